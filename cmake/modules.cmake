@@ -1,0 +1,61 @@
+# Shared build settings and the helpers every folder uses.
+
+add_library(game_options INTERFACE)
+target_compile_options(game_options INTERFACE -Wall -Wextra)
+if(GAME_WERROR)
+  target_compile_options(game_options INTERFACE -Werror)
+endif()
+target_include_directories(game_options INTERFACE ${PROJECT_SOURCE_DIR})
+if(GAME_SANITIZE)
+  target_compile_options(game_options INTERFACE -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+  target_link_options(game_options INTERFACE -fsanitize=address,undefined)
+endif()
+
+# game_library(NAME DIR [DEPS ...]): a static library of every .cpp under DIR
+# (not recursing into subfolders that are modules of their own). Classes
+# register themselves by name in static initialisers, so users link it whole.
+function(game_library name)
+  cmake_parse_arguments(GL "RECURSE" "DIR" "DEPS" ${ARGN})
+  if(NOT GL_DIR)
+    set(GL_DIR ${CMAKE_CURRENT_SOURCE_DIR})
+  endif()
+  if(GL_RECURSE)
+    file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${GL_DIR}/*.cpp)
+  else()
+    file(GLOB sources CONFIGURE_DEPENDS ${GL_DIR}/*.cpp ${GL_DIR}/messages/*.cpp)
+  endif()
+  if(sources)
+    add_library(${name} STATIC ${sources})
+    target_link_libraries(${name} PUBLIC game_options ${GL_DEPS})
+  else()
+    add_library(${name} INTERFACE)
+    target_link_libraries(${name} INTERFACE game_options ${GL_DEPS})
+  endif()
+endfunction()
+
+# Links libraries whole, so self-registering classes are never dropped.
+function(game_link_whole target)
+  foreach(lib ${ARGN})
+    get_target_property(type ${lib} TYPE)
+    if(type STREQUAL "STATIC_LIBRARY")
+      target_link_libraries(${target} PRIVATE "$<LINK_LIBRARY:WHOLE_ARCHIVE,${lib}>")
+    else()
+      target_link_libraries(${target} PRIVATE ${lib})
+    endif()
+  endforeach()
+endfunction()
+
+# game_tests(NAME DIR LIBS ...): one test program from every *_test.cpp in DIR.
+function(game_tests name)
+  cmake_parse_arguments(GT "" "DIR" "LIBS" ${ARGN})
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${GT_DIR}/*_test.cpp)
+  if(NOT sources)
+    return()
+  endif()
+  add_executable(${name} ${sources})
+  target_link_libraries(${name} PRIVATE game_options test_support GTest::gtest GTest::gmock)
+  game_link_whole(${name} ${GT_LIBS})
+  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
+    WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
+    PROPERTIES ENVIRONMENT "GAME_SOURCE_DIR=${PROJECT_SOURCE_DIR};GAME_BINARY_DIR=${PROJECT_BINARY_DIR}")
+endfunction()

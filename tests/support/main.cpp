@@ -1,0 +1,14 @@
+#include "tests/support/engine_fixture.h"
+
+#include "platform/log/log.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+int main(int argc, char** argv) {
+    ::testing::InitGoogleTest(&argc, argv);
+    // Tests read the log through captures; the console stays quiet unless asked.
+    if (!std::getenv("GAME_TEST_LOG")) Log::SetConsole(false);
+    return RUN_ALL_TESTS();
+}
