@@ -45,9 +45,10 @@ function(game_link_whole target)
   endforeach()
 endfunction()
 
-# game_tests(NAME DIR LIBS ...): one test program from every *_test.cpp in DIR.
+# game_tests(NAME DIR LIBS ... [FIXTURES ...]): one test program from every
+# *_test.cpp in DIR; FIXTURES names ctest fixtures (services) its tests need.
 function(game_tests name)
-  cmake_parse_arguments(GT "" "DIR" "LIBS" ${ARGN})
+  cmake_parse_arguments(GT "" "DIR" "LIBS;FIXTURES" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${GT_DIR}/*_test.cpp)
   if(NOT sources)
     return()
@@ -57,5 +58,6 @@ function(game_tests name)
   game_link_whole(${name} ${GT_LIBS})
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
     WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
-    PROPERTIES ENVIRONMENT "GAME_SOURCE_DIR=${PROJECT_SOURCE_DIR};GAME_BINARY_DIR=${PROJECT_BINARY_DIR}")
+    PROPERTIES ENVIRONMENT "GAME_SOURCE_DIR=${PROJECT_SOURCE_DIR};GAME_BINARY_DIR=${PROJECT_BINARY_DIR}"
+               FIXTURES_REQUIRED "${GT_FIXTURES}")
 endfunction()
