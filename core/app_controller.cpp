@@ -1,0 +1,108 @@
+#include "core/app_controller.h"
+
+#include "platform/log/log.h"
+#include "platform/loop/engine.h"
+
+#include <fmt/format.h>
+
+AppController* AppController::Instance = nullptr;
+
+Multicast<> AppController::OnApplicationDidForeground;
+Multicast<> AppController::OnApplicationDidBackground;
+Multicast<> AppController::OnApplicationDidQuit;
+std::function<void()> AppController::DebugDisconnectAction;
+Multicast<const Net::ConnectionPtr&> AppController::OnServerConnected;
+Multicast<const Net::ConnectionPtr&> AppController::OnServerDisconnected;
+Multicast<> AppController::OnServerStarted;
+Multicast<> AppController::OnServerStoped;
+Multicast<const Net::ConnectionPtr&> AppController::OnClientConnected;
+Multicast<const Net::ConnectionPtr&> AppController::OnClientDisconnected;
+Multicast<> AppController::OnClientStoped;
+std::function<void()> AppController::ClosePopupWindow;
+std::function<void()> AppController::OnQuitLeaveParty;
+
+AppController::AppController() {
+    Instance = this;
+    ConnectionTimeout = 10000.0f;
+    Routines::Shared().AttachToEngine();
+}
+
+AppController::~AppController() {
+    if (Instance == this) Instance = nullptr;
+}
+
+RoutineHandle AppController::Run(Task routine) { return Routines::Shared().Start(std::move(routine)); }
+
+void AppController::Stop(RoutineHandle handle) { Routines::Shared().Stop(handle); }
+
+std::string AppController::GetApiRoot() const { return fmt::format("http://{0}/", Config.ApiAddress); }
+
+std::string AppController::GetDBConnectionString() const {
+    return fmt::format(
+        "Server={0}; Database={1}; UserID={2}; Password={3}; CharacterSet=utf8; SslMode=none; "
+        "PersistSecurityInfo=True;",
+        Config.DatabaseAddress, Config.DatabaseBase, Config.DatabaseUsername, Config.DatabasePassword);
+}
+
+std::shared_ptr<Reflect::Object> AppController::GetInstance(const std::string& strFullyQualifiedName) {
+    return Reflect::Create(strFullyQualifiedName);
+}
+
+void AppController::DebugDisconnect() { OnApplicationDidBackground.Invoke(); }
+
+void AppController::DebugConnect() { OnApplicationDidForeground.Invoke(); }
+
+Task AppController::BackgroundCouroutine() {
+    co_await Seconds(1.0);
+    OnApplicationDidBackground.Invoke();
+}
+
+void AppController::OnApplicationQuit() {
+    if (OnQuitLeaveParty) OnQuitLeaveParty();
+    OnApplicationDidQuit.Invoke();
+}
+
+static const char* BoolText(bool value) { return value ? "True" : "False"; }
+
+void AppController::OnApplicationPause(bool paused) {
+    Log::Info("HERO APPLICATION IS PAUSED {}", BoolText(paused));
+    if (ClosePopupWindow) ClosePopupWindow();
+    Run(DeclinePopups());
+    Focused = !paused;
+    Log::Info("fffff{}", BoolText(Focused));
+}
+
+void AppController::OnApplicationFocus(bool focused) {
+    Log::Info("HERO APPLICATION IS FOCUS {}", BoolText(focused));
+    Focused = focused;
+    Log::Info("fffff{}", BoolText(Focused));
+}
+
+Task AppController::DeclinePopups() {
+    co_await NextFrame{};
+    // Keeps the popup closed for about a second after a pause or resume.
+    float countdown = 1.0f;
+    while (countdown > 0.0f) {
+        countdown -= Engine::Instance().DeltaTime();
+        if (ClosePopupWindow) ClosePopupWindow();
+        co_await NextFrame{};
+    }
+}
+
+void AppController::OnServerConnect(const Net::ConnectionPtr& connection) { OnServerConnected.Invoke(connection); }
+
+void AppController::OnServerDisconnect(const Net::ConnectionPtr& connection) {
+    OnServerDisconnected.Invoke(connection);
+}
+
+void AppController::OnStartServer() { OnServerStarted.Invoke(); }
+
+void AppController::OnStopServer() { OnServerStoped.Invoke(); }
+
+void AppController::OnClientConnect(const Net::ConnectionPtr& connection) { OnClientConnected.Invoke(connection); }
+
+void AppController::OnClientDisconnect(const Net::ConnectionPtr& connection) {
+    OnClientDisconnected.Invoke(connection);
+}
+
+void AppController::OnStopClient() { OnClientStoped.Invoke(); }

@@ -1,0 +1,82 @@
+#pragma once
+// The process root: chooses the role, hosts every routine, holds the
+// configuration and republishes the networking layer's callbacks.
+
+#include "core/config.h"
+#include "platform/event/multicast.h"
+#include "platform/net/connection_fwd.h"
+#include "platform/routine/routines.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+class AppController {
+public:
+    static AppController* Instance;
+
+    AppController();
+    ~AppController();
+    AppController(const AppController&) = delete;
+    AppController& operator=(const AppController&) = delete;
+
+    ::Config Config;
+    bool Focused = true;
+
+    // Routines hosted by the root; they never stop with a scene object.
+    static RoutineHandle Run(Task routine);
+    static void Stop(RoutineHandle handle);
+
+    bool IsProduction() const { return Config.IsProduction; }
+    bool IsDevelopment() const { return !Config.IsProduction; }
+    std::string GetServerAddress() const { return Config.ServerAddress; }
+    std::string GetApiRoot() const;
+    // Holds the password: never log it.
+    std::string GetDBConnectionString() const;
+
+    // A new default-constructed object of the named class, or null.
+    static std::shared_ptr<Reflect::Object> GetInstance(const std::string& strFullyQualifiedName);
+
+    void DebugDisconnect();
+    void DebugConnect();
+    Task BackgroundCouroutine();
+
+    // Application notices from the platform.
+    void OnApplicationQuit();
+    void OnApplicationPause(bool paused);
+    void OnApplicationFocus(bool focused);
+
+    // Networking callbacks: the layer's default handling has run; these
+    // raise the static events.
+    void OnServerConnect(const Net::ConnectionPtr& connection);
+    void OnServerDisconnect(const Net::ConnectionPtr& connection);
+    void OnStartServer();
+    void OnStopServer();
+    void OnClientConnect(const Net::ConnectionPtr& connection);
+    void OnClientDisconnect(const Net::ConnectionPtr& connection);
+    void OnStopClient();
+
+    static Multicast<> OnApplicationDidForeground;
+    static Multicast<> OnApplicationDidBackground;
+    static Multicast<> OnApplicationDidQuit;
+    static std::function<void()> DebugDisconnectAction;
+    static Multicast<const Net::ConnectionPtr&> OnServerConnected;
+    static Multicast<const Net::ConnectionPtr&> OnServerDisconnected;
+    static Multicast<> OnServerStarted;
+    static Multicast<> OnServerStoped;
+    static Multicast<const Net::ConnectionPtr&> OnClientConnected;
+    static Multicast<const Net::ConnectionPtr&> OnClientDisconnected;
+    static Multicast<> OnClientStoped;
+
+    // Hooks the client shell registers, since core cannot see the GUI:
+    // closing the popup window, and the quit-time party leave.
+    static std::function<void()> ClosePopupWindow;
+    static std::function<void()> OnQuitLeaveParty;
+
+    // The platform's connection inactivity timeout, in seconds.
+    float ConnectionTimeout = 10000.0f;
+
+private:
+    Task DeclinePopups();
+};

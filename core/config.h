@@ -1,0 +1,31 @@
+#pragma once
+// The configuration record. The server's file holds the database
+// credentials; the client's never does.
+
+#include "platform/reflect/reflect.h"
+
+#include <string>
+
+class Config {
+public:
+    bool IsProduction = false;
+    std::string DatabaseAddress;
+    std::string DatabaseBase;
+    std::string DatabaseUsername;
+    std::string DatabasePassword;
+    std::string ApiAddress;
+    std::string ServerAddress;
+    std::string ContentRoot;
+    int HeadlessFramerate = 10;
+
+    // Settings of our own beside the game's record; each module documents
+    // its defaults where it reads them.
+    int ServerPort = 7777;
+    std::string ListenAddress = "127.0.0.1";  // loopback unless an operator opens it
+    std::string DataFolder = "run/data";      // logs, traffic logs, caches, preferences
+
+    REFLECT(Config, "Config", FIELD(IsProduction), FIELD(DatabaseAddress), FIELD(DatabaseBase),
+            FIELD(DatabaseUsername), FIELD(DatabasePassword), FIELD(ApiAddress), FIELD(ServerAddress),
+            FIELD(ContentRoot), FIELD(HeadlessFramerate), FIELD(ServerPort), FIELD(ListenAddress),
+            FIELD(DataFolder))
+};
