@@ -27,21 +27,20 @@ function(game_library name)
   if(sources)
     add_library(${name} STATIC ${sources})
     target_link_libraries(${name} PUBLIC game_options ${GL_DEPS})
+    set_property(GLOBAL APPEND PROPERTY GAME_STATIC_LIBS ${name})
   else()
     add_library(${name} INTERFACE)
     target_link_libraries(${name} INTERFACE game_options ${GL_DEPS})
   endif()
 endfunction()
 
-# Links libraries whole, so self-registering classes are never dropped.
+# Links libraries, every project library among them whole, so classes that
+# register themselves by name are never dropped by the linker.
 function(game_link_whole target)
-  foreach(lib ${ARGN})
-    get_target_property(type ${lib} TYPE)
-    if(type STREQUAL "STATIC_LIBRARY")
-      target_link_libraries(${target} PRIVATE "$<LINK_LIBRARY:WHOLE_ARCHIVE,${lib}>")
-    else()
-      target_link_libraries(${target} PRIVATE ${lib})
-    endif()
+  target_link_libraries(${target} PRIVATE ${ARGN})
+  get_property(libs GLOBAL PROPERTY GAME_STATIC_LIBS)
+  foreach(lib ${libs})
+    set_property(TARGET ${target} PROPERTY LINK_LIBRARY_OVERRIDE_${lib} WHOLE_ARCHIVE)
   endforeach()
 endfunction()
 
