@@ -37,7 +37,19 @@ endfunction()
 # Links libraries, every project library among them whole, so classes that
 # register themselves by name are never dropped by the linker.
 function(game_link_whole target)
-  target_link_libraries(${target} PRIVATE ${ARGN})
+  # Placeholder (interface) libraries of empty folders only repeat their
+  # dependencies, which whole-archive linking would then define twice.
+  set(direct "")
+  foreach(lib ${ARGN})
+    get_target_property(type ${lib} TYPE)
+    if(NOT type STREQUAL "INTERFACE_LIBRARY" OR lib STREQUAL "platform")
+      list(APPEND direct ${lib})
+    endif()
+  endforeach()
+  # Callers list libraries from the bottom layer up; linking the top first
+  # lets each archive appear once on the line.
+  list(REVERSE direct)
+  target_link_libraries(${target} PRIVATE ${direct})
   get_property(libs GLOBAL PROPERTY GAME_STATIC_LIBS)
   foreach(lib ${libs})
     set_property(TARGET ${target} PROPERTY LINK_LIBRARY_OVERRIDE_${lib} WHOLE_ARCHIVE)
