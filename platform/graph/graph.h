@@ -1,0 +1,135 @@
+#pragma once
+// A small state-machine runtime. A graph is a list of states; each state runs
+// its action steps (execute once, update every frame, until they end) and
+// leaves through the first transition whose conditions all hold. A
+// transition without conditions is taken once every action of its state has
+// ended. Steps are classes created by full name with their settings bound
+// from the graph asset, so start-up sequences are data.
+
+#include "platform/reflect/reflect.h"
+
+#include <nlohmann/json.hpp>
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <variant>
+#include <vector>
+
+namespace Graph {
+
+class Runner;
+
+using Variable = std::variant<bool, int, float, std::string>;
+
+class Blackboard {
+public:
+    void Set(const std::string& name, Variable value) { values_[name] = std::move(value); }
+    const Variable* Find(const std::string& name) const {
+        auto it = values_.find(name);
+        return it == values_.end() ? nullptr : &it->second;
+    }
+    template <class T>
+    T Get(const std::string& name, T fallback = {}) const {
+        auto* v = Find(name);
+        if (!v) return fallback;
+        auto* typed = std::get_if<T>(v);
+        return typed ? *typed : fallback;
+    }
+
+private:
+    std::map<std::string, Variable> values_;
+};
+
+class ActionStep : public Reflect::Object {
+public:
+    // Called once when its state starts it.
+    virtual void OnExecute() {}
+    // Called once per frame while it runs.
+    virtual void OnUpdate() {}
+    // Called when its state is left while it still runs.
+    virtual void OnStop() {}
+
+    void EndAction(bool success = true) {
+        running_ = false;
+        success_ = success;
+    }
+    bool IsRunning() const { return running_; }
+    bool Succeeded() const { return success_; }
+    Runner* Owner() const { return owner_; }
+    float DeltaTime() const;
+
+private:
+    friend class Runner;
+    Runner* owner_ = nullptr;
+    bool running_ = false;
+    bool success_ = false;
+};
+
+class ConditionStep : public Reflect::Object {
+public:
+    virtual void OnEnable() {}
+    virtual bool OnCheck() = 0;
+    virtual void OnDisable() {}
+    Runner* Owner() const { return owner_; }
+
+private:
+    friend class Runner;
+    Runner* owner_ = nullptr;
+};
+
+struct Transition {
+    std::string target;
+    std::vector<std::shared_ptr<ConditionStep>> conditions;
+};
+
+struct State {
+    std::string name;
+    std::vector<std::shared_ptr<ActionStep>> actions;
+    std::vector<Transition> transitions;
+};
+
+// Binds a step's settings from its asset object; the JSON binder of the
+// game registers itself here so this module needs no binding rules of its own.
+using SettingsBinder = std::function<bool(const nlohmann::json& settings, Reflect::Object& step, std::string& error)>;
+void SetSettingsBinder(SettingsBinder binder);
+
+class Runner {
+public:
+    explicit Runner(std::string name = {});
+    Runner(const Runner&) = delete;
+    Runner& operator=(const Runner&) = delete;
+
+    // Graph asset: {"start": "A", "states": [{"name": "A", "actions": [{"type":
+    // "Full.Name", ...settings}], "transitions": [{"to": "B", "when": [{"type": ...}]}]}]}
+    bool Load(const nlohmann::json& asset, std::string& error);
+    bool LoadFile(const std::string& path, std::string& error);
+
+    State& AddState(const std::string& name);
+    void SetStart(const std::string& name) { start_ = name; }
+
+    void Start();
+    // One frame: updates the running actions and follows at most one transition.
+    void Update(float deltaTime);
+    void Stop();
+
+    const std::string& Name() const { return name_; }
+    const std::string& CurrentState() const;
+    bool Running() const { return current_ != nullptr; }
+    float DeltaTime() const { return deltaTime_; }
+    Blackboard& Variables() { return blackboard_; }
+
+private:
+    void Enter(State* state);
+    void Leave();
+
+    std::string name_;
+    std::vector<std::unique_ptr<State>> states_;
+    std::string start_;
+    State* current_ = nullptr;
+    float deltaTime_ = 0.0f;
+    Blackboard blackboard_;
+};
+
+}  // namespace Graph

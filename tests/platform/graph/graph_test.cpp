@@ -1,0 +1,87 @@
+#include "platform/graph/graph.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace GraphSample {
+
+std::vector<std::string> trace;
+bool gate = false;
+
+class Countdown : public Graph::ActionStep {
+public:
+    int Frames = 1;
+    void OnExecute() override { trace.push_back("execute"); }
+    void OnUpdate() override {
+        trace.push_back("update");
+        if (--Frames <= 0) EndAction();
+    }
+    void OnStop() override { trace.push_back("stop"); }
+    REFLECT(Countdown, "GraphSample.Countdown", FIELD(Frames))
+};
+
+class Gate : public Graph::ConditionStep {
+public:
+    void OnEnable() override { trace.push_back("enable"); }
+    bool OnCheck() override { return gate; }
+    void OnDisable() override { trace.push_back("disable"); }
+    REFLECT(Gate, "GraphSample.Gate")
+};
+
+}  // namespace GraphSample
+
+using namespace GraphSample;
+
+namespace {
+bool BindFrames(const nlohmann::json& settings, Reflect::Object& step, std::string& error) {
+    auto* countdown = dynamic_cast<Countdown*>(&step);
+    if (!countdown || !settings.contains("Frames")) {
+        error = "bad settings";
+        return false;
+    }
+    countdown->Frames = settings["Frames"].get<int>();
+    return true;
+}
+}  // namespace
+
+TEST(GraphRunner, ActionsRunUntilTheyEndThenTheUnconditionalTransitionFollows) {
+    trace.clear();
+    Graph::SetSettingsBinder(BindFrames);
+    Graph::Runner runner;
+    std::string error;
+    ASSERT_TRUE(runner.Load(nlohmann::json::parse(R"({
+        "start": "A",
+        "states": [
+          {"name": "A", "actions": [{"type": "GraphSample.Countdown", "Frames": 2}],
+           "transitions": [{"to": "B"}]},
+          {"name": "B", "actions": [{"type": "GraphSample.Countdown", "Frames": 100}],
+           "transitions": [{"to": "A", "when": [{"type": "GraphSample.Gate"}]}]}
+        ]})"),
+                            error))
+        << error;
+    runner.Start();
+    EXPECT_EQ(runner.CurrentState(), "A");
+    runner.Update(0.1f);
+    EXPECT_EQ(runner.CurrentState(), "A");
+    runner.Update(0.1f);
+    EXPECT_EQ(runner.CurrentState(), "B");
+    EXPECT_EQ(trace, (std::vector<std::string>{"execute", "update", "update", "enable", "execute"}));
+    trace.clear();
+    gate = true;
+    runner.Update(0.1f);  // B's action still runs: it is stopped on leaving
+    EXPECT_EQ(runner.CurrentState(), "A");
+    EXPECT_EQ(trace, (std::vector<std::string>{"update", "stop", "disable", "execute"}));
+    gate = false;
+}
+
+TEST(GraphRunner, LoadRefusesUnknownStepsAndTargets) {
+    Graph::Runner runner;
+    std::string error;
+    EXPECT_FALSE(runner.Load(nlohmann::json::parse(R"({"states":[{"name":"A","actions":[{"type":"Nope"}]}]})"), error));
+    EXPECT_EQ(error, "unknown step \"Nope\"");
+    EXPECT_FALSE(runner.Load(nlohmann::json::parse(R"({"states":[{"name":"A","transitions":[{"to":"Z"}]}]})"), error));
+    EXPECT_EQ(error, "state \"A\" leads to unknown state \"Z\"");
+    EXPECT_FALSE(runner.Load(nlohmann::json::parse(R"([1,2])"), error));
+}
