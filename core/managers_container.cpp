@@ -5,7 +5,7 @@
 namespace {
 struct Entry {
     const Reflect::ClassInfo* type;
-    std::unique_ptr<IManager> manager;
+    std::shared_ptr<IManager> manager;
 };
 // Registration order, kept for the reverse-order shutdown.
 std::vector<Entry>& Container() {
@@ -17,7 +17,7 @@ std::vector<Entry>& Container() {
 Multicast<const Reflect::ClassInfo&> ManagersContainer::OnRegisterManager;
 Multicast<const Reflect::ClassInfo&> ManagersContainer::OnUnregisterManager;
 
-void ManagersContainer::RegisterManager(std::unique_ptr<IManager> manager) {
+void ManagersContainer::RegisterManager(std::shared_ptr<IManager> manager) {
     if (!manager) return;
     const Reflect::ClassInfo& type = manager->GetClass();
     if (GetByType(type)) return;

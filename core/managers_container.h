@@ -11,7 +11,7 @@ class ManagersContainer {
 public:
     // Registers under the manager's exact class; a class already present
     // keeps its instance and the new one is dropped without Init.
-    static void RegisterManager(std::unique_ptr<IManager> manager);
+    static void RegisterManager(std::shared_ptr<IManager> manager);
     static void UnregisterManager(const Reflect::ClassInfo& type);
     static IManager* GetByType(const Reflect::ClassInfo& type);
 

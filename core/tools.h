@@ -27,6 +27,7 @@ public:
     // The platform facts the role test reads; the command line and tests set them.
     struct PlatformFacts {
         bool mobile = false;
+        bool editor = false;  // both roles in one process (host mode)
         bool graphicsDevice = true;
         std::vector<std::string> commandLine;
     };
