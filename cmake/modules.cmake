@@ -57,18 +57,24 @@ function(game_link_whole target)
 endfunction()
 
 # game_tests(NAME DIR LIBS ... [FIXTURES ...]): one test program from every
-# *_test.cpp in DIR; FIXTURES names ctest fixtures (services) its tests need.
+# *_test.cpp in DIR; FIXTURES lists the service fixtures its tests need, the
+# lowest first. Only the last is required directly: each service fixture
+# requires the one below it, so all of them start in order. (Test discovery
+# would split a list-valued property.)
 function(game_tests name)
   cmake_parse_arguments(GT "" "DIR" "LIBS;FIXTURES" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${GT_DIR}/*_test.cpp)
   if(NOT sources)
     return()
   endif()
+  set(fixture "")
+  if(GT_FIXTURES)
+    list(GET GT_FIXTURES -1 fixture)
+  endif()
   add_executable(${name} ${sources})
   target_link_libraries(${name} PRIVATE game_options test_support GTest::gtest GTest::gmock)
   game_link_whole(${name} ${GT_LIBS})
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
     WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
-    PROPERTIES ENVIRONMENT "GAME_SOURCE_DIR=${PROJECT_SOURCE_DIR};GAME_BINARY_DIR=${PROJECT_BINARY_DIR}"
-               FIXTURES_REQUIRED "${GT_FIXTURES}")
+    PROPERTIES FIXTURES_REQUIRED "${fixture}")
 endfunction()

@@ -1,9 +1,169 @@
 #include "core/roles.h"
 
-#include "core/app_controller.h"
+#include "core/managers_container.h"
+#include "core/tools.h"
+#include "platform/json/json.h"
+#include "platform/log/log.h"
 #include "platform/loop/engine.h"
 
-int Roles::Main(int, char**) {
-    AppController root;
-    return Engine::Instance().Run();
+#include <nlohmann/json.hpp>
+
+#include <csignal>
+#include <fstream>
+
+namespace Roles {
+
+Options ParseOptions(const std::vector<std::string>& args) {
+    Options options;
+    options.args = args;
+    for (std::size_t i = 1; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        const bool hasValue = i + 1 < args.size();
+        if (a == "-config" && hasValue) options.configPath = args[++i];
+        else if (a == "-graphs" && hasValue) options.graphsFolder = args[++i];
+        else if (a == "-host") options.host = true;
+    }
+    return options;
 }
+
+bool LoadConfig(const std::string& path, Config& config, std::string& error) {
+    std::ifstream in(path);
+    if (!in) {
+        error = "cannot open " + path;
+        return false;
+    }
+    std::string text((std::istreambuf_iterator<char>(in)), {});
+    Json::BindError bindError;
+    if (!Json::FromText(text, config, &bindError)) {
+        error = path + ": " + bindError.ToString();
+        return false;
+    }
+    return true;
+}
+
+bool ApplyOverrides(const std::vector<std::string>& args, Config& config, std::string& error) {
+    const auto& info = Config::StaticClass();
+    nlohmann::json overrides = nlohmann::json::object();
+    for (std::size_t i = 1; i + 1 < args.size(); ++i) {
+        const std::string& a = args[i];
+        if (a.size() < 2 || a[0] != '-') continue;
+        const std::string name = a.substr(1);
+        const Reflect::FieldInfo* field = nullptr;
+        for (auto& f : info.fields)
+            if (Json::EqualsIgnoreCase(f.name, name)) field = &f;
+        if (!field) continue;
+        const std::string& value = args[++i];
+        switch (field->Type().kind) {
+            case Reflect::Kind::Bool:
+                overrides[std::string(field->name)] = value == "1" || Json::EqualsIgnoreCase(value, "true");
+                break;
+            case Reflect::Kind::Int32: {
+                auto parsed = nlohmann::json::parse(value, nullptr, false);
+                if (!parsed.is_number_integer()) {
+                    error = "-" + std::string(field->name) + " needs a whole number";
+                    return false;
+                }
+                overrides[std::string(field->name)] = parsed;
+                break;
+            }
+            default: overrides[std::string(field->name)] = value; break;
+        }
+    }
+    Json::BindError bindError;
+    if (!Json::Bind(overrides, config, &bindError)) {
+        error = bindError.ToString();
+        return false;
+    }
+    return true;
+}
+
+namespace {
+void OnStopSignal(int) { Engine::Instance().Quit(0); }
+
+bool BindGraphSettings(const nlohmann::json& settings, Reflect::Object& step, std::string& error) {
+    Json::BindError bindError;
+    if (!Json::Bind(settings, static_cast<void*>(step.GetClass().fromObject(&step)), step.GetClass().Type(),
+                    &bindError)) {
+        error = bindError.ToString();
+        return false;
+    }
+    return true;
+}
+}  // namespace
+
+Process::Process(Options options) : options_(std::move(options)) {
+    Graph::SetSettingsBinder(BindGraphSettings);
+    Tools::Platform().commandLine = options_.args;
+    if (options_.host) Tools::Platform().editor = true;
+}
+
+Process::~Process() {
+    if (tick_) Engine::Instance().Phase(FramePhase::Update).Remove(tick_);
+}
+
+bool Process::Attach(std::unique_ptr<Graph::Runner>& runner, const std::string& file) {
+    runner = std::make_unique<Graph::Runner>(file);
+    std::string error;
+    if (!runner->LoadFile(options_.graphsFolder + "/" + file, error)) {
+        Log::Error("Graph {0}: {1}", file, error);
+        runner.reset();
+        return false;
+    }
+    return true;
+}
+
+bool Process::Setup() {
+    auto& engine = Engine::Instance();
+    const bool editor = Tools::Platform().editor;
+    if (editor && !Attach(server_, "server.json")) return false;
+    if (!Tools::IsHeadless()) {
+        engine.SetTargetFrameRate(30);
+        engine.SetRunInBackground(true);
+        if (!Attach(client_, "client.json")) return false;
+    } else {
+        Log::Info("FrameRate: {0}", root_.Config.HeadlessFramerate);
+        engine.SetTargetFrameRate(root_.Config.HeadlessFramerate);
+        if (!server_ && !Attach(server_, "server.json")) return false;
+    }
+    // Graph runners start by themselves once attached, and advance in the
+    // frame's update.
+    if (server_) server_->Start();
+    if (client_) client_->Start();
+    tick_ = engine.Phase(FramePhase::Update).Add([this] {
+        const float dt = Engine::Instance().DeltaTime();
+        if (server_) server_->Update(dt);
+        if (client_) client_->Update(dt);
+    });
+    return true;
+}
+
+void Process::Shutdown() {
+    if (client_) client_->Stop();
+    if (server_) server_->Stop();
+    ManagersContainer::UnregisterAll();
+    Routines::Shared().StopAll();
+}
+
+
+int Main(int argc, char** argv) {
+    std::vector<std::string> args(argv, argv + argc);
+    Options options = ParseOptions(args);
+    Process process(options);
+    std::string error;
+    if (!options.configPath.empty() && !LoadConfig(options.configPath, process.Root().Config, error)) {
+        Log::Error("Config: {0}", error);
+        return 2;
+    }
+    if (!ApplyOverrides(args, process.Root().Config, error)) {
+        Log::Error("Config: {0}", error);
+        return 2;
+    }
+    std::signal(SIGINT, OnStopSignal);
+    std::signal(SIGTERM, OnStopSignal);
+    if (!process.Setup()) return 2;
+    const int code = Engine::Instance().Run();
+    process.Shutdown();
+    return code;
+}
+
+}  // namespace Roles

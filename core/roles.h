@@ -1,6 +1,60 @@
 #pragma once
-// Process start: configuration, role choice and the run of the frame loop.
+// Process start: configuration, role choice, the role graphs and the run of
+// the frame loop until a stop signal.
+
+#include "core/app_controller.h"
+#include "platform/graph/graph.h"
+
+#include <memory>
+#include <string>
+#include <vector>
 
 namespace Roles {
+
+// Switches of our own on the command line, besides the role switches.
+struct Options {
+    std::vector<std::string> args;
+    std::string configPath;   // -config FILE
+    std::string graphsFolder = "data/graphs";  // -graphs DIR
+    bool host = false;        // -host: server and client in one process
+};
+
+Options ParseOptions(const std::vector<std::string>& args);
+
+// Reads the configuration file (members named as Config's fields); false
+// with the reason when the file cannot be read or a value does not fit.
+bool LoadConfig(const std::string& path, Config& config, std::string& error);
+// "-Name value" for any field of Config, by name, ignoring letter case.
+bool ApplyOverrides(const std::vector<std::string>& args, Config& config, std::string& error);
+
+// The running process: the root, its role and its graph runners.
+class Process {
+public:
+    explicit Process(Options options);
+    ~Process();
+
+    // Role set-up; false when a graph could not be loaded.
+    bool Setup();
+    // Unregisters every manager, the last registered first.
+    void Shutdown();
+
+    AppController& Root() { return root_; }
+    bool IsServer() const { return server_ != nullptr; }
+    bool IsClient() const { return client_ != nullptr; }
+    Graph::Runner* ServerGraph() { return server_.get(); }
+    Graph::Runner* ClientGraph() { return client_.get(); }
+
+private:
+    bool Attach(std::unique_ptr<Graph::Runner>& runner, const std::string& file);
+
+    Options options_;
+    AppController root_;
+    std::unique_ptr<Graph::Runner> server_;
+    std::unique_ptr<Graph::Runner> client_;
+    SubscriptionId tick_ = 0;
+};
+
+// The game executable's main.
 int Main(int argc, char** argv);
-}
+
+}  // namespace Roles

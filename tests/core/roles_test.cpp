@@ -1,0 +1,95 @@
+#include "core/managers_container.h"
+#include "core/roles.h"
+#include "core/tools.h"
+#include "platform/log/log.h"
+#include "tests/support/engine_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+
+namespace {
+
+std::string SourceDir() {
+    const char* dir = std::getenv("GAME_SOURCE_DIR");
+    return dir ? dir : ".";
+}
+
+class RolesTest : public EngineFixture {
+protected:
+    void TearDown() override {
+        Tools::Platform() = {};
+        ManagersContainer::UnregisterAll();
+        EngineFixture::TearDown();
+    }
+    Roles::Options OptionsFor(std::vector<std::string> args) {
+        auto options = Roles::ParseOptions(args);
+        options.graphsFolder = SourceDir() + "/data/graphs";
+        return options;
+    }
+};
+
+TEST_F(RolesTest, HeadlessRunsTheServerGraphAtItsFrameRate) {
+    Log::Capture capture;
+    Roles::Process process(OptionsFor({"game", "-nographics"}));
+    ASSERT_TRUE(process.Setup());
+    EXPECT_TRUE(capture.Contains("FrameRate: 10"));
+    EXPECT_EQ(engine().TargetFrameRate(), 10);
+    EXPECT_TRUE(process.IsServer());
+    EXPECT_FALSE(process.IsClient());
+    Frames(2);
+    EXPECT_EQ(process.ServerGraph()->CurrentState(), "Main");
+    process.Shutdown();
+}
+
+TEST_F(RolesTest, ClientRunsAtThirtyInTheBackgroundAndAPhoneIsAlwaysAClient) {
+    Log::Capture capture;
+    Roles::Process process(OptionsFor({"game", "-nographics"}));
+    Tools::Platform().mobile = true;
+    ASSERT_TRUE(process.Setup());
+    EXPECT_EQ(engine().TargetFrameRate(), 30);
+    EXPECT_TRUE(engine().RunInBackground());
+    EXPECT_TRUE(process.IsClient());
+    EXPECT_FALSE(process.IsServer());
+    EXPECT_FALSE(capture.ContainsPart("FrameRate"));
+    process.Shutdown();
+}
+
+TEST_F(RolesTest, HostModeRunsBothGraphs) {
+    Roles::Process process(OptionsFor({"game", "-host"}));
+    ASSERT_TRUE(process.Setup());
+    EXPECT_TRUE(process.IsServer());
+    EXPECT_TRUE(process.IsClient());
+    process.Shutdown();
+}
+
+TEST_F(RolesTest, ConfigFileAndOverridesByFieldName) {
+    const std::string path = ::testing::TempDir() + "roles_config.json";
+    std::ofstream(path) << R"({"ApiAddress": "127.0.0.1:8080", "headlessframerate": 20, "DatabasePassword": "s3cret"})";
+    Config config;
+    std::string error;
+    ASSERT_TRUE(Roles::LoadConfig(path, config, error)) << error;
+    EXPECT_EQ(config.ApiAddress, "127.0.0.1:8080");
+    EXPECT_EQ(config.HeadlessFramerate, 20);
+    ASSERT_TRUE(Roles::ApplyOverrides({"game", "-nographics", "-HeadlessFramerate", "5", "-isproduction", "true",
+                                       "-ServerAddress", "example.test"},
+                                      config, error))
+        << error;
+    EXPECT_EQ(config.HeadlessFramerate, 5);
+    EXPECT_TRUE(config.IsProduction);
+    EXPECT_EQ(config.ServerAddress, "example.test");
+    EXPECT_FALSE(Roles::ApplyOverrides({"game", "-HeadlessFramerate", "fast"}, config, error));
+    EXPECT_FALSE(Roles::LoadConfig(path + ".missing", config, error));
+}
+
+TEST_F(RolesTest, AMissingGraphFailsTheSetupWithAReason) {
+    Log::Capture capture;
+    auto options = OptionsFor({"game", "-nographics"});
+    options.graphsFolder = "/nonexistent";
+    Roles::Process process(options);
+    EXPECT_FALSE(process.Setup());
+    EXPECT_TRUE(capture.Contains("Graph server.json: cannot open /nonexistent/server.json"));
+}
+
+}  // namespace
