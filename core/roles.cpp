@@ -22,6 +22,8 @@ Options ParseOptions(const std::vector<std::string>& args) {
         if (a == "-config" && hasValue) options.configPath = args[++i];
         else if (a == "-graphs" && hasValue) options.graphsFolder = args[++i];
         else if (a == "-host") options.host = true;
+        else if (a == "-mobile") options.mobile = true;
+        else if (a == "-nodevice") options.noDevice = true;
     }
     return options;
 }
@@ -93,8 +95,11 @@ bool BindGraphSettings(const nlohmann::json& settings, Reflect::Object& step, st
 
 Process::Process(Options options) : options_(std::move(options)) {
     Graph::SetSettingsBinder(BindGraphSettings);
-    Tools::Platform().commandLine = options_.args;
-    if (options_.host) Tools::Platform().editor = true;
+    auto& platform = Tools::Platform();
+    platform.commandLine = options_.args;
+    if (options_.host) platform.editor = true;
+    if (options_.mobile) platform.mobile = true;
+    if (options_.noDevice) platform.graphicsDevice = false;
 }
 
 Process::~Process() {

@@ -17,6 +17,9 @@ struct Options {
     std::string configPath;   // -config FILE
     std::string graphsFolder = "data/graphs";  // -graphs DIR
     bool host = false;        // -host: server and client in one process
+    // The platform facts the role depends on, for running a role anywhere.
+    bool mobile = false;      // -mobile: behave as a phone (always a client)
+    bool noDevice = false;    // -nodevice: no graphics device (a server)
 };
 
 Options ParseOptions(const std::vector<std::string>& args);
