@@ -50,9 +50,13 @@ function(game_link_whole target)
   # lets each archive appear once on the line.
   list(REVERSE direct)
   target_link_libraries(${target} PRIVATE ${direct})
+  # Only the game's own layers hold classes created by name; platform
+  # modules link as usual, which also lets them repeat on the line.
   get_property(libs GLOBAL PROPERTY GAME_STATIC_LIBS)
   foreach(lib ${libs})
-    set_property(TARGET ${target} PROPERTY LINK_LIBRARY_OVERRIDE_${lib} WHOLE_ARCHIVE)
+    if(NOT lib MATCHES "^platform_")
+      set_property(TARGET ${target} PROPERTY LINK_LIBRARY_OVERRIDE_${lib} WHOLE_ARCHIVE)
+    endif()
   endforeach()
 endfunction()
 
