@@ -1,0 +1,100 @@
+#include "platform/net/connection.h"
+
+#include "platform/log/log.h"
+#include "platform/loop/engine.h"
+#include "platform/net/endpoint.h"
+
+#include <fmt/format.h>
+
+namespace Net {
+
+Connection::Connection(Endpoint* owner, int id, LinkPtr link, const Settings& settings)
+    : owner_(owner), id_(id), link_(std::move(link)), settings_(settings), reader_(settings.MaxMessageSize) {
+    if (link_) {
+        address_ = link_->RemoteAddress();
+        link_->SetSink(this);
+    }
+    lastReceive_ = openedAt_ = Engine::Instance().RealTime();
+}
+
+Connection::~Connection() { Detach(); }
+
+void Connection::Detach() {
+    if (link_) {
+        link_->SetSink(nullptr);
+        link_->Close();
+        link_.reset();
+    }
+    owner_ = nullptr;
+}
+
+bool Connection::Send(std::uint16_t msgType, std::span<const std::uint8_t> body, int channel) {
+    if (channel != ReliableChannel) {
+        Log::Error("Net: no channel {} (only {} exists)", channel, ReliableChannel);
+        return false;
+    }
+    if (state_ != State::Open) return false;
+    if (MessagePrefixSize + body.size() > settings_.MaxMessageSize) {
+        Log::Error("Net: message {:#06x} of {} bytes to {} is over the {}-byte frame limit, not sent", msgType,
+                   body.size(), address_, settings_.MaxMessageSize);
+        return false;
+    }
+    const std::size_t size = MessageFrameSize(body.size());
+    if (QueuedBytes() + size > settings_.MaxQueuedBytes) {
+        Log::Warning("Net: closing connection {} ({}): more than {} bytes queued to send", id_, address_,
+                     settings_.MaxQueuedBytes);
+        Close(true);
+        return false;
+    }
+    AppendMessageFrame(out_, msgType, body);
+    return true;
+}
+
+void Connection::SendControl(FrameKind kind) {
+    if (state_ == State::Closed) return;
+    AppendControlFrame(out_, kind);
+}
+
+void Connection::Disconnect() {
+    if (state_ == State::Closed) return;
+    FlushOut();
+    Close(true);
+}
+
+void Connection::FlushOut() {
+    if (!link_ || out_.empty() || link_->Busy()) return;
+    link_->Write(out_);
+}
+
+void Connection::Close(bool notify) {
+    if (state_ == State::Closed) return;
+    state_ = State::Closed;
+    ready_ = false;
+    if (link_) {
+        link_->SetSink(nullptr);
+        link_->Close();
+        link_.reset();
+    }
+    out_.clear();
+    out_.shrink_to_fit();
+    if (owner_) owner_->Closing(shared_from_this(), notify);
+}
+
+std::size_t Connection::QueuedBytes() const { return out_.size() + (link_ ? link_->BytesInFlight() : 0); }
+
+void Connection::OnLinkBytes(std::span<const std::uint8_t> bytes) {
+    lastReceive_ = Engine::Instance().RealTime();
+    reader_.Append(bytes);
+}
+
+void Connection::OnLinkClosed(const std::string& reason) {
+    // Frames already buffered are still handled; the endpoint closes after.
+    peerClosed_ = true;
+    closeReason_ = reason;
+}
+
+std::string Connection::ToString() const {
+    return fmt::format("connectionId: {} address: {} isReady: {}", id_, address_, ready_ ? "True" : "False");
+}
+
+}  // namespace Net

@@ -1,0 +1,90 @@
+#pragma once
+// One connection between a client and the server, as both sides see it.
+
+#include "platform/net/connection_fwd.h"
+#include "platform/net/frame.h"
+#include "platform/net/link.h"
+#include "platform/net/settings.h"
+
+#include <cstdint>
+#include <functional>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace Net {
+
+class Endpoint;
+class NetworkManager;
+
+// The only channel: reliable and ordered.
+constexpr int ReliableChannel = 0;
+
+struct NetworkMessage {
+    std::uint16_t msgType = 0;
+    std::span<const std::uint8_t> body;  // valid during the handler only
+    ConnectionPtr conn;
+};
+
+using MessageHandler = std::function<void(const NetworkMessage&)>;
+
+class Connection : public LinkSink, public std::enable_shared_from_this<Connection> {
+public:
+    Connection(Endpoint* owner, int id, LinkPtr link, const Settings& settings);
+    ~Connection() override;
+    Connection(const Connection&) = delete;
+    Connection& operator=(const Connection&) = delete;
+
+    // Unique for the endpoint's run; the client's own connection is 0.
+    int ConnectionId() const { return id_; }
+    const std::string& Address() const { return address_; }
+    // Server side: the client reported ready. Client side: it did so.
+    bool IsReady() const { return ready_; }
+    void SetReady(bool ready) { ready_ = ready; }
+    // No authenticator is configured, so a connection counts once it is up.
+    bool IsAuthenticated() const { return state_ == State::Open; }
+    bool IsConnected() const { return state_ == State::Open; }
+
+    // Queues one message; bytes go out at the end of the frame. False (and
+    // nothing sent) when the connection is not up, the channel does not
+    // exist or a limit refuses it.
+    bool Send(std::uint16_t msgType, std::span<const std::uint8_t> body, int channel = ReliableChannel);
+    // Closes after handing over what is queued; the endpoint reports the
+    // disconnection at its next poll.
+    void Disconnect();
+
+    std::string ToString() const;
+    std::size_t QueuedBytes() const;
+    double LastReceiveTime() const { return lastReceive_; }
+
+private:
+    friend class Endpoint;
+    friend class Server;
+    friend class Client;
+    friend class NetworkManager;
+    enum class State { Connecting, Open, Closed };
+
+    void OnLinkBytes(std::span<const std::uint8_t> bytes) override;
+    void OnLinkClosed(const std::string& reason) override;
+    void SendControl(FrameKind kind);
+    void FlushOut();
+    // Ends the connection; with notify the endpoint reports it.
+    void Close(bool notify);
+    void Detach();
+
+    Endpoint* owner_;
+    int id_;
+    LinkPtr link_;
+    std::string address_;
+    const Settings& settings_;
+    State state_ = State::Connecting;
+    bool ready_ = false;
+    bool peerClosed_ = false;
+    std::string closeReason_;
+    FrameReader reader_;
+    std::vector<std::uint8_t> out_;
+    double lastReceive_ = 0.0;
+    double openedAt_ = 0.0;
+};
+
+}  // namespace Net

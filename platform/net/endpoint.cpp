@@ -1,0 +1,282 @@
+#include "platform/net/endpoint.h"
+
+#include "platform/log/log.h"
+#include "platform/loop/engine.h"
+
+#include <algorithm>
+#include <exception>
+
+namespace Net {
+
+Endpoint::~Endpoint() {
+    auto all = connections_;
+    for (auto& c : all) c->Close(false);
+    for (auto& c : all) c->owner_ = nullptr;
+    for (auto& c : closed_) c->owner_ = nullptr;
+    connections_.clear();
+    closed_.clear();
+}
+
+void Endpoint::RegisterHandler(std::uint16_t msgType, MessageHandler handler, bool requireAuthentication) {
+    handlers_[msgType] = HandlerEntry{std::move(handler), requireAuthentication};
+}
+
+void Endpoint::UnregisterHandler(std::uint16_t msgType) { handlers_.erase(msgType); }
+
+void Endpoint::MakeTransport() {
+    if (transport_) return;
+    if (settings_.Transport == TransportKind::Memory) {
+        transport_ = MakeMemoryTransport();
+    } else {
+        transport_ = MakeTcpTransport(2 * settings_.MaxMessageSize + 64 * 1024);
+    }
+}
+
+void Endpoint::Poll() {
+    if (transport_) transport_->Poll();
+    auto snapshot = connections_;
+    for (auto& c : snapshot) ProcessIncoming(c);
+    OnPoll();
+    DeliverClosed();
+}
+
+void Endpoint::Flush() {
+    for (auto& c : connections_) c->FlushOut();
+}
+
+void Endpoint::ProcessIncoming(const ConnectionPtr& c) {
+    int handled = 0;
+    Frame frame;
+    while (c->state_ != Connection::State::Closed) {
+        const auto status = c->reader_.Next(frame);
+        if (status == ReadStatus::NeedMore) break;
+        if (status == ReadStatus::TooLarge) {
+            Log::Warning("Net: closing connection {} ({}): frame over the {}-byte limit", c->id_, c->address_,
+                         settings_.MaxMessageSize);
+            c->Close(true);
+            return;
+        }
+        if (status == ReadStatus::Malformed) {
+            Log::Warning("Net: closing connection {} ({}): malformed frame", c->id_, c->address_);
+            c->Close(true);
+            return;
+        }
+        if (++handled > settings_.MaxMessagesPerFrame) {
+            Log::Warning("Net: closing connection {} ({}): more than {} messages in one frame", c->id_, c->address_,
+                         settings_.MaxMessagesPerFrame);
+            c->Close(true);
+            return;
+        }
+        if (frame.kind == FrameKind::Message) {
+            Dispatch(c, frame);
+        } else {
+            OnControl(c, frame.kind);
+        }
+    }
+    if (c->peerClosed_ && c->state_ != Connection::State::Closed) {
+        if (c->reader_.Buffered() > 0) {
+            Log::Warning("Net: connection {} ({}) ended inside a frame, {} bytes dropped", c->id_, c->address_,
+                         c->reader_.Buffered());
+        }
+        c->Close(true);
+    }
+}
+
+void Endpoint::Dispatch(const ConnectionPtr& c, const Frame& frame) {
+    auto it = handlers_.find(frame.id);
+    if (it == handlers_.end()) {
+        Log::Warning("Net: no handler for message {:#06x} from connection {} ({}), dropped", frame.id, c->id_,
+                     c->address_);
+        return;
+    }
+    if (it->second.requireAuthentication && !c->IsAuthenticated()) {
+        Log::Warning("Net: message {:#06x} from unauthenticated connection {} ({}), dropped", frame.id, c->id_,
+                     c->address_);
+        return;
+    }
+    // A copy, so a handler may unregister itself.
+    auto handler = it->second.handler;
+    NetworkMessage message{frame.id, frame.body, c};
+    // One peer's message must never take the loop (and everyone else) down.
+    try {
+        handler(message);
+    } catch (const std::exception& e) {
+        Log::Error("Net: handler of message {:#06x} from connection {} failed: {}", frame.id, c->id_, e.what());
+    } catch (...) {
+        Log::Error("Net: handler of message {:#06x} from connection {} failed", frame.id, c->id_);
+    }
+}
+
+void Endpoint::Closing(const ConnectionPtr& c, bool notify) {
+    std::erase(connections_, c);
+    if (notify) closed_.push_back(c);
+}
+
+void Endpoint::DeliverClosed() {
+    while (!closed_.empty()) {
+        auto list = std::move(closed_);
+        closed_.clear();
+        for (auto& c : list) OnClosed(c);
+    }
+}
+
+void Endpoint::CloseAll(bool notify) {
+    auto all = connections_;
+    for (auto& c : all) c->Close(notify);
+}
+
+// ---- server ----
+
+Server::~Server() {
+    CloseAll(false);
+    closed_.clear();
+    if (transport_) transport_->StopListening();
+}
+
+bool Server::Listen() {
+    if (active_) return true;
+    MakeTransport();
+    std::string error;
+    const bool ok = transport_->Listen(
+        settings_.ListenAddress, settings_.NetworkPort, settings_.ListenBacklog,
+        [this](LinkPtr link) { OnAccept(std::move(link)); }, error);
+    if (!ok) {
+        Log::Error("Net: cannot listen on {}:{}: {}", settings_.ListenAddress, settings_.NetworkPort, error);
+        return false;
+    }
+    active_ = true;
+    return true;
+}
+
+void Server::Shutdown() {
+    if (!active_) return;
+    CloseAll(true);
+    DeliverClosed();
+    transport_->StopListening();
+    active_ = false;
+}
+
+int Server::ListeningPort() const { return active_ && transport_ ? transport_->ListeningPort() : 0; }
+
+ConnectionPtr Server::FindConnection(int connectionId) const {
+    for (auto& c : connections_) {
+        if (c->id_ == connectionId) return c;
+    }
+    return nullptr;
+}
+
+void Server::OnAccept(LinkPtr link) {
+    if (static_cast<int>(connections_.size()) >= settings_.MaxConnections) {
+        Log::Warning("Net: connection from {} refused: {} connections is the limit", link->RemoteAddress(),
+                     settings_.MaxConnections);
+        link->Close();
+        return;
+    }
+    auto c = std::make_shared<Connection>(this, ++lastId_, link, settings_);
+    c->state_ = Connection::State::Open;
+    connections_.push_back(c);
+    link->Start();
+    c->SendControl(FrameKind::Accept);
+    if (OnConnect) OnConnect(c);
+}
+
+void Server::OnControl(const ConnectionPtr& c, FrameKind kind) {
+    if (kind == FrameKind::Ready) {
+        c->ready_ = true;
+        return;
+    }
+    Log::Warning("Net: closing connection {} ({}): unexpected control frame", c->id_, c->address_);
+    c->Close(true);
+}
+
+void Server::OnClosed(const ConnectionPtr& c) {
+    if (OnDisconnect) OnDisconnect(c);
+}
+
+void Server::OnPoll() {
+    if (!settings_.UseInactivityTimeout || settings_.InactivityTimeout <= 0.0f) return;
+    const double now = Engine::Instance().RealTime();
+    auto snapshot = connections_;
+    for (auto& c : snapshot) {
+        if (now - c->lastReceive_ > settings_.InactivityTimeout) {
+            Log::Warning("Net: closing connection {} ({}): nothing received for {} s", c->id_, c->address_,
+                         settings_.InactivityTimeout);
+            c->Close(true);
+        }
+    }
+}
+
+// ---- client ----
+
+Client::~Client() { Shutdown(); }
+
+bool Client::IsConnecting() const {
+    return connection_ && connection_->state_ == Connection::State::Connecting;
+}
+
+bool Client::IsConnected() const { return connection_ && connection_->IsConnected(); }
+
+void Client::Connect() {
+    if (connection_) return;
+    MakeTransport();
+    auto c = std::make_shared<Connection>(this, 0, nullptr, settings_);
+    c->address_ = settings_.NetworkAddress;
+    connection_ = c;
+    connections_.push_back(c);
+    std::weak_ptr<Connection> weak = c;
+    const std::string address = settings_.NetworkAddress;
+    const int port = settings_.NetworkPort;
+    transport_->Connect(address, port, [weak, address, port](LinkPtr link, const std::string& error) {
+        auto conn = weak.lock();
+        if (!conn || conn->state_ == Connection::State::Closed) {
+            if (link) link->Close();
+            return;
+        }
+        if (!link) {
+            Log::Warning("Net: cannot connect to {}:{}: {}", address, port, error);
+            conn->Close(true);
+            return;
+        }
+        conn->link_ = link;
+        conn->address_ = link->RemoteAddress();
+        link->SetSink(conn.get());
+        link->Start();
+        conn->lastReceive_ = Engine::Instance().RealTime();
+    });
+}
+
+void Client::Shutdown() {
+    if (transport_) transport_->CancelConnect();
+    closed_.clear();
+    if (!connection_) return;
+    auto c = std::move(connection_);
+    connection_.reset();
+    c->Close(false);
+}
+
+void Client::OnControl(const ConnectionPtr& c, FrameKind kind) {
+    if (kind == FrameKind::Accept && c->state_ == Connection::State::Connecting) {
+        c->state_ = Connection::State::Open;
+        if (OnConnect) OnConnect(c);
+        return;
+    }
+    Log::Warning("Net: closing connection to {}: unexpected control frame", c->address_);
+    c->Close(true);
+}
+
+void Client::OnClosed(const ConnectionPtr& c) {
+    if (c == connection_) connection_.reset();
+    if (OnDisconnect) OnDisconnect(c);
+}
+
+void Client::OnPoll() {
+    if (!connection_ || connection_->state_ != Connection::State::Connecting) return;
+    const double now = Engine::Instance().RealTime();
+    if (now - connection_->openedAt_ > settings_.ConnectTimeout) {
+        Log::Warning("Net: connection to {}:{} timed out after {} s", settings_.NetworkAddress,
+                     settings_.NetworkPort, settings_.ConnectTimeout);
+        connection_->Close(true);
+    }
+}
+
+}  // namespace Net

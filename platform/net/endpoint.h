@@ -1,0 +1,109 @@
+#pragma once
+// The server and client sides of the layer. Both run their transport's I/O
+// in Poll (once per frame), hand each complete message to its handler on
+// the main thread, and write what was queued in Flush (once per frame).
+
+#include "platform/net/connection.h"
+#include "platform/net/transport.h"
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <vector>
+
+namespace Net {
+
+class Endpoint {
+public:
+    explicit Endpoint(const Settings& settings) : settings_(settings) {}
+    virtual ~Endpoint();
+    Endpoint(const Endpoint&) = delete;
+    Endpoint& operator=(const Endpoint&) = delete;
+
+    void RegisterHandler(std::uint16_t msgType, MessageHandler handler, bool requireAuthentication = true);
+    void UnregisterHandler(std::uint16_t msgType);
+    bool HasHandler(std::uint16_t msgType) const { return handlers_.count(msgType) > 0; }
+    void ClearHandlers() { handlers_.clear(); }
+
+    void Poll();
+    void Flush();
+
+protected:
+    friend class Connection;
+    struct HandlerEntry {
+        MessageHandler handler;
+        bool requireAuthentication = true;
+    };
+
+    virtual void OnControl(const ConnectionPtr& connection, FrameKind kind) = 0;
+    virtual void OnClosed(const ConnectionPtr& connection) = 0;
+    virtual void OnPoll() {}
+    void Closing(const ConnectionPtr& connection, bool notify);
+    void ProcessIncoming(const ConnectionPtr& connection);
+    void Dispatch(const ConnectionPtr& connection, const Frame& frame);
+    void DeliverClosed();
+    void CloseAll(bool notify);
+    void MakeTransport();
+
+    const Settings& settings_;
+    std::unique_ptr<Transport> transport_;
+    std::vector<ConnectionPtr> connections_;
+    std::vector<ConnectionPtr> closed_;  // closed, report pending
+    std::map<std::uint16_t, HandlerEntry> handlers_;
+};
+
+class Server : public Endpoint {
+public:
+    using Endpoint::Endpoint;
+    ~Server() override;
+
+    std::function<void(const ConnectionPtr&)> OnConnect;
+    std::function<void(const ConnectionPtr&)> OnDisconnect;
+
+    // Listens on the settings' address and port; false (logged) on failure.
+    bool Listen();
+    // Closes every connection (each reported) and stops listening.
+    void Shutdown();
+    bool Active() const { return active_; }
+    int ListeningPort() const;
+    const std::vector<ConnectionPtr>& Connections() const { return connections_; }
+    ConnectionPtr FindConnection(int connectionId) const;
+
+private:
+    void OnControl(const ConnectionPtr& connection, FrameKind kind) override;
+    void OnClosed(const ConnectionPtr& connection) override;
+    void OnPoll() override;
+    void OnAccept(LinkPtr link);
+
+    bool active_ = false;
+    int lastId_ = 0;
+};
+
+class Client : public Endpoint {
+public:
+    using Endpoint::Endpoint;
+    ~Client() override;
+
+    // The server took the connection; a refused or failed attempt is
+    // reported through OnDisconnect alone.
+    std::function<void(const ConnectionPtr&)> OnConnect;
+    std::function<void(const ConnectionPtr&)> OnDisconnect;
+
+    // One attempt to the settings' address and port.
+    void Connect();
+    // Drops the connection without reporting a disconnection.
+    void Shutdown();
+    bool Active() const { return connection_ != nullptr; }
+    bool IsConnecting() const;
+    bool IsConnected() const;
+    const ConnectionPtr& GetConnection() const { return connection_; }
+
+private:
+    void OnControl(const ConnectionPtr& connection, FrameKind kind) override;
+    void OnClosed(const ConnectionPtr& connection) override;
+    void OnPoll() override;
+
+    ConnectionPtr connection_;
+};
+
+}  // namespace Net

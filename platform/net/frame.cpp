@@ -1,0 +1,63 @@
+#include "platform/net/frame.h"
+
+#include "platform/wire/wire.h"
+
+namespace Net {
+
+void AppendMessageFrame(std::vector<std::uint8_t>& out, std::uint16_t id, std::span<const std::uint8_t> body) {
+    Wire::Writer w(out);
+    w.UInt32(static_cast<std::uint32_t>(MessagePrefixSize + body.size()));
+    w.Byte(static_cast<std::uint8_t>(FrameKind::Message));
+    w.UInt16(id);
+    w.Bytes(body);
+}
+
+void AppendControlFrame(std::vector<std::uint8_t>& out, FrameKind kind) {
+    Wire::Writer w(out);
+    w.UInt32(1);
+    w.Byte(static_cast<std::uint8_t>(kind));
+}
+
+void FrameReader::Append(std::span<const std::uint8_t> bytes) {
+    if (failed_ != ReadStatus::Frame || bytes.empty()) return;
+    // Drop what was read already before growing, so a steady stream of
+    // small frames keeps the buffer small.
+    if (pos_ > 0 && (pos_ == buffer_.size() || pos_ >= 4096)) {
+        buffer_.erase(buffer_.begin(), buffer_.begin() + static_cast<std::ptrdiff_t>(pos_));
+        pos_ = 0;
+    }
+    buffer_.insert(buffer_.end(), bytes.begin(), bytes.end());
+}
+
+ReadStatus FrameReader::Next(Frame& frame) {
+    if (failed_ != ReadStatus::Frame) return failed_;
+    const std::size_t available = buffer_.size() - pos_;
+    if (available < FrameHeaderSize) return ReadStatus::NeedMore;
+    Wire::Reader header(std::span<const std::uint8_t>(buffer_).subspan(pos_, FrameHeaderSize));
+    const std::uint32_t length = header.UInt32();
+    if (length == 0) return failed_ = ReadStatus::Malformed;
+    if (length > max_) return failed_ = ReadStatus::TooLarge;
+    if (available - FrameHeaderSize < length) return ReadStatus::NeedMore;
+
+    const auto content = std::span<const std::uint8_t>(buffer_).subspan(pos_ + FrameHeaderSize, length);
+    const auto kind = content[0];
+    if (kind == static_cast<std::uint8_t>(FrameKind::Message)) {
+        if (length < MessagePrefixSize) return failed_ = ReadStatus::Malformed;
+        Wire::Reader r(content.subspan(1, 2));
+        frame.kind = FrameKind::Message;
+        frame.id = r.UInt16();
+        frame.body = content.subspan(MessagePrefixSize);
+    } else if (kind == static_cast<std::uint8_t>(FrameKind::Accept) ||
+               kind == static_cast<std::uint8_t>(FrameKind::Ready)) {
+        if (length != 1) return failed_ = ReadStatus::Malformed;
+        frame.kind = static_cast<FrameKind>(kind);
+        frame.id = 0;
+        frame.body = {};
+    } else {
+        return failed_ = ReadStatus::Malformed;
+    }
+    pos_ += FrameHeaderSize + length;
+    return ReadStatus::Frame;
+}
+
+}  // namespace Net

@@ -1,0 +1,42 @@
+#pragma once
+// What a transport offers for one connection: bytes in, one write at a
+// time out, and close. Everything above it (framing, limits, handlers) is
+// shared by the transports.
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace Net {
+
+class LinkSink {
+public:
+    virtual ~LinkSink() = default;
+    virtual void OnLinkBytes(std::span<const std::uint8_t> bytes) = 0;
+    // The peer closed or the link failed; reason is for the log.
+    virtual void OnLinkClosed(const std::string& reason) = 0;
+};
+
+class Link {
+public:
+    virtual ~Link() = default;
+    virtual void SetSink(LinkSink* sink) = 0;
+    // Begins reading once the sink is set.
+    virtual void Start() = 0;
+    // Takes the bytes (the buffer is left empty) and sends them as one write.
+    virtual void Write(std::vector<std::uint8_t>& bytes) = 0;
+    // A write still under way: the next one waits for it.
+    virtual bool Busy() const = 0;
+    virtual std::size_t BytesInFlight() const = 0;
+    // Sends what is in flight if it can without waiting, then closes;
+    // the sink hears nothing more.
+    virtual void Close() = 0;
+    virtual std::string RemoteAddress() const = 0;
+};
+
+using LinkPtr = std::shared_ptr<Link>;
+
+}  // namespace Net

@@ -1,0 +1,353 @@
+// TCP over standalone asio: one io_context per transport, run only by Poll
+// on the main thread. Reads use readiness waits and one shared scratch
+// buffer, so an idle connection holds no read buffer of its own.
+
+#include "platform/net/transport.h"
+
+#include "platform/log/log.h"
+
+#include <asio.hpp>
+
+#include <array>
+#include <chrono>
+#include <vector>
+
+namespace Net {
+namespace {
+
+using asio::ip::tcp;
+using SteadyClock = std::chrono::steady_clock;
+
+class TcpTransport;
+
+class TcpLink : public Link, public std::enable_shared_from_this<TcpLink> {
+public:
+    TcpLink(TcpTransport& transport, tcp::socket socket);
+    ~TcpLink() override;
+
+    void SetSink(LinkSink* sink) override { sink_ = sink; }
+    void Start() override { StartReading(); }
+    void Write(std::vector<std::uint8_t>& bytes) override;
+    bool Busy() const override { return writing_; }
+    std::size_t BytesInFlight() const override { return writing_ ? inflight_.size() - sent_ : 0; }
+    void Close() override;
+    std::string RemoteAddress() const override { return address_; }
+
+    void StartReading();
+    // Ends a close that waited for its last write.
+    void ForceClose();
+    bool Closed() const { return closed_; }
+    SteadyClock::time_point lingerUntil;
+
+private:
+    void OnReadable(const asio::error_code& ec);
+    void Fail(const std::string& reason);
+    void CloseSocket();
+
+    TcpTransport& transport_;
+    tcp::socket socket_;
+    std::string address_;
+    LinkSink* sink_ = nullptr;
+    std::vector<std::uint8_t> inflight_;
+    std::size_t sent_ = 0;
+    bool writing_ = false;
+    bool waiting_ = false;
+    bool closed_ = false;
+    bool closeAfterWrite_ = false;
+    std::uint64_t budgetFrame_ = 0;
+    std::size_t readThisFrame_ = 0;
+};
+
+class TcpTransport : public Transport {
+public:
+    explicit TcpTransport(std::size_t readBudget) : readBudget_(readBudget) {}
+    ~TcpTransport() override;
+
+    bool Listen(const std::string& address, int port, int backlog, AcceptFn onAccept,
+                std::string& error) override;
+    void StopListening() override;
+    int ListeningPort() const override { return port_; }
+    void Connect(const std::string& address, int port, ConnectFn done) override;
+    void CancelConnect() override;
+    void Poll() override;
+
+    asio::io_context io;
+    std::array<std::uint8_t, 64 * 1024> scratch{};
+    std::size_t readBudget_;
+    std::uint64_t frame = 1;
+    std::vector<std::weak_ptr<TcpLink>> paused;
+    std::vector<std::shared_ptr<TcpLink>> lingering;
+
+private:
+    void Accept();
+    void OnConnected(const asio::error_code& ec);
+
+    std::unique_ptr<tcp::acceptor> acceptor_;
+    AcceptFn onAccept_;
+    bool acceptPaused_ = false;
+    int port_ = 0;
+    std::unique_ptr<tcp::socket> connecting_;
+    ConnectFn onConnect_;
+};
+
+TcpLink::TcpLink(TcpTransport& transport, tcp::socket socket) : transport_(transport), socket_(std::move(socket)) {
+    asio::error_code ec;
+    auto remote = socket_.remote_endpoint(ec);
+    address_ = ec ? std::string("unknown") : remote.address().to_string();
+    socket_.non_blocking(true, ec);
+    socket_.set_option(tcp::no_delay(true), ec);
+}
+
+TcpLink::~TcpLink() { CloseSocket(); }
+
+void TcpLink::CloseSocket() {
+    asio::error_code ec;
+    if (socket_.is_open()) {
+        socket_.shutdown(tcp::socket::shutdown_both, ec);
+        socket_.close(ec);
+    }
+}
+
+void TcpLink::StartReading() {
+    if (closed_ || waiting_) return;
+    waiting_ = true;
+    auto self = shared_from_this();
+    socket_.async_wait(tcp::socket::wait_read, [self](const asio::error_code& ec) { self->OnReadable(ec); });
+}
+
+void TcpLink::OnReadable(const asio::error_code& ec) {
+    waiting_ = false;
+    if (closed_) return;
+    if (ec) {
+        Fail(ec.message());
+        return;
+    }
+    if (budgetFrame_ != transport_.frame) {
+        budgetFrame_ = transport_.frame;
+        readThisFrame_ = 0;
+    }
+    for (;;) {
+        asio::error_code readError;
+        const std::size_t n = socket_.read_some(asio::buffer(transport_.scratch), readError);
+        if (readError == asio::error::would_block || readError == asio::error::try_again) break;
+        if (readError == asio::error::eof) {
+            Fail("closed by peer");
+            return;
+        }
+        if (readError) {
+            Fail(readError.message());
+            return;
+        }
+        if (sink_) sink_->OnLinkBytes(std::span<const std::uint8_t>(transport_.scratch.data(), n));
+        if (closed_) return;
+        readThisFrame_ += n;
+        if (readThisFrame_ >= transport_.readBudget_) {
+            // The rest waits for the next frame, so one sender cannot hold the loop.
+            transport_.paused.push_back(weak_from_this());
+            return;
+        }
+    }
+    StartReading();
+}
+
+void TcpLink::Fail(const std::string& reason) {
+    if (closed_) return;
+    auto* sink = sink_;
+    closed_ = true;
+    sink_ = nullptr;
+    CloseSocket();
+    if (sink) sink->OnLinkClosed(reason);
+}
+
+void TcpLink::Write(std::vector<std::uint8_t>& bytes) {
+    if (closed_ || writing_) {
+        bytes.clear();
+        return;
+    }
+    inflight_.swap(bytes);
+    bytes.clear();
+    sent_ = 0;
+    asio::error_code ec;
+    sent_ = socket_.write_some(asio::buffer(inflight_), ec);
+    if (ec && ec != asio::error::would_block && ec != asio::error::try_again) {
+        sent_ = 0;
+        Fail(ec.message());
+        return;
+    }
+    if (sent_ >= inflight_.size()) {
+        inflight_.clear();
+        sent_ = 0;
+        return;
+    }
+    writing_ = true;
+    auto self = shared_from_this();
+    asio::async_write(socket_, asio::buffer(inflight_.data() + sent_, inflight_.size() - sent_),
+                      [self](const asio::error_code& error, std::size_t) {
+                          self->writing_ = false;
+                          self->inflight_.clear();
+                          self->sent_ = 0;
+                          if (self->closeAfterWrite_) {
+                              self->ForceClose();
+                              return;
+                          }
+                          if (error) self->Fail(error.message());
+                      });
+}
+
+void TcpLink::Close() {
+    if (closed_) return;
+    closed_ = true;
+    sink_ = nullptr;
+    if (writing_) {
+        // Lets the last write (a kick, say) reach the peer, for a short while.
+        closeAfterWrite_ = true;
+        lingerUntil = SteadyClock::now() + std::chrono::seconds(2);
+        transport_.lingering.push_back(shared_from_this());
+        return;
+    }
+    CloseSocket();
+}
+
+void TcpLink::ForceClose() {
+    closeAfterWrite_ = false;
+    CloseSocket();
+}
+
+TcpTransport::~TcpTransport() {
+    StopListening();
+    CancelConnect();
+    for (auto& link : lingering) link->ForceClose();
+    lingering.clear();
+    paused.clear();
+    // Runs the aborted handlers so every link they hold is released first.
+    io.restart();
+    io.poll();
+}
+
+bool TcpTransport::Listen(const std::string& address, int port, int backlog, AcceptFn onAccept,
+                          std::string& error) {
+    asio::error_code ec;
+    const auto ip = asio::ip::make_address(address, ec);
+    if (ec) {
+        error = "bad listen address " + address;
+        return false;
+    }
+    auto acceptor = std::make_unique<tcp::acceptor>(io);
+    const tcp::endpoint endpoint(ip, static_cast<unsigned short>(port));
+    acceptor->open(endpoint.protocol(), ec);
+    if (!ec) acceptor->set_option(tcp::acceptor::reuse_address(true), ec);
+    if (!ec) acceptor->bind(endpoint, ec);
+    if (!ec) acceptor->listen(backlog, ec);
+    if (ec) {
+        error = ec.message();
+        return false;
+    }
+    port_ = acceptor->local_endpoint(ec).port();
+    acceptor_ = std::move(acceptor);
+    onAccept_ = std::move(onAccept);
+    Accept();
+    return true;
+}
+
+void TcpTransport::Accept() {
+    acceptor_->async_accept([this](const asio::error_code& ec, tcp::socket socket) {
+        if (!acceptor_) return;
+        if (ec) {
+            if (ec == asio::error::operation_aborted) return;
+            // Out of descriptors, say: try again next frame rather than spin.
+            Log::Warning("Net: accept failed: {}", ec.message());
+            acceptPaused_ = true;
+            return;
+        }
+        auto link = std::make_shared<TcpLink>(*this, std::move(socket));
+        onAccept_(link);
+        Accept();
+    });
+}
+
+void TcpTransport::StopListening() {
+    if (!acceptor_) return;
+    asio::error_code ec;
+    acceptor_->close(ec);
+    acceptor_.reset();
+    onAccept_ = nullptr;
+    acceptPaused_ = false;
+    port_ = 0;
+}
+
+void TcpTransport::Connect(const std::string& address, int port, ConnectFn done) {
+    CancelConnect();
+    onConnect_ = std::move(done);
+    asio::error_code ec;
+    tcp::endpoint endpoint;
+    auto ip = asio::ip::make_address(address, ec);
+    if (!ec) {
+        endpoint = tcp::endpoint(ip, static_cast<unsigned short>(port));
+    } else {
+        tcp::resolver resolver(io);
+        auto results = resolver.resolve(address, std::to_string(port), ec);
+        if (ec || results.empty()) {
+            // Reported from the next poll like any other failure.
+            auto fn = std::move(onConnect_);
+            onConnect_ = nullptr;
+            const std::string reason = "cannot resolve " + address;
+            asio::post(io, [fn, reason] { fn(nullptr, reason); });
+            return;
+        }
+        endpoint = *results.begin();
+    }
+    connecting_ = std::make_unique<tcp::socket>(io);
+    connecting_->async_connect(endpoint, [this](const asio::error_code& error) { OnConnected(error); });
+}
+
+void TcpTransport::OnConnected(const asio::error_code& ec) {
+    if (ec == asio::error::operation_aborted || !connecting_) return;
+    auto fn = std::move(onConnect_);
+    onConnect_ = nullptr;
+    auto socket = std::move(connecting_);
+    if (ec) {
+        if (fn) fn(nullptr, ec.message());
+        return;
+    }
+    auto link = std::make_shared<TcpLink>(*this, std::move(*socket));
+    if (fn) fn(link, "");
+}
+
+void TcpTransport::CancelConnect() {
+    onConnect_ = nullptr;
+    if (connecting_) {
+        asio::error_code ec;
+        connecting_->close(ec);
+        connecting_.reset();
+    }
+}
+
+void TcpTransport::Poll() {
+    ++frame;
+    auto resume = std::move(paused);
+    paused.clear();
+    for (auto& weak : resume) {
+        if (auto link = weak.lock()) link->StartReading();
+    }
+    if (acceptPaused_ && acceptor_) {
+        acceptPaused_ = false;
+        Accept();
+    }
+    const auto now = SteadyClock::now();
+    std::erase_if(lingering, [now](const std::shared_ptr<TcpLink>& link) {
+        if (!link->Busy()) return true;
+        if (now < link->lingerUntil) return false;
+        link->ForceClose();
+        return true;
+    });
+    io.restart();
+    io.poll();
+}
+
+}  // namespace
+
+std::unique_ptr<Transport> MakeTcpTransport(std::size_t readBudgetPerFrame) {
+    return std::make_unique<TcpTransport>(readBudgetPerFrame);
+}
+
+}  // namespace Net

@@ -1,0 +1,35 @@
+#pragma once
+// A transport makes links: it listens, connects and runs their I/O when
+// polled. It never calls back outside Poll (or Connect for an address it
+// cannot parse), so the single main thread sees every event at one place.
+
+#include "platform/net/link.h"
+#include "platform/net/settings.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace Net {
+
+class Transport {
+public:
+    using AcceptFn = std::function<void(LinkPtr)>;
+    // A link on success; otherwise null and the reason.
+    using ConnectFn = std::function<void(LinkPtr, const std::string& error)>;
+
+    virtual ~Transport() = default;
+    virtual bool Listen(const std::string& address, int port, int backlog, AcceptFn onAccept,
+                        std::string& error) = 0;
+    virtual void StopListening() = 0;
+    virtual int ListeningPort() const = 0;
+    virtual void Connect(const std::string& address, int port, ConnectFn done) = 0;
+    virtual void CancelConnect() = 0;
+    virtual void Poll() = 0;
+};
+
+// Bytes a TCP link reads in one frame before it waits for the next poll.
+std::unique_ptr<Transport> MakeTcpTransport(std::size_t readBudgetPerFrame);
+std::unique_ptr<Transport> MakeMemoryTransport();
+
+}  // namespace Net
