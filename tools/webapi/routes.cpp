@@ -1,0 +1,320 @@
+// The web API paths the game calls and how the stand-in answers them.
+
+#include "platform/log/log.h"
+#include "tools/webapi/server.h"
+#include "tools/webapi/store.h"
+
+#include <cctype>
+#include <charconv>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <limits>
+#include <sstream>
+
+namespace WebApi {
+
+namespace {
+
+constexpr std::size_t MaxIdsPerCall = 1000;
+
+bool SameName(const std::string& a, const std::string& b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
+            return false;
+    }
+    return true;
+}
+
+// A member by its exact name, else by name ignoring case (as the game binds).
+const nlohmann::json* Member(const nlohmann::json& object, const std::string& name) {
+    if (!object.is_object()) return nullptr;
+    auto it = object.find(name);
+    if (it != object.end()) return &*it;
+    for (auto m = object.begin(); m != object.end(); ++m) {
+        if (SameName(m.key(), name)) return &*m;
+    }
+    return nullptr;
+}
+
+std::optional<long long> Integer(const nlohmann::json& object, const std::string& name) {
+    const auto* v = Member(object, name);
+    if (!v || !v->is_number_integer()) return std::nullopt;
+    return v->get<long long>();
+}
+
+std::optional<int> Int32(const nlohmann::json& object, const std::string& name) {
+    auto v = Integer(object, name);
+    if (!v || *v < std::numeric_limits<int>::min() || *v > std::numeric_limits<int>::max()) return std::nullopt;
+    return static_cast<int>(*v);
+}
+
+// Absent or null reads as empty text; any other non-text is refused.
+std::optional<std::string> Text(const nlohmann::json& object, const std::string& name) {
+    const auto* v = Member(object, name);
+    if (!v || v->is_null()) return std::string();
+    if (!v->is_string()) return std::nullopt;
+    return v->get<std::string>();
+}
+
+std::optional<std::vector<int>> IdList(const std::string& text) {
+    std::vector<int> ids;
+    std::stringstream in(text);
+    std::string part;
+    while (std::getline(in, part, ',')) {
+        while (!part.empty() && part.front() == ' ') part.erase(part.begin());
+        while (!part.empty() && part.back() == ' ') part.pop_back();
+        int id = 0;
+        auto [end, ec] = std::from_chars(part.data(), part.data() + part.size(), id);
+        if (ec != std::errc() || end != part.data() + part.size() || part.empty()) return std::nullopt;
+        ids.push_back(id);
+        if (ids.size() > MaxIdsPerCall) return std::nullopt;
+    }
+    return ids;
+}
+
+long long Now() {
+    return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch())
+        .count();
+}
+
+Answer NoDatabase() { return Answer::Error("database unavailable"); }
+Answer Failed() { return Answer::Error("database error"); }
+Answer Missing(const std::string& what) { return Answer::Error("bad request: " + what); }
+
+std::map<int, std::string> ClassKeys(const std::string& definitionsText) {
+    std::map<int, std::string> keys;
+    auto doc = nlohmann::json::parse(definitionsText, nullptr, false);
+    const auto* classes = doc.is_discarded() ? nullptr : Member(doc, "Classes");
+    if (!classes || !classes->is_array()) return keys;
+    for (const auto& c : *classes) {
+        auto id = Int32(c, "ID");
+        auto key = Text(c, "Key");
+        if (id && key && !key->empty()) keys[*id] = *key;
+    }
+    return keys;
+}
+
+}  // namespace
+
+void Server::AddRoutes() {
+    const std::string definitionsPath = (std::filesystem::path(options_.dataFolder) / "definitions.json").string();
+    if (store_) {
+        std::ifstream in(definitionsPath, std::ios::binary);
+        std::stringstream text;
+        text << in.rdbuf();
+        store_->SetClassKeys(ClassKeys(text.str()));
+    }
+
+    AddRoute("definitions/all/", [definitionsPath](const Call&) {
+        std::ifstream in(definitionsPath, std::ios::binary);
+        if (!in) return Answer::Error("definitions unavailable");
+        std::stringstream text;
+        text << in.rdbuf();
+        Answer a;
+        a.raw = text.str();
+        return a;
+    });
+
+    AddRoute("ratings/warm/", [](const Call&) { return Answer::Data(true); });
+
+    AddRoute("info/battleend/", [](const Call& call) {
+        if (!call.data) return Missing("data");
+        return Answer::Data("ok");
+    });
+
+    AddRoute("characters/check/", [](const Call&) {
+        Answer a;
+        a.body = Json::object();
+        a.body["error"] = "";
+        a.body["serverTime"] = Now();
+        a.body["items"] = Json::array();
+        a.body["resetWins"] = 0;
+        a.body["bonusGloryTimer"] = 0;
+        a.body["minClientVersion"] = "";
+        return a;
+    });
+
+    Store* store = store_.get();
+    // Routes below need the database; each checks its body first.
+    auto db = [this, store](const std::string& path, std::function<Answer(Store&, const Call&)> body) {
+        AddRoute(path, [store, body](const Call& call) {
+            if (!store || !store->Connected()) return NoDatabase();
+            return body(*store, call);
+        });
+    };
+
+    db("character/login/", [](Store& s, const Call& call) {
+        if (!call.data) return Missing("data");
+        auto nickname = Text(*call.data, "nickname");
+        auto refer = Text(*call.data, "facebookRefer");
+        if (!nickname || !refer) return Missing("nickname");
+        // An empty name would make every empty sign-in the same account.
+        if (nickname->empty()) return Answer::Error("empty nickname");
+        auto account = s.AccountByNickname(*nickname, *refer);
+        return account ? Answer::Data(std::move(*account)) : Failed();
+    });
+
+    db("user/get/", [](Store& s, const Call& call) {
+        if (!call.data) return Missing("data");
+        auto user = Text(*call.data, "username");
+        auto password = Text(*call.data, "password");
+        if (!user || !password || user->empty() || password->empty()) return Missing("username");
+        auto account = s.AccountByPassword(*user, *password);
+        return account ? Answer::Data(std::move(*account)) : Answer::Error("wrong user name or password");
+    });
+
+    for (auto [path, column] : {std::pair{"characters/get_last_login/", "lastlogin"},
+                                std::pair{"characters/get_levels/", "level"},
+                                std::pair{"characters/get_names/", "name"}}) {
+        std::string col = column;
+        db(path, [col](Store& s, const Call&) {
+            auto map = s.CharacterColumnMap(col);
+            return map ? Answer::Data(std::move(*map)) : Failed();
+        });
+    }
+
+    db("characters/set_last_login/", [](Store& s, const Call& call) {
+        if (!call.data) return Missing("data");
+        auto id = Int32(*call.data, "characterID");
+        auto when = Integer(*call.data, "lastLogin");
+        if (!id || !when) return Missing("characterID");
+        return s.SetLastLogin(*id, *when) ? Answer::Data(true) : Failed();
+    });
+
+    db("characters/set_token/", [](Store& s, const Call& call) {
+        if (!call.data) return Missing("data");
+        auto id = Int32(*call.data, "accountID");
+        auto token = Text(*call.data, "token");
+        if (!id || !token) return Missing("accountID");
+        return s.SetToken(*id, *token) ? Answer::Data(true) : Failed();
+    });
+
+    db("character/delete/", [](Store& s, const Call& call) {
+        if (!call.data) return Missing("data");
+        auto id = Int32(*call.data, "id");
+        if (!id) return Missing("id");
+        auto deleted = s.DeleteCharacter(*id);
+        return deleted ? Answer::Data(*deleted) : Failed();
+    });
+
+    db("character/notify/", [](Store& s, const Call& call) {
+        if (!call.data) return Missing("data");
+        auto id = Int32(*call.data, "id");
+        if (!id) return Missing("id");
+        auto exists = s.CharacterExists(*id);
+        return exists ? Answer::Data(*exists) : Failed();
+    });
+
+    db("characters/get_compact_equip/", [](Store& s, const Call& call) {
+        if (!call.data) return Missing("data");
+        auto text = Text(*call.data, "data");
+        auto ids = text ? IdList(*text) : std::nullopt;
+        if (!ids) return Missing("data");
+        auto map = s.CompactEquips(*ids);
+        return map ? Answer::Data(std::move(*map)) : Failed();
+    });
+
+    db("characters/get_equip/", [](Store& s, const Call& call) {
+        if (!call.data) return Missing("data");
+        auto id = Int32(*call.data, "id");
+        if (!id) return Missing("id");
+        auto items = s.Items(*id);
+        return items ? Answer::Data(std::move(*items)) : Failed();
+    });
+
+    db("characters/get_equips/", [](Store& s, const Call& call) {
+        if (!call.data) return Missing("data");
+        auto text = Text(*call.data, "data");
+        auto ids = text ? IdList(*text) : std::nullopt;
+        if (!ids) return Missing("data");
+        auto map = s.ItemsOf(*ids);
+        return map ? Answer::Data(std::move(*map)) : Failed();
+    });
+
+    db("item/update/", [](Store& s, const Call& call) {
+        if (!call.data) return Missing("data");
+        const auto* item = Member(*call.data, "item");
+        if (!item || !item->is_object()) return Missing("item");
+        auto stored = s.UpsertItem(*item);
+        return stored ? Answer::Data(std::move(*stored)) : Answer::Error("item refused");
+    });
+
+    db("battle/get_bots/", [](Store& s, const Call& call) {
+        if (!call.data) return Missing("data");
+        auto amount = Int32(*call.data, "amount");
+        if (!amount || *amount < 0) return Missing("amount");
+        auto bots = s.Bots(std::min(*amount, 5000));
+        return bots ? Answer::Data(std::move(*bots)) : Failed();
+    });
+
+    db("battle/set/", [](Store& s, const Call& call) {
+        if (!call.data) return Missing("data");
+        auto id = Int32(*call.data, "id");
+        const auto* battle = Member(*call.data, "battle");
+        if (!id || !battle) return Missing("id");
+        return s.SaveBattle(*id, battle->dump()) ? Answer::Data(*id) : Failed();
+    });
+
+    db("ratings/set/", [](Store& s, const Call& call) {
+        if (!call.data) return Missing("data");
+        auto id = Int32(*call.data, "characterId");
+        auto rating = Text(*call.data, "rating");
+        auto amount = Int32(*call.data, "amount");
+        if (!id || !rating || !amount) return Missing("characterId");
+        if (*rating != "wins" && *rating != "strength" && *rating != "rank") return Answer::Error("unknown rating");
+        return s.SetRating(*id, *rating, *amount) ? Answer::Data(true) : Failed();
+    });
+
+    db("ratings/get/", [](Store& s, const Call& call) {
+        if (!call.data) return Missing("data");
+        if (!Int32(*call.data, "id")) return Missing("id");
+        Answer a;
+        a.body = Json::object();
+        a.body["error"] = "";
+        for (auto [member, rating] : {std::pair{"topWins", "wins"}, std::pair{"topStrength", "strength"},
+                                      std::pair{"topRank", "rank"}}) {
+            auto table = s.RatingTable(rating, 100);
+            if (!table) return Failed();
+            a.body[member] = std::move(*table);
+        }
+        long long now = Now();
+        a.body["topWinsTime"] = now;
+        a.body["topRankTime"] = now;
+        a.body["topStrengthTime"] = now;
+        return a;
+    });
+
+    db("character/rob/", [](Store& s, const Call& call) {
+        if (!call.data) return Missing("data");
+        auto whom = Int32(*call.data, "whom");
+        auto currency = Text(*call.data, "currency");
+        auto amount = Int32(*call.data, "amount");
+        auto percent = Int32(*call.data, "percentAmount");
+        if (!whom || !currency || !amount || !percent) return Missing("whom");
+        if (*currency != "gold") return Answer::Error("unknown currency");
+        if (*percent < 0 || *percent > 100) return Answer::Error("bad percentAmount");
+        auto moved = s.Rob(*whom, *amount, *percent);
+        if (!moved) return Failed();
+        Answer a;
+        a.body = Json{{"data", *moved}, {"error", ""}};
+        return a;
+    });
+
+    db("character/getcurrency/", [](Store& s, const Call& call) {
+        if (!call.data) return Missing("data");
+        auto id = Int32(*call.data, "id");
+        auto currency = Text(*call.data, "currency");
+        if (!id || !currency) return Missing("id");
+        if (!currency->empty() && *currency != "gold") return Answer::Error("unknown currency");
+        auto gold = s.Gold(*id);
+        if (!gold) return Failed();
+        if (!*gold) return Answer::Error("no such character");
+        Answer a;
+        a.body = Json{{"data", **gold}, {"error", ""}};
+        return a;
+    });
+}
+
+}  // namespace WebApi

@@ -1,0 +1,114 @@
+#pragma once
+// The stand-in web back end: answers the game's web API paths over HTTP,
+// keeps accounts, characters and items in the shared database, and serves
+// the sample game data and images.
+
+#include "tools/webapi/switches.h"
+
+#include <nlohmann/json.hpp>
+
+#include <cstddef>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace httplib {
+class Server;
+struct Request;
+struct Response;
+}  // namespace httplib
+
+namespace WebApi {
+
+class Store;
+
+struct Options {
+    std::string listenAddress = "127.0.0.1";
+    int port = 8080;  // 0 picks a free one
+    std::string dataFolder = "data";  // definitions.json and images/
+    std::size_t payloadMaxBytes = 8u << 20;
+    int threads = 16;
+    // Connection settings file of the private database (scripts/db env);
+    // empty runs without a database, and its paths answer an error.
+    std::string databaseEnv;
+};
+
+using Json = nlohmann::ordered_json;
+
+// One call as the routes see it.
+struct Call {
+    std::string path;       // without leading slashes
+    bool post = false;
+    std::optional<nlohmann::json> data;  // the parsed "data" field
+};
+
+struct Answer {
+    int status = 200;
+    Json body;
+    // Raw bytes instead of JSON (files); contentType then names them.
+    std::optional<std::string> raw;
+    std::string contentType = "application/json; charset=utf-8";
+
+    static Answer Error(const std::string& text, int status = 200);
+    static Answer Data(Json data);
+};
+
+using Route = std::function<Answer(const Call&)>;
+
+// One request as it arrived (the control path lists them for tests).
+struct Seen {
+    std::string method, path, contentType, acceptEncoding, body;
+    std::map<std::string, std::string> form;
+};
+
+class Server {
+public:
+    explicit Server(Options options);
+    ~Server();
+    Server(const Server&) = delete;
+    Server& operator=(const Server&) = delete;
+
+    // Binds the socket; false when that fails.
+    bool Bind();
+    int Port() const { return port_; }
+    // Serves on this thread until Stop.
+    void Serve();
+    // Serves on a thread of its own (tests).
+    bool StartInBackground();
+    void Stop();
+
+    Switches& Switch() { return switches_; }
+    bool HasDatabase() const;
+    Store* GetStore() { return store_.get(); }
+
+    // A route for a path, given without leading slash.
+    void AddRoute(const std::string& path, Route route);
+
+private:
+    void Handle(const httplib::Request& request, httplib::Response& response);
+    bool HandleControl(const httplib::Request& request, httplib::Response& response);
+    Answer Dispatch(const httplib::Request& request);
+    Answer ServeImage(const std::string& path);
+    void Record(const httplib::Request& request);
+    void AddRoutes();
+
+    Options options_;
+    std::unique_ptr<httplib::Server> http_;
+    std::unique_ptr<Store> store_;
+    Switches switches_;
+    std::map<std::string, Route> routes_;
+    std::thread thread_;
+    int port_ = 0;
+    std::mutex seenMutex_;
+    std::vector<Seen> seen_;
+    std::string definitions_;
+};
+
+// Reads "a=1&b=2" form bodies; false when the encoding is broken.
+bool ParseForm(const std::string& body, std::map<std::string, std::string>& out);
+
+}  // namespace WebApi

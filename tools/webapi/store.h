@@ -1,0 +1,64 @@
+#pragma once
+// The stand-in's view of the shared database: accounts, characters, items,
+// bots, plus a few tables of its own. Every value is a bound parameter.
+// Each operation answers nullopt on a database failure (the reason is
+// logged) so a route can answer an "error".
+
+#include <nlohmann/json.hpp>
+
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace WebApi {
+
+using Json = nlohmann::ordered_json;
+
+class Store {
+public:
+    // Reads the connection settings file (GAME_DB_* lines) and connects.
+    explicit Store(const std::string& envFile);
+    ~Store();
+    bool Connected() const;
+
+    // Class definition ID to class key, from the game data.
+    void SetClassKeys(std::map<int, std::string> keys);
+
+    // An account record {id, name, facebookRefer, isStuff, characters}:
+    // found by its external reference first, then by name; a new name
+    // makes a new account.
+    std::optional<Json> AccountByNickname(const std::string& nickname, const std::string& facebookRefer);
+    // Only accounts that were given a password can sign in with one.
+    std::optional<Json> AccountByPassword(const std::string& username, const std::string& password);
+    bool SetPassword(const std::string& username, const std::string& password);
+
+    std::optional<Json> CharacterColumnMap(const std::string& column);  // id -> column (last login, level, name)
+    bool SetLastLogin(int characterId, long long lastLogin);
+    bool SetToken(int accountId, const std::string& token);
+    std::optional<bool> CharacterExists(int characterId);
+    std::optional<bool> DeleteCharacter(int characterId);
+
+    std::optional<Json> CompactEquips(const std::vector<int>& ids);
+    std::optional<Json> Items(int characterId);
+    std::optional<Json> ItemsOf(const std::vector<int>& ids);
+    // Inserts (id 0 or unknown) or updates an item; the stored item back.
+    std::optional<Json> UpsertItem(const nlohmann::json& item);
+
+    std::optional<Json> Bots(int amount);
+    bool SaveBattle(int battleId, const std::string& record);
+    bool SetRating(int characterId, const std::string& rating, int amount);
+    std::optional<Json> RatingTable(const std::string& rating, int limit);
+    // Moves gold (never below 0); the amount that moved.
+    std::optional<int> Rob(int whom, int amount, int percent);
+    std::optional<std::optional<int>> Gold(int characterId);
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+    std::mutex mutex_;  // one statement at a time on the one connection
+};
+
+}  // namespace WebApi

@@ -1,0 +1,122 @@
+#include "tools/webapi/switches.h"
+
+namespace WebApi {
+
+ErrorKind ErrorKindFromName(const std::string& name) {
+    if (name == "string" || name == "text") return ErrorKind::Text;
+    if (name == "false") return ErrorKind::False;
+    if (name == "0" || name == "zero") return ErrorKind::Zero;
+    if (name == "capital") return ErrorKind::Capital;
+    if (name == "null") return ErrorKind::Null;
+    if (name == "empty") return ErrorKind::Empty;
+    return ErrorKind::None;
+}
+
+void Switches::FailNext(int count, int status) {
+    std::lock_guard lock(mutex_);
+    failNext_ = count;
+    failStatus_ = status;
+}
+
+void Switches::EmptyNext(int count) {
+    std::lock_guard lock(mutex_);
+    emptyNext_ = count;
+}
+
+void Switches::GzipNext(int count) {
+    std::lock_guard lock(mutex_);
+    gzipNext_ = count;
+}
+
+void Switches::SetGzipAlways(bool on) {
+    std::lock_guard lock(mutex_);
+    gzipAlways_ = on;
+}
+
+void Switches::ErrorNext(int count, ErrorKind kind) {
+    std::lock_guard lock(mutex_);
+    errorNext_ = count;
+    errorKind_ = kind;
+}
+
+void Switches::NonJsonNext(int count) {
+    std::lock_guard lock(mutex_);
+    nonJsonNext_ = count;
+}
+
+void Switches::HoldNext(int count) {
+    std::lock_guard lock(mutex_);
+    holdNext_ = count;
+}
+
+void Switches::SetDelay(int ms) {
+    std::lock_guard lock(mutex_);
+    delayMs_ = ms;
+}
+
+void Switches::Release() {
+    std::lock_guard lock(mutex_);
+    ++releaseGeneration_;
+    released_.notify_all();
+}
+
+void Switches::Reset() {
+    {
+        std::lock_guard lock(mutex_);
+        failNext_ = emptyNext_ = gzipNext_ = errorNext_ = nonJsonNext_ = holdNext_ = delayMs_ = 0;
+        failStatus_ = 503;
+        gzipAlways_ = false;
+        errorKind_ = ErrorKind::None;
+    }
+    Release();
+}
+
+Shaping Switches::Next() {
+    std::lock_guard lock(mutex_);
+    Shaping s;
+    s.delayMs = delayMs_;
+    if (holdNext_ > 0) {
+        --holdNext_;
+        s.hold = true;
+    }
+    if (failNext_ > 0) {
+        --failNext_;
+        s.failStatus = failStatus_;
+        return s;
+    }
+    if (emptyNext_ > 0) {
+        --emptyNext_;
+        s.emptyBody = true;
+        return s;
+    }
+    if (nonJsonNext_ > 0) {
+        --nonJsonNext_;
+        s.nonJson = true;
+    } else if (errorNext_ > 0) {
+        --errorNext_;
+        s.error = errorKind_;
+    }
+    if (gzipAlways_) {
+        s.gzip = true;
+    } else if (gzipNext_ > 0) {
+        --gzipNext_;
+        s.gzip = true;
+    }
+    return s;
+}
+
+bool Switches::WaitForRelease(std::chrono::milliseconds limit) {
+    std::unique_lock lock(mutex_);
+    std::uint64_t generation = releaseGeneration_;
+    ++held_;
+    bool released = released_.wait_for(lock, limit, [&] { return releaseGeneration_ != generation; });
+    --held_;
+    return released;
+}
+
+int Switches::Held() const {
+    std::lock_guard lock(mutex_);
+    return held_;
+}
+
+}  // namespace WebApi
