@@ -1,0 +1,99 @@
+#include "tests/support/database_fixture.h"
+
+#include <atomic>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+#include <unistd.h>
+
+namespace TestDb {
+
+std::optional<std::map<std::string, std::string>> ReadEnv() {
+    const char* binary = std::getenv("GAME_BINARY_DIR");
+    if (!binary) return std::nullopt;
+    std::ifstream file(std::string(binary) + "/mariadb/env");
+    if (!file) return std::nullopt;
+    std::map<std::string, std::string> values;
+    std::string line;
+    while (std::getline(file, line)) {
+        auto eq = line.find('=');
+        if (eq != std::string::npos) values[line.substr(0, eq)] = line.substr(eq + 1);
+    }
+    return values;
+}
+
+std::optional<Db::Settings> ServerSettings(std::string* why) {
+    auto env = ReadEnv();
+    if (!env) {
+        if (why)
+            *why = "the private database is not running (no GAME_BINARY_DIR/mariadb/env): run the tests "
+                   "through ctest, which starts it, or scripts/db start <build>/mariadb";
+        return std::nullopt;
+    }
+    Db::Settings s;
+    s.Socket = (*env)["GAME_DB_SOCKET"];
+    s.Host = (*env)["GAME_DB_HOST"];
+    s.Port = static_cast<unsigned>(std::atoi((*env)["GAME_DB_PORT"].c_str()));
+    s.User = (*env)["GAME_DB_USER"];
+    s.Password = (*env)["GAME_DB_PASSWORD"];
+    return s;
+}
+
+std::string Schema() {
+    const char* source = std::getenv("GAME_SOURCE_DIR");
+    std::ifstream file(std::string(source ? source : ".") + "/data/schema.sql");
+    std::stringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
+}  // namespace TestDb
+
+void DatabaseFixture::SetUp() {
+    EngineFixture::SetUp();
+    std::string why;
+    auto server = TestDb::ServerSettings(&why);
+    ASSERT_TRUE(server.has_value()) << why;
+    static std::atomic<int> counter{0};
+    database_ = "test_" + std::to_string(::getpid()) + "_" + std::to_string(counter++);
+    admin_ = std::make_unique<Db::Connection>(*server);
+    auto created = admin_->ExecuteScript("DROP DATABASE IF EXISTS `" + database_ + "`; CREATE DATABASE `" +
+                                         database_ + "` CHARACTER SET utf8mb4 COLLATE utf8mb4_unicode_520_ci;");
+    ASSERT_TRUE(created.Ok) << "the private database does not answer: " << created.Error;
+    settings_ = *server;
+    settings_.Database = database_;
+    sql_ = std::make_unique<Db::Connection>(settings_);
+    std::string schema = TestDb::Schema();
+    ASSERT_FALSE(schema.empty()) << "data/schema.sql not found";
+    auto loaded = sql_->ExecuteScript(schema);
+    ASSERT_TRUE(loaded.Ok) << "schema: " << loaded.Error;
+}
+
+void DatabaseFixture::TearDown() {
+    sql_.reset();
+    if (admin_ && !database_.empty()) admin_->ExecuteScript("DROP DATABASE IF EXISTS `" + database_ + "`;");
+    admin_.reset();
+    EngineFixture::TearDown();
+}
+
+std::vector<Db::Row> DatabaseFixture::Rows(std::string_view sql, std::initializer_list<Db::Value> values) {
+    std::vector<Db::Row> rows;
+    auto r = sql_->Execute(sql, values, [&](const Db::Row& row) { rows.push_back(row); });
+    EXPECT_TRUE(r.Ok) << sql << ": " << r.Error;
+    return rows;
+}
+
+std::int64_t DatabaseFixture::Scalar(std::string_view sql, std::initializer_list<Db::Value> values) {
+    auto rows = Rows(sql, values);
+    if (rows.size() != 1 || rows[0].Size() < 1) return -1;
+    const Db::Value& v = rows[0].At(0);
+    if (auto* i = std::get_if<std::int64_t>(&v)) return *i;
+    if (auto* s = std::get_if<std::string>(&v)) return std::atoll(s->c_str());
+    return -1;
+}
+
+void DatabaseFixture::Exec(std::string_view sql, std::initializer_list<Db::Value> values) {
+    auto r = sql_->Execute(sql, values);
+    EXPECT_TRUE(r.Ok) << sql << ": " << r.Error;
+}
