@@ -1,7 +1,11 @@
 #pragma once
 // Small value types of the scene: vectors, colours and rectangles.
+// (In a namespace: the game has a colour record of its own.)
 
 #include <cmath>
+#include <type_traits>
+
+namespace Scene {
 
 struct Vec2 {
     float x = 0.0f;
@@ -50,6 +54,10 @@ struct Color {
 
     constexpr Color() = default;
     constexpr Color(float r_, float g_, float b_, float a_ = 1.0f) : r(r_), g(g_), b(b_), a(a_) {}
+    // From any other colour record (the game's parsed colours).
+    template <class C>
+        requires requires(const C& c) { c.r, c.g, c.b, c.a; } && (!std::is_same_v<C, Color>)
+    constexpr Color(const C& c) : r(c.r), g(c.g), b(c.b), a(c.a) {}  // NOLINT
     constexpr bool operator==(const Color&) const = default;
     static constexpr Color White() { return {1, 1, 1, 1}; }
     static constexpr Color Black() { return {0, 0, 0, 1}; }
@@ -72,3 +80,5 @@ struct Rect {
     constexpr Vec2 Center() const { return {x + width / 2, y + height / 2}; }
     constexpr Vec2 Size() const { return {width, height}; }
 };
+
+}  // namespace Scene

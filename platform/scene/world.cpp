@@ -9,7 +9,9 @@ namespace Scene {
 
 namespace {
 thread_local CloneCapture* currentCapture = nullptr;
-}
+// Delays arrive as floats; their rounding must not cost a frame.
+constexpr double DueSlack = 1e-6;
+}  // namespace
 
 CloneCapture* CloneCapture::Current() { return currentCapture; }
 CloneCapture::CloneCapture() : previous_(currentCapture) { currentCapture = this; }
@@ -328,7 +330,7 @@ void World::RunEndOfFrame() {
     if (!pendingDestroy_.empty()) {
         // Destroying may queue more; what falls due now goes in this frame.
         for (std::size_t i = 0; i < pendingDestroy_.size(); ++i) {
-            if (pendingDestroy_[i].due > now + 1e-9) continue;
+            if (pendingDestroy_[i].due > now + DueSlack) continue;
             auto entry = std::move(pendingDestroy_[i]);
             pendingDestroy_[i].due = -1.0;
             if (auto node = entry.node.lock()) {
@@ -357,7 +359,7 @@ void World::RunDelayedCalls() {
     if (delayed_.empty()) return;
     const double now = Engine::Instance().Time();
     for (std::size_t i = 0; i < delayed_.size(); ++i) {
-        if (delayed_[i].cancelled || delayed_[i].due > now + 1e-9) continue;
+        if (delayed_[i].cancelled || delayed_[i].due > now + DueSlack) continue;
         auto owner = delayed_[i].owner.lock();
         if (!owner || owner->destroyed_) {
             delayed_[i].cancelled = true;

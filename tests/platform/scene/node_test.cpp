@@ -63,16 +63,16 @@ TEST_F(NodeTest, WorldPositionFollowsParents) {
     parent->SetLocalScale({2, 2, 1});
     Node* child = Node::Create("c", parent);
     child->SetLocalPosition({1, 2, 0});
-    EXPECT_EQ(child->Position(), Vec3(12, 4, 0));
+    EXPECT_EQ(child->Position(), Scene::Vec3(12, 4, 0));
 
     parent->SetLocalRotation(90);
-    const Vec3 p = child->Position();
+    const Scene::Vec3 p = child->Position();
     EXPECT_NEAR(p.x, 6, 1e-4);
     EXPECT_NEAR(p.y, 2, 1e-4);
     EXPECT_NEAR(child->Right().y, 1, 1e-5);
 
     child->SetPosition({0, 0, 5});
-    const Vec3 back = child->Position();
+    const Scene::Vec3 back = child->Position();
     EXPECT_NEAR(back.x, 0, 1e-4);
     EXPECT_NEAR(back.y, 0, 1e-4);
     EXPECT_NEAR(back.z, 5, 1e-4);
@@ -87,11 +87,11 @@ TEST_F(NodeTest, ReparentKeepsOrResetsWorldPosition) {
     item->SetLocalPosition({1, 0, 0});
 
     ASSERT_TRUE(item->SetParent(b, true));
-    EXPECT_EQ(item->Position(), Vec3(6, 5, 0));
-    EXPECT_EQ(item->LocalPosition(), Vec3(5, 4, 0));
+    EXPECT_EQ(item->Position(), Scene::Vec3(6, 5, 0));
+    EXPECT_EQ(item->LocalPosition(), Scene::Vec3(5, 4, 0));
     ASSERT_TRUE(item->SetParent(a, false));
-    EXPECT_EQ(item->LocalPosition(), Vec3(5, 4, 0));
-    EXPECT_EQ(item->Position(), Vec3(10, 9, 0));
+    EXPECT_EQ(item->LocalPosition(), Scene::Vec3(5, 4, 0));
+    EXPECT_EQ(item->Position(), Scene::Vec3(10, 9, 0));
     EXPECT_EQ(a->ChildCount(), 1u);
     EXPECT_EQ(b->ChildCount(), 0u);
     EXPECT_FALSE(a->SetParent(item));  // never under its own descendant
