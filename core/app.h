@@ -3,6 +3,7 @@
 
 #include "core/managers_container.h"
 
+#include <cstddef>
 #include <functional>
 #include <string>
 
@@ -28,4 +29,13 @@ public:
     static Managers::Client* Client();
     static Managers::Server* Server();
     static Models::DefinitionsHolder* Definitions();
+
+    // The web API client's shortcuts, defined beside Managers::Requests
+    // (persistence/requests.h); T = std::string asks for the answer's text.
+    template <class T>
+    static void Request(const std::string& path, std::function<void(T)> callback);
+    template <class T, class D>
+    static void Request(const std::string& path, const D* data, std::function<void(T)> callback);
+    template <class T>
+    static void Request(const std::string& path, std::nullptr_t, std::function<void(T)> callback);
 };
