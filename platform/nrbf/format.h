@@ -1,0 +1,110 @@
+#pragma once
+// Record and type codes of the format, and the framework names and member
+// layouts derived from the field lists (shared by the writer and reader).
+
+#include "platform/reflect/reflect.h"
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace Nrbf::Detail {
+
+enum class RecordType : std::uint8_t {
+    SerializedStreamHeader = 0,
+    ClassWithId = 1,
+    SystemClassWithMembers = 2,
+    ClassWithMembers = 3,
+    SystemClassWithMembersAndTypes = 4,
+    ClassWithMembersAndTypes = 5,
+    BinaryObjectString = 6,
+    BinaryArray = 7,
+    MemberPrimitiveTyped = 8,
+    MemberReference = 9,
+    ObjectNull = 10,
+    MessageEnd = 11,
+    BinaryLibrary = 12,
+    ObjectNullMultiple256 = 13,
+    ObjectNullMultiple = 14,
+    ArraySinglePrimitive = 15,
+    ArraySingleObject = 16,
+    ArraySingleString = 17,
+};
+
+enum class BinaryType : std::uint8_t {
+    Primitive = 0,
+    String = 1,
+    Object = 2,
+    SystemClass = 3,
+    Class = 4,
+    ObjectArray = 5,
+    StringArray = 6,
+    PrimitiveArray = 7,
+};
+
+enum class PrimitiveType : std::uint8_t {
+    None = 0,
+    Boolean = 1,
+    Byte = 2,
+    Char = 3,
+    Decimal = 5,
+    Double = 6,
+    Int16 = 7,
+    Int32 = 8,
+    Int64 = 9,
+    SByte = 10,
+    Single = 11,
+    TimeSpan = 12,
+    DateTime = 13,
+    UInt16 = 14,
+    UInt32 = 15,
+    UInt64 = 16,
+    Null = 17,
+    String = 18,
+};
+
+PrimitiveType PrimitiveOf(Reflect::Kind kind);
+// Bytes of a fixed-size primitive; 0 for the variable ones (char, decimal).
+int PrimitiveSize(PrimitiveType type);
+bool IsValidPrimitive(std::uint8_t code);
+
+// std::optional<std::string> is a string that may be null, not a Nullable.
+inline bool IsNullableString(const Reflect::TypeInfo& t) {
+    return t.kind == Reflect::Kind::Nullable && t.element->kind == Reflect::Kind::String;
+}
+inline bool IsStringLike(const Reflect::TypeInfo& t) { return t.kind == Reflect::Kind::String || IsNullableString(t); }
+
+// A type's framework full name and whether it lives in the core library.
+struct TypeNames {
+    std::string fullName;
+    bool system = false;
+};
+
+// Names depend on the library setting; the cache is per thread and is
+// rebuilt when another library name is asked for.
+const TypeNames& NamesOf(const Reflect::TypeInfo& type, std::string_view library);
+const TypeNames& ComparerNamesOf(const Reflect::TypeInfo& key, std::string_view library);
+const TypeNames& PairNamesOf(const Reflect::TypeInfo& dictionary, std::string_view library);
+const TypeNames& PairArrayNamesOf(const Reflect::TypeInfo& dictionary, std::string_view library);
+// "T[]" for an element type T (the items of a list are such an array).
+const TypeNames& ArrayNamesOf(const Reflect::TypeInfo& element, std::string_view library);
+
+// The members of a class as they travel: own fields first, then each base
+// class's; a base's private fields (and property backing fields) carry
+// the base's short name as a prefix ("Base+secret").
+struct WireField {
+    std::string name;
+    const Reflect::FieldInfo* field = nullptr;
+    std::uint8_t level = 0;  // 0 the class itself, 1 its base, ...
+};
+struct ClassLayout {
+    std::vector<WireField> fields;
+    std::vector<void* (*)(void*)> toBase;  // toBase[i] turns a level-i pointer into level i+1
+};
+const ClassLayout& LayoutOf(const Reflect::ClassInfo& cls);
+
+// The bucket count the framework's dictionary reaches after n additions.
+std::int32_t DictionaryHashSize(std::size_t count);
+
+}  // namespace Nrbf::Detail
