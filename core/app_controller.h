@@ -8,6 +8,10 @@
 #include "platform/routine/routines.h"
 
 #include <functional>
+
+namespace Scene {
+class Node;
+}
 #include <memory>
 #include <string>
 #include <vector>
@@ -23,6 +27,9 @@ public:
 
     ::Config Config;
     bool Focused = true;
+    // The root's scene object; the client's UI root "Canvas" hangs under it.
+    Scene::Node* Node = nullptr;
+    Scene::Node* Canvas = nullptr;
 
     // Routines hosted by the root; they never stop with a scene object.
     static RoutineHandle Run(Task routine);

@@ -5,6 +5,7 @@
 #include "platform/json/json.h"
 #include "platform/log/log.h"
 #include "platform/loop/engine.h"
+#include "platform/scene/node.h"
 
 #include <nlohmann/json.hpp>
 
@@ -120,10 +121,13 @@ bool Process::Attach(std::unique_ptr<Graph::Runner>& runner, const std::string& 
 bool Process::Setup() {
     auto& engine = Engine::Instance();
     const bool editor = Tools::Platform().editor;
+    root_.Node = Scene::Node::Create("AppController");
+    Scene::DontDestroyOnLoad(root_.Node);
     if (editor && !Attach(server_, "server.json")) return false;
     if (!Tools::IsHeadless()) {
         engine.SetTargetFrameRate(30);
         engine.SetRunInBackground(true);
+        root_.Canvas = Scene::Node::Create("Canvas", root_.Node);
         if (!Attach(client_, "client.json")) return false;
     } else {
         Log::Info("FrameRate: {0}", root_.Config.HeadlessFramerate);

@@ -2,6 +2,7 @@
 #include "core/roles.h"
 #include "core/tools.h"
 #include "platform/log/log.h"
+#include "platform/scene/world.h"
 #include "tests/support/engine_fixture.h"
 
 #include <gtest/gtest.h>
@@ -18,10 +19,15 @@ std::string SourceDir() {
 
 class RolesTest : public EngineFixture {
 protected:
+    void SetUp() override {
+        EngineFixture::SetUp();
+        Scene::World::Instance().Reset();
+    }
     void TearDown() override {
         Tools::Platform() = {};
         ManagersContainer::UnregisterAll();
         EngineFixture::TearDown();
+        Scene::World::Instance().Reset();
     }
     Roles::Options OptionsFor(std::vector<std::string> args) {
         auto options = Roles::ParseOptions(args);
@@ -40,6 +46,7 @@ TEST_F(RolesTest, HeadlessRunsTheServerGraphAtItsFrameRate) {
     EXPECT_FALSE(process.IsClient());
     Frames(2);
     EXPECT_EQ(process.ServerGraph()->CurrentState(), "Main");
+    EXPECT_EQ(process.Root().Canvas, nullptr);
     process.Shutdown();
 }
 
@@ -53,6 +60,8 @@ TEST_F(RolesTest, ClientRunsAtThirtyInTheBackgroundAndAPhoneIsAlwaysAClient) {
     EXPECT_TRUE(process.IsClient());
     EXPECT_FALSE(process.IsServer());
     EXPECT_FALSE(capture.ContainsPart("FrameRate"));
+    ASSERT_NE(process.Root().Canvas, nullptr);
+    EXPECT_EQ(process.Root().Node->Find("Canvas"), process.Root().Canvas);
     process.Shutdown();
 }
 
