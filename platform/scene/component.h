@@ -56,6 +56,10 @@ public:
     virtual void OnDisable() {}
     virtual void OnDestroy() {}
 
+    // Appends this component's visible state to a tree dump, as " key=value"
+    // fragments; components that show nothing add nothing.
+    virtual void Describe(std::string& out) const { (void)out; }
+
 private:
     friend class Node;
     friend class World;

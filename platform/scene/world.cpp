@@ -2,6 +2,9 @@
 
 #include "platform/log/log.h"
 #include "platform/loop/engine.h"
+#include "platform/scene/input.h"
+#include "platform/scene/render.h"
+#include "platform/scene/scenes.h"
 
 #include <algorithm>
 
@@ -57,6 +60,7 @@ void World::AttachToEngine() {
     hooks_[0] = engine.Phase(FramePhase::Update).Add([this] { RunUpdate(); });
     hooks_[1] = engine.Phase(FramePhase::LateUpdate).Add([this] { RunLateUpdate(); });
     hooks_[2] = engine.Phase(FramePhase::EndOfFrame).Add([this] { RunEndOfFrame(); });
+    hooks_[3] = engine.Phase(FramePhase::Input).Add([this] { RunInput(); });
     attached_ = true;
 }
 
@@ -66,6 +70,7 @@ void World::DetachFromEngine() {
     engine.Phase(FramePhase::Update).Remove(hooks_[0]);
     engine.Phase(FramePhase::LateUpdate).Remove(hooks_[1]);
     engine.Phase(FramePhase::EndOfFrame).Remove(hooks_[2]);
+    engine.Phase(FramePhase::Input).Remove(hooks_[3]);
     attached_ = false;
 }
 
@@ -87,6 +92,11 @@ void World::Reset(std::string firstScene) {
     liveComponents_ = 0;
     deadComponents_ = 0;
     endOfFrame_.Clear();
+    input_.Clear();
+    pressed_.reset();
+    Input::Instance().Reset();
+    Scenes::Instance().Reset();
+    Screen::Reset();
     // The engine may have been reset under us, dropping our hooks.
     DetachFromEngine();
     AttachToEngine();
@@ -292,6 +302,55 @@ void World::DestroyNodeNow(Node* node) {
     node->level_ = nullptr;
 }
 
+namespace {
+
+void SendToTargets(Component* collider, bool press) {
+    Node* node = collider->GetNode();
+    if (!node) return;
+    auto components = node->GetComponents<Component>();
+    for (auto* c : components) {
+        if (!c->IsActiveAndEnabled()) continue;
+        if (auto* target = dynamic_cast<PointerTarget*>(c)) {
+            if (press) {
+                target->OnPointerPress();
+            } else {
+                target->OnPointerRelease();
+            }
+        }
+    }
+}
+
+}  // namespace
+
+void World::RunInput() {
+    auto& input = Input::Instance();
+    input.BeginFrame();
+    if (input.GetMouseButtonDown(0)) {
+        const Vec3 screen = input.MousePosition();
+        const Camera* camera = Camera::Main();
+        const Vec3 point = camera ? camera->ScreenToWorldPoint(screen) : screen;
+        // The nearest collider to the camera wins; among equals the newest.
+        Collider2D* hit = nullptr;
+        float hitZ = 0;
+        for (auto* collider : FindObjectsOfType<Collider2D>()) {
+            if (!collider->IsActiveAndEnabled() || !collider->Contains(point.XY())) continue;
+            const float z = collider->GetNode()->Position().z;
+            if (!hit || z <= hitZ) hit = collider, hitZ = z;
+        }
+        pressed_.reset();
+        if (hit) {
+            pressed_ = hit->weak_from_this();
+            SendToTargets(hit, true);
+        }
+    }
+    if (input.GetMouseButtonUp(0)) {
+        auto pressed = pressed_.lock();
+        pressed_.reset();
+        if (pressed && !pressed->destroyed_) SendToTargets(pressed.get(), false);
+    }
+    input_.Invoke();
+}
+
 void World::RunUpdate() {
     // Start, once, for everything that became active since the last frame.
     const std::size_t startCount = pendingStart_.size();
@@ -342,6 +401,7 @@ void World::RunEndOfFrame() {
         std::erase_if(pendingDestroy_, [](const PendingDestroy& p) { return p.due < 0.0; });
     }
     Compact();
+    Scenes::Instance().Complete();
     endOfFrame_.Invoke();
 }
 

@@ -67,14 +67,17 @@ public:
     template <class F>
     void WalkAll(F&& visit, bool includeInactive = true) const;
 
-    // End-of-frame work after destruction: scene loads complete here.
+    // End-of-frame work after destruction and scene loads.
     Multicast<>& OnEndOfFrame() { return endOfFrame_; }
+    // Input handling after the frame's input is applied (the UI event system).
+    Multicast<>& OnInput() { return input_; }
 
     // Counts for tests and benchmarks.
     std::size_t ComponentCount() const { return liveComponents_; }
     std::size_t NodeCount() const;
 
     // Frame phases (the engine hooks call these).
+    void RunInput();
     void RunUpdate();
     void RunLateUpdate();
     void RunEndOfFrame();
@@ -133,7 +136,9 @@ private:
     std::size_t deadComponents_ = 0;
     std::uint64_t lastOrder_ = 0;
     Multicast<> endOfFrame_;
-    SubscriptionId hooks_[3] = {0, 0, 0};
+    Multicast<> input_;
+    std::weak_ptr<Component> pressed_;
+    SubscriptionId hooks_[4] = {0, 0, 0, 0};
     bool attached_ = false;
 };
 
