@@ -34,13 +34,18 @@ public:
     std::string RemoteAddress() const override { return address_; }
 
     void StartReading();
+    // After a pause the socket may still hold bytes that raise no new
+    // readiness event, so read first and wait after.
+    void ResumeReading() {
+        if (!closed_ && !waiting_) Drain();
+    }
     // Ends a close that waited for its last write.
     void ForceClose();
     bool Closed() const { return closed_; }
     SteadyClock::time_point lingerUntil;
 
 private:
-    void OnReadable(const asio::error_code& ec);
+    void Drain();
     void Fail(const std::string& reason);
     void CloseSocket();
 
@@ -48,6 +53,7 @@ private:
     tcp::socket socket_;
     std::string address_;
     LinkSink* sink_ = nullptr;
+    std::array<std::uint8_t, 1024> readBuffer_{};
     std::vector<std::uint8_t> inflight_;
     std::size_t sent_ = 0;
     bool writing_ = false;
@@ -112,40 +118,53 @@ void TcpLink::StartReading() {
     if (closed_ || waiting_) return;
     waiting_ = true;
     auto self = shared_from_this();
-    socket_.async_wait(tcp::socket::wait_read, [self](const asio::error_code& ec) { self->OnReadable(ec); });
+    // A read rather than a readiness wait: asio then re-arms without a
+    // system call of its own, which counts with thousands of connections.
+    socket_.async_read_some(asio::buffer(readBuffer_), [self](const asio::error_code& ec, std::size_t n) {
+        self->waiting_ = false;
+        if (self->closed_) return;
+        if (ec) {
+            self->Fail(ec == asio::error::eof ? std::string("closed by peer") : ec.message());
+            return;
+        }
+        if (self->budgetFrame_ != self->transport_.frame) {
+            self->budgetFrame_ = self->transport_.frame;
+            self->readThisFrame_ = 0;
+        }
+        self->readThisFrame_ += n;
+        if (self->sink_) self->sink_->OnLinkBytes(std::span<const std::uint8_t>(self->readBuffer_.data(), n));
+        if (self->closed_) return;
+        // A full buffer means more may wait in the socket.
+        if (n == self->readBuffer_.size()) {
+            self->Drain();
+        } else {
+            self->StartReading();
+        }
+    });
 }
 
-void TcpLink::OnReadable(const asio::error_code& ec) {
-    waiting_ = false;
-    if (closed_) return;
-    if (ec) {
-        Fail(ec.message());
-        return;
-    }
+void TcpLink::Drain() {
     if (budgetFrame_ != transport_.frame) {
         budgetFrame_ = transport_.frame;
         readThisFrame_ = 0;
     }
     for (;;) {
-        asio::error_code readError;
-        const std::size_t n = socket_.read_some(asio::buffer(transport_.scratch), readError);
-        if (readError == asio::error::would_block || readError == asio::error::try_again) break;
-        if (readError == asio::error::eof) {
-            Fail("closed by peer");
-            return;
-        }
-        if (readError) {
-            Fail(readError.message());
-            return;
-        }
-        if (sink_) sink_->OnLinkBytes(std::span<const std::uint8_t>(transport_.scratch.data(), n));
-        if (closed_) return;
-        readThisFrame_ += n;
         if (readThisFrame_ >= transport_.readBudget_) {
             // The rest waits for the next frame, so one sender cannot hold the loop.
             transport_.paused.push_back(weak_from_this());
             return;
         }
+        asio::error_code readError;
+        const std::size_t n = socket_.read_some(asio::buffer(transport_.scratch), readError);
+        if (readError == asio::error::would_block || readError == asio::error::try_again) break;
+        if (readError) {
+            Fail(readError == asio::error::eof ? std::string("closed by peer") : readError.message());
+            return;
+        }
+        readThisFrame_ += n;
+        if (sink_) sink_->OnLinkBytes(std::span<const std::uint8_t>(transport_.scratch.data(), n));
+        if (closed_) return;
+        if (n < transport_.scratch.size()) break;
     }
     StartReading();
 }
@@ -327,7 +346,7 @@ void TcpTransport::Poll() {
     auto resume = std::move(paused);
     paused.clear();
     for (auto& weak : resume) {
-        if (auto link = weak.lock()) link->StartReading();
+        if (auto link = weak.lock()) link->ResumeReading();
     }
     if (acceptPaused_ && acceptor_) {
         acceptPaused_ = false;

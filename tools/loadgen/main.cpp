@@ -1,0 +1,63 @@
+// loadgen serve [--port P] [--fps F] [--max-seconds S]
+// loadgen run [--connections N] [--seconds T] [--port P] [--server-fps F] [--threads K] [--no-spawn] [--spin]
+// Only loopback addresses are accepted; every count and duration is bounded.
+
+#include "tools/loadgen/loadgen.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+namespace {
+
+bool Arg(int& i, int argc, char** argv, const char* name, double& out) {
+    if (std::strcmp(argv[i], name) != 0 || i + 1 >= argc) return false;
+    out = std::atof(argv[++i]);
+    return true;
+}
+
+int Usage() {
+    std::fprintf(stderr,
+                 "usage: loadgen serve [--port P] [--fps F] [--max-seconds S]\n"
+                 "       loadgen run [--connections N] [--seconds T] [--port P] [--server-fps F] [--threads K] "
+                 "[--no-spawn] [--spin]\n");
+    return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 2) return Usage();
+    const std::string mode = argv[1];
+    double v = 0;
+    if (mode == "serve") {
+        LoadGen::ServerOptions o;
+        for (int i = 2; i < argc; ++i) {
+            if (Arg(i, argc, argv, "--port", v)) o.port = static_cast<int>(v);
+            else if (Arg(i, argc, argv, "--fps", v)) o.fps = static_cast<int>(v);
+            else if (Arg(i, argc, argv, "--max-seconds", v)) o.maxSeconds = v;
+            else return Usage();
+        }
+        if (o.fps < 1 || o.fps > 240 || o.maxSeconds <= 0 || o.maxSeconds > 3600) return Usage();
+        return LoadGen::RunServer(o);
+    }
+    if (mode == "run") {
+        LoadGen::GeneratorOptions o;
+        for (int i = 2; i < argc; ++i) {
+            if (Arg(i, argc, argv, "--connections", v)) o.connections = static_cast<int>(v);
+            else if (Arg(i, argc, argv, "--seconds", v)) o.seconds = v;
+            else if (Arg(i, argc, argv, "--port", v)) o.port = static_cast<int>(v);
+            else if (Arg(i, argc, argv, "--server-fps", v)) o.serverFps = static_cast<int>(v);
+            else if (Arg(i, argc, argv, "--threads", v)) o.threads = static_cast<int>(v);
+            else if (std::strcmp(argv[i], "--no-spawn") == 0) o.spawnServer = false;
+            else if (std::strcmp(argv[i], "--spin") == 0) o.spin = true;
+            else return Usage();
+        }
+        if (o.connections < 1 || o.connections > 10000 || o.seconds <= 0 || o.seconds > 600 || o.threads < 1 ||
+            o.threads > 64 || o.serverFps < 1 || o.serverFps > 240)
+            return Usage();
+        return LoadGen::RunGenerator(o, argv[0]);
+    }
+    return Usage();
+}
