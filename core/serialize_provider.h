@@ -1,0 +1,47 @@
+#pragma once
+// Turns commands and events into the bytes of an envelope and back.
+
+#include "platform/nrbf/nrbf.h"
+#include "platform/reflect/reflect.h"
+
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <stdexcept>
+#include <vector>
+
+// Raised by both directions of the serialiser, after its log line.
+class SerializationException : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+class ISerializeProvider {
+public:
+    virtual ~ISerializeProvider() = default;
+    virtual std::vector<std::uint8_t> Serialize(const Reflect::Object& data) = 0;
+    virtual std::shared_ptr<Reflect::Object> Deserialize(std::span<const std::uint8_t> data) = 0;
+
+    // The object of the payload as T (ICommand, IEvent, ...): null when it is
+    // something else; a malformed payload raises as Deserialize does.
+    template <class T>
+    std::shared_ptr<T> DeserializeAs(std::span<const std::uint8_t> data) {
+        return std::dynamic_pointer_cast<T>(Deserialize(data));
+    }
+};
+
+// The binary formatter: each call works on its own buffers, so one provider
+// serves any number of connections.
+class SerializeProviderBinaryFormatter : public ISerializeProvider {
+public:
+    SerializeProviderBinaryFormatter() = default;
+    explicit SerializeProviderBinaryFormatter(Nrbf::Settings settings) : settings_(std::move(settings)) {}
+
+    // Logs "Failed to serialize. Reason: ..." and raises SerializationException.
+    std::vector<std::uint8_t> Serialize(const Reflect::Object& data) override;
+    // Logs "Failed to deserialize. Reason: ..." and raises SerializationException.
+    std::shared_ptr<Reflect::Object> Deserialize(std::span<const std::uint8_t> data) override;
+
+private:
+    Nrbf::Settings settings_;
+};
