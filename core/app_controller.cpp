@@ -2,6 +2,7 @@
 
 #include "platform/log/log.h"
 #include "platform/loop/engine.h"
+#include "platform/net/network_manager.h"
 
 #include <fmt/format.h>
 
@@ -20,6 +21,42 @@ Multicast<const Net::ConnectionPtr&> AppController::OnClientDisconnected;
 Multicast<> AppController::OnClientStoped;
 std::function<void()> AppController::ClosePopupWindow;
 std::function<void()> AppController::OnQuitLeaveParty;
+
+namespace {
+
+// The root's network manager: the layer's own handling runs first, then the
+// root raises its events.
+class RootNetworkManager : public Net::NetworkManager {
+protected:
+    void OnServerConnect(const Net::ConnectionPtr& c) override {
+        if (AppController::Instance) AppController::Instance->OnServerConnect(c);
+    }
+    void OnServerDisconnect(const Net::ConnectionPtr& c) override {
+        if (AppController::Instance) AppController::Instance->OnServerDisconnect(c);
+    }
+    void OnStartServer() override {
+        if (AppController::Instance) AppController::Instance->OnStartServer();
+    }
+    void OnStopServer() override {
+        if (AppController::Instance) AppController::Instance->OnStopServer();
+    }
+    void OnClientConnect(const Net::ConnectionPtr& c) override {
+        if (AppController::Instance) AppController::Instance->OnClientConnect(c);
+    }
+    void OnClientDisconnect(const Net::ConnectionPtr& c) override {
+        if (AppController::Instance) AppController::Instance->OnClientDisconnect(c);
+    }
+    void OnStopClient() override {
+        if (AppController::Instance) AppController::Instance->OnStopClient();
+    }
+};
+
+}  // namespace
+
+Net::NetworkManager& AppController::Network() {
+    if (!network_) network_ = std::make_unique<RootNetworkManager>();
+    return *network_;
+}
 
 AppController::AppController() {
     Instance = this;

@@ -84,6 +84,10 @@ public:
     // The platform's connection inactivity timeout, in seconds.
     float ConnectionTimeout = 10000.0f;
 
+    // The networking layer; its seven callbacks call the methods above.
+    Net::NetworkManager& Network();
+
 private:
     Task DeclinePopups();
+    std::unique_ptr<Net::NetworkManager> network_;
 };

@@ -23,9 +23,15 @@ public:
     int ServerPort = 7777;
     std::string ListenAddress = "127.0.0.1";  // loopback unless an operator opens it
     std::string DataFolder = "run/data";      // logs, traffic logs, caches, preferences
+    // Limits of the networking layer; exceeding one closes that connection.
+    int NetMaxMessageSize = 256 * 1024;
+    int NetMaxQueuedBytes = 4 * 1024 * 1024;
+    int NetMaxMessagesPerFrame = 500;
+    bool NetInactivityCheck = true;
 
     REFLECT(Config, "Config", FIELD(IsProduction), FIELD(DatabaseAddress), FIELD(DatabaseBase),
             FIELD(DatabaseUsername), FIELD(DatabasePassword), FIELD(ApiAddress), FIELD(ServerAddress),
             FIELD(ContentRoot), FIELD(HeadlessFramerate), FIELD(ServerPort), FIELD(ListenAddress),
-            FIELD(DataFolder))
+            FIELD(DataFolder), FIELD(NetMaxMessageSize), FIELD(NetMaxQueuedBytes), FIELD(NetMaxMessagesPerFrame),
+            FIELD(NetInactivityCheck))
 };

@@ -6,5 +6,6 @@
 
 namespace Net {
 class Connection;
+class NetworkManager;
 using ConnectionPtr = std::shared_ptr<Connection>;
 }  // namespace Net

@@ -1,0 +1,309 @@
+#include "core/client.h"
+
+#include "core/app.h"
+#include "core/app_controller.h"
+#include "core/messages/message.h"
+#include "core/serialize_provider.h"
+#include "core/server.h"
+#include "core/tools.h"
+#include "platform/log/log.h"
+#include "platform/net/network_manager.h"
+#include "platform/routine/task.h"
+
+#include <algorithm>
+#include <cctype>
+#include <map>
+
+Managers::Client* App::Client() { return App::Manager<Managers::Client>(); }
+
+namespace Managers {
+
+ClientShell* Client::Shell = nullptr;
+std::function<void(const std::string&)> Client::RecordLastCommand;
+std::function<void(const std::string&, const ICommand&)> Client::MoneyUpdateMessage;
+
+namespace {
+
+std::map<std::uint16_t, Client::FastHandler>& FastHandlers() {
+    static std::map<std::uint16_t, Client::FastHandler> handlers;
+    return handlers;
+}
+
+bool HasText(const std::optional<std::string>& text) { return text && !text->empty(); }
+
+std::optional<std::string> Account() { return Client::Shell ? Client::Shell->AccountName() : std::nullopt; }
+std::optional<std::string> Character() { return Client::Shell ? Client::Shell->CharacterName() : std::nullopt; }
+std::string Scene() { return Client::Shell ? Client::Shell->ActiveScene() : std::string(); }
+
+void SetScreen(const std::string& screen) {
+    if (Client::Shell) Client::Shell->SetScreen(screen);
+}
+
+void AskToReconnect(const std::string& account, const std::optional<std::string>& character) {
+    if (!Client::Shell) return;
+    Client::Shell->SetReconnectContent(account, character);
+    Client::Shell->ShowReconnectWindow();
+}
+
+Task CloseFaderLater() {
+    co_await Seconds(2.0);
+    if (Client::Shell) Client::Shell->ForceCloseFader();
+}
+
+// Sets a text field found by name, whether it is a plain or a nullable text.
+void SetText(Reflect::Object& object, std::string_view name, const std::optional<std::string>& value) {
+    const auto& cls = object.GetClass();
+    const auto* field = cls.FindField(name);
+    if (!field) return;
+    void* self = cls.fromObject(&object);
+    void* address = field->Get(self);
+    const auto& type = field->Type();
+    if (type.kind == Reflect::Kind::String) {
+        *static_cast<std::string*>(address) = value.value_or(std::string());
+    } else if (type.kind == Reflect::Kind::Nullable && type.element->kind == Reflect::Kind::String) {
+        *static_cast<std::optional<std::string>*>(address) = value;
+    }
+}
+
+}  // namespace
+
+void Client::AddFastMessageHandler(std::uint16_t msgType, FastHandler handler) {
+    FastHandlers()[msgType] = std::move(handler);
+}
+
+void Client::ClearFastMessageHandlers() { FastHandlers().clear(); }
+
+Client::Client() : clientVersion(ApplicationVersion) {}
+
+Client::~Client() {
+    Uninit();
+    AppController::OnApplicationDidBackground.Remove(backgroundSub_);
+    AppController::OnApplicationDidForeground.Remove(foregroundSub_);
+}
+
+void Client::Init() {
+    serializer = std::make_unique<SerializeProviderBinaryFormatter>();
+    connectSub_ = AppController::OnClientConnected.Add([this](const Net::ConnectionPtr& c) { ConnectHandler(c); });
+    disconnectSub_ =
+        AppController::OnClientDisconnected.Add([this](const Net::ConnectionPtr& c) { DisconnectHandler(c); });
+    stoppedSub_ = AppController::OnClientStoped.Add([this] { StoppedHandler(); });
+    AppController::OnApplicationDidBackground.Remove(backgroundSub_);
+    AppController::OnApplicationDidForeground.Remove(foregroundSub_);
+    backgroundSub_ = AppController::OnApplicationDidBackground.Add([this] { BackgroundHandler(); });
+    foregroundSub_ = AppController::OnApplicationDidForeground.Add([this] { ForegroundHandler(); });
+}
+
+void Client::Uninit() {
+    serializer.reset();
+    AppController::OnClientConnected.Remove(connectSub_);
+    AppController::OnClientDisconnected.Remove(disconnectSub_);
+    AppController::OnClientStoped.Remove(stoppedSub_);
+    connectSub_ = disconnectSub_ = stoppedSub_ = 0;
+}
+
+void Client::StartClient() {
+    if (Connecting) return;
+    auto* root = AppController::Instance;
+    if (!root) return;
+    Connecting = true;
+    auto& net = root->Network();
+    ConfigureNetwork(net.settings, root->Config);
+    net.settings.NetworkAddress = root->Config.ServerAddress.empty() ? net.settings.NetworkAddress
+                                                                     : root->Config.ServerAddress;
+    // The layer refuses a second client while one is running: nothing is under way then.
+    if (!net.StartClient()) Connecting = false;
+}
+
+void Client::StartHost() {
+    auto* root = AppController::Instance;
+    if (!root) return;
+    auto& net = root->Network();
+    ConfigureNetwork(net.settings, root->Config);
+    Connecting = true;
+    if (!net.StartHost()) Connecting = false;
+}
+
+void Client::StopClient() {
+    if (AppController::Instance) AppController::Instance->Network().StopClient();
+}
+
+void Client::StopHost() {
+    if (AppController::Instance) AppController::Instance->Network().StopHost();
+}
+
+void Client::ReconnectErrored() { SetScreen("Offline"); }
+
+void Client::SendMessage(std::int16_t, const EnvelopeMessage& msg) {
+    if (!connection) return;
+    std::vector<std::uint8_t> body;
+    Wire::Writer writer(body);
+    msg.Serialize(writer);
+    connection->Send(msg.MessageType(), body, Net::ReliableChannel);
+}
+
+void Client::Send(const ICommand& message) {
+    const std::string name(message.GetClass().ShortName());
+    if (RecordLastCommand) RecordLastCommand(name);
+    if (!serializer) return;
+    const bool editor = Tools::Platform().editor;
+    CommandMessage envelope;
+    try {
+        if (editor) {
+            const auto measured = serializer->Serialize(message);
+            if (name.find("Pong") == std::string::npos) {
+                const auto size = measured.size();
+                const char* colour = size < 200 ? "blue" : size < 500 ? "orange" : "red";
+                Log::Info("<color={}>{}: {} bytes</color>", colour, name, size);
+            }
+        }
+        if (MoneyUpdateMessage) MoneyUpdateMessage(name, message);
+        envelope.Value = serializer->Serialize(message);
+    } catch (const SerializationException&) {
+        return;
+    }
+    if (connection) {
+        std::vector<std::uint8_t> body;
+        Wire::Writer writer(body);
+        envelope.Serialize(writer);
+        connection->Send(CommandMessage::MessageId, body, Net::ReliableChannel);
+        return;
+    }
+    // Without a connection nothing is sent; the scene and sign-in state
+    // decide how the player gets back.
+    std::string lower = name;
+    std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
+    const auto scene = Scene();
+    if (scene == "Creation" && lower.find("reconnect") != std::string::npos) return;
+    if (scene == "Main") return;
+    const auto account = Account();
+    if (!HasText(account)) {
+        SetScreen("Offline");
+        return;
+    }
+    const auto character = Character();
+    if (!HasText(character)) {
+        StartClient();
+        return;
+    }
+    if (editor) return;
+    AskToReconnect(*account, character);
+}
+
+void Client::ConnectHandler(const Net::ConnectionPtr& conn) {
+    Log::Info("Клиент успешно подключился");
+    connection = conn;
+    if (auto* root = AppController::Instance) {
+        auto& endpoint = root->Network().GetClient();
+        endpoint.RegisterHandler(
+            EventMessage::MessageId, [this](const Net::NetworkMessage& m) { EventHandler(m); }, true);
+        for (auto& [id, handler] : FastHandlers()) {
+            auto h = handler;
+            endpoint.RegisterHandler(
+                id, [h](const Net::NetworkMessage& m) { h(m.body); }, true);
+        }
+    }
+    const auto account = Account();
+    if (HasText(account)) {
+        // A reconnection: the server restores the session from this.
+        SendReconnect(*account, Character());
+        if (Shell) Shell->CloseReconnectWindow();
+        AppController::Run(CloseFaderLater());
+    }
+    Connecting = false;
+}
+
+void Client::SendReconnect(const std::string& account, const std::optional<std::string>& character) {
+    auto object = Reflect::Create("ReconnectCommand");
+    auto command = std::dynamic_pointer_cast<ICommand>(object);
+    if (!command) {
+        Log::Error("ReconnectCommand is not available");
+        return;
+    }
+    SetText(*command, "Account", account);
+    SetText(*command, "Character", HasText(character) ? character : std::nullopt);
+    SetText(*command, "scene", Shell ? std::optional<std::string>(Shell->Screen()) : std::nullopt);
+    Send(*command);
+}
+
+void Client::EventHandler(const Net::NetworkMessage& message) {
+    if (!serializer) return;
+    EventMessage envelope;
+    Wire::Reader reader(message.body);
+    if (!envelope.Deserialize(reader) || !reader.AtEnd()) {
+        Log::Warning("Malformed EventMessage, dropped");
+        return;
+    }
+    std::shared_ptr<IEvent> event;
+    try {
+        const std::span<const std::uint8_t> value =
+            envelope.Value ? std::span<const std::uint8_t>(*envelope.Value) : std::span<const std::uint8_t>();
+        event = serializer->DeserializeAs<IEvent>(value);
+    } catch (const SerializationException&) {
+        return;
+    }
+    if (event) event->Execute();
+}
+
+void Client::Forget() {
+    if (!connection) return;
+    if (auto* root = AppController::Instance) root->Network().GetClient().UnregisterHandler(EventMessage::MessageId);
+    connection.reset();
+}
+
+void Client::DisconnectHandler(const Net::ConnectionPtr& conn) {
+    Log::Info("Клиент отключился");
+    const bool held = connection != nullptr && connection == conn;
+    // A connection that never came up is the end of an attempt: nothing is
+    // under way any more, so a later StartClient may try again.
+    const bool failedAttempt = !held && Connecting;
+    Forget();
+    if (failedAttempt) Connecting = false;
+
+    const auto account = Account();
+    if (!HasText(account)) {
+        if (Scene() == "Main") {
+            if (Shell) Shell->ShowReconnectWindow();
+        } else {
+            SetScreen("Offline");
+        }
+        return;
+    }
+    if (Connecting || failedAttempt) return;
+    const auto character = Character();
+    if (!HasText(character) && Scene() != "Creation") {
+        StartClient();
+        return;
+    }
+    AskToReconnect(*account, character);
+}
+
+void Client::StoppedHandler() {
+    Log::Info("Клиент отключился");
+    Forget();
+}
+
+void Client::BackgroundHandler() {
+    Log::Info("!!!BACKGROUND!!!");
+    if (connection) connection->Disconnect();
+}
+
+void Client::ForegroundHandler() {
+    Log::Info("!!!FOREGROUND!!!");
+    Log::Info("!!!FOREGROUND connection {} !!!", connection ? connection->ToString() : std::string());
+    if (connection) Log::Info("!!!FOREGROUND isConnected {} !!!", connection->IsReady() ? "True" : "False");
+    Log::Info("!!!FOREGROUND connecting {} !!!", Connecting ? "True" : "False");
+    if (!connection || connection->IsReady() || Connecting) return;
+    const auto account = Account();
+    if (!HasText(account)) {
+        SetScreen("Offline");
+        return;
+    }
+    const auto character = Character();
+    if (!HasText(character)) {
+        StartClient();
+        return;
+    }
+    if (Shell && Shell->ReconnectWindowShown()) AskToReconnect(*account, character);
+}
+
+}  // namespace Managers

@@ -1,0 +1,107 @@
+#include "core/messages/notices.h"
+
+#include "core/app.h"
+#include "core/client.h"
+#include "core/server.h"
+#include "platform/log/log.h"
+
+namespace NoticeHooks {
+std::function<void(const Net::ConnectionPtr&)> PongPlayer;
+std::function<void(const Net::ConnectionPtr&)> PlayerDidBackground;
+}  // namespace NoticeHooks
+
+const char* const ShowAlertEvent::Keys[11] = {
+    "",
+    "hard_allies_search_popup_188",
+    "hard_chat_popup_2",
+    "hard_chat_popup_3",
+    "hard_chat_popup_145",
+    "hard_chat_popup_292",
+    "hard_chat_popup_291",
+    "hard_battle_popup_293",
+    "",
+    "hard_battle_popup_332",
+    "hard_tasks_popup_329",
+};
+
+ShowAlertEvent::ShowAlertEvent(int alertCode) : alert(alertCode) {
+    dict = std::vector<std::string>{
+        "",
+        "Нельзя отсылать инвайт часто",
+        "Уже в группе",
+        "Персонаж в бою",
+        "Персонаж не в сети или занят",
+        "Запрос отправлен!",
+        "Друг добавлен!",
+        "Был в сети слишком давно",
+        "Уже атакована",
+        "Недостаточно кристаллов",
+        "Для продолжения <color=#ffD300>сюжетных заданий</color> разведайте окружающую территорию!",
+    };
+}
+
+void ShowAlertEvent::Execute() {
+    auto* shell = Managers::Client::Shell;
+    // A code outside the table (from a broken peer) shows nothing.
+    if (alert < 0 || static_cast<std::size_t>(alert) >= dict.size()) {
+        Log::Warning("ShowAlertEvent: no alert {}", alert);
+        return;
+    }
+    if (!shell) return;
+    for (std::size_t i = 0; i < dict.size() && i < 11; ++i) {
+        if (Keys[i][0] != '\0') dict[i] = shell->LocalizedText(Keys[i]);
+    }
+    shell->ShowAlert(dict[static_cast<std::size_t>(alert)], alert);
+}
+
+ReceiveErrorEvent::ReceiveErrorEvent(int errorCode) : error(errorCode) {
+    errorMessages = std::vector<std::string>{
+        "create_namealert_3", "create_namealert_2", "create_namealert_4", "create_namealert_1", "create_namealert_5",
+    };
+}
+
+void ReceiveErrorEvent::Execute() {
+    if (error < 0 || static_cast<std::size_t>(error) >= errorMessages.size()) {
+        Log::Warning("ReceiveErrorEvent: no error {}", error);
+        return;
+    }
+    auto* shell = Managers::Client::Shell;
+    if (!shell) return;
+    const auto& key = errorMessages[static_cast<std::size_t>(error)];
+    const auto text = shell->DefinitionText(key);
+    if (!text) {
+        Log::Warning("ReceiveErrorEvent: no text for {}", key);
+        return;
+    }
+    shell->ShowCharacterError(*text);
+}
+
+void ErrorLogEvent::Execute() { ::Log::Error(Log); }
+
+void ForceReconnectEvent::Execute() {
+    Log::Info("FORCE RECONNECT EVENT");
+    if (auto* shell = Managers::Client::Shell) shell->ShowReconnectWindow();
+}
+
+void PongCommand::Execute(const Net::ConnectionPtr& connection) {
+    if (NoticeHooks::PongPlayer) NoticeHooks::PongPlayer(connection);
+}
+
+void DidBackgroundCommand::Execute(const Net::ConnectionPtr& connection) {
+    if (NoticeHooks::PlayerDidBackground) NoticeHooks::PlayerDidBackground(connection);
+}
+
+void LogCommand::Execute(const Net::ConnectionPtr& connection) {
+    // Only a signed-in player may write to the shared log, one bounded line
+    // at a time, so no peer can forge lines or flood the file.
+    auto* server = App::Server();
+    if (!server || !Managers::Server::IsSignedIn || !Managers::Server::IsSignedIn(connection)) return;
+    std::string text;
+    text.reserve(std::min(Message.size(), MaxLength));
+    for (char c : Message) {
+        if (text.size() >= MaxLength) break;
+        if (c == '\n' || c == '\r') continue;
+        text += c;
+    }
+    server->LogCustom(text);
+}

@@ -1,0 +1,179 @@
+#include "core/server.h"
+
+#include "core/app.h"
+#include "core/app_controller.h"
+#include "core/messages/message.h"
+#include "core/serialize_provider.h"
+#include "core/tools.h"
+#include "platform/log/log.h"
+#include "platform/net/network_manager.h"
+
+#include <fmt/format.h>
+
+const char* const ApplicationVersion = "1.0.0";
+
+Managers::Server* App::Server() { return App::Manager<Managers::Server>(); }
+
+void ConfigureNetwork(Net::Settings& settings, const Config& config) {
+    settings.ListenAddress = config.ListenAddress;
+    settings.NetworkAddress = config.ServerAddress.empty() ? std::string("127.0.0.1") : config.ServerAddress;
+    settings.NetworkPort = config.ServerPort;
+    if (config.NetMaxMessageSize > 0) settings.MaxMessageSize = static_cast<std::size_t>(config.NetMaxMessageSize);
+    if (config.NetMaxQueuedBytes > 0) settings.MaxQueuedBytes = static_cast<std::size_t>(config.NetMaxQueuedBytes);
+    if (config.NetMaxMessagesPerFrame > 0) settings.MaxMessagesPerFrame = config.NetMaxMessagesPerFrame;
+    settings.UseInactivityTimeout = config.NetInactivityCheck;
+}
+
+namespace Managers {
+
+std::function<int(const Net::ConnectionPtr&)> Server::CurrentCharacterId;
+std::function<bool(const Net::ConnectionPtr&)> Server::IsSignedIn;
+
+Server::Server() : serverVersion(ApplicationVersion) {}
+
+Server::~Server() { Uninit(); }
+
+std::string Server::DataFolder() const {
+    return AppController::Instance ? AppController::Instance->Config.DataFolder : std::string("run/data");
+}
+
+void Server::Init() {
+    serializer = std::make_unique<SerializeProviderBinaryFormatter>();
+    connectSub_ = AppController::OnServerConnected.Add([this](const Net::ConnectionPtr& c) { ConnectHandler(c); });
+    disconnectSub_ =
+        AppController::OnServerDisconnected.Add([this](const Net::ConnectionPtr& c) { DisconnectHandler(c); });
+    startSub_ = AppController::OnServerStarted.Add([this] { StartHandler(); });
+    stopSub_ = AppController::OnServerStoped.Add([this] { StopHandler(); });
+    if (!mainWriter) mainWriter = TrafficLog::OpenMain(DataFolder());
+}
+
+void Server::Uninit() {
+    serializer.reset();
+    AppController::OnServerConnected.Remove(connectSub_);
+    AppController::OnServerDisconnected.Remove(disconnectSub_);
+    AppController::OnServerStarted.Remove(startSub_);
+    AppController::OnServerStoped.Remove(stopSub_);
+    connectSub_ = disconnectSub_ = startSub_ = stopSub_ = 0;
+}
+
+void Server::Start() {
+    auto* root = AppController::Instance;
+    if (!root) return;
+    root->ConnectionTimeout = 10000.0f;
+    auto& net = root->Network();
+    ConfigureNetwork(net.settings, root->Config);
+    net.settings.InactivityTimeout = root->ConnectionTimeout;
+    net.settings.MaxConnections = 5000;
+    net.StartServer();
+}
+
+void Server::Stop() {
+    if (AppController::Instance) AppController::Instance->Network().StopServer();
+}
+
+void Server::StartHandler() {
+    Log::Info("Сервер начал свою работу");
+    if (!AppController::Instance) return;
+    AppController::Instance->Network().GetServer().RegisterHandler(
+        CommandMessage::MessageId, [this](const Net::NetworkMessage& m) { CommandHandler(m); }, true);
+}
+
+void Server::StopHandler() {
+    Log::Info("Сервер завершил работу");
+    if (AppController::Instance) AppController::Instance->Network().GetServer().UnregisterHandler(CommandMessage::MessageId);
+}
+
+void Server::ConnectHandler(const Net::ConnectionPtr& connection) {
+    Log::Info("На сервер зашел новый игрок ({0})", connection ? connection->Address() : std::string());
+}
+
+void Server::DisconnectHandler(const Net::ConnectionPtr& connection) {
+    Log::Info("Игрок покинул сервер ({0})", connection ? connection->Address() : std::string());
+}
+
+void Server::CommandHandler(const Net::NetworkMessage& message) {
+    if (!serializer) return;
+    CommandMessage envelope;
+    Wire::Reader reader(message.body);
+    if (!envelope.Deserialize(reader) || !reader.AtEnd()) {
+        Log::Warning("Malformed CommandMessage from {}, dropped", message.conn->Address());
+        return;
+    }
+    std::shared_ptr<ICommand> command;
+    try {
+        const std::span<const std::uint8_t> value =
+            envelope.Value ? std::span<const std::uint8_t>(*envelope.Value) : std::span<const std::uint8_t>();
+        command = serializer->DeserializeAs<ICommand>(value);
+    } catch (const SerializationException&) {
+        // The serialiser has logged why; the connection stays.
+        return;
+    }
+    if (!command) return;
+    LogCommandLine(message.conn, *command);
+    command->Execute(message.conn);
+}
+
+void Server::Send(const Net::ConnectionPtr& connection, const IEvent& message) {
+    const bool editor = Tools::Platform().editor;
+    if (!editor) LogEventLine(connection, message);
+    if (!connection) return;
+    if (!editor && !connection->IsReady()) {
+        Log::Info("RECONNECT DEBUG: skip disconnected connection");
+        return;
+    }
+    if (!serializer) return;
+    EventMessage envelope;
+    try {
+        envelope.Value = serializer->Serialize(message);
+    } catch (const SerializationException&) {
+        return;
+    }
+    std::vector<std::uint8_t> body;
+    Wire::Writer writer(body);
+    envelope.Serialize(writer);
+    connection->Send(EventMessage::MessageId, body, Net::ReliableChannel);
+}
+
+void Server::LogCustom(const std::string& message) {
+    if (Tools::Platform().editor) return;
+    if (mainWriter) mainWriter->WriteLine(message);
+}
+
+void Server::LogCustomByMessage(const Net::ConnectionPtr& connection, const ICommand&, const std::string& message) {
+    if (Tools::Platform().editor) return;
+    int id = -1;
+    auto* writer = WriterFor(connection, id);
+    if (!writer) return;
+    writer->WriteLine(
+        fmt::format("{0} GET CUSTOM MESSAGE FROM userid={1} with params: {2}", TrafficLog::TimeStamp(), id, message));
+}
+
+TrafficLog::Writer* Server::WriterFor(const Net::ConnectionPtr& connection, int& characterId) {
+    characterId = CurrentCharacterId ? CurrentCharacterId(connection) : -1;
+    if (characterId < 0) return nullptr;
+    return TrafficLog::CharacterWriter(DataFolder(), characterId);
+}
+
+void Server::LogCommandLine(const Net::ConnectionPtr& connection, const ICommand& command) {
+    const auto name = command.GetClass().ShortName();
+    if (name == "PongCommand" || name == "LogCommand") return;
+    int id = -1;
+    auto* writer = WriterFor(connection, id);
+    if (!writer) return;
+    auto line = fmt::format("{0} GET COMMAND FROM userid={1} with type: {2}", TrafficLog::TimeStamp(), id,
+                            command.GetClass().fullName);
+    const auto payload = TrafficLog::PayloadText(command);
+    if (!payload.empty()) line += "; payload: " + payload;
+    writer->WriteLine(line);
+}
+
+void Server::LogEventLine(const Net::ConnectionPtr& connection, const IEvent& event) {
+    if (event.GetClass().ShortName() == "PingEvent") return;
+    int id = -1;
+    auto* writer = WriterFor(connection, id);
+    if (!writer) return;
+    writer->WriteLine(fmt::format("{0} SEND EVENT FOR userid={1} with params: {2} ", TrafficLog::TimeStamp(), id,
+                                  event.GetClass().fullName));
+}
+
+}  // namespace Managers

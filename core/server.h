@@ -1,0 +1,77 @@
+#pragma once
+// The server role's message layer: it listens, receives every command
+// envelope, writes the traffic logs, executes each command with its
+// sender's connection, and sends events to one connection at a time.
+
+#include "core/manager.h"
+#include "core/traffic_log.h"
+#include "platform/event/multicast.h"
+#include "platform/net/connection_fwd.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+
+class Config;
+class ICommand;
+class IEvent;
+class ISerializeProvider;
+namespace Net {
+struct NetworkMessage;
+struct Settings;
+}  // namespace Net
+
+namespace Managers {
+
+class Server : public IManager {
+public:
+    Server();
+    ~Server() override;
+
+    std::string serverVersion;
+
+    void Init() override;
+    void Uninit() override;
+    bool Ready() override { return true; }
+
+    void Start();
+    void Stop();
+    // Never waits and never reports failure: a missing or (outside host
+    // mode) not-ready connection drops the event.
+    void Send(const Net::ConnectionPtr& connection, const IEvent& message);
+    void LogCustom(const std::string& message);
+    // `m` is not read; the text goes to the sender's character log.
+    void LogCustomByMessage(const Net::ConnectionPtr& connection, const ICommand& m, const std::string& message);
+
+    // What the server asks of the session manager, which registers these:
+    // the ID of the sender's current character (-1 without one) and whether
+    // the connection belongs to a signed-in player.
+    static std::function<int(const Net::ConnectionPtr&)> CurrentCharacterId;
+    static std::function<bool(const Net::ConnectionPtr&)> IsSignedIn;
+
+    void CommandHandler(const Net::NetworkMessage& message);
+
+private:
+    void ConnectHandler(const Net::ConnectionPtr& connection);
+    void DisconnectHandler(const Net::ConnectionPtr& connection);
+    void StartHandler();
+    void StopHandler();
+    void LogCommandLine(const Net::ConnectionPtr& connection, const ICommand& command);
+    void LogEventLine(const Net::ConnectionPtr& connection, const IEvent& event);
+    TrafficLog::Writer* WriterFor(const Net::ConnectionPtr& connection, int& characterId);
+    std::string DataFolder() const;
+
+    std::unique_ptr<ISerializeProvider> serializer;
+    std::unique_ptr<TrafficLog::Writer> mainWriter;
+    SubscriptionId connectSub_ = 0, disconnectSub_ = 0, startSub_ = 0, stopSub_ = 0;
+
+    REFLECT(Server, "Managers.Server", FIELD(serverVersion))
+};
+
+}  // namespace Managers
+
+// The layer's settings from the configuration record (address, port, limits).
+void ConfigureNetwork(Net::Settings& settings, const Config& config);
+
+// The application's version text.
+extern const char* const ApplicationVersion;

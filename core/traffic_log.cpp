@@ -1,0 +1,181 @@
+#include "core/traffic_log.h"
+
+#include "platform/log/log.h"
+#include "platform/loop/wall_clock.h"
+
+#include <fmt/format.h>
+
+#include <cmath>
+#include <ctime>
+#include <filesystem>
+#include <map>
+
+namespace TrafficLog {
+
+std::string TimeStamp() {
+    const auto seconds = static_cast<std::time_t>(std::floor(WallClock::LocalNow()));
+    std::tm tm{};
+    gmtime_r(&seconds, &tm);
+    int hour = tm.tm_hour % 12;
+    if (hour == 0) hour = 12;
+    return fmt::format("{:04}-{:02}-{:02} {:02}:{:02}:{:02}", tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, hour,
+                       tm.tm_min, tm.tm_sec);
+}
+
+namespace {
+
+// A type's name as the framework prints it: generic arguments in brackets,
+// arrays with [].
+std::string TypeText(const Reflect::TypeInfo& type) {
+    using Reflect::Kind;
+    switch (type.kind) {
+        case Kind::List:
+        case Kind::Nullable:
+            return fmt::format("{}[{}]", type.name, TypeText(*type.element));
+        case Kind::Dictionary:
+            return fmt::format("{}[{},{}]", type.name, TypeText(*type.key), TypeText(*type.element));
+        case Kind::Array:
+            return TypeText(*type.element) + "[]";
+        case Kind::Pointer:
+            return TypeText(*type.element);
+        default:
+            return std::string(type.name);
+    }
+}
+
+// The text a value shows in the payload, or none for null.
+std::optional<std::string> ValueText(const Reflect::TypeInfo& type, const void* value) {
+    using Reflect::Kind;
+    switch (type.kind) {
+        case Kind::Bool: return std::string(*static_cast<const bool*>(value) ? "True" : "False");
+        case Kind::Char: {
+            const auto c = *static_cast<const char16_t*>(value);
+            if (c < 0x80) return std::string(1, static_cast<char>(c));
+            return fmt::format("{}", static_cast<int>(c));
+        }
+        case Kind::SByte: return fmt::format("{}", *static_cast<const std::int8_t*>(value));
+        case Kind::Byte: return fmt::format("{}", *static_cast<const std::uint8_t*>(value));
+        case Kind::Int16: return fmt::format("{}", *static_cast<const std::int16_t*>(value));
+        case Kind::UInt16: return fmt::format("{}", *static_cast<const std::uint16_t*>(value));
+        case Kind::Int32: return fmt::format("{}", *static_cast<const std::int32_t*>(value));
+        case Kind::UInt32: return fmt::format("{}", *static_cast<const std::uint32_t*>(value));
+        case Kind::Int64: return fmt::format("{}", *static_cast<const std::int64_t*>(value));
+        case Kind::UInt64: return fmt::format("{}", *static_cast<const std::uint64_t*>(value));
+        case Kind::Single: return fmt::format("{}", *static_cast<const float*>(value));
+        case Kind::Double: return fmt::format("{}", *static_cast<const double*>(value));
+        case Kind::Decimal: return static_cast<const Sys::Decimal*>(value)->ToString();
+        case Kind::String: return *static_cast<const std::string*>(value);
+        case Kind::Enum: {
+            // An enumeration shows its member's name, or the number without one.
+            const auto v = type.getEnum(value);
+            const auto name = type.Enum() ? type.Enum()->NameOf(v) : std::string_view();
+            return name.empty() ? fmt::format("{}", v) : std::string(name);
+        }
+        case Kind::Nullable: {
+            const void* held = type.get(value);
+            if (!held) return std::nullopt;
+            return ValueText(*type.element, held);
+        }
+        case Kind::Pointer: {
+            const void* held = type.get(value);
+            if (!held) return std::nullopt;
+            // A record shows its own class's name, even through a base pointer.
+            if (type.dynamicClass) {
+                if (const auto* c = type.dynamicClass(value)) return c->fullName;
+            }
+            return ValueText(*type.element, held);
+        }
+        case Kind::DateTime: {
+            const auto* t = static_cast<const Sys::DateTime*>(value);
+            const auto seconds = static_cast<std::time_t>(std::floor(t->ToUnixSeconds()));
+            std::tm tm{};
+            gmtime_r(&seconds, &tm);
+            return fmt::format("{:02}/{:02}/{:04} {:02}:{:02}:{:02}", tm.tm_mon + 1, tm.tm_mday, tm.tm_year + 1900,
+                               tm.tm_hour, tm.tm_min, tm.tm_sec);
+        }
+        case Kind::List:
+        case Kind::Array:
+        case Kind::Dictionary:
+        case Kind::Object:
+            return TypeText(type);
+    }
+    return TypeText(type);
+}
+
+void AppendFields(const Reflect::ClassInfo& cls, const void* object, std::string& out) {
+    for (const auto& field : cls.fields) {
+        if (field.access != Reflect::Access::Public || field.property) continue;
+        auto text = ValueText(field.Type(), field.Get(object));
+        if (!text) continue;
+        out += '|';
+        out += field.name;
+        out += ':';
+        out += *text;
+    }
+    if (const auto* base = cls.Base()) {
+        AppendFields(*base, cls.toBase(const_cast<void*>(object)), out);
+    }
+}
+
+}  // namespace
+
+std::string PayloadText(const Reflect::Object& object) {
+    const auto& cls = object.GetClass();
+    std::string out;
+    const void* self = cls.fromObject(const_cast<Reflect::Object*>(&object));
+    if (!self) return out;
+    AppendFields(cls, self, out);
+    return out;
+}
+
+Writer::~Writer() {
+    if (file_) std::fclose(file_);
+}
+
+void Writer::WriteLine(const std::string& line) {
+    if (!file_) return;
+    std::fwrite(line.data(), 1, line.size(), file_);
+    std::fputc('\n', file_);
+    std::fflush(file_);
+}
+
+namespace {
+
+std::filesystem::path Folder(const std::string& dataFolder) {
+    std::filesystem::path folder = std::filesystem::path(dataFolder) / "userlogs";
+    std::error_code ec;
+    // The folder is expected; making it costs nothing when it is there.
+    std::filesystem::create_directories(folder, ec);
+    return folder;
+}
+
+std::map<std::string, std::unique_ptr<Writer>>& CharacterWriters() {
+    static std::map<std::string, std::unique_ptr<Writer>> writers;
+    return writers;
+}
+
+}  // namespace
+
+std::unique_ptr<Writer> OpenMain(const std::string& dataFolder) {
+    const auto path = Folder(dataFolder) / "all.log";
+    std::FILE* file = std::fopen(path.c_str(), "a");
+    if (!file) {
+        Log::Warning("Cannot open {}", path.string());
+        return nullptr;
+    }
+    return std::make_unique<Writer>(file);
+}
+
+Writer* CharacterWriter(const std::string& dataFolder, int characterId) {
+    const auto path = (Folder(dataFolder) / (std::to_string(characterId) + ".log")).string();
+    auto& writers = CharacterWriters();
+    auto it = writers.find(path);
+    if (it != writers.end()) return it->second.get();
+    std::FILE* file = std::fopen(path.c_str(), "w");
+    if (!file) return nullptr;
+    return writers.emplace(path, std::make_unique<Writer>(file)).first->second.get();
+}
+
+void CloseAllForTests() { CharacterWriters().clear(); }
+
+}  // namespace TrafficLog

@@ -1,0 +1,329 @@
+#include "core/server.h"
+
+#include "core/app.h"
+#include "core/app_controller.h"
+#include "core/managers_container.h"
+#include "core/messages/message.h"
+#include "core/messages/notices.h"
+#include "core/serialize_provider.h"
+#include "core/tools.h"
+#include "platform/log/log.h"
+#include "platform/loop/wall_clock.h"
+#include "platform/net/network_manager.h"
+#include "tests/support/engine_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+
+namespace {
+
+std::vector<std::pair<Net::ConnectionPtr, int>> executed;
+
+class ServerTestRecord {
+public:
+    int A = 0;
+    REFLECT(ServerTestRecord, "Tests.ServerTestRecord", FIELD(A))
+};
+
+class ServerTestCommand : public ICommand {
+public:
+    static constexpr int FirstConstant = 3011;
+    int Count = 5;
+    std::optional<std::string> Note;
+    bool Flag = true;
+    std::string Name = "abc";
+    std::vector<int> Items;
+    std::shared_ptr<ServerTestRecord> Record;
+    int Order = 0;
+    std::string Hidden = "x";  // a property: not a public field
+    void Execute(const Net::ConnectionPtr& connection) override { executed.emplace_back(connection, Order); }
+
+private:
+    int secret = 1;
+    REFLECT(ServerTestCommand, "ServerTestCommand", CONSTANT(FirstConstant), FIELD(Count), FIELD(Note), FIELD(Flag),
+            FIELD(Name), FIELD(Items), FIELD(Record), FIELD(Order), PROPERTY(Hidden), PRIVATE(secret))
+};
+
+class BareTestCommand : public ICommand {
+public:
+    std::optional<std::string> Nothing;
+    void Execute(const Net::ConnectionPtr& connection) override { executed.emplace_back(connection, -1); }
+    REFLECT(BareTestCommand, "BareTestCommand", FIELD(Nothing))
+};
+
+class ServerTestEvent : public IEvent {
+public:
+    int Value = 0;
+    void Execute() override {}
+    REFLECT(ServerTestEvent, "ServerTestEvent", FIELD(Value))
+};
+
+std::string ReadFile(const std::filesystem::path& path) {
+    std::ifstream in(path);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+std::vector<std::uint8_t> EnvelopeBody(const Reflect::Object& object) {
+    SerializeProviderBinaryFormatter provider;
+    CommandMessage envelope;
+    envelope.Value = provider.Serialize(object);
+    std::vector<std::uint8_t> body;
+    Wire::Writer writer(body);
+    envelope.Serialize(writer);
+    return body;
+}
+
+// A client peer that talks straight to the layer.
+class Peer : public Net::NetworkManager {
+public:
+    std::vector<std::shared_ptr<IEvent>> events;
+    explicit Peer(int port) {
+        settings.Transport = Net::TransportKind::Memory;
+        settings.NetworkPort = port;
+        GetClient().RegisterHandler(EventMessage::MessageId, [this](const Net::NetworkMessage& m) {
+            EventMessage envelope;
+            Wire::Reader r(m.body);
+            envelope.Deserialize(r);
+            SerializeProviderBinaryFormatter provider;
+            events.push_back(provider.DeserializeAs<IEvent>(*envelope.Value));
+        });
+    }
+};
+
+class ServerTest : public EngineFixture {
+protected:
+    void SetUp() override {
+        EngineFixture::SetUp();
+        folder = std::filesystem::temp_directory_path() / ("server_test_" + std::to_string(::getpid()) + "_" +
+                                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::remove_all(folder);
+        TrafficLog::CloseAllForTests();
+        Tools::Platform().editor = false;
+        executed.clear();
+        root = std::make_unique<AppController>();
+        root->Config.DataFolder = folder.string();
+        root->Config.ServerPort = 0;
+        root->Network().settings.Transport = Net::TransportKind::Memory;
+        ManagersContainer::RegisterManager(std::make_unique<Managers::Server>());
+        server = App::Server();
+        characters.clear();
+        Managers::Server::CurrentCharacterId = [this](const Net::ConnectionPtr& c) {
+            auto it = characters.find(c.get());
+            return it == characters.end() ? -1 : it->second;
+        };
+    }
+
+    void TearDown() override {
+        ManagersContainer::UnregisterAll();
+        Managers::Server::CurrentCharacterId = nullptr;
+        Managers::Server::IsSignedIn = nullptr;
+        root.reset();
+        TrafficLog::CloseAllForTests();
+        Tools::Platform().editor = false;
+        std::filesystem::remove_all(folder);
+        EngineFixture::TearDown();
+    }
+
+    int Port() { return root->Network().GetServer().ListeningPort(); }
+
+    // A started server with one connected, ready peer.
+    Net::ConnectionPtr StartAndConnect(std::unique_ptr<Peer>& peer) {
+        server->Start();
+        peer = std::make_unique<Peer>(Port());
+        peer->StartClient();
+        Frames(3);
+        const auto& connections = root->Network().GetServer().Connections();
+        EXPECT_EQ(connections.size(), 1u);
+        return connections.empty() ? nullptr : connections.back();
+    }
+
+    std::filesystem::path folder;
+    std::unique_ptr<AppController> root;
+    Managers::Server* server = nullptr;
+    std::map<Net::Connection*, int> characters;
+    Log::Capture log;
+};
+
+}  // namespace
+
+TEST_F(ServerTest, StartRegistersTheCommandHandlerAndLogsEachConnection) {
+    server->Start();
+    EXPECT_TRUE(log.Contains("Сервер начал свою работу"));
+    auto& endpoint = root->Network().GetServer();
+    EXPECT_TRUE(endpoint.HasHandler(CommandMessage::MessageId));
+    EXPECT_EQ(root->Network().settings.MaxConnections, 5000);
+    EXPECT_EQ(root->Network().settings.InactivityTimeout, 10000.0f);
+
+    Peer peer(Port());
+    peer.StartClient();
+    Frames(3);
+    EXPECT_TRUE(log.Contains("На сервер зашел новый игрок (localClient)"));
+    peer.StopClient();
+    Frames(3);
+    EXPECT_TRUE(log.Contains("Игрок покинул сервер (localClient)"));
+
+    server->Stop();
+    EXPECT_TRUE(log.Contains("Сервер завершил работу"));
+    EXPECT_FALSE(endpoint.HasHandler(CommandMessage::MessageId));
+}
+
+TEST_F(ServerTest, CommandsRunInOrderWithTheirSender) {
+    std::unique_ptr<Peer> peer;
+    auto connection = StartAndConnect(peer);
+    for (int i = 1; i <= 5; ++i) {
+        ServerTestCommand command;
+        command.Order = i;
+        peer->ClientConnection()->Send(CommandMessage::MessageId, EnvelopeBody(command));
+    }
+    Frames(2);
+    ASSERT_EQ(executed.size(), 5u);
+    for (int i = 0; i < 5; ++i) {
+        EXPECT_EQ(executed[i].first, connection);
+        EXPECT_EQ(executed[i].second, i + 1);
+    }
+}
+
+TEST_F(ServerTest, BadEnvelopesAreDroppedAndTheConnectionStays) {
+    std::unique_ptr<Peer> peer;
+    auto connection = StartAndConnect(peer);
+    auto client = peer->ClientConnection();
+    const std::vector<std::uint8_t> garbage{6, 1, 2, 3, 4, 5};       // count 5: five bytes of nonsense
+    const std::vector<std::uint8_t> shortEnvelope{50, 1, 2};          // announces more than it holds
+    const std::vector<std::uint8_t> nullEnvelope{0};
+    client->Send(CommandMessage::MessageId, garbage);
+    client->Send(CommandMessage::MessageId, shortEnvelope);
+    client->Send(CommandMessage::MessageId, nullEnvelope);
+    ServerTestEvent notACommand;
+    client->Send(CommandMessage::MessageId, EnvelopeBody(notACommand));
+    ServerTestCommand good;
+    good.Order = 9;
+    client->Send(CommandMessage::MessageId, EnvelopeBody(good));
+    Frames(2);
+    ASSERT_EQ(executed.size(), 1u);
+    EXPECT_EQ(executed[0].second, 9);
+    EXPECT_TRUE(log.ContainsPart("Failed to deserialize. Reason: "));
+    EXPECT_TRUE(log.ContainsPart("Malformed CommandMessage from localClient"));
+    EXPECT_TRUE(connection->IsConnected());
+}
+
+TEST_F(ServerTest, SendDeliversToReadyConnectionsOnly) {
+    std::unique_ptr<Peer> peer;
+    auto ready = StartAndConnect(peer);
+    ASSERT_TRUE(ready->IsReady());
+
+    // A peer that never reports ready.
+    Net::Settings rawSettings;
+    rawSettings.Transport = Net::TransportKind::Memory;
+    rawSettings.NetworkPort = Port();
+    Net::Client raw(rawSettings);
+    raw.Connect();
+    Frames(3);
+    raw.Poll();
+    ASSERT_EQ(root->Network().GetServer().Connections().size(), 2u);
+    auto notReady = root->Network().GetServer().Connections().back();
+    EXPECT_FALSE(notReady->IsReady());
+
+    ServerTestEvent event;
+    event.Value = 42;
+    server->Send(ready, event);
+    server->Send(notReady, event);
+    EXPECT_EQ(log.Count("RECONNECT DEBUG: skip disconnected connection"), 1);
+    server->Send(nullptr, event);
+    EXPECT_EQ(notReady->QueuedBytes(), 0u);
+    Frames(2);
+    ASSERT_EQ(peer->events.size(), 1u);
+    EXPECT_EQ(dynamic_cast<ServerTestEvent&>(*peer->events[0]).Value, 42);
+
+    // In host mode the ready flag is not asked.
+    Tools::Platform().editor = true;
+    log.Clear();
+    server->Send(notReady, event);
+    EXPECT_EQ(log.Count("RECONNECT DEBUG: skip disconnected connection"), 0);
+    EXPECT_GT(notReady->QueuedBytes(), 0u);
+}
+
+TEST_F(ServerTest, TrafficLogLinesOfCommandsAndEvents) {
+    // 2026-03-04 21:05:09 local.
+    WallClock::SetFake(1772658309.0 - 3 * 3600, 3 * 3600);
+    std::unique_ptr<Peer> peer;
+    auto connection = StartAndConnect(peer);
+    characters[connection.get()] = 7;
+    const auto logFile = folder / "userlogs" / "7.log";
+    std::filesystem::create_directories(logFile.parent_path());
+    std::ofstream(logFile) << "left over from the last run\n";
+
+    ServerTestCommand full;
+    full.Items = {1, 2};
+    full.Record = std::make_shared<ServerTestRecord>();
+    BareTestCommand bare;
+    PongCommand pong;
+    LogCommand logCommand("hello");
+    auto client = peer->ClientConnection();
+    for (const Reflect::Object* c : std::vector<const Reflect::Object*>{&full, &bare, &pong, &logCommand})
+        client->Send(CommandMessage::MessageId, EnvelopeBody(*c));
+    Frames(2);
+    ServerTestEvent event;
+    PingEvent ping;
+    server->Send(connection, event);
+    server->Send(connection, ping);
+
+    const std::string stamp = "2026-03-04 09:05:09";
+    EXPECT_EQ(ReadFile(logFile),
+              stamp + " GET COMMAND FROM userid=7 with type: ServerTestCommand; payload: |FirstConstant:3011|Count:5"
+                      "|Flag:True|Name:abc|Items:System.Collections.Generic.List`1[System.Int32]"
+                      "|Record:Tests.ServerTestRecord|Order:0\n" +
+                  stamp + " GET COMMAND FROM userid=7 with type: BareTestCommand\n" + stamp +
+                  " SEND EVENT FOR userid=7 with params: ServerTestEvent \n");
+
+    // A second server instance in the same process appends to the same file.
+    ManagersContainer::UnregisterAll();
+    ManagersContainer::RegisterManager(std::make_unique<Managers::Server>());
+    App::Server()->Send(connection, event);
+    EXPECT_NE(ReadFile(logFile).find("ServerTestCommand"), std::string::npos);
+}
+
+TEST_F(ServerTest, NothingIsLoggedForAConnectionWithoutCharacter) {
+    std::unique_ptr<Peer> peer;
+    auto connection = StartAndConnect(peer);
+    ServerTestCommand command;
+    peer->ClientConnection()->Send(CommandMessage::MessageId, EnvelopeBody(command));
+    Frames(2);
+    ServerTestEvent event;
+    server->Send(connection, event);
+    EXPECT_EQ(executed.size(), 1u);
+    EXPECT_FALSE(std::filesystem::exists(folder / "userlogs" / "-1.log"));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder / "userlogs"), {}), 1)
+        << "only all.log";
+}
+
+TEST_F(ServerTest, TimeStampsUseTheTwelveHourClock) {
+    struct Case {
+        double localSeconds;
+        const char* text;
+    };
+    const std::vector<Case> cases{
+        {1772582400.0, "2026-03-04 12:00:00"},  // midnight
+        {1772625599.0, "2026-03-04 11:59:59"},  // just before noon
+        {1772625600.0, "2026-03-04 12:00:00"},  // noon
+        {1772629200.0, "2026-03-04 01:00:00"},  // one in the afternoon
+    };
+    for (const auto& c : cases) {
+        WallClock::SetFake(c.localSeconds + 3600, -3600);
+        EXPECT_EQ(TrafficLog::TimeStamp(), c.text);
+    }
+}
+
+TEST_F(ServerTest, CustomLinesGoToTheSharedLog) {
+    server->LogCustom("first");
+    server->LogCustom("second");
+    EXPECT_EQ(ReadFile(folder / "userlogs" / "all.log"), "first\nsecond\n");
+    Tools::Platform().editor = true;
+    server->LogCustom("not in host mode");
+    EXPECT_EQ(ReadFile(folder / "userlogs" / "all.log"), "first\nsecond\n");
+}
