@@ -1,32 +1,495 @@
 #include "tools/webapi/store.h"
 
+#include "platform/db/db.h"
 #include "platform/log/log.h"
+
+#include <openssl/evp.h>
+#include <openssl/rand.h>
+
+#include <algorithm>
+#include <cstring>
+#include <fstream>
 
 namespace WebApi {
 
-struct Store::Impl {};
+namespace {
 
-Store::Store(const std::string&) : impl_(std::make_unique<Impl>()) { Log::Error("webapi: no database layer"); }
+const char* OwnTables[] = {
+    "CREATE TABLE IF NOT EXISTS webapi_lastlogin (character_id INT NOT NULL PRIMARY KEY, "
+    "last_login BIGINT NOT NULL DEFAULT 0) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4",
+    "CREATE TABLE IF NOT EXISTS webapi_pushtoken (account_id INT NOT NULL PRIMARY KEY, "
+    "token VARCHAR(512) NOT NULL DEFAULT '') ENGINE=InnoDB DEFAULT CHARSET=utf8mb4",
+    "CREATE TABLE IF NOT EXISTS webapi_password (user_id INT NOT NULL PRIMARY KEY, salt VARCHAR(64) NOT NULL, "
+    "hash VARCHAR(128) NOT NULL) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4",
+    "CREATE TABLE IF NOT EXISTS webapi_battlelog (id INT NOT NULL AUTO_INCREMENT PRIMARY KEY, battle_id INT NOT NULL, "
+    "record MEDIUMTEXT NOT NULL) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4",
+    "CREATE TABLE IF NOT EXISTS webapi_rating (character_id INT NOT NULL, rating VARCHAR(16) NOT NULL, "
+    "amount INT NOT NULL DEFAULT 0, PRIMARY KEY (character_id, rating)) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4",
+};
+
+std::map<std::string, std::string> ReadEnv(const std::string& path) {
+    std::map<std::string, std::string> values;
+    std::ifstream in(path);
+    std::string line;
+    while (std::getline(in, line)) {
+        auto eq = line.find('=');
+        if (eq != std::string::npos) values[line.substr(0, eq)] = line.substr(eq + 1);
+    }
+    return values;
+}
+
+long long Int(const Db::Row& row, std::string_view column) {
+    const Db::Value* v = row.Find(column);
+    if (!v) return 0;
+    if (auto* i = std::get_if<std::int64_t>(v)) return *i;
+    if (auto* d = std::get_if<double>(v)) return static_cast<long long>(*d);
+    if (auto* s = std::get_if<std::string>(v)) return std::atoll(s->c_str());
+    return 0;
+}
+
+std::string Text(const Db::Row& row, std::string_view column) {
+    const Db::Value* v = row.Find(column);
+    return v ? Db::ToText(*v) : std::string();
+}
+
+std::string Hex(const unsigned char* bytes, std::size_t n) {
+    static const char* digits = "0123456789abcdef";
+    std::string out;
+    for (std::size_t i = 0; i < n; ++i) {
+        out += digits[bytes[i] >> 4];
+        out += digits[bytes[i] & 15];
+    }
+    return out;
+}
+
+std::string PasswordHash(const std::string& password, const std::string& salt) {
+    unsigned char key[32];
+    if (PKCS5_PBKDF2_HMAC(password.data(), static_cast<int>(password.size()),
+                          reinterpret_cast<const unsigned char*>(salt.data()), static_cast<int>(salt.size()), 100000,
+                          EVP_sha256(), sizeof key, key) != 1)
+        return {};
+    return Hex(key, sizeof key);
+}
+
+}  // namespace
+
+struct Store::Impl {
+    std::unique_ptr<Db::Connection> db;
+    std::map<int, std::string> classKeys;
+    bool ready = false;
+
+    bool Run(std::string_view sql, std::initializer_list<Db::Value> values, const Db::RowHandler& onRow = {},
+             Db::Result* out = nullptr) {
+        Db::Result r = db->Execute(sql, values, onRow);
+        if (!r) Log::Error("webapi: database: {}", r.Error);
+        if (out) *out = r;
+        return r.Ok;
+    }
+
+    Json Character(const Db::Row& row) const {
+        int clas = static_cast<int>(Int(row, "clas_id"));
+        auto key = classKeys.find(clas);
+        Json c = Json::object();
+        c["ID"] = Int(row, "id");
+        c["Name"] = Text(row, "name");
+        // The game knows a class by its key here, not by its ID.
+        c["CharacterClass"] = key != classKeys.end() ? key->second : std::to_string(clas);
+        c["StrengthCoefficient"] = Int(row, "strengthCoefficient");
+        c["ModifierCs"] = Int(row, "modifierCs");
+        c["LastBattleWin"] = Int(row, "lastBattleWin") != 0;
+        c["Level"] = Int(row, "level_id");
+        c["Experience"] = Int(row, "experience");
+        c["Gold"] = Int(row, "gold");
+        c["Crystal"] = Int(row, "crystal");
+        c["Power"] = Int(row, "power");
+        c["BasePower"] = Int(row, "power");
+        c["Strength"] = Int(row, "strength");
+        c["Fix"] = Int(row, "fix");
+        c["Intelligence"] = Int(row, "intelligence");
+        c["Constitution"] = Int(row, "constitution");
+        c["Points"] = Int(row, "points");
+        c["Glory"] = Int(row, "glory");
+        c["WinsToday"] = Int(row, "winsToday");
+        c["VipEnds"] = Int(row, "vipEnds");
+        c["Paying"] = Int(row, "paying") != 0;
+        c["Gender"] = Int(row, "gender");
+        c["Facetype"] = Int(row, "facetype_id");
+        c["Facecolor"] = Int(row, "facecolor_id") - 3;
+        c["Hairtype"] = Int(row, "hairtype_id") - 10;
+        c["Haircolor"] = Int(row, "haircolor_id") - 22;
+        c["Gift"] = Int(row, "gift");
+        c["NextGift"] = Int(row, "nextGift");
+        c["GiftTier"] = Int(row, "giftTier");
+        return c;
+    }
+
+    std::optional<Json> Account(long long id, const std::string& name, const std::string& refer) {
+        Json account = Json::object();
+        account["ID"] = id;
+        account["Name"] = name;
+        account["FacebookRefer"] = refer;
+        account["IsStuff"] = false;
+        Json characters = Json::array();
+        if (!Run("SELECT * FROM character_character WHERE player_id = ? ORDER BY id", {std::int64_t(id)},
+                 [&](const Db::Row& row) { characters.push_back(Character(row)); }))
+            return std::nullopt;
+        account["Characters"] = std::move(characters);
+        return account;
+    }
+
+    std::optional<std::vector<Json>> ItemRows(std::string_view where, std::initializer_list<Db::Value> values) {
+        std::vector<Json> items;
+        std::string sql = "SELECT * FROM item_item WHERE " + std::string(where) + " ORDER BY id";
+        if (!Run(sql, values, [&](const Db::Row& row) {
+                Json item = Json::object();
+                item["ID"] = Int(row, "id");
+                item["Prototype"] = Int(row, "prototype_id");
+                item["Account"] = Int(row, "player_id");
+                const Db::Value* ch = row.Find("character_id");
+                item["Character"] = ch && !Db::IsNull(*ch) ? Json(Int(row, "character_id")) : Json(nullptr);
+                item["Slot"] = Int(row, "slot");
+                item["Shank"] = Int(row, "shank");
+                item["Amount"] = Int(row, "amount");
+                item["Bonuses"] = Json::array();
+                item["EnhancedStrength"] = Int(row, "enhancedStrength");
+                item["EnhancedIntelligence"] = Int(row, "enhancedIntelligence");
+                item["EnhancedConstitution"] = Int(row, "enhancedConstitution");
+                items.push_back(std::move(item));
+            }))
+            return std::nullopt;
+        for (auto& item : items) {
+            if (!Run("SELECT randombonuses_id FROM item_item_bonuses WHERE item_id = ? ORDER BY id",
+                     {std::int64_t(item["ID"].get<long long>())},
+                     [&](const Db::Row& row) { item["Bonuses"].push_back(Int(row, "randombonuses_id")); }))
+                return std::nullopt;
+        }
+        return items;
+    }
+};
+
+Store::Store(const std::string& envFile) : impl_(std::make_unique<Impl>()) {
+    auto env = ReadEnv(envFile);
+    if (env.empty()) {
+        Log::Error("webapi: no database settings in {}", envFile);
+        return;
+    }
+    Db::Settings settings;
+    settings.Socket = env["GAME_DB_SOCKET"];
+    settings.Host = env.count("GAME_DB_HOST") ? env["GAME_DB_HOST"] : "127.0.0.1";
+    settings.Port = static_cast<unsigned>(std::atoi(env["GAME_DB_PORT"].c_str()));
+    settings.Database = env["GAME_DB_NAME"];
+    settings.User = env["GAME_DB_USER"];
+    settings.Password = env["GAME_DB_PASSWORD"];
+    impl_->db = std::make_unique<Db::Connection>(settings);
+    Db::Result opened = impl_->db->Open();
+    if (!opened) {
+        Log::Error("webapi: cannot open the database: {}", opened.Error);
+        return;
+    }
+    for (const char* sql : OwnTables) {
+        if (!impl_->Run(sql, {})) return;
+    }
+    impl_->ready = true;
+}
+
 Store::~Store() = default;
-bool Store::Connected() const { return false; }
-void Store::SetClassKeys(std::map<int, std::string>) {}
-std::optional<Json> Store::AccountByNickname(const std::string&, const std::string&) { return std::nullopt; }
-std::optional<Json> Store::AccountByPassword(const std::string&, const std::string&) { return std::nullopt; }
-bool Store::SetPassword(const std::string&, const std::string&) { return false; }
-std::optional<Json> Store::CharacterColumnMap(const std::string&) { return std::nullopt; }
-bool Store::SetLastLogin(int, long long) { return false; }
-bool Store::SetToken(int, const std::string&) { return false; }
-std::optional<bool> Store::CharacterExists(int) { return std::nullopt; }
-std::optional<bool> Store::DeleteCharacter(int) { return std::nullopt; }
-std::optional<Json> Store::CompactEquips(const std::vector<int>&) { return std::nullopt; }
-std::optional<Json> Store::Items(int) { return std::nullopt; }
-std::optional<Json> Store::ItemsOf(const std::vector<int>&) { return std::nullopt; }
-std::optional<Json> Store::UpsertItem(const nlohmann::json&) { return std::nullopt; }
-std::optional<Json> Store::Bots(int) { return std::nullopt; }
-bool Store::SaveBattle(int, const std::string&) { return false; }
-bool Store::SetRating(int, const std::string&, int) { return false; }
-std::optional<Json> Store::RatingTable(const std::string&, int) { return std::nullopt; }
-std::optional<int> Store::Rob(int, int, int) { return std::nullopt; }
-std::optional<std::optional<int>> Store::Gold(int) { return std::nullopt; }
+
+bool Store::Connected() const { return impl_->ready; }
+
+void Store::SetClassKeys(std::map<int, std::string> keys) {
+    std::lock_guard lock(mutex_);
+    impl_->classKeys = std::move(keys);
+}
+
+std::optional<Json> Store::AccountByNickname(const std::string& nickname, const std::string& facebookRefer) {
+    std::lock_guard lock(mutex_);
+    long long id = 0;
+    std::string name;
+    auto take = [&](const Db::Row& row) {
+        id = Int(row, "id");
+        name = Text(row, "username");
+    };
+    if (!facebookRefer.empty() &&
+        !impl_->Run("SELECT p.id, u.username FROM player_player p JOIN auth_user u ON u.id = p.user_id "
+                    "WHERE p.facebookReferId = ? ORDER BY p.id LIMIT 1",
+                    {facebookRefer}, take))
+        return std::nullopt;
+    if (id == 0 && !impl_->Run("SELECT p.id, u.username FROM auth_user u JOIN player_player p ON p.user_id = u.id "
+                               "WHERE u.username = ? ORDER BY p.id LIMIT 1",
+                               {nickname}, take))
+        return std::nullopt;
+    if (id == 0) {
+        Db::Result user, player;
+        if (!impl_->Run("INSERT INTO auth_user (username) VALUES (?)", {nickname}, {}, &user)) return std::nullopt;
+        Db::Value refer = facebookRefer.empty() ? Db::Value(nullptr) : Db::Value(facebookRefer);
+        if (!impl_->Run("INSERT INTO player_player (user_id, facebookReferId) VALUES (?, ?)",
+                        {std::int64_t(user.LastInsertId), refer}, {}, &player))
+            return std::nullopt;
+        id = static_cast<long long>(player.LastInsertId);
+        name = nickname;
+    }
+    return impl_->Account(id, name, facebookRefer);
+}
+
+std::optional<Json> Store::AccountByPassword(const std::string& username, const std::string& password) {
+    std::lock_guard lock(mutex_);
+    long long id = 0;
+    std::string salt, hash;
+    if (!impl_->Run("SELECT p.id, w.salt, w.hash FROM auth_user u JOIN webapi_password w ON w.user_id = u.id "
+                    "JOIN player_player p ON p.user_id = u.id WHERE u.username = ? ORDER BY p.id LIMIT 1",
+                    {username}, [&](const Db::Row& row) {
+                        id = Int(row, "id");
+                        salt = Text(row, "salt");
+                        hash = Text(row, "hash");
+                    }))
+        return std::nullopt;
+    if (id == 0 || hash.empty() || PasswordHash(password, salt) != hash) return std::nullopt;
+    return impl_->Account(id, username, "");
+}
+
+bool Store::SetPassword(const std::string& username, const std::string& password) {
+    std::lock_guard lock(mutex_);
+    unsigned char raw[16];
+    if (RAND_bytes(raw, sizeof raw) != 1) return false;
+    std::string salt = Hex(raw, sizeof raw);
+    return impl_->Run("INSERT INTO webapi_password (user_id, salt, hash) SELECT id, ?, ? FROM auth_user "
+                      "WHERE username = ? ON DUPLICATE KEY UPDATE salt = VALUES(salt), hash = VALUES(hash)",
+                      {salt, PasswordHash(password, salt), username});
+}
+
+std::optional<Json> Store::CharacterColumnMap(const std::string& column) {
+    std::lock_guard lock(mutex_);
+    // The column comes from the route table, never from a request.
+    std::string sql = column == "lastlogin" ? "SELECT character_id AS id, last_login AS v FROM webapi_lastlogin"
+                      : column == "level"   ? "SELECT id, level_id AS v FROM character_character"
+                                            : "SELECT id, name AS v FROM character_character";
+    Json map = Json::object();
+    bool text = column == "name";
+    if (!impl_->Run(sql, {}, [&](const Db::Row& row) {
+            std::string key = std::to_string(Int(row, "id"));
+            map[key] = text ? Json(Text(row, "v")) : Json(Int(row, "v"));
+        }))
+        return std::nullopt;
+    return map;
+}
+
+bool Store::SetLastLogin(int characterId, long long lastLogin) {
+    std::lock_guard lock(mutex_);
+    return impl_->Run("INSERT INTO webapi_lastlogin (character_id, last_login) VALUES (?, ?) "
+                      "ON DUPLICATE KEY UPDATE last_login = VALUES(last_login)",
+                      {std::int64_t(characterId), std::int64_t(lastLogin)});
+}
+
+bool Store::SetToken(int accountId, const std::string& token) {
+    std::lock_guard lock(mutex_);
+    return impl_->Run("INSERT INTO webapi_pushtoken (account_id, token) VALUES (?, ?) "
+                      "ON DUPLICATE KEY UPDATE token = VALUES(token)",
+                      {std::int64_t(accountId), token});
+}
+
+std::optional<bool> Store::CharacterExists(int characterId) {
+    std::lock_guard lock(mutex_);
+    bool found = false;
+    if (!impl_->Run("SELECT id FROM character_character WHERE id = ?", {std::int64_t(characterId)},
+                    [&](const Db::Row&) { found = true; }))
+        return std::nullopt;
+    return found;
+}
+
+std::optional<bool> Store::DeleteCharacter(int characterId) {
+    std::lock_guard lock(mutex_);
+    Db::Value id = std::int64_t(characterId);
+    for (const char* sql : {"DELETE FROM item_item_bonuses WHERE item_id IN (SELECT id FROM item_item WHERE "
+                            "character_id = ?)",
+                            "DELETE FROM item_item WHERE character_id = ?",
+                            "DELETE FROM character_characterskills WHERE character_id = ?",
+                            "DELETE FROM character_characterachievements WHERE character_id = ?",
+                            "DELETE FROM statistic_characterstatistic WHERE character_id = ?",
+                            "DELETE FROM webapi_lastlogin WHERE character_id = ?"}) {
+        if (!impl_->Run(sql, {id})) return std::nullopt;
+    }
+    Db::Result r;
+    if (!impl_->Run("DELETE FROM character_character WHERE id = ?", {id}, {}, &r)) return std::nullopt;
+    return r.AffectedRows > 0;
+}
+
+std::optional<Json> Store::CompactEquips(const std::vector<int>& ids) {
+    std::lock_guard lock(mutex_);
+    Json map = Json::object();
+    for (int id : ids) {
+        bool ok = impl_->Run("SELECT * FROM character_character WHERE id = ?", {std::int64_t(id)},
+                             [&](const Db::Row& row) {
+                                 Json c = Json::object();
+                                 for (const char* set : {"bodySet", "bootsSet", "handsSet", "leftSet", "pantsSet",
+                                                         "rightSet"})
+                                     c[set] = 0;
+                                 c["power"] = Int(row, "power");
+                                 c["Gender"] = Int(row, "gender");
+                                 c["Facecolor"] = Int(row, "facecolor_id") - 3;
+                                 c["Facetype"] = Int(row, "facetype_id");
+                                 c["Haircolor"] = Int(row, "haircolor_id") - 22;
+                                 c["Hairtype"] = Int(row, "hairtype_id") - 10;
+                                 c["level"] = Int(row, "level_id");
+                                 c["powerAC"] = Int(row, "power");
+                                 c["Class"] = Int(row, "clas_id");
+                                 c["name"] = Text(row, "name");
+                                 c["charid"] = Int(row, "id");
+                                 map[std::to_string(id)] = std::move(c);
+                             });
+        if (!ok) return std::nullopt;
+    }
+    return map;
+}
+
+std::optional<Json> Store::Items(int characterId) {
+    std::lock_guard lock(mutex_);
+    auto items = impl_->ItemRows("character_id = ?", {std::int64_t(characterId)});
+    if (!items) return std::nullopt;
+    return Json(std::move(*items));
+}
+
+std::optional<Json> Store::ItemsOf(const std::vector<int>& ids) {
+    std::lock_guard lock(mutex_);
+    Json map = Json::object();
+    for (int id : ids) {
+        auto items = impl_->ItemRows("character_id = ?", {std::int64_t(id)});
+        if (!items) return std::nullopt;
+        map[std::to_string(id)] = Json(std::move(*items));
+    }
+    return map;
+}
+
+std::optional<Json> Store::UpsertItem(const nlohmann::json& item) {
+    auto number = [&](const char* name) -> std::int64_t {
+        for (auto it = item.begin(); it != item.end(); ++it) {
+            std::string key = it.key();
+            if (key.size() == std::strlen(name) &&
+                std::equal(key.begin(), key.end(), name, [](char a, char b) { return std::tolower(a) == std::tolower(b); }) &&
+                it->is_number_integer())
+                return it->get<std::int64_t>();
+        }
+        return 0;
+    };
+    const nlohmann::json* character = nullptr;
+    const nlohmann::json* bonuses = nullptr;
+    for (auto it = item.begin(); it != item.end(); ++it) {
+        std::string key = it.key();
+        for (auto& c : key) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        if (key == "character") character = &*it;
+        if (key == "bonuses") bonuses = &*it;
+    }
+    Db::Value owner = character && character->is_number_integer() ? Db::Value(character->get<std::int64_t>())
+                                                                  : Db::Value(nullptr);
+    std::lock_guard lock(mutex_);
+    std::int64_t id = number("id");
+    bool exists = false;
+    if (id > 0 && !impl_->Run("SELECT id FROM item_item WHERE id = ?", {id}, [&](const Db::Row&) { exists = true; }))
+        return std::nullopt;
+    std::initializer_list<Db::Value> common = {owner,
+                                                number("account"),
+                                                number("slot"),
+                                                number("shank"),
+                                                number("amount"),
+                                                number("prototype"),
+                                                number("enhancedStrength"),
+                                                number("enhancedIntelligence"),
+                                                number("enhancedConstitution")};
+    if (exists) {
+        std::vector<Db::Value> values(common);
+        values.push_back(id);
+        if (!impl_->db->Execute("UPDATE item_item SET character_id = ?, player_id = ?, slot = ?, shank = ?, "
+                                "amount = ?, prototype_id = ?, enhancedStrength = ?, enhancedIntelligence = ?, "
+                                "enhancedConstitution = ? WHERE id = ?",
+                                values))
+            return std::nullopt;
+    } else {
+        std::vector<Db::Value> values(common);
+        Db::Result r = impl_->db->Execute(
+            "INSERT INTO item_item (character_id, player_id, slot, shank, amount, prototype_id, enhancedStrength, "
+            "enhancedIntelligence, enhancedConstitution) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)",
+            values);
+        if (!r) {
+            Log::Error("webapi: database: {}", r.Error);
+            return std::nullopt;
+        }
+        id = static_cast<std::int64_t>(r.LastInsertId);
+    }
+    if (bonuses && bonuses->is_array()) {
+        if (!impl_->Run("DELETE FROM item_item_bonuses WHERE item_id = ?", {id})) return std::nullopt;
+        for (const auto& b : *bonuses) {
+            if (!b.is_number_integer()) continue;
+            if (!impl_->Run("INSERT INTO item_item_bonuses (item_id, randombonuses_id) VALUES (?, ?)",
+                            {id, b.get<std::int64_t>()}))
+                return std::nullopt;
+        }
+    }
+    auto stored = impl_->ItemRows("id = ?", {id});
+    if (!stored || stored->empty()) return std::nullopt;
+    return stored->front();
+}
+
+std::optional<Json> Store::Bots(int amount) {
+    std::lock_guard lock(mutex_);
+    Json bots = Json::array();
+    if (!impl_->Run("SELECT * FROM character_character WHERE name LIKE '#%' ORDER BY id LIMIT ?",
+                    {std::int64_t(amount)}, [&](const Db::Row& row) { bots.push_back(impl_->Character(row)); }))
+        return std::nullopt;
+    return bots;
+}
+
+bool Store::SaveBattle(int battleId, const std::string& record) {
+    std::lock_guard lock(mutex_);
+    return impl_->Run("INSERT INTO webapi_battlelog (battle_id, record) VALUES (?, ?)",
+                      {std::int64_t(battleId), record});
+}
+
+bool Store::SetRating(int characterId, const std::string& rating, int amount) {
+    std::lock_guard lock(mutex_);
+    return impl_->Run("INSERT INTO webapi_rating (character_id, rating, amount) VALUES (?, ?, ?) "
+                      "ON DUPLICATE KEY UPDATE amount = VALUES(amount)",
+                      {std::int64_t(characterId), rating, std::int64_t(amount)});
+}
+
+std::optional<Json> Store::RatingTable(const std::string& rating, int limit) {
+    std::lock_guard lock(mutex_);
+    Json table = Json::object();
+    int place = 0;
+    if (!impl_->Run("SELECT r.character_id, r.amount, c.name FROM webapi_rating r LEFT JOIN character_character c "
+                    "ON c.id = r.character_id WHERE r.rating = ? ORDER BY r.amount DESC, r.character_id LIMIT ?",
+                    {rating, std::int64_t(limit)}, [&](const Db::Row& row) {
+                        Json score = {{"ID", Int(row, "character_id")},
+                                      {"Name", Text(row, "name")},
+                                      {"Value", Int(row, "amount")},
+                                      {"Delta", 0}};
+                        table[std::to_string(++place)] = std::move(score);
+                    }))
+        return std::nullopt;
+    return table;
+}
+
+std::optional<int> Store::Rob(int whom, int amount, int percent) {
+    std::lock_guard lock(mutex_);
+    long long gold = -1;
+    if (!impl_->Run("SELECT gold FROM character_character WHERE id = ?", {std::int64_t(whom)},
+                    [&](const Db::Row& row) { gold = Int(row, "gold"); }))
+        return std::nullopt;
+    if (gold < 0) return 0;
+    long long change = percent > 0 ? -(gold * percent / 100) : amount;
+    if (gold + change < 0) change = -gold;
+    if (change == 0) return 0;
+    if (!impl_->Run("UPDATE character_character SET gold = gold + ? WHERE id = ? AND gold + ? >= 0",
+                    {std::int64_t(change), std::int64_t(whom), std::int64_t(change)}))
+        return std::nullopt;
+    return static_cast<int>(change);
+}
+
+std::optional<std::optional<int>> Store::Gold(int characterId) {
+    std::lock_guard lock(mutex_);
+    std::optional<int> gold;
+    if (!impl_->Run("SELECT gold FROM character_character WHERE id = ?", {std::int64_t(characterId)},
+                    [&](const Db::Row& row) { gold = static_cast<int>(Int(row, "gold")); }))
+        return std::nullopt;
+    return gold;
+}
 
 }  // namespace WebApi
