@@ -81,7 +81,7 @@ void EventSystem::Process() {
         Scene::Node* hit = Raycast(pos);
         auto [down, downNode] = FindUp<IPointerDownHandler>(hit);
         auto [click, clickNode] = FindUp<IPointerClickHandler>(hit);
-        auto [drag, dragNode] = FindUp<IBeginDragHandler>(hit);
+        auto [drag, dragNode] = FindUp<IDragHandler>(hit);
         (void)click;
         (void)drag;
         press_.pointerPress = downNode ? downNode : clickNode;
