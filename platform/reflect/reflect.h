@@ -179,6 +179,14 @@ template <class T> struct IsShared<std::shared_ptr<T>> : std::true_type { using 
 template <class T>
 concept Reflected = requires { T::StaticClass(); };
 
+// A class deriving from std::vector<E> that declares
+// `using ReflectAsList = std::vector<E>;` is described as that list.
+template <class T>
+concept ListLike = requires { typename T::ReflectAsList; } && std::is_base_of_v<typename T::ReflectAsList, T>;
+
+template <class T, bool = ListLike<T>> struct ListElement { using Element = void; };
+template <class T> struct ListElement<T, true> { using Element = typename IsVector<typename T::ReflectAsList>::Element; };
+
 template <class T>
 concept ReflectedEnum = std::is_enum_v<T> && requires(T* p) { ReflectEnum(p); };
 
@@ -236,8 +244,9 @@ TypeInfo MakeType() {
         t.setEnum = [](void* p, std::int64_t v) {
             *static_cast<T*>(p) = static_cast<T>(static_cast<std::underlying_type_t<T>>(v));
         };
-    } else if constexpr (IsArray<T>::value || IsVector<T>::value) {
-        using E = typename std::conditional_t<IsArray<T>::value, IsArray<T>, IsVector<T>>::Element;
+    } else if constexpr (IsArray<T>::value || IsVector<T>::value || ListLike<T>) {
+        using E = typename std::conditional_t<
+            IsArray<T>::value, IsArray<T>, std::conditional_t<IsVector<T>::value, IsVector<T>, ListElement<T>>>::Element;
         t.kind = IsArray<T>::value ? Kind::Array : Kind::List;
         t.name = IsArray<T>::value ? "System.Array" : "System.Collections.Generic.List`1";
         t.element = &TypeOf<E>();

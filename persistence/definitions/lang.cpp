@@ -1,0 +1,35 @@
+#include "persistence/definitions/lang.h"
+
+#include "core/app.h"
+#include "persistence/definitions/definitions_holder.h"
+
+namespace Definitions {
+
+std::function<std::string()> Lang::LanguageSource;
+
+std::string Lang::CurrentLanguage() {
+    return LanguageSource ? LanguageSource() : std::string("ru");
+}
+
+const std::string& Lang::GetText() const {
+    return CurrentLanguage() == "en" ? EnText : Text;
+}
+
+std::string LocalisedText(std::string_view prefix, int id) {
+    const Models::DefinitionsHolder* holder = App::Definitions();
+    if (!holder) return {};
+    std::string key = std::string(prefix) + std::to_string(id);
+    const Lang* lang = holder->FindLang(key);
+    return lang ? lang->GetText() : std::string();
+}
+
+bool ConditionHolds(const std::string& condition, int statistic, int value) {
+    if (condition == "lt") return statistic < value;
+    if (condition == "lte") return statistic <= value;
+    if (condition == "eq") return statistic == value;
+    if (condition == "gte") return statistic >= value;
+    if (condition == "gt") return statistic > value;
+    return false;
+}
+
+}  // namespace Definitions

@@ -1,0 +1,21 @@
+#pragma once
+// Checks a game-data document for references between records that point
+// nowhere and for the fixed rows and keys the game's code relies on.
+
+#include <string>
+#include <vector>
+
+namespace Models {
+class DefinitionsHolder;
+}
+
+namespace Definitions {
+
+// One line per problem, naming the list, the record and the member; empty
+// for a sound document.
+std::vector<std::string> Validate(const Models::DefinitionsHolder& holder);
+
+// The effect behaviours of the game, by the UID the data names them with.
+const std::vector<std::string>& EffectBehaviourUIDs();
+
+}  // namespace Definitions

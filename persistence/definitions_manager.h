@@ -1,0 +1,67 @@
+#pragma once
+// Loads the game-data document from the web back end at start-up and holds
+// it for the whole run; ready once a complete document has arrived.
+
+#include "core/manager.h"
+#include "platform/routine/task.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace Models {
+class DefinitionsHolder;
+}
+
+namespace Managers {
+
+class Definitions : public IManager {
+public:
+    using Callback = std::function<void(std::shared_ptr<Models::DefinitionsHolder>)>;
+
+    Definitions();
+    ~Definitions() override;
+
+    void Init() override;
+    void Uninit() override;
+    bool Ready() override { return ready; }
+
+    // The callback of every request: keeps the answer, asks again later
+    // while the back end is still preparing it.
+    void ResponceHandler(std::shared_ptr<Models::DefinitionsHolder> answer);
+    Task Retry();
+
+    // The last document received; null until the first answer.
+    std::shared_ptr<Models::DefinitionsHolder> Holder;
+
+    // How a path is requested: the web API client unless replaced (tests).
+    static std::function<void(const std::string& path, Callback callback)> Request;
+    // Analytics events of the client ("Entrance_definition_start", "..._end").
+    static std::function<void(const std::string& event)> ReportAnalytics;
+
+    // Reads a document from its JSON text; null, with a log line naming the
+    // list, the record and the member, when a value cannot be converted.
+    static std::shared_ptr<Models::DefinitionsHolder> Load(std::string_view text);
+
+    // Sets a document as if it had arrived complete (tests and tools).
+    void SetLoaded(std::shared_ptr<Models::DefinitionsHolder> holder);
+
+private:
+    void Ask();
+
+    bool ready = false;
+    std::string action;
+    bool isDevice = false;
+    // Earlier, incomplete documents stay alive: their records may still be
+    // referenced by whatever read them during start-up.
+    std::vector<std::shared_ptr<Models::DefinitionsHolder>> retired;
+    // Answers and the retry wait never reach a manager that is gone.
+    std::shared_ptr<Definitions*> self;
+    RoutineHandle retry;
+
+    REFLECT(Definitions, "Managers.Definitions", PRIVATE(ready), PRIVATE(action), PRIVATE(isDevice))
+};
+
+}  // namespace Managers

@@ -1,0 +1,84 @@
+#include "persistence/definitions/validator.h"
+#include "tests/persistence/definitions/sample.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+namespace {
+
+bool Mentions(const std::vector<std::string>& problems, const std::string& part) {
+    return std::any_of(problems.begin(), problems.end(), [&](const std::string& p) { return p.find(part) != std::string::npos; });
+}
+
+std::string Joined(const std::vector<std::string>& problems) {
+    std::string all;
+    for (auto& p : problems) all += p + "\n";
+    return all;
+}
+
+}  // namespace
+
+TEST(SampleDocument, LoadsCompleteAndPassesTheValidator) {
+    auto holder = SampleDocument::Holder();
+    ASSERT_TRUE(holder);
+    EXPECT_FALSE(holder->Loading);
+    auto problems = Definitions::Validate(*holder);
+    EXPECT_TRUE(problems.empty()) << Joined(problems);
+}
+
+TEST(SampleDocument, CarriesTheRowsTheGameReliesOn) {
+    auto h = SampleDocument::Holder();
+    ASSERT_TRUE(h);
+    EXPECT_EQ(h->Classes.Get(10)->Key, "Knight");
+    EXPECT_EQ(h->Classes.Get(11)->Key, "warlock");
+    EXPECT_EQ(h->Attributes.Get(1)->Key, Definitions::AttributeCode::Strength);
+    EXPECT_EQ(h->FindLang("item_prototype_name_89")->Text, "Золото");
+    const Definitions::Effect* contract = h->EffectByUID("Bloody\u0421ontractEffect");
+    ASSERT_NE(contract, nullptr);
+    EXPECT_EQ(h->EffectByUID("BloodyContractEffect"), nullptr);  // the Latin spelling names nothing
+    EXPECT_EQ(h->Effects.size(), Definitions::EffectBehaviourUIDs().size());
+    // Rating tables by position (strength, wins, rank) and by ID (3, 2, 1).
+    ASSERT_GE(h->RatingRewards.size(), 3u);
+    EXPECT_EQ(h->RatingRewards[0].ID, 3);
+    EXPECT_EQ(h->RatingRewards[2].ID, 1);
+    // A text with no English to show the missing fallback.
+    EXPECT_EQ(h->FindLang("hard_test_no_english")->EnText, "");
+    EXPECT_EQ(h->Battleconfig.Get(4)->SpawnPoints(2).size(), 3u);
+    EXPECT_EQ(h->Battleconfig.Get(1)->SpawnPoints(1).size(), 1u);
+}
+
+TEST(SampleDocument, TheValidatorNamesBrokenReferences) {
+    struct Case {
+        const char* what;
+        void (*breakIt)(Models::DefinitionsHolder&);
+        const char* expected;
+    } cases[] = {
+        {"skill effect", [](Models::DefinitionsHolder& h) { h.Skills.Get(5)->Effect = 9999; },
+         "(ID 5): Effect 9999 names no Effects record"},
+        {"room wave", [](Models::DefinitionsHolder& h) { h.MapRooms.Get(3)->RoomWaves2 = {{1, 777}}; },
+         "(ID 3): RoomWaves.Wave 777 names no MapWaves record"},
+        {"vip product", [](Models::DefinitionsHolder& h) { h.VipCategories[0].Products.push_back(55); },
+         "VipCategories record 0 (ID 1): Products 55 names no VipProducts record"},
+        {"statistic", [](Models::DefinitionsHolder& h) { h.Promo[0].Conditions[0].Statistic = "noSuchStat"; },
+         "Promo record 0 (ID 1): Conditions.Statistic \"noSuchStat\" names no statistic"},
+        {"bot rule", [](Models::DefinitionsHolder& h) { h.Skills.Get(5)->Trigger[0].Target = "Nobody"; },
+         "Trigger.Target \"Nobody\" names no TriggerTargets record"},
+        {"missing text", [](Models::DefinitionsHolder& h) {
+             auto& lang = h.Lang;
+             lang.erase(std::remove_if(lang.begin(), lang.end(), [](auto& l) { return l.Key == "skill_prototype_name_40"; }), lang.end());
+         },
+         "(ID 40): no text \"skill_prototype_name_40\""},
+        {"fixed prototype", [](Models::DefinitionsHolder& h) { h.ItemTypes.Get(385)->ID = 386; },
+         "ItemTypes: no item prototype 385"},
+        {"effect uid", [](Models::DefinitionsHolder& h) { h.Effects.Get(184)->UID = "InteractWithObject"; },
+         "Effects: no row for the behaviour \"InteractWithObjectEffect\""},
+        {"empty list", [](Models::DefinitionsHolder& h) { h.Npc.clear(); }, "Npc: empty list"},
+    };
+    for (auto& c : cases) {
+        auto copy = *SampleDocument::Holder();
+        c.breakIt(copy);
+        auto problems = Definitions::Validate(copy);
+        EXPECT_TRUE(Mentions(problems, c.expected)) << c.what << "\n" << Joined(problems);
+    }
+}
