@@ -62,3 +62,13 @@ TEST(CommandMessage, BrokenFramesAreRejectedWithoutAValue) {
     EXPECT_FALSE(read.Deserialize(reader));
     EXPECT_FALSE(read.Value);
 }
+
+// Found by fuzzing: a count in a longer form than it needs is still read,
+// and written back in the short form.
+TEST(CommandMessage, ACountInALongerFormReadsAndRewritesShort) {
+    const Bytes frame = {0x33, 0x56, 250, 0x08, 0x00, 0x00, 1, 2, 3, 4, 5, 6, 7};
+    auto message = CommandMessage::FromFrame(frame);
+    ASSERT_TRUE(message && message->Value);
+    EXPECT_EQ(*message->Value, (Bytes{1, 2, 3, 4, 5, 6, 7}));
+    EXPECT_EQ(message->Frame(), (Bytes{0x33, 0x56, 8, 1, 2, 3, 4, 5, 6, 7}));
+}
