@@ -1,0 +1,21 @@
+#pragma once
+// One statistic value of a character.
+
+#include "persistence/definitions/characters.h"
+#include "platform/reflect/reflect.h"
+
+#include <cstdint>
+#include <memory>
+
+namespace Models {
+
+class CharacterStatistic {
+public:
+    // The statistic definition; null when none has the stored key.
+    std::shared_ptr<Definitions::Statistic> Statitic;
+    std::int32_t Value = 0;
+
+    REFLECT(CharacterStatistic, "Models.CharacterStatistic", FIELD(Statitic), FIELD(Value))
+};
+
+}  // namespace Models
