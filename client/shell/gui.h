@@ -1,0 +1,26 @@
+#pragma once
+// The GUI manager: owner of the windows and widgets of the client.
+
+#include "client/shell/alert_window_view.h"
+#include "client/shell/fader_widget_controller.h"
+#include "client/shell/reconnect_window_controller.h"
+#include "core/manager.h"
+
+#include <memory>
+
+namespace Managers {
+
+class GUI : public IManager {
+public:
+    void Init() override {}
+    void Uninit() override {}
+    bool Ready() override { return true; }
+
+    std::shared_ptr<ReconnectWindowController> ReconnectWindow = std::make_shared<ReconnectWindowController>();
+    std::shared_ptr<FaderWidgetController> FaderWidget = std::make_shared<FaderWidgetController>();
+    std::shared_ptr<AlertWindowController> AlertWindow = std::make_shared<AlertWindowController>();
+
+    REFLECT(GUI, "Managers.GUI")
+};
+
+}  // namespace Managers
