@@ -8,7 +8,9 @@ if(TARGET webapi)
                    ${GAME_WEBAPI_DIR} ${PROJECT_SOURCE_DIR}/data ${PROJECT_BINARY_DIR}/mariadb/env)
   set_tests_properties(webapi_start PROPERTIES FIXTURES_SETUP webapi FIXTURES_REQUIRED database)
   add_test(NAME webapi_stop COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/support/webapi_service.sh stop ${GAME_WEBAPI_DIR})
-  set_tests_properties(webapi_stop PROPERTIES FIXTURES_CLEANUP webapi)
+  # Requiring the database here too keeps it up until the stand-in has stopped,
+  # so tests that need only "webapi" still find the database running.
+  set_tests_properties(webapi_stop PROPERTIES FIXTURES_CLEANUP webapi FIXTURES_REQUIRED database)
   list(APPEND GAME_SERVICE_FIXTURES webapi)
 
   # Tests start private stand-ins of the program, so it must be built first.

@@ -1,0 +1,224 @@
+#include "platform/http/gzip.h"
+#include "tests/support/database_fixture.h"
+#include "tools/webapi/server.h"
+#include "tools/webapi/store.h"
+
+#include <httplib.h>
+#include <nlohmann/json.hpp>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sys/stat.h>
+
+namespace {
+
+// The stand-in in this process, on a free port, over the test's own database.
+class WebApiTest : public DatabaseFixture {
+protected:
+    void SetUp() override {
+        DatabaseFixture::SetUp();
+        if (HasFatalFailure()) return;
+        folder_ = std::filesystem::temp_directory_path() /
+                  ("webapi-test-" + std::to_string(::getpid()) + "-" +
+                   ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::create_directories(folder_ / "data" / "images" / "icons");
+        std::ofstream(folder_ / "data" / "definitions.json")
+            << R"({"Loading":false,"Classes":[{"ID":10,"Key":"Knight"},{"ID":11,"Key":"warlock"}]})";
+        std::ofstream(folder_ / "data" / "images" / "icons" / "a.png") << "PNGDATA";
+        std::ofstream(folder_ / "secret.txt") << "outside";
+        const auto& s = Settings();
+        std::string env = (folder_ / "env").string();
+        {
+            std::ofstream out(env);
+            out << "GAME_DB_SOCKET=" << s.Socket << "\nGAME_DB_HOST=" << s.Host << "\nGAME_DB_PORT=" << s.Port
+                << "\nGAME_DB_NAME=" << s.Database << "\nGAME_DB_USER=" << s.User
+                << "\nGAME_DB_PASSWORD=" << s.Password << "\n";
+        }
+        ::chmod(env.c_str(), 0600);
+        WebApi::Options options;
+        options.port = 0;
+        options.dataFolder = (folder_ / "data").string();
+        options.databaseEnv = env;
+        options.payloadMaxBytes = 64 * 1024;
+        server_ = std::make_unique<WebApi::Server>(options);
+        ASSERT_TRUE(server_->HasDatabase());
+        ASSERT_TRUE(server_->GetStore()->Connected());
+        ASSERT_TRUE(server_->StartInBackground());
+        client_ = std::make_unique<httplib::Client>("127.0.0.1", server_->Port());
+    }
+    void TearDown() override {
+        client_.reset();
+        server_.reset();
+        std::filesystem::remove_all(folder_);
+        DatabaseFixture::TearDown();
+    }
+
+    nlohmann::json Post(const std::string& path, const std::string& data) {
+        auto r = client_->Post(path, httplib::Params{{"data", data}});
+        if (!r) return nlohmann::json{{"transport", "failed"}};
+        return nlohmann::json::parse(r->body, nullptr, false);
+    }
+
+    std::filesystem::path folder_;
+    std::unique_ptr<WebApi::Server> server_;
+    std::unique_ptr<httplib::Client> client_;
+};
+
+TEST_F(WebApiTest, MalformedBodiesGetAnErrorAndTheServerGoesOn) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"/character/login/", "not json"},
+        {"/character/login/", "[1,2]"},
+        {"/character/login/", R"({"nickname":5})"},
+        {"/character/login/", R"({"nickname":""})"},
+        {"/characters/get_equip/", R"({"id":"7"})"},
+        {"/characters/get_equip/", R"({"id":99999999999})"},
+        {"/characters/get_equips/", R"({"data":"1,x"})"},
+        {"/characters/get_compact_equip/", R"({"data":"1,,2"})"},
+        {"/item/update/", R"({"item":3})"},
+        {"/battle/get_bots/", R"({"amount":-1})"},
+        {"/ratings/set/", R"({"characterId":1,"rating":"x' OR 1=1","amount":1})"},
+        {"/character/rob/", R"({"whom":1,"currency":"gold","amount":0,"percentAmount":500})"},
+        {"/battle/set/", R"({"battle":{}})"},
+    };
+    for (const auto& [path, data] : cases) {
+        auto answer = Post(path, data);
+        ASSERT_TRUE(answer.is_object()) << path << " " << data;
+        ASSERT_TRUE(answer.contains("error")) << path << " " << data;
+        EXPECT_TRUE(answer["error"].is_string() && !answer["error"].get<std::string>().empty())
+            << path << " " << data << " -> " << answer.dump();
+    }
+    // A form the stand-in cannot decode, a missing field and an oversized body.
+    auto broken = client_->Post("/character/login/", "data=%ZZ", "application/x-www-form-urlencoded");
+    ASSERT_TRUE(broken);
+    EXPECT_NE(broken->body.find("malformed form"), std::string::npos);
+    auto missing = client_->Post("/character/login/", "other=1", "application/x-www-form-urlencoded");
+    ASSERT_TRUE(missing);
+    EXPECT_NE(missing->body.find("error"), std::string::npos);
+    auto huge = client_->Post("/character/login/", std::string(200 * 1024, 'x'), "application/x-www-form-urlencoded");
+    ASSERT_TRUE(huge);
+    EXPECT_EQ(huge->status, 413);
+    EXPECT_EQ(Post("/character/login/", R"({"nickname":"Still","facebookRefer":""})")["error"], "");
+}
+
+TEST_F(WebApiTest, LoginFindsOrMakesTheAccountWithItsCharacters) {
+    const std::string nickname = "Игрок'; DROP TABLE auth_user; -- 😀";
+    auto first = Post("/character/login/", nlohmann::json{{"nickname", nickname}, {"facebookRefer", ""}}.dump());
+    ASSERT_EQ(first["error"], "");
+    int account = first["data"]["ID"];
+    EXPECT_EQ(first["data"]["Name"], nickname);
+    Exec("INSERT INTO character_character (player_id, name, clas_id, facecolor_id, hairtype_id, haircolor_id, gold) "
+         "VALUES (?, 'Hero', 10, 5, 12, 25, 40)",
+         {std::int64_t(account)});
+    auto again = Post("/character/login/", nlohmann::json{{"nickname", nickname}, {"facebookRefer", ""}}.dump());
+    ASSERT_EQ(again["error"], "");
+    EXPECT_EQ(again["data"]["ID"], account);
+    ASSERT_EQ(again["data"]["Characters"].size(), 1u);
+    auto hero = again["data"]["Characters"][0];
+    EXPECT_EQ(hero["CharacterClass"], "Knight");
+    EXPECT_EQ(hero["Facecolor"], 2);
+    EXPECT_EQ(hero["Hairtype"], 2);
+    EXPECT_EQ(hero["Haircolor"], 3);
+    EXPECT_EQ(Scalar("SELECT COUNT(*) FROM auth_user"), 1);
+
+    // Password sign-in only for accounts that were given one.
+    EXPECT_NE(Post("/user/get/", R"({"username":"Hero","password":"x"})")["error"], "");
+    ASSERT_TRUE(server_->GetStore()->SetPassword(nickname, "s3cret"));
+    auto byPassword = Post("/user/get/", nlohmann::json{{"username", nickname}, {"password", "s3cret"}}.dump());
+    EXPECT_EQ(byPassword["data"]["ID"], account);
+    EXPECT_NE(Post("/user/get/", nlohmann::json{{"username", nickname}, {"password", "S3cret"}}.dump())["error"], "");
+}
+
+TEST_F(WebApiTest, ItemsAreUpsertedAndListedPerCharacter) {
+    auto made = Post("/item/update/", R"({"item":{"id":0,"prototype":89,"account":1,"character":7,"slot":2,"amount":3,"bonuses":[4,5]}})");
+    ASSERT_EQ(made["error"], "");
+    int id = made["data"]["ID"];
+    EXPECT_GT(id, 0);
+    auto changed = Post("/item/update/", nlohmann::json{{"item", {{"id", id}, {"prototype", 89}, {"account", 1},
+                                                                  {"character", nullptr}, {"amount", 9},
+                                                                  {"bonuses", {6}}}}}
+                                             .dump());
+    ASSERT_EQ(changed["error"], "");
+    EXPECT_EQ(changed["data"]["ID"], id);
+    EXPECT_EQ(changed["data"]["Amount"], 9);
+    EXPECT_TRUE(changed["data"]["Character"].is_null());
+    EXPECT_EQ(changed["data"]["Bonuses"], nlohmann::json({6}));
+    EXPECT_EQ(Scalar("SELECT COUNT(*) FROM item_item"), 1);
+    Post("/item/update/", R"({"item":{"prototype":5,"character":7}})");
+    auto equips = Post("//characters/get_equips/", R"({"data":"7,8"})");
+    ASSERT_EQ(equips["error"], "");
+    EXPECT_EQ(equips["data"]["7"].size(), 1u);
+    EXPECT_EQ(equips["data"]["8"].size(), 0u);
+}
+
+TEST_F(WebApiTest, BotsGoldAndRatings) {
+    Exec("INSERT INTO character_character (name, clas_id, gold) VALUES ('#Bot', 11, 5), ('Human', 10, 100), "
+         "('#Bot2', 10, 0)");
+    auto bots = Post("/battle/get_bots/", R"({"amount":500})");
+    ASSERT_EQ(bots["error"], "");
+    ASSERT_EQ(bots["data"].size(), 2u);
+    EXPECT_EQ(bots["data"][0]["Name"], "#Bot");
+    EXPECT_EQ(bots["data"][0]["CharacterClass"], "warlock");
+    EXPECT_EQ(Post("/battle/get_bots/", R"({"amount":1})")["data"].size(), 1u);
+
+    int human = static_cast<int>(Scalar("SELECT id FROM character_character WHERE name = 'Human'"));
+    auto rob = [&](int amount, int percent) {
+        return Post("/character/rob/", nlohmann::json{{"whom", human}, {"currency", "gold"}, {"amount", amount},
+                                                      {"percentAmount", percent}}
+                                           .dump())["data"];
+    };
+    EXPECT_EQ(rob(0, 10), -10);
+    EXPECT_EQ(rob(-500, 0), -90);  // never below zero
+    EXPECT_EQ(rob(25, 0), 25);
+    EXPECT_EQ(Post("/character/getcurrency/", nlohmann::json{{"id", human}, {"currency", nullptr}}.dump())["data"], 25);
+
+    EXPECT_EQ(Post("/ratings/set/", nlohmann::json{{"characterId", human}, {"rating", "wins"}, {"amount", 7}}.dump())["error"], "");
+    auto ratings = Post("/ratings/get/", R"({"id":1})");
+    EXPECT_EQ(ratings["topWins"]["1"]["Name"], "Human");
+    EXPECT_EQ(ratings["topWins"]["1"]["Value"], 7);
+    EXPECT_TRUE(ratings["topRank"].empty());
+}
+
+TEST_F(WebApiTest, ImagesNeverLeaveTheirFolder) {
+    auto ok = client_->Get("/icons/a.png");
+    ASSERT_TRUE(ok);
+    EXPECT_EQ(ok->status, 200);
+    EXPECT_EQ(ok->body, "PNGDATA");
+    EXPECT_EQ(ok->get_header_value("Content-Type"), "image/png");
+    std::filesystem::create_symlink(folder_ / "secret.txt", folder_ / "data" / "images" / "link.txt");
+    for (const char* path : {"/../secret.txt", "/icons/../../secret.txt", "/%2e%2e/secret.txt", "/link.txt",
+                             "/icons", "/definitions.json"}) {
+        auto r = client_->Get(path);
+        ASSERT_TRUE(r) << path;
+        EXPECT_EQ(r->status, 404) << path;
+        EXPECT_EQ(r->body.find("outside"), std::string::npos) << path;
+    }
+}
+
+TEST_F(WebApiTest, SwitchesShapeTheNextAnswers) {
+    auto control = [&](const std::string& what) { return client_->Get("/__control/" + what); };
+    ASSERT_TRUE(control("fail?count=2&status=500"));
+    EXPECT_EQ(client_->Get("/ratings/warm/")->status, 500);
+    EXPECT_EQ(client_->Get("/ratings/warm/")->status, 500);
+    EXPECT_EQ(client_->Get("/ratings/warm/")->status, 200);
+
+    control("gzip?count=1");
+    auto packed = client_->Get("/ratings/warm/", httplib::Headers{{"Accept-Encoding", "identity"}});
+    ASSERT_TRUE(packed);
+    EXPECT_EQ(packed->get_header_value("Content-Encoding"), "gzip");
+
+    control("nonjson?count=1");
+    EXPECT_TRUE(nlohmann::json::parse(client_->Get("/ratings/warm/")->body, nullptr, false).is_discarded());
+
+    for (auto [kind, member, value] : {std::tuple{"false", "error", nlohmann::json(false)},
+                                       std::tuple{"0", "error", nlohmann::json(0)},
+                                       std::tuple{"capital", "Error", nlohmann::json("switched error")}}) {
+        control(std::string("error?kind=") + kind);
+        auto body = nlohmann::json::parse(client_->Get("/ratings/warm/")->body);
+        EXPECT_EQ(body[member], value) << kind;
+    }
+    EXPECT_EQ(control("error?kind=bogus")->body.find("unknown kind") != std::string::npos, true);
+}
+
+}  // namespace
