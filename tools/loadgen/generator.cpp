@@ -17,6 +17,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <cstdio>
 #include <fstream>
 #include <memory>
 #include <random>
@@ -209,17 +210,36 @@ int RunGenerator(const GeneratorOptions& options, const std::string& selfPath) {
         return 2;
     }
     pid_t server = -1;
+    int port = options.port;
     if (options.spawnServer) {
+        const std::string portFile = "/tmp/loadgen_port_" + std::to_string(getpid());
+        std::remove(portFile.c_str());
         server = fork();
         if (server == 0) {
-            const std::string port = std::to_string(options.port);
+            const std::string portText = std::to_string(options.port);
             const std::string fps = std::to_string(options.serverFps);
             const std::string bound = std::to_string(static_cast<int>(options.seconds + 120));
-            execl(selfPath.c_str(), selfPath.c_str(), "serve", "--port", port.c_str(), "--fps", fps.c_str(),
-                  "--max-seconds", bound.c_str(), static_cast<char*>(nullptr));
+            execl(selfPath.c_str(), selfPath.c_str(), "serve", "--port", portText.c_str(), "--fps", fps.c_str(),
+                  "--max-seconds", bound.c_str(), "--port-file", portFile.c_str(), static_cast<char*>(nullptr));
             _exit(127);
         }
-        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        // The server writes its port once it listens.
+        for (int i = 0; i < 200; ++i) {
+            std::ifstream in(portFile);
+            int read = 0;
+            if (in >> read && read > 0) {
+                port = read;
+                break;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(25));
+        }
+        std::remove(portFile.c_str());
+        if (port <= 0) {
+            std::fprintf(stderr, "loadgen: the server did not start\n");
+            kill(server, SIGTERM);
+            waitpid(server, nullptr, 0);
+            return 1;
+        }
     }
 
     Shared shared;
@@ -234,7 +254,7 @@ int RunGenerator(const GeneratorOptions& options, const std::string& selfPath) {
         stats.back()->rttMicros.reserve(static_cast<std::size_t>(options.seconds * 1000.0 / options.intervalMs *
                                                                  options.connections / threads * 1.1));
     }
-    const tcp::endpoint endpoint(asio::ip::make_address(options.address), static_cast<unsigned short>(options.port));
+    const tcp::endpoint endpoint(asio::ip::make_address(options.address), static_cast<unsigned short>(port));
 
     // Connect in batches so the listen backlog never overflows.
     std::vector<std::thread> workers;

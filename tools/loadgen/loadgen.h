@@ -11,11 +11,12 @@ struct ServerOptions {
     int fps = 10;
     int maxConnections = 5000;
     double maxSeconds = 300.0;  // the process ends by itself after this
+    std::string portFile;       // where the bound port is written (for port 0)
 };
 
 struct GeneratorOptions {
     std::string address = "127.0.0.1";
-    int port = 7790;
+    int port = 7790;  // 0: the spawned server picks a free one
     int connections = 5000;
     double seconds = 30.0;
     double intervalMs = 100.0;

@@ -37,6 +37,7 @@ int main(int argc, char** argv) {
             if (Arg(i, argc, argv, "--port", v)) o.port = static_cast<int>(v);
             else if (Arg(i, argc, argv, "--fps", v)) o.fps = static_cast<int>(v);
             else if (Arg(i, argc, argv, "--max-seconds", v)) o.maxSeconds = v;
+            else if (std::strcmp(argv[i], "--port-file") == 0 && i + 1 < argc) o.portFile = argv[++i];
             else return Usage();
         }
         if (o.fps < 1 || o.fps > 240 || o.maxSeconds <= 0 || o.maxSeconds > 3600) return Usage();

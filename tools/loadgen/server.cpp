@@ -62,6 +62,12 @@ int RunServer(const ServerOptions& options) {
             frameWork.push_back(
                 std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - frameStart).count());
     });
+    if (!options.portFile.empty()) {
+        if (std::FILE* f = std::fopen(options.portFile.c_str(), "w")) {
+            std::fprintf(f, "%d\n", server.GetServer().ListeningPort());
+            std::fclose(f);
+        }
+    }
     std::printf("loadgen server: listening on 127.0.0.1:%d at %d frames per second\n",
                 server.GetServer().ListeningPort(), options.fps);
     std::fflush(stdout);

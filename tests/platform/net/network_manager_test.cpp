@@ -370,3 +370,38 @@ TEST_F(HostileTcp, SilentPeerIsTimedOutByTheClient) {
     EXPECT_TRUE(client.clientConnected.empty());
     EXPECT_TRUE(log.ContainsPart("timed out after 1 s"));
 }
+
+// ---- the full connection limit ----
+
+TEST(NetLimit, TheServerRefusesTheConnectionAfterItsLimit) {
+    Engine::Instance().Reset();
+    Log::Capture log;
+    Recorder server;
+    server.settings.Transport = TransportKind::Memory;
+    server.settings.NetworkPort = 0;
+    ASSERT_EQ(server.settings.MaxConnections, 5000);
+    ASSERT_TRUE(server.StartServer());
+    Settings clientSettings;
+    clientSettings.Transport = TransportKind::Memory;
+    clientSettings.NetworkPort = server.GetServer().ListeningPort();
+    std::vector<std::unique_ptr<Client>> clients;
+    int accepted = 0, refused = 0;
+    for (int i = 0; i < 5001; ++i) {
+        clients.push_back(std::make_unique<Client>(clientSettings));
+        clients.back()->OnConnect = [&](const ConnectionPtr&) { ++accepted; };
+        clients.back()->OnDisconnect = [&](const ConnectionPtr&) { ++refused; };
+        clients.back()->Connect();
+    }
+    for (int frame = 0; frame < 3; ++frame) {
+        for (auto& c : clients) c->Poll();
+        server.Poll();
+        server.Flush();
+        for (auto& c : clients) c->Flush();
+    }
+    EXPECT_EQ(accepted, 5000);
+    EXPECT_EQ(refused, 1);
+    EXPECT_FALSE(clients.back()->Active());
+    EXPECT_EQ(server.GetServer().Connections().size(), 5000u);
+    EXPECT_EQ(log.Count("Net: connection from localClient refused: 5000 connections is the limit"), 1);
+    Engine::Instance().Reset();
+}
