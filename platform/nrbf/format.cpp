@@ -63,12 +63,19 @@ namespace {
 
 struct NameCache {
     std::string library;
-    std::unordered_map<const TypeInfo*, TypeNames> names, comparers, pairs, pairArrays, arrays;
+    std::unordered_map<std::string, TypeNames> byName;
+    std::unordered_map<const TypeInfo*, const TypeNames*> names, comparers, pairs, pairArrays, arrays;
+
+    const TypeNames& Canonical(TypeNames n) {
+        auto [it, added] = byName.try_emplace(n.fullName, n);
+        return it->second;
+    }
 };
 
 NameCache& Cache(std::string_view library) {
     thread_local NameCache cache;
     if (cache.library != library) {
+        cache.byName.clear();
         cache.names.clear();
         cache.comparers.clear();
         cache.pairs.clear();
@@ -114,14 +121,15 @@ TypeNames Compute(const TypeInfo& t, std::string_view library) {
 
 const TypeNames& NamesOf(const TypeInfo& type, std::string_view library) {
     NameCache& cache = Cache(library);
-    if (auto it = cache.names.find(&type); it != cache.names.end()) return it->second;
-    TypeNames computed = Compute(type, library);
-    return cache.names.emplace(&type, std::move(computed)).first->second;
+    if (auto it = cache.names.find(&type); it != cache.names.end()) return *it->second;
+    const TypeNames& names = cache.Canonical(Compute(type, library));
+    cache.names.emplace(&type, &names);
+    return names;
 }
 
 const TypeNames& ComparerNamesOf(const TypeInfo& key, std::string_view library) {
     NameCache& cache = Cache(library);
-    if (auto it = cache.comparers.find(&key); it != cache.comparers.end()) return it->second;
+    if (auto it = cache.comparers.find(&key); it != cache.comparers.end()) return *it->second;
     // The framework's default equality comparers, by key type.
     std::string name;
     if (key.kind == Kind::Byte) {
@@ -135,30 +143,37 @@ const TypeNames& ComparerNamesOf(const TypeInfo& key, std::string_view library) 
         }
         name = std::string(generic) + "[[" + Qualified(key, library) + "]]";
     }
-    return cache.comparers.emplace(&key, TypeNames{std::move(name), true}).first->second;
+    const TypeNames& names = cache.Canonical(TypeNames{std::move(name), true});
+    cache.comparers.emplace(&key, &names);
+    return names;
 }
 
 const TypeNames& PairNamesOf(const TypeInfo& dictionary, std::string_view library) {
     NameCache& cache = Cache(library);
-    if (auto it = cache.pairs.find(&dictionary); it != cache.pairs.end()) return it->second;
+    if (auto it = cache.pairs.find(&dictionary); it != cache.pairs.end()) return *it->second;
     std::string name = "System.Collections.Generic.KeyValuePair`2[[" + Qualified(*dictionary.key, library) + "],[" +
                        Qualified(*dictionary.element, library) + "]]";
-    return cache.pairs.emplace(&dictionary, TypeNames{std::move(name), true}).first->second;
+    const TypeNames& names = cache.Canonical(TypeNames{std::move(name), true});
+    cache.pairs.emplace(&dictionary, &names);
+    return names;
 }
 
 const TypeNames& PairArrayNamesOf(const TypeInfo& dictionary, std::string_view library) {
     NameCache& cache = Cache(library);
-    if (auto it = cache.pairArrays.find(&dictionary); it != cache.pairArrays.end()) return it->second;
+    if (auto it = cache.pairArrays.find(&dictionary); it != cache.pairArrays.end()) return *it->second;
     std::string name = PairNamesOf(dictionary, library).fullName + "[]";
-    return cache.pairArrays.emplace(&dictionary, TypeNames{std::move(name), true}).first->second;
+    const TypeNames& names = cache.Canonical(TypeNames{std::move(name), true});
+    cache.pairArrays.emplace(&dictionary, &names);
+    return names;
 }
 
 const TypeNames& ArrayNamesOf(const TypeInfo& element, std::string_view library) {
     NameCache& cache = Cache(library);
-    if (auto it = cache.arrays.find(&element); it != cache.arrays.end()) return it->second;
+    if (auto it = cache.arrays.find(&element); it != cache.arrays.end()) return *it->second;
     const TypeNames& e = NamesOf(element, library);
-    TypeNames names{e.fullName + "[]", e.system};
-    return cache.arrays.emplace(&element, std::move(names)).first->second;
+    const TypeNames& names = cache.Canonical(TypeNames{e.fullName + "[]", e.system});
+    cache.arrays.emplace(&element, &names);
+    return names;
 }
 
 const ClassLayout& LayoutOf(const Reflect::ClassInfo& cls) {
@@ -171,6 +186,7 @@ const ClassLayout& LayoutOf(const Reflect::ClassInfo& cls) {
             if (f.constant) continue;
             WireField w;
             w.field = &f;
+            w.type = &f.Type();
             w.level = level;
             const bool hidden = f.access == Reflect::Access::Private || f.property;
             w.name = level > 0 && hidden ? std::string(c->ShortName()) + "+" + f.serialName : f.serialName;
@@ -179,6 +195,14 @@ const ClassLayout& LayoutOf(const Reflect::ClassInfo& cls) {
         if (c->Base()) layout.toBase.push_back(c->toBase);
     }
     return layouts.emplace(&cls, std::move(layout)).first->second;
+}
+
+void ClassLayout::Measure(void* const* levels) const {
+    if (offsetsKnown) return;
+    auto& self = const_cast<ClassLayout&>(*this);
+    for (WireField& w : self.fields)
+        w.offset = static_cast<char*>(w.field->address(levels[w.level])) - static_cast<char*>(levels[w.level]);
+    self.offsetsKnown = true;
 }
 
 std::int32_t DictionaryHashSize(std::size_t count) {

@@ -82,7 +82,8 @@ struct TypeNames {
 };
 
 // Names depend on the library setting; the cache is per thread and is
-// rebuilt when another library name is asked for.
+// rebuilt when another library name is asked for. Equal names are one
+// object, so callers may key on its address.
 const TypeNames& NamesOf(const Reflect::TypeInfo& type, std::string_view library);
 const TypeNames& ComparerNamesOf(const Reflect::TypeInfo& key, std::string_view library);
 const TypeNames& PairNamesOf(const Reflect::TypeInfo& dictionary, std::string_view library);
@@ -96,11 +97,21 @@ const TypeNames& ArrayNamesOf(const Reflect::TypeInfo& element, std::string_view
 struct WireField {
     std::string name;
     const Reflect::FieldInfo* field = nullptr;
+    const Reflect::TypeInfo* type = nullptr;
     std::uint8_t level = 0;  // 0 the class itself, 1 its base, ...
+    std::ptrdiff_t offset = 0;  // from the pointer of its level, once known
 };
 struct ClassLayout {
     std::vector<WireField> fields;
     std::vector<void* (*)(void*)> toBase;  // toBase[i] turns a level-i pointer into level i+1
+    bool offsetsKnown = false;
+
+    // Member addresses are fixed offsets within an object; the first object
+    // seen measures them, which saves a call per member afterwards.
+    void* Address(const WireField& w, void* level) const {
+        return static_cast<char*>(level) + w.offset;
+    }
+    void Measure(void* const* levels) const;
 };
 const ClassLayout& LayoutOf(const Reflect::ClassInfo& cls);
 

@@ -38,38 +38,33 @@ std::string Printable(std::string_view s) {
 }
 
 bool ValidUtf8(std::string_view s) {
-    std::size_t i = 0;
     const auto* b = reinterpret_cast<const unsigned char*>(s.data());
     const std::size_t n = s.size();
+    std::size_t i = 0;
+    auto tail = [&](std::size_t k) { return (b[i + k] & 0xC0) == 0x80; };
     while (i < n) {
         const unsigned c = b[i];
         if (c < 0x80) {
-            ++i;
-            continue;
-        }
-        int extra;
-        unsigned cp;
-        if ((c & 0xE0) == 0xC0) {
-            extra = 1;
-            cp = c & 0x1F;
-        } else if ((c & 0xF0) == 0xE0) {
-            extra = 2;
-            cp = c & 0x0F;
-        } else if ((c & 0xF8) == 0xF0) {
-            extra = 3;
-            cp = c & 0x07;
+            // Eight ASCII bytes at a time.
+            std::uint64_t word;
+            if (i + 8 <= n && (std::memcpy(&word, b + i, 8), (word & 0x8080808080808080ull) == 0)) i += 8;
+            else ++i;
+        } else if (c < 0xC2) {
+            return false;
+        } else if (c < 0xE0) {
+            if (i + 1 >= n || !tail(1)) return false;
+            i += 2;
+        } else if (c < 0xF0) {
+            if (i + 2 >= n || !tail(1) || !tail(2)) return false;
+            if ((c == 0xE0 && b[i + 1] < 0xA0) || (c == 0xED && b[i + 1] > 0x9F)) return false;
+            i += 3;
+        } else if (c < 0xF5) {
+            if (i + 3 >= n || !tail(1) || !tail(2) || !tail(3)) return false;
+            if ((c == 0xF0 && b[i + 1] < 0x90) || (c == 0xF4 && b[i + 1] > 0x8F)) return false;
+            i += 4;
         } else {
             return false;
         }
-        if (n - i <= static_cast<std::size_t>(extra)) return false;
-        for (int k = 1; k <= extra; ++k) {
-            if ((b[i + k] & 0xC0) != 0x80) return false;
-            cp = (cp << 6) | (b[i + k] & 0x3F);
-        }
-        if ((extra == 1 && cp < 0x80) || (extra == 2 && cp < 0x800) || (extra == 3 && cp < 0x10000) ||
-            cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))
-            return false;
-        i += static_cast<std::size_t>(extra) + 1;
     }
     return true;
 }
@@ -181,6 +176,7 @@ struct Tables {
     std::vector<const WireField*> mappings;
     std::vector<const ClassInfo*> mappingClass;
     std::vector<Memo> memo;
+    std::vector<const ClassInfo*> metaClass;  // registry lookups, by metadata
     IdMap nodeIds;
     IdMap metaIds;
 
@@ -197,8 +193,8 @@ struct Tables {
         trim(mappingStart);
         trim(mappings);
         trim(mappingClass);
-        memo.clear();
-        memo.shrink_to_fit();
+        trim(memo);
+        trim(metaClass);
         for (auto& s : stacks) trim(s);
         nodeIds.Reset();
         metaIds.Reset();
@@ -617,6 +613,12 @@ private:
 
     std::string_view ClassName(std::uint32_t node) const { return t_.metas[t_.nodes[node].meta].name; }
 
+    const ClassInfo* Lookup(std::uint32_t meta) {
+        if (t_.metaClass.size() != t_.metas.size()) t_.metaClass.assign(t_.metas.size(), nullptr);
+        if (!t_.metaClass[meta]) t_.metaClass[meta] = Reflect::FindClass(t_.metas[meta].name);
+        return t_.metaClass[meta];
+    }
+
     void EnsureMemo() {
         if (t_.memo.size() != t_.nodes.size()) t_.memo.assign(t_.nodes.size(), Memo{});
     }
@@ -724,6 +726,7 @@ private:
         if (layout.toBase.size() >= std::size(levels)) Fail("class hierarchy too deep: " + cls.fullName);
         levels[0] = p;
         for (std::size_t i = 0; i < layout.toBase.size(); ++i) levels[i + 1] = layout.toBase[i](levels[i]);
+        layout.Measure(levels);
         // The mapping table may grow while members bind, so it is indexed.
         const std::size_t mapping = Mapping(node.meta, cls);
         const std::string* savedMember = member_;
@@ -734,7 +737,7 @@ private:
             member_ = &w->name;
             owner_ = &cls;
             const Value v = t_.values[node.first + i];
-            Bind(v, w->field->Type(), w->field->Get(levels[w->level]), depth + 1);
+            Bind(v, *w->type, layout.Address(*w, levels[w->level]), depth + 1);
         }
         member_ = savedMember;
         owner_ = savedOwner;
@@ -910,7 +913,7 @@ private:
         if (objectClass) {
             if (t_.nodes[node].kind != NodeKind::Class) Mismatch(t, Value{Tag::Node, {}, 0, node});
             const std::string_view name = ClassName(node);
-            const ClassInfo* cls = Reflect::FindClass(name);
+            const ClassInfo* cls = Lookup(t_.nodes[node].meta);
             if (!cls) Fail(Context() + "unknown class '" + Printable(name) + "'");
             if (!cls->IsA(*element.Class())) Fail(Context() + "class '" + cls->fullName + "' is not a " + element.Class()->fullName);
             if (!cls->createShared) Fail(Context() + "class '" + cls->fullName + "' cannot be created by name");

@@ -24,10 +24,11 @@ struct WriteError {
     std::string message;
 };
 
+// Left uninitialised in arrays on purpose: filled before use.
 struct MemberType {
-    BinaryType type = BinaryType::Primitive;
-    PrimitiveType primitive = PrimitiveType::None;
-    const TypeNames* names = nullptr;
+    BinaryType type;
+    PrimitiveType primitive;
+    const TypeNames* names;
 };
 
 enum class Job : std::uint8_t { Object, List, Array, Dictionary, Items, EmptyArray, Comparer, Pairs };
@@ -263,14 +264,14 @@ private:
         bool needsLibrary = !type.system;
         for (std::size_t i = 0; i < n && !needsLibrary; ++i) needsLibrary = types[i].type == BinaryType::Class;
         LibraryIfNeeded(needsLibrary);
-        auto it = metadata_.find(type.fullName);
+        auto it = metadata_.find(&type);
         if (it != metadata_.end() && it->second.count == n) {
             Byte(static_cast<std::uint8_t>(RecordType::ClassWithId));
             Int32(id);
             Int32(it->second.id);
             return;
         }
-        if (it == metadata_.end()) metadata_.emplace(type.fullName, Metadata{id, n});
+        if (it == metadata_.end()) metadata_.emplace(&type, Metadata{id, n});
         Byte(static_cast<std::uint8_t>(type.system ? RecordType::SystemClassWithMembersAndTypes
                                                    : RecordType::ClassWithMembersAndTypes));
         Int32(id);
@@ -393,11 +394,11 @@ private:
 
     void WriteObjectRecord(const void* p, const ClassInfo& cls, std::int32_t id) {
         const ClassLayout& layout = LayoutOf(cls);
-        const void* levels[16];
+        void* levels[16];
         if (layout.toBase.size() >= std::size(levels)) throw WriteError{"class hierarchy too deep: " + cls.fullName};
-        levels[0] = p;
-        for (std::size_t i = 0; i < layout.toBase.size(); ++i)
-            levels[i + 1] = layout.toBase[i](const_cast<void*>(levels[i]));
+        levels[0] = const_cast<void*>(p);
+        for (std::size_t i = 0; i < layout.toBase.size(); ++i) levels[i + 1] = layout.toBase[i](levels[i]);
+        layout.Measure(levels);
 
         const std::size_t n = layout.fields.size();
         MemberType local[48];
@@ -409,14 +410,14 @@ private:
         }
         for (std::size_t i = 0; i < n; ++i) {
             const WireField& w = layout.fields[i];
-            types[i] = ValueType(w.field->Type(), w.field->Get(levels[w.level]));
+            types[i] = ValueType(*w.type, layout.Address(w, levels[w.level]));
         }
         ObjectHeader(id, Names(cls.Type()), n, [&](std::size_t i) { return std::string_view(layout.fields[i].name); },
                      types);
         for (std::size_t i = 0; i < n; ++i) {
             const WireField& w = layout.fields[i];
-            const TypeInfo& t = w.field->Type();
-            const void* value = w.field->Get(levels[w.level]);
+            const TypeInfo& t = *w.type;
+            const void* value = layout.Address(w, levels[w.level]);
             if (types[i].type == BinaryType::Primitive)
                 Primitive(t.kind, value);
             else
@@ -435,7 +436,7 @@ private:
         if (n == 0) {
             // Every empty list of one element type shares one empty array.
             const TypeNames& arrayNames = ArrayNamesOf(element, settings_.libraryName);
-            auto [it, added] = emptyArrays_.try_emplace(arrayNames.fullName, 0);
+            auto [it, added] = emptyArrays_.try_emplace(&arrayNames, 0);
             if (!added) {
                 Reference(ExistingId(it->second));
             } else {
@@ -520,7 +521,7 @@ private:
                                      ClassType(PairArrayNamesOf(t, settings_.libraryName))};
         ObjectHeader(id, Names(t), n ? 4 : 3, [](std::size_t i) { return DictionaryMembers[i]; }, types);
         Int32(static_cast<std::int32_t>(n));  // one version step per addition
-        auto [it, added] = comparers_.try_emplace(comparer.fullName, 0);
+        auto [it, added] = comparers_.try_emplace(&comparer, 0);
         if (!added) {
             Reference(ExistingId(it->second));
         } else {
@@ -575,9 +576,9 @@ private:
     std::vector<Pending> queue_;
     std::unordered_map<const void*, std::int32_t> objects_;
     std::unordered_map<std::string_view, std::int32_t> strings_;
-    std::unordered_map<std::string_view, std::int32_t> emptyArrays_;
-    std::unordered_map<std::string_view, std::int32_t> comparers_;
-    std::unordered_map<std::string_view, Metadata> metadata_;
+    std::unordered_map<const TypeNames*, std::int32_t> emptyArrays_;
+    std::unordered_map<const TypeNames*, std::int32_t> comparers_;
+    std::unordered_map<const TypeNames*, Metadata> metadata_;
 };
 
 }  // namespace
