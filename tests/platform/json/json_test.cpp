@@ -96,6 +96,19 @@ struct Box {
     REFLECT(Box, "JsonSample.Box", FIELD(Item))
 };
 
+// A list class of its own that travels as the list it derives from.
+template <class T>
+class Rows : public std::vector<T> {
+public:
+    using ReflectAsList = std::vector<T>;
+    const T* First() const { return this->empty() ? nullptr : &this->front(); }
+};
+
+struct Table {
+    Rows<Part> Parts;
+    REFLECT(Table, "JsonSample.Table", FIELD(Parts))
+};
+
 }  // namespace JsonSample
 
 using namespace JsonSample;
@@ -349,4 +362,16 @@ TEST(JsonDate, ReadsTheFormsTheBackEndSends) {
     Record r;
     ASSERT_TRUE(Json::Bind(J(R"({"When":"0001-01-01T00:00:00"})"), r));
     EXPECT_EQ(r.When.Ticks, 0);
+}
+
+TEST(JsonBind, ListClassesTravelAsTheirList) {
+    EXPECT_EQ(Reflect::TypeOf<Rows<Part>>().kind, Reflect::Kind::List);
+    Table t;
+    Json::BindError error;
+    ASSERT_TRUE(Json::Bind(J(R"({"parts": [{"Value": 3}, {"Value": 4}]})"), t, &error)) << error.ToString();
+    ASSERT_EQ(t.Parts.size(), 2u);
+    EXPECT_EQ(t.Parts.First()->Value, 3);
+    EXPECT_EQ(Json::ToText(t), R"({"parts":[{"value":3,"name":""},{"value":4,"name":""}]})");
+    EXPECT_FALSE(Json::Bind(J(R"({"Parts": [{"Value": "x"}]})"), t, &error));
+    EXPECT_EQ(error.Path(), "Parts[0].Value");
 }
