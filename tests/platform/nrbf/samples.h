@@ -83,10 +83,12 @@ public:
     Sys::Array<Sys::DateTime> Times;
     std::vector<std::optional<int>> Maybe;
     Sys::Array<Tiny> Tinies;
+    Sys::Dictionary<int, int> Many;
+    std::vector<std::shared_ptr<Item>> Sparse;
     REFLECT(Containers, "Samples.Containers", FIELD(Ints), FIELD(Names), FIELD(Items), FIELD(Nested), FIELD(Scores),
             FIELD(ById), FIELD(ListArray), FIELD(Bytes), FIELD(Points), FIELD(Empty), FIELD(EmptyItems), FIELD(ByTiny),
             FIELD(ByMedium), FIELD(ByWide), FIELD(EmptyScores), FIELD(Groups), FIELD(Prices), FIELD(Times),
-            FIELD(Maybe), FIELD(Tinies))
+            FIELD(Maybe), FIELD(Tinies), FIELD(Many), FIELD(Sparse))
 };
 
 
@@ -205,6 +207,9 @@ inline std::shared_ptr<Reflect::Object> Build(std::string_view name) {
         c->Times = Sys::Array<Sys::DateTime>{{5, Sys::DateTimeKind::Utc}, {6, Sys::DateTimeKind::Local}};
         c->Maybe = {4, std::nullopt};
         c->Tinies = Sys::Array<Tiny>{Tiny::C, Tiny::A};
+        for (int i = 0; i < 40; ++i) c->Many.Add(i, i * i);
+        c->Sparse.assign(300, nullptr);
+        c->Sparse.push_back(c->Items[2]);
         return c;
     }
     if (name == "shapes") {
