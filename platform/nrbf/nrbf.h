@@ -32,6 +32,9 @@ struct Settings {
     std::size_t maxArrayLength = 1u << 20;
     std::size_t maxStringBytes = 1u << 20;
     std::size_t maxElements = 1u << 22;   // elements of all arrays together, and objects bound
+    // Memory the built graph may take for its strings and container storage:
+    // references let a small payload repeat one large record many times.
+    std::size_t maxBoundBytes = 64u << 20;
     // A graph whose shared pointers form a cycle can never be freed, so the
     // reader refuses one unless the caller breaks such cycles itself.
     bool allowCycles = false;

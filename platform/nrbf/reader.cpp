@@ -623,6 +623,12 @@ private:
         if (t_.memo.size() != t_.nodes.size()) t_.memo.assign(t_.nodes.size(), Memo{});
     }
 
+    void Spend(std::size_t bytes) {
+        spent_ += bytes;
+        if (spent_ > settings_.maxBoundBytes)
+            Fail(fmt::format("the payload would build more than {} bytes", settings_.maxBoundBytes));
+    }
+
     void Budget(std::size_t n) {
         bound_ += n;
         if (bound_ > settings_.maxElements)
@@ -775,7 +781,9 @@ private:
                     s.clear();
                     return;
                 }
-                s = StringOf(Resolve(v, t), t, v);
+                const std::uint32_t node = Resolve(v, t);
+                Spend(t_.nodes[node].count);
+                s = StringOf(node, t, v);
                 return;
             }
             case Kind::Enum: {
@@ -943,6 +951,12 @@ private:
             Fail(Context() + "expected an array");
         if (count > node.length) Fail(fmt::format("{}list of {} items in an array of {}", Context(), count, node.length));
         Budget(count);
+        if (count > 1) {
+            // The element size is the distance between two elements.
+            t.resize(dst, 2);
+            const auto stride = static_cast<std::size_t>(static_cast<char*>(t.at(dst, 1)) - static_cast<char*>(t.at(dst, 0)));
+            Spend(stride * count);
+        }
         t.resize(dst, count);
         if (count == 0) return;
         if (node.kind == NodeKind::PrimitiveArray) {
@@ -950,7 +964,7 @@ private:
                 Fail(fmt::format("{}expected an array of {}, found one of primitive type {}", Context(), element.name,
                                  static_cast<int>(node.primitive)));
             if (node.inValues) {
-                for (std::uint32_t i = 0; i < count; ++i) Bind(t_.values[node.first + i], element, t.at(dst, i), depth);
+                for (std::uint32_t i = 0; i < count; ++i) Bind(t_.values[node.first + i], element, t.at(dst, i), depth + 1);
                 return;
             }
             const int size = PrimitiveSize(node.primitive);
@@ -973,10 +987,10 @@ private:
             if (v.tag == Tag::NullRun || v.tag == Tag::Null) {
                 const std::uint32_t n = v.tag == Tag::NullRun ? v.length : 1;
                 if (Reflect::IsPrimitive(element.kind) || element.kind == Kind::Enum) Mismatch(element, v);
-                for (std::uint32_t j = 0; j < n && i < count; ++j, ++i) Bind(Value{}, element, t.at(dst, i), depth);
+                for (std::uint32_t j = 0; j < n && i < count; ++j, ++i) Bind(Value{}, element, t.at(dst, i), depth + 1);
                 continue;
             }
-            Bind(v, element, t.at(dst, i), depth);
+            Bind(v, element, t.at(dst, i), depth + 1);
             ++i;
         }
     }
@@ -1007,8 +1021,8 @@ private:
             const Value valueValue = *value;
             Holder keyHolder(t.key->create(), t.key->destroy);
             Holder valueHolder(t.element->create(), t.element->destroy);
-            Bind(keyValue, *t.key, keyHolder.get(), depth);
-            Bind(valueValue, *t.element, valueHolder.get(), depth);
+            Bind(keyValue, *t.key, keyHolder.get(), depth + 1);
+            Bind(valueValue, *t.element, valueHolder.get(), depth + 1);
             if (!t.insert(dst, keyHolder.get(), valueHolder.get())) Fail(Context() + "a key appears twice in a dictionary");
         }
     }
@@ -1017,6 +1031,7 @@ private:
     const Settings& settings_;
     Tables& t_;
     std::size_t bound_ = 0;
+    std::size_t spent_ = 0;
     const std::string* member_ = nullptr;
     const ClassInfo* owner_ = nullptr;
 };

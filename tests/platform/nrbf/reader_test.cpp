@@ -151,6 +151,27 @@ TEST(NrbfReader, RecordsAndElementsStayWithinTheirLimits) {
     EXPECT_TRUE(Contains(ReadError(big.b, settings), "larger than the limit of 100"));
 }
 
+TEST(NrbfReader, OneLargeRecordRepeatedByReferenceStaysWithinTheMemoryLimit) {
+    // A list of 2000 strings that all refer to one string of 100 kB.
+    Payload p;
+    p.Header().Library().U8(5).I32(1).Str("Samples.Containers").I32(1).Str("Names").U8(3)
+        .Str("System.Collections.Generic.List`1[[System.String, mscorlib]]").I32(2).U8(9).I32(3);
+    p.U8(4).I32(3).Str("System.Collections.Generic.List`1[[System.String, mscorlib]]").I32(2).Str("_items").Str("_size")
+        .U8(6).U8(0).U8(8).U8(9).I32(4).I32(2000);
+    p.U8(17).I32(4).I32(2000).U8(6).I32(5).Str(std::string(100000, 'x'));
+    for (int i = 1; i < 2000; ++i) p.U8(9).I32(5);
+    p.End();
+    const std::string error = ReadError(p.b);
+    EXPECT_TRUE(Contains(error, "would build more than 67108864 bytes")) << error;
+
+    Nrbf::Settings roomy;
+    roomy.maxBoundBytes = 1u << 30;
+    std::string none;
+    auto read = Nrbf::Read(p.b, none, roomy);
+    ASSERT_TRUE(read) << none;
+    EXPECT_EQ(dynamic_cast<Samples::Containers&>(*read).Names.size(), 2000u);
+}
+
 TEST(NrbfReader, CyclesAreRefusedUnlessAllowed) {
     auto shapes = Samples::Build("shapes");
     const Bytes bytes = Encode(*shapes);
