@@ -276,7 +276,10 @@ public:
 private:
     bool Fail(const J& v, const TypeInfo& t) {
         if (error_) {
-            std::string shown = v.dump(-1, ' ', false, nlohmann::detail::error_handler_t::replace);
+            // Large values are named, not printed: the text goes to the log.
+            std::string shown = v.is_structured() && v.size() > 8
+                                    ? std::string(v.is_object() ? "an object" : "an array")
+                                    : v.dump(-1, ' ', false, nlohmann::detail::error_handler_t::replace);
             if (shown.size() > 60) shown = shown.substr(0, 57) + "...";
             error_->path.clear();
             error_->message = fmt::format("cannot convert {} to {}", shown, t.name.empty() ? "a record" : t.name);
