@@ -8,14 +8,10 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 
 namespace {
-
-std::string SourceDir() {
-    const char* dir = std::getenv("GAME_SOURCE_DIR");
-    return dir ? dir : ".";
-}
 
 class RolesTest : public EngineFixture {
 protected:
@@ -29,9 +25,17 @@ protected:
         EngineFixture::TearDown();
         Scene::World::Instance().Reset();
     }
+    // Role graphs of core's own steps, so these tests need no other layer.
     Roles::Options OptionsFor(std::vector<std::string> args) {
         auto options = Roles::ParseOptions(args);
-        options.graphsFolder = SourceDir() + "/data/graphs";
+        options.graphsFolder = ::testing::TempDir() + "roles_graphs";
+        std::filesystem::create_directories(options.graphsFolder);
+        const char* graph = R"({"start": "Managers", "states": [
+            {"name": "Managers", "actions": [{"type": "RegisterManagers", "Types": []}],
+             "transitions": [{"to": "Main"}]},
+            {"name": "Main"}]})";
+        std::ofstream(options.graphsFolder + "/server.json") << graph;
+        std::ofstream(options.graphsFolder + "/client.json") << graph;
         return options;
     }
 };
