@@ -364,7 +364,9 @@ std::optional<Json> Store::UpsertItem(const nlohmann::json& item) {
         for (auto it = item.begin(); it != item.end(); ++it) {
             std::string key = it.key();
             if (key.size() == std::strlen(name) &&
-                std::equal(key.begin(), key.end(), name, [](char a, char b) { return std::tolower(a) == std::tolower(b); }) &&
+                std::equal(key.begin(), key.end(), name, [](char a, char b) {
+                    return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
+                }) &&
                 it->is_number_integer())
                 return it->get<std::int64_t>();
         }
