@@ -12,6 +12,14 @@ namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 
+// A record that holds records of its own class by value.
+class Tree : public Reflect::Object {
+public:
+    int Id = 0;
+    std::vector<Tree> Children;
+    REFLECT(Tree, "Samples.Tree", FIELD(Id), FIELD(Children))
+};
+
 // Hand-made payloads, record by record.
 struct Payload {
     Bytes b;
@@ -170,6 +178,29 @@ TEST(NrbfReader, OneLargeRecordRepeatedByReferenceStaysWithinTheMemoryLimit) {
     auto read = Nrbf::Read(p.b, none, roomy);
     ASSERT_TRUE(read) << none;
     EXPECT_EQ(dynamic_cast<Samples::Containers&>(*read).Names.size(), 2000u);
+}
+
+TEST(NrbfReader, ARecordHeldByValueThatContainsItselfFails) {
+    Tree leaf;
+    leaf.Id = 2;
+    Tree root;
+    root.Id = 1;
+    root.Children = {leaf};
+    Bytes bytes = Encode(root);
+    std::string error;
+    auto read = Nrbf::Read(bytes, error);
+    ASSERT_TRUE(read) << error;
+    ASSERT_EQ(dynamic_cast<Tree&>(*read).Children.size(), 1u);
+    EXPECT_EQ(dynamic_cast<Tree&>(*read).Children[0].Id, 2);
+
+    // The children's array names the root record itself.
+    Payload p;
+    p.Header().Library().U8(5).I32(1).Str("Samples.Tree").I32(2).Str("Id").Str("Children").U8(0).U8(3).U8(8)
+        .Str("System.Collections.Generic.List`1[[Samples.Tree, Game]]").I32(2).I32(1).U8(9).I32(3);
+    p.U8(4).I32(3).Str("System.Collections.Generic.List`1[[Samples.Tree, Game]]").I32(2).Str("_items").Str("_size")
+        .U8(4).U8(0).Str("Samples.Tree[]").I32(2).U8(8).U8(9).I32(4).I32(1);
+    p.U8(7).I32(4).U8(0).I32(1).I32(1).U8(4).Str("Samples.Tree").I32(2).U8(9).I32(1).End();
+    EXPECT_TRUE(Contains(ReadError(p.b), "member 'Children' of 'Samples.Tree': a record held by value refers back to itself"));
 }
 
 TEST(NrbfReader, CyclesAreRefusedUnlessAllowed) {
