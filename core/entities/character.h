@@ -1,0 +1,103 @@
+#pragma once
+// The live character the server builds from a record whenever a character
+// enters play: attributes as observable values, level and points derived
+// from experience, the two balances and the daily gift chain.
+
+#include "core/extended_value.h"
+#include "core/models/attribute.h"
+#include "core/models/character.h"
+#include "platform/event/multicast.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace Entites {
+
+class Character {
+public:
+    using Code = Definitions::AttributeCode;
+
+    Character(std::shared_ptr<Models::Character> character, bool isBot);
+    Character(const Character&) = delete;
+    Character& operator=(const Character&) = delete;
+
+    Multicast<> OnSkillInfoChanged;
+    Multicast<Models::Attribute&> OnAttributeChanged;
+
+    int ID = 0;
+    std::string Name;
+    // Null when the record names no known class.
+    const Definitions::Class* Class = nullptr;
+    int StrengthCoefficient = 0;
+    int ModifierCs = 0;
+    bool LastBattleWin = false;
+    Sys::DateTime LastLevelUp;
+    int Gender = 0;
+    int Gift = 0;
+    int NextGift = 0;
+    int GiftTier = 0;
+    std::vector<std::shared_ptr<Models::CharacterStatistic>> Statistics;
+    std::vector<std::shared_ptr<Models::Attribute>> Attributes;
+    ExtendedValue<int> Gold;
+    ExtendedValue<int> Crystal;
+    float Scaling = 1.0f;
+    std::shared_ptr<Models::Character> model;
+
+    // The record's own list, so holders of the record see every change.
+    std::vector<std::shared_ptr<Models::SkillInfo>>& Skills() { return model->Skills; }
+
+    // Written directly it is the unreported form; SetLastLogin also
+    // reports the time to the login information cache.
+    Sys::DateTime LastLogin;
+    void SetLastLogin(const Sys::DateTime& when);
+
+    int Attribute(Code code, bool getMaxValue = false) const;
+    Models::Attribute* Find(Code code) const;
+    void Set(Code code, int value);
+    void IncrementAttribute(Code code, int delta);
+    Models::Attribute& Register(Code code, int value);
+    void CheckLevelUp(int level);
+    int GetUsedPoints() const;
+    void BonusAttributes(int bonusId);
+    int GetSkillLevel(int skillId) const;
+    Models::SkillInfo* FindSkill(int skillId) const;
+    int GetSkillUpgradeCost(int skillId) const;
+    bool ChangeGold(int delta);
+    bool ChangeCrystal(int delta);
+    bool IsVip() const;
+    int LeftVip() const;
+    void UpdateDailyGift();
+    // Writes the live state into the record and returns that same record.
+    std::shared_ptr<Models::Character> GetModel();
+    void RedoScaling() { Scaling = 1.0f; }
+
+    // Class base values (0 without a class).
+    int ClassStrength() const { return Class ? Class->Strength : 0; }
+    int ClassIntelligence() const { return Class ? Class->Intelligence : 0; }
+    int ClassConstitution() const { return Class ? Class->Constitution : 0; }
+    int ClassHealth() const { return Class ? Class->Health : 0; }
+
+    // What the session layer supplies: the account ID whose connected
+    // player has this character current (-1 when none), the server time,
+    // and the login-time report.
+    static std::function<int(int characterId)> AccountOfCharacter;
+    static std::function<int()> ServerTime;
+    static std::function<void(int characterId, const Sys::DateTime&)> LastLoginChanged;
+    // Raised by Set for every code but Power.
+    static std::function<void(int characterId)> AttributeChangedNotice;
+
+    // The delay before the gift of a tier can be taken.
+    static int GiftDelay(int tier);
+    // A chain not taken for this long after NextGift starts again.
+    static constexpr int GiftChainBreak = 54000;
+
+private:
+    void StoreNow();
+    int Capped(Code code) const { return Attribute(code, true); }
+    void RecomputePower();
+    void RecomputeHealth();
+};
+
+}  // namespace Entites
