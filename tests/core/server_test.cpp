@@ -14,7 +14,10 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
+#include <functional>
+#include <thread>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -327,3 +330,84 @@ TEST_F(ServerTest, CustomLinesGoToTheSharedLog) {
     server->LogCustom("not in host mode");
     EXPECT_EQ(ReadFile(folder / "userlogs" / "all.log"), "first\nsecond\n");
 }
+
+// ---- the same over each transport ----
+
+namespace {
+
+class ServerOverTransport : public ServerTest, public ::testing::WithParamInterface<Net::TransportKind> {
+protected:
+    void SetUp() override {
+        ServerTest::SetUp();
+        root->Network().settings.Transport = GetParam();
+        root->Config.ListenAddress = "127.0.0.1";
+    }
+
+    bool Until(const std::function<bool()>& done) {
+        for (int i = 0; i < 2000 && !done(); ++i) {
+            Frames(1, 0.01f);
+            if (GetParam() == Net::TransportKind::Tcp) std::this_thread::sleep_for(std::chrono::microseconds(200));
+        }
+        return done();
+    }
+
+    Net::ConnectionPtr Connect(std::unique_ptr<Peer>& peer) {
+        server->Start();
+        peer = std::make_unique<Peer>(Port());
+        peer->settings.Transport = GetParam();
+        peer->StartClient();
+        EXPECT_TRUE(Until([&] {
+            const auto& c = root->Network().GetServer().Connections();
+            return !c.empty() && c.back()->IsReady();
+        }));
+        return root->Network().GetServer().Connections().back();
+    }
+};
+
+}  // namespace
+
+TEST_P(ServerOverTransport, EnvelopesArriveCompleteAndInOrderBothWays) {
+    std::unique_ptr<Peer> peer;
+    auto connection = Connect(peer);
+    for (int i = 1; i <= 50; ++i) {
+        ServerTestCommand command;
+        command.Order = i;
+        command.Name = std::string(static_cast<std::size_t>(i * 100), 'n');
+        peer->ClientConnection()->Send(CommandMessage::MessageId, EnvelopeBody(command));
+        ServerTestEvent event;
+        event.Value = i;
+        server->Send(connection, event);
+    }
+    ASSERT_TRUE(Until([&] { return executed.size() == 50 && peer->events.size() == 50; }));
+    for (int i = 0; i < 50; ++i) {
+        EXPECT_EQ(executed[i].second, i + 1);
+        EXPECT_EQ(executed[i].first, connection);
+        EXPECT_EQ(dynamic_cast<ServerTestEvent&>(*peer->events[i]).Value, i + 1);
+    }
+}
+
+TEST_P(ServerOverTransport, AnEventBeforeTheReadyReportIsDropped) {
+    server->Start();
+    Net::Settings rawSettings;
+    rawSettings.Transport = GetParam();
+    rawSettings.NetworkPort = Port();
+    Net::Client raw(rawSettings);
+    bool up = false;
+    raw.OnConnect = [&](const Net::ConnectionPtr&) { up = true; };
+    raw.Connect();
+    ASSERT_TRUE(Until([&] {
+        raw.Poll();
+        raw.Flush();
+        return up;
+    }));
+    auto notReady = root->Network().GetServer().Connections().back();
+    ServerTestEvent event;
+    server->Send(notReady, event);
+    EXPECT_TRUE(log.Contains("RECONNECT DEBUG: skip disconnected connection"));
+    EXPECT_EQ(notReady->QueuedBytes(), 0u);
+    EXPECT_TRUE(notReady->IsConnected());
+}
+
+INSTANTIATE_TEST_SUITE_P(Transports, ServerOverTransport,
+                         ::testing::Values(Net::TransportKind::Memory, Net::TransportKind::Tcp),
+                         [](const auto& info) { return info.param == Net::TransportKind::Tcp ? "Tcp" : "Memory"; });
