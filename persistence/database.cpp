@@ -14,6 +14,9 @@
 #include "matchmaking/models/battle_result.h"
 #include "persistence/definitions/definitions_holder.h"
 #include "persistence/models/chapters.h"
+#include "persistence/models/inventory_requests.h"
+#include "persistence/models/responce.h"
+#include "persistence/requests.h"
 #include "persistence/models/chat_message.h"
 #include "persistence/models/social.h"
 #include "platform/log/log.h"
@@ -253,7 +256,38 @@ void Database::ResetAchievementsProgress(int characterId) {
     gateway->RequestDelete(Sql(S::ResetAchievements), {V(characterId)});
 }
 
-// ---- item bonuses ----
+// ---- items ----
+
+void Database::SetItem(const Models::Property& item, std::function<void(const Models::Property&)> callback) {
+    Log::Info("ITEMO: {} {} {}", item.ID, item.Index, item.Prototype);
+    UpdateItemRequest request;
+    request.Item = item;
+    App::Request<UpdateItemResponse>("item/update/", &request,
+                                     std::function<void(UpdateItemResponse)>([callback](UpdateItemResponse answer) {
+                                         if (callback) callback(answer.Data);
+                                     }));
+}
+
+void Database::GetCharacterInventory(int id, std::function<void(const std::vector<Models::Property>&)> callback) {
+    Models::BaseRequest request(id);
+    App::Request<InventoryResponse>("/characters/get_equip/", &request,
+                                    std::function<void(InventoryResponse)>([callback](InventoryResponse answer) {
+                                        if (callback) callback(answer.Data);
+                                    }));
+}
+
+void Database::GetCharactersInventory(
+    const std::vector<int>& ids,
+    std::function<void(const Sys::Dictionary<int, std::vector<Models::Property>>&)> callback) {
+    CharactersInventoryRequest request;
+    for (std::size_t i = 0; i < ids.size(); ++i) request.data += (i ? "," : "") + std::to_string(ids[i]);
+    App::Request<CharactersInventoryResponse>(
+        "/characters/get_equips/", &request,
+        std::function<void(CharactersInventoryResponse)>([callback](CharactersInventoryResponse answer) {
+            if (callback) callback(answer.Data);
+        }));
+}
+
 
 void Database::SetItemBonuses(const Models::Property& item) {
     for (int bonus : item.Bonuses) gateway->RequestUpdate(Sql(S::InsertItemBonus), {V(item.ID), V(bonus)});

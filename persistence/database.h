@@ -88,7 +88,13 @@ public:
     void SetAchievementProgress(const Models::AchievementProgress& achievement, int owner);
     void ResetAchievementsProgress(int characterId);
 
-    // ---- item bonuses (item rows go through the web back end) ----
+    // ---- items: their rows go through the web back end, bonuses are direct ----
+    // A call that keeps failing never calls back.
+    void SetItem(const Models::Property& item, std::function<void(const Models::Property&)> callback = {});
+    void GetCharacterInventory(int id, std::function<void(const std::vector<Models::Property>&)> callback);
+    void GetCharactersInventory(
+        const std::vector<int>& ids,
+        std::function<void(const Sys::Dictionary<int, std::vector<Models::Property>>&)> callback);
     void SetItemBonuses(const Models::Property& item);
     void DeleteItem(int id);
     List<Models::Bonus> GetItemBonuses(int id);

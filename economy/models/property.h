@@ -11,7 +11,8 @@ namespace Models {
 
 class Property {
 public:
-    std::int32_t ID = 0;  // database ID
+    std::int32_t ID = 0;     // database ID
+    std::int32_t Index = 0;  // per-holder index
     std::int32_t Prototype = 0;
     std::int32_t Account = 0;
     std::optional<std::int32_t> Character;  // none: held by no character
@@ -23,7 +24,7 @@ public:
     std::int32_t EnhancedIntelligence = 0;
     std::int32_t EnhancedConstitution = 0;
 
-    REFLECT(Property, "Models.Property", FIELD(ID), FIELD(Prototype), FIELD(Account), FIELD(Character), FIELD(Slot),
+    REFLECT(Property, "Models.Property", FIELD(ID), FIELD(Index), FIELD(Prototype), FIELD(Account), FIELD(Character), FIELD(Slot),
             FIELD(Shank), FIELD(Amount), FIELD(Bonuses), FIELD(EnhancedStrength), FIELD(EnhancedIntelligence),
             FIELD(EnhancedConstitution))
 };
