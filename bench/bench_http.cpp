@@ -1,5 +1,5 @@
-// Costs on the web client's path that do not depend on the network: the
-// form body of a request and the gzip decoding of a game-data sized answer.
+// Costs on the web client's path: the form body of a request, the gzip
+// decoding of a game-data sized answer, and a loopback round trip.
 
 #include "platform/http/gzip.h"
 #include "platform/http/http.h"
@@ -45,6 +45,25 @@ void BM_EncodeForm(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_EncodeForm);
+
+// One GET round trip to a running stand-in (GAME_WEBAPI_ADDRESS=host:port),
+// polled without frames; skipped when none is given.
+void BM_LoopbackGet(benchmark::State& state) {
+    const char* address = std::getenv("GAME_WEBAPI_ADDRESS");
+    if (!address) {
+        state.SkipWithError("GAME_WEBAPI_ADDRESS not set");
+        return;
+    }
+    Http::Request request;
+    request.Url = std::string("http://") + address + "/ratings/warm/";
+    request.Headers = {{"ACCEPT-ENCODING", "gzip"}};
+    for (auto _ : state) {
+        auto response = Http::Client::Shared().Send(request);
+        while (!response->Done) Http::Client::Shared().PollNow();
+        if (!response->Succeeded()) state.SkipWithError("request failed");
+    }
+}
+BENCHMARK(BM_LoopbackGet)->UseRealTime();
 
 }  // namespace
 

@@ -155,6 +155,9 @@ Server::Server(Options options) : options_(std::move(options)), http_(std::make_
     http_->set_write_timeout(10, 0);
     // Idle keep-alive connections hold a worker, and stopping waits for them.
     http_->set_keep_alive_timeout(1);
+    // Headers and body go out in two writes; without this each answer waits
+    // for the peer's delayed acknowledgement.
+    http_->set_tcp_nodelay(true);
     auto handler = [this](const httplib::Request& request, httplib::Response& response) { Handle(request, response); };
     http_->Get(".*", handler);
     http_->Post(".*", handler);

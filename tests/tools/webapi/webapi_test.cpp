@@ -111,7 +111,10 @@ TEST_F(WebApiTest, LoginFindsOrMakesTheAccountWithItsCharacters) {
     Exec("INSERT INTO character_character (player_id, name, clas_id, facecolor_id, hairtype_id, haircolor_id, gold) "
          "VALUES (?, 'Hero', 10, 5, 12, 25, 40)",
          {std::int64_t(account)});
-    auto again = Post("/character/login/", nlohmann::json{{"nickname", nickname}, {"facebookRefer", ""}}.dump());
+    // A back end that hands out a sign-in secret wants it back next time.
+    nlohmann::json second{{"nickname", nickname}, {"facebookRefer", ""}};
+    if (first.contains("secret")) second["secret"] = first["secret"];
+    auto again = Post("/character/login/", second.dump());
     ASSERT_EQ(again["error"], "");
     EXPECT_EQ(again["data"]["ID"], account);
     ASSERT_EQ(again["data"]["Characters"].size(), 1u);
