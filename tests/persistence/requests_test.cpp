@@ -198,6 +198,19 @@ TEST_F(RequestsTest, FiveTriesOneSecondApartThenParkedUntilReconnet) {
     EXPECT_EQ(Managers::Requests::ParkedCount(), 0u);
 }
 
+TEST_F(RequestsTest, ErrorStatusAndEmptyBodyAreRetried) {
+    for (const char* failure : {"fail?count=1&status=500", "fail?count=1&status=400", "empty?count=1"}) {
+        server_->Control("reset");
+        server_->Control(failure);
+        lines_->lines.clear();
+        bool called = false;
+        App::Request<std::string>("ratings/warm/", [&](std::string) { called = true; });
+        ASSERT_TRUE(RunUntil([&] { return called; })) << failure;
+        EXPECT_EQ(lines_->Matching("Ошибка запроса").size(), 1u) << failure;
+        EXPECT_EQ(Seen().size(), 2u) << failure;
+    }
+}
+
 TEST_F(RequestsTest, ParkedCallsAreBounded) {
     requests_->MaxParked = 2;
     server_->Control("fail?count=1000");
