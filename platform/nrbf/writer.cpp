@@ -5,6 +5,7 @@
 #include "platform/nrbf/format.h"
 #include "platform/nrbf/nrbf.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstring>
 #include <limits>
@@ -50,6 +51,7 @@ public:
     GraphWriter(const Settings& settings, std::vector<std::uint8_t>& out) : settings_(settings), out_(out) {}
 
     void Run(const void* root, const ClassInfo& cls) {
+        out_.reserve(out_.size() + 512);
         Byte(static_cast<std::uint8_t>(RecordType::SerializedStreamHeader));
         Int32(1);
         Int32(-1);
@@ -94,9 +96,12 @@ private:
     // ---- raw output ----
 
     void Byte(std::uint8_t v) { out_.push_back(v); }
+    // Most writes are a few bytes; growing by doubling keeps them cheap.
     void Raw(const void* p, std::size_t n) {
-        const auto* b = static_cast<const std::uint8_t*>(p);
-        out_.insert(out_.end(), b, b + n);
+        const std::size_t size = out_.size();
+        if (out_.capacity() - size < n) out_.reserve(std::max(out_.capacity() * 2, size + n + 256));
+        out_.resize(size + n);
+        std::memcpy(out_.data() + size, p, n);
     }
     void Int32(std::int32_t v) { Raw(&v, 4); }
     void Length(std::size_t n) {
