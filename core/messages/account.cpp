@@ -1,0 +1,21 @@
+#include "core/messages/account.h"
+
+#include "core/app.h"
+#include "core/players.h"
+#include "core/server.h"
+#include "core/sign_in_shell.h"
+
+void GetAccountCommand::Execute(const Net::ConnectionPtr& sender) {
+    auto* players = App::Manager<Managers::Players>();
+    auto player = players ? players->GetPlayer(sender) : nullptr;
+    if (!player || !player->Account) return;
+    GetAccountEvent answer;
+    answer.AutoOpenBackpack = false;
+    answer.Account = player->Account->GetModel();
+    if (auto* server = App::Server()) server->Send(sender, answer);
+}
+
+void GetAccountEvent::Execute() {
+    if (!AutoOpenBackpack) return;
+    if (auto* shell = SignInShell::Instance) shell->OpenBackpackLastSlot();
+}

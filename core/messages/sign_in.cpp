@@ -1,0 +1,306 @@
+#include "core/messages/sign_in.h"
+
+#include "core/app.h"
+#include "core/client.h"
+#include "core/players.h"
+#include "core/scheduler.h"
+#include "core/server.h"
+#include "core/session_hooks.h"
+#include "core/sign_in_shell.h"
+#include "core/social_verifier.h"
+#include "platform/log/log.h"
+#include "platform/loop/wall_clock.h"
+#include "platform/random/random.h"
+
+#include <charconv>
+#include <cmath>
+#include <fstream>
+
+SignInShell* SignInShell::Instance = nullptr;
+
+namespace {
+
+void Send(const Net::ConnectionPtr& connection, const IEvent& event) {
+    if (auto* server = App::Server()) server->Send(connection, event);
+}
+
+std::optional<std::array<int, 3>> ParseVersion(const std::string& text) {
+    std::array<int, 3> parts{};
+    std::size_t start = 0;
+    for (int i = 0; i < 3; ++i) {
+        std::size_t end = text.find('.', start);
+        if ((i < 2) != (end != std::string::npos)) return std::nullopt;
+        if (end == std::string::npos) end = text.size();
+        const char* first = text.data() + start;
+        const char* last = text.data() + end;
+        auto [ptr, ec] = std::from_chars(first, last, parts[static_cast<std::size_t>(i)]);
+        if (ec != std::errc() || ptr != last || first == last) return std::nullopt;
+        start = end + 1;
+    }
+    return parts;
+}
+
+std::string Flag(bool value) { return value ? "True" : "False"; }
+
+std::string GuestName() {
+    auto& hooks = Sessions::SessionHooks();
+    if (hooks.GetRandomString) return "Guest_" + hooks.GetRandomString(6, 6);
+    static const std::string letters = "abcdefghijklmnopqrstuvwxyz0123456789";
+    std::string name = "Guest_";
+    for (int i = 0; i < 6; ++i)
+        name += letters[static_cast<std::size_t>(Random::Shared().Range(0, static_cast<int>(letters.size())))];
+    return name;
+}
+
+}  // namespace
+
+std::optional<bool> VersionAtLeast(const std::string& version, const std::string& minimum) {
+    auto have = ParseVersion(version);
+    auto need = ParseVersion(minimum);
+    if (!have || !need) return std::nullopt;
+    return *have >= *need;
+}
+
+// ---- server side ----
+
+void Models::LoginByNicknameRequest::Execute(const Net::ConnectionPtr& sender) {
+    LoginByNicknameCommand command;
+    command.Login = Nickname;
+    command.FacebookRefer = FacebookRefer;
+    command.Secret = Secret;
+    command.Execute(sender);
+}
+
+void AskForVersionCommand::Execute(const Net::ConnectionPtr& sender) {
+    AskForVersionEvent answer;
+    if (auto* server = App::Server()) answer.ver = server->serverVersion;
+    if (auto* scheduler = App::Manager<Managers::Scheduler>()) {
+        answer.MinClientVersion = scheduler->MinClientVersion;
+        answer.ServerNow = scheduler->GetTime();
+    }
+    Send(sender, answer);
+}
+
+void LoginByNicknameCommand::Execute(const Net::ConnectionPtr& sender) {
+    Log::Info("FACEBOOK DEBUG: command {}", Login.value_or(""));
+    if (auto* players = App::Manager<Managers::Players>())
+        players->LoginByNickname(sender, Login.value_or(""), FacebookRefer, "", false, false, false,
+                                 Secret.value_or(""));
+}
+
+void LoginCommand::Execute(const Net::ConnectionPtr& sender) {
+    if (auto* players = App::Manager<Managers::Players>())
+        players->Login(sender, Login.value_or(""), Password.value_or(""));
+}
+
+void CheckFacebookCommand::Execute(const Net::ConnectionPtr& sender) {
+    auto* players = App::Manager<Managers::Players>();
+    auto& hooks = Sessions::SessionHooks();
+    const std::string external = who.value_or("");
+    const std::string stored = player.value_or("");
+    const std::string auth = autho.value_or("");
+
+    // Only the token's holder may learn or use the binding of the ID.
+    const bool verified = !external.empty() && (isFb || isGp || isAp) &&
+                          SocialSignIn::Verifier().Verify(external, token.value_or(""), isFb, isGp, isAp);
+    std::string bound;
+    if (verified && hooks.GetUserByFacebookRefer) bound = hooks.GetUserByFacebookRefer(external);
+
+    {
+        std::ofstream check("login_check.txt", std::ios::trunc);
+        check << "W:" << external << "\n"
+              << "P:" << stored << "\n"
+              << "A:" << auth << "\n"
+              << "F:" << Flag(isFb) << "\n"
+              << "G:" << Flag(isGp) << "\n"
+              << "AP:" << Flag(isAp) << "\n"
+              << "C:" << bound << "\n";
+    }
+    if (!players) return;
+    if (!verified) {
+        players->SignInRefused(sender, "social sign-in refused");
+        return;
+    }
+
+    if (!bound.empty()) {
+        Log::Info("{}", bound);
+        CheckFacebookEvent answer;
+        answer.guest = "";
+        answer.ans = bound;
+        Send(sender, answer);
+        return;
+    }
+
+    const std::string proof = secret.value_or("");
+    if (!auth.empty()) {
+        std::string refs = hooks.GetPryvazka ? hooks.GetPryvazka(auth) : std::string();
+        refs += "||";
+        auto first = refs.find('|');
+        auto second = refs.find('|', first + 1);
+        std::string fb = refs.substr(0, first), gp = refs.substr(first + 1, second - first - 1),
+                    ap = refs.substr(second + 1, refs.find('|', second + 1) - second - 1);
+        if (!(isFb && !fb.empty()) && !(isGp && !gp.empty()) && !(isAp && !ap.empty())) {
+            CheckLoggy loggy;
+            loggy.login = auth;
+            Send(sender, loggy);
+            // Bound once the account's secret was accepted, not before.
+            players->LoginByNickname(sender, auth, std::nullopt, external, isFb, isGp, isAp, proof);
+            return;
+        }
+    }
+
+    if (stored.empty()) {
+        std::string guest = GuestName();
+        CheckLoggy loggy;
+        loggy.login = guest;
+        Send(sender, loggy);
+        CheckFacebookEvent answer;
+        answer.guest = guest;
+        answer.ans = external;
+        Send(sender, answer);
+        players->LoginByNickname(sender, guest, std::nullopt, external, isFb, isGp, isAp, "");
+        return;
+    }
+
+    CheckLoggy loggy;
+    loggy.login = stored;
+    Send(sender, loggy);
+    CheckFacebookEvent answer;
+    answer.guest = stored;
+    answer.ans = external;
+    Send(sender, answer);
+    players->LoginByNickname(sender, stored, std::nullopt, external, isFb, isGp, isAp, proof);
+}
+
+void LoginUpdateRefer::Execute(const Net::ConnectionPtr& sender) {
+    auto* players = App::Manager<Managers::Players>();
+    auto account = players ? players->GetAccount(sender) : nullptr;
+    if (!account) return;
+    // Only the sender's own account, and never an empty reference.
+    if (nick.value_or("") != account->Name) {
+        Log::Info("FACEBOOK DEBUG: refer update for another account refused");
+        return;
+    }
+    if (fbRefer.value_or("").empty()) return;
+    auto& hooks = Sessions::SessionHooks();
+    if (hooks.UpdateFBreferByNick) hooks.UpdateFBreferByNick(account->Name, *fbRefer, true, false, false);
+}
+
+void PushTokenReceiveCommand::Execute(const Net::ConnectionPtr& sender) {
+    auto* players = App::Manager<Managers::Players>();
+    auto account = players ? players->GetAccount(sender) : nullptr;
+    if (!account) return;
+    Log::Info("222222222 {}", account->ToString());
+    Log::Info("222222222 {}", account->ID);
+    Log::Info("222222222 {}", account->Name);
+    SetTokenRequest request;
+    request.accountID = account->ID;
+    request.token = Token;
+    auto& hooks = Sessions::SessionHooks();
+    Json::WriteOptions options;
+    if (hooks.WebRequest) hooks.WebRequest("characters/set_token/", Json::Write(request, options), nullptr);
+}
+
+void LogoutCommand::Execute(const Net::ConnectionPtr& sender) {
+    auto* players = App::Manager<Managers::Players>();
+    auto account = players ? players->GetAccount(sender) : nullptr;
+    if (!account) return;
+    auto character = account->CurrentCharacter();
+    int characterId = character ? character->ID : 0;
+    auto& hooks = Sessions::SessionHooks();
+    if (hooks.UnequipAll) hooks.UnequipAll(account->ID, characterId);
+    if (hooks.RemoveHolders) hooks.RemoveHolders(account->ID, characterId);
+    Send(sender, LogoutEvent());
+}
+
+void ReconnectCommand::Execute(const Net::ConnectionPtr& sender) {
+    auto* players = App::Manager<Managers::Players>();
+    if (!players) return;
+    const std::string name = Account.value_or("");
+    // Only the session's own token resumes it.
+    if (!players->CheckReconnectToken(name, Token.value_or(""))) {
+        Log::Info("RECONNECT DEBUG: refused for {}", name);
+        Send(sender, KickEvent());
+        return;
+    }
+    players->PlayerReconnect(sender, name, Character, scene.value_or(""));
+}
+
+// ---- client side ----
+
+void AskForVersionEvent::Execute() {
+    auto* shell = SignInShell::Instance;
+    auto now = static_cast<std::int32_t>(std::floor(WallClock::UtcNow()));
+    if (shell) shell->SetServerTimeDelta(ServerNow - now);
+    if (shell) shell->SetServerVersionText("SVer. " + ver.value_or(""));
+    if (!MinClientVersion) return;
+    auto* client = App::Client();
+    std::string own = client ? client->clientVersion : std::string();
+    auto fine = VersionAtLeast(own, *MinClientVersion);
+    if (!fine) {
+        Log::Warning("Version check skipped: \"{}\" against \"{}\"", own, *MinClientVersion);
+        return;
+    }
+    if (!*fine && shell) shell->UpdatePopup();
+}
+
+void CheckFacebookEvent::Execute() {
+    if (auto* shell = SignInShell::Instance) shell->ReceiveFacebookAns(ans.value_or(""), guest.value_or(""));
+}
+
+void CheckLoggy::Execute() {
+    if (auto* shell = SignInShell::Instance) shell->PlayerLogin(login.value_or(""));
+}
+
+void LoggedEvent::Execute() {
+    auto* shell = SignInShell::Instance;
+    if (AccName && !AccName->empty() && shell) shell->SetAccName(*AccName);
+    if (shell && AccName && Secret && !Secret->empty()) shell->StoreSecret(*AccName, *Secret);
+    if (shell && ReconnectToken) shell->StoreReconnectToken(*ReconnectToken);
+    Log::Info("222222222 {}", AccName.value_or(""));
+    if (auto* client = App::Client()) {
+        PushTokenReceiveCommand command;
+        command.Name = AccName;
+        command.Token = client->Token;
+        client->Send(command);
+    }
+    if (Managers::Client::Shell) Managers::Client::Shell->SetScreen("Creation");
+}
+
+void LoginErrorEvent::Execute() {
+    Log::Info("Sign-in refused: {}", error.value_or(""));
+    if (auto* shell = SignInShell::Instance) shell->LoginFailed(error.value_or(""));
+}
+
+void LoggedCharEvent::Execute() {
+    Log::Info("Account получен {}", AccountName.value_or(""));
+    auto* shell = SignInShell::Instance;
+    if (!shell) return;
+    Models::Character character = charo ? *charo : Models::Character();
+    CompactEquip equip = equipo ? *equipo : CompactEquip();
+    shell->SetCharacter(Character, AccountName.value_or(""), Name.value_or(""), Class, Gender, Level, Power, Staff,
+                        AP, Vip, strengthCoef, creation, character, equip);
+    if (!isRec) shell->ResetArenaCards();
+    shell->RequestWinsRating();
+}
+
+void LogoutEvent::Execute() {
+    if (auto* shell = SignInShell::Instance) shell->ClearAfterLogout();
+}
+
+void HandleRecEvent::Execute() {
+    auto* core = Managers::Client::Shell;
+    if (core) core->CloseReconnectWindow();
+    if (auto* shell = SignInShell::Instance) {
+        if (shell->ArenaSearchEnlarged()) shell->CancelArenaSearch();
+        if (shell->RematchWindowOpen()) shell->CloseRematchWindow();
+        if (prox && core && core->Screen() == "Battle") {
+            core->SetScreen("Lobby");
+            shell->RemoveAllVisuals();
+        }
+    }
+}
+
+void KickEvent::Execute() {
+    if (Managers::Client::Shell) Managers::Client::Shell->SetScreen("Offline");
+}

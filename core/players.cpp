@@ -1,0 +1,388 @@
+#include "core/players.h"
+
+#include "core/app.h"
+#include "core/app_controller.h"
+#include "core/messages/session_notices.h"
+#include "core/messages/sign_in.h"
+#include "core/server.h"
+#include "core/session_hooks.h"
+#include "core/session_secrets.h"
+#include "platform/json/json.h"
+#include "platform/log/log.h"
+#include "platform/loop/wall_clock.h"
+
+#include <algorithm>
+
+namespace Managers {
+
+namespace {
+
+// Refused sign-ins from one connection wait 1, 2, 4 ... seconds, at most this.
+constexpr double MaxSignInDelay = 30.0;
+
+void Send(const Net::ConnectionPtr& connection, const IEvent& event) {
+    if (auto* server = App::Server()) server->Send(connection, event);
+}
+
+// The sign-in answers, bound as the web API client binds (names ignoring case).
+template <class T>
+std::function<void(const Json::Value&)> Bound(std::function<void(const T&)> handler) {
+    return [handler = std::move(handler)](const Json::Value& answer) {
+        T record;
+        Json::BindError error;
+        if (!Json::Bind(answer, record, &error)) {
+            Log::Error("Sign-in answer does not fit: {}", error.ToString());
+            return;
+        }
+        handler(record);
+    };
+}
+
+Json::WriteOptions Camel() {
+    Json::WriteOptions options;
+    options.camelCase = true;
+    options.camelCaseDictionaryKeys = true;
+    return options;
+}
+
+}  // namespace
+
+Players::Players() = default;
+
+Players::~Players() {
+    if (disconnectSub_) AppController::OnServerDisconnected.Remove(disconnectSub_);
+}
+
+void Players::Init() {
+    disconnectSub_ = AppController::OnServerDisconnected.Add([this](const Net::ConnectionPtr& c) { OnDisconnected(c); });
+    Managers::Server::IsSignedIn = [](const Net::ConnectionPtr& connection) {
+        auto* self = App::Manager<Players>();
+        return self && self->GetPlayer(connection) != nullptr;
+    };
+    Managers::Server::CurrentCharacterId = [](const Net::ConnectionPtr& connection) {
+        auto* self = App::Manager<Players>();
+        auto player = self ? self->GetPlayer(connection) : nullptr;
+        auto character = player ? player->Account->_CurrentCharacter : nullptr;
+        return character ? character->ID : -1;
+    };
+}
+
+double Players::Now() {
+    return WallClock::LocalNow() + static_cast<double>(Sys::DateTime::UnixEpochTicks) / Sys::DateTime::TicksPerSecond;
+}
+
+// ---- lookups ----
+
+std::shared_ptr<Entites::Account> Players::GetAccount(const Net::ConnectionPtr& connection) {
+    if (!connection) {
+        Log::Info("CODING ERROR: try to get account for null connection");
+        return nullptr;
+    }
+    if (auto player = GetPlayer(connection)) return player->Account;
+    Log::Info("CODING ERROR: not found player by connection");
+    return nullptr;
+}
+
+std::shared_ptr<Entites::Account> Players::GetAccount(int id) {
+    auto player = GetPlayer(id);
+    return player ? player->Account : nullptr;
+}
+
+std::shared_ptr<Entites::Player> Players::GetPlayer(const Net::ConnectionPtr& connection) {
+    if (!connection) return nullptr;
+    for (const auto& p : players) {
+        if (p->Connection == connection) return p;
+    }
+    return nullptr;
+}
+
+std::shared_ptr<Entites::Player> Players::GetPlayer(int acc) {
+    for (const auto& p : players) {
+        if (p->Account && p->Account->ID == acc) return p;
+    }
+    return nullptr;
+}
+
+Net::ConnectionPtr Players::GetConnectionByAccID(int accID) {
+    auto player = GetPlayer(accID);
+    return player ? player->Connection : nullptr;
+}
+
+namespace {
+
+template <class Match>
+std::shared_ptr<Entites::Player> ByCurrentCharacter(std::vector<std::shared_ptr<Entites::Player>>& players,
+                                                    Match match) {
+    for (const auto& p : players) {
+        if (!p->Account) continue;
+        auto character = p->Account->CurrentCharacter();
+        if (character && match(*character)) return p;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+Net::ConnectionPtr Players::GetConnectionByCharID(int charID) {
+    auto p = ByCurrentCharacter(players, [charID](const Entites::Character& c) { return c.ID == charID; });
+    return p ? p->Connection : nullptr;
+}
+
+int Players::GetAccountByCharacter(int charID) {
+    auto p = ByCurrentCharacter(players, [charID](const Entites::Character& c) { return c.ID == charID; });
+    return p ? p->Account->ID : -1;
+}
+
+int Players::GetAccountByCharName(const std::string& charName) {
+    auto p = ByCurrentCharacter(players, [&charName](const Entites::Character& c) { return c.Name == charName; });
+    return p ? p->Account->ID : -1;
+}
+
+std::shared_ptr<Models::Character> Players::GetCharacter(int charID) {
+    auto p = ByCurrentCharacter(players, [charID](const Entites::Character& c) { return c.ID == charID; });
+    return p ? p->Account->CurrentCharacter()->GetModel() : nullptr;
+}
+
+std::shared_ptr<Models::Character> Players::GetCharacter(const std::string& charName) {
+    auto p = ByCurrentCharacter(players, [&charName](const Entites::Character& c) { return c.Name == charName; });
+    return p ? p->Account->CurrentCharacter()->GetModel() : nullptr;
+}
+
+// ---- sign-in ----
+
+double Players::SignInDelay(const Net::ConnectionPtr& connection) {
+    double now = Now();
+    for (auto it = failures.begin(); it != failures.end();) {
+        auto alive = it->connection.lock();
+        if (!alive) {
+            it = failures.erase(it);
+            continue;
+        }
+        if (alive == connection) return std::max(0.0, it->until - now);
+        ++it;
+    }
+    return 0;
+}
+
+void Players::SignInRefused(const Net::ConnectionPtr& connection, const std::string& error) {
+    if (connection) {
+        auto it = std::find_if(failures.begin(), failures.end(),
+                               [&](const Failures& f) { return f.connection.lock() == connection; });
+        if (it == failures.end()) it = failures.insert(failures.end(), Failures{connection, 0, 0});
+        it->count += 1;
+        double wait = std::min(MaxSignInDelay, static_cast<double>(1 << std::min(it->count - 1, 10)));
+        it->until = Now() + wait;
+    }
+    Log::Info("LOGIN DEBUG: refused: {}", error);
+    LoginErrorEvent answer;
+    answer.error = error;
+    Send(connection, answer);
+}
+
+void Players::LoginByNickname(const Net::ConnectionPtr& sender, const std::string& nickname,
+                              const std::optional<std::string>& facebookRefer, const std::string& afterFB, bool isFb,
+                              bool isGp, bool isAp, const std::string& secret) {
+    if (SignInDelay(sender) > 0) {
+        SignInRefused(sender, "too many sign-in attempts, try again later");
+        return;
+    }
+    UpdateAmplEvent ampl;
+    ampl.nick = nickname;
+    Send(sender, ampl);
+    Log::Info("FACEBOOK DEBUG: Request {}", facebookRefer.value_or(""));
+
+    Models::LoginByNicknameRequest request;
+    request.Nickname = nickname;
+    request.FacebookRefer = facebookRefer;
+    request.Secret = secret;
+    auto& hooks = Sessions::SessionHooks();
+    if (!hooks.WebRequest) return;
+    auto handler = [sender, afterFB, isFb, isGp, isAp](const Models::LoginResponce& answer) {
+        auto* self = App::Manager<Players>();
+        if (!self) return;
+        if (!afterFB.empty() && answer.Data && answer.Refused.empty())
+            self->BindExternal(answer.Data->ID, answer.Data->Name, afterFB, isFb, isGp, isAp);
+        self->ResponceAccountHandler(sender, answer);
+    };
+    hooks.WebRequest("character/login/", Json::Write(request, Camel()), Bound<Models::LoginResponce>(handler));
+}
+
+void Players::Login(const Net::ConnectionPtr& sender, const std::string& username, const std::string& pwd) {
+    if (SignInDelay(sender) > 0) {
+        SignInRefused(sender, "too many sign-in attempts, try again later");
+        return;
+    }
+    Models::LoginRequest request;
+    request.Username = username;
+    request.Password = pwd;
+    auto& hooks = Sessions::SessionHooks();
+    if (!hooks.WebRequest) return;
+    auto handler = [sender](const Models::LoginResponce& answer) {
+        if (auto* self = App::Manager<Players>()) self->ResponceAccountHandler(sender, answer);
+    };
+    hooks.WebRequest("user/get/", Json::Write(request, Camel()), Bound<Models::LoginResponce>(handler));
+}
+
+void Players::BindExternal(int accountId, const std::string& accountName, const std::string& who, bool isFb,
+                           bool isGp, bool isAp) {
+    auto& hooks = Sessions::SessionHooks();
+    if (who.empty() || !hooks.AddUserFB) return;
+    // Never move a provider ID from another account, never overwrite one.
+    if (hooks.GetUserByFacebookRefer) {
+        std::string owner = hooks.GetUserByFacebookRefer(who);
+        if (!owner.empty() && owner != accountName) {
+            Log::Info("FACEBOOK DEBUG: {} is bound to another account", who);
+            return;
+        }
+    }
+    if (hooks.GetPryvazka) {
+        std::string refs = hooks.GetPryvazka(accountName) + "||";
+        auto first = refs.find('|');
+        auto second = refs.find('|', first + 1);
+        std::string fb = refs.substr(0, first), gp = refs.substr(first + 1, second - first - 1),
+                    ap = refs.substr(second + 1, refs.find('|', second + 1) - second - 1);
+        if ((isFb && !fb.empty()) || (isGp && !gp.empty()) || (isAp && !ap.empty())) {
+            Log::Info("FACEBOOK DEBUG: account {} keeps its binding", accountId);
+            return;
+        }
+    }
+    hooks.AddUserFB(accountId, who, isFb, isGp, isAp);
+}
+
+void Players::SendLogged(const Net::ConnectionPtr& connection, const std::shared_ptr<Entites::Account>& account,
+                         const std::string& secret) {
+    std::string token = SessionSecrets::RandomHex(32);
+    reconnectTokens[account->ID] = token;
+    LoggedEvent logged;
+    logged.AccName = account->Name;
+    if (!secret.empty()) logged.Secret = secret;
+    logged.ReconnectToken = token;
+    Send(connection, logged);
+}
+
+void Players::ReloadSkills(const std::shared_ptr<Entites::Account>& account) {
+    auto character = account->CurrentCharacter();
+    auto& hooks = Sessions::SessionHooks();
+    if (character && hooks.ReloadSkills) hooks.ReloadSkills(*character);
+}
+
+void Players::ResponceAccountHandler(const Net::ConnectionPtr& connection, const Models::LoginResponce& responce) {
+    if (!responce.Refused.empty()) {
+        SignInRefused(connection, responce.Refused);
+        return;
+    }
+    if (!responce.Data) {
+        Log::Info("FACEBOOK DEBUG: response ");
+        return;
+    }
+    auto player = GetPlayer(responce.Data->ID);
+    Log::Info("FACEBOOK DEBUG: response ");
+    auto& hooks = Sessions::SessionHooks();
+    if (player) {
+        if (hooks.ForgetRoomQuery) hooks.ForgetRoomQuery(responce.Data->ID);
+        Log::Info("LOGIN DEBUG: player not null");
+        UpdateAccountHandler(responce, connection);
+        return;
+    }
+
+    auto account = std::make_shared<Entites::Account>(responce.Data);
+    Log::Info("LOGIN DEBUG: acc {}", account->ToString());
+    players.push_back(std::make_shared<Entites::Player>(connection, account));
+    Log::Info("LOGIN DEBUG: acc {}added to player", account->ToString());
+    auto waiting = std::find_if(awaiting.begin(), awaiting.end(),
+                                [&](const auto& p) { return p->Account && p->Account->ID == account->ID; });
+    if (waiting != awaiting.end()) {
+        Log::Info("LOGIN DEBUG: swait not null");
+        awaiting.erase(waiting);
+        awaitTimers.erase(account->ID);
+    }
+    failures.erase(std::remove_if(failures.begin(), failures.end(),
+                                  [&](const Failures& f) { return f.connection.lock() == connection; }),
+                   failures.end());
+    OnAddConnection.Invoke(connection);
+    SendLogged(connection, account, responce.Secret);
+    Log::Info("LOGIN DEBUG: send logged");
+    ReloadSkills(account);
+    if (hooks.HandleClearLevel) hooks.HandleClearLevel(connection, *account);
+}
+
+void Players::UpdateAccountHandler(const Models::LoginResponce& responce, const Net::ConnectionPtr& connection) {
+    if (!responce.Data) return;
+    auto player = GetPlayer(responce.Data->ID);
+    if (!player) return;
+    auto account = std::make_shared<Entites::Account>(responce.Data);
+    // The former connection is neither closed nor told.
+    player->Connection = connection;
+    player->Account = account;
+    failures.erase(std::remove_if(failures.begin(), failures.end(),
+                                  [&](const Failures& f) { return f.connection.lock() == connection; }),
+                   failures.end());
+    OnAddConnection.Invoke(connection);
+    SendLogged(connection, account, responce.Secret);
+    Log::Info("LOGIN DEBUG: send logged 2");
+    ReloadSkills(account);
+    auto& hooks = Sessions::SessionHooks();
+    if (hooks.HandleClearLevel) hooks.HandleClearLevel(connection, *account);
+}
+
+// ---- saving and summaries ----
+
+void Players::SaveAccount(const std::shared_ptr<Entites::Account>& acc, bool saveToApi) {
+    if (!acc) return;
+    auto player = GetPlayer(acc->ID);
+    if (!player || !player->Account) return;
+    auto character = player->Account->CurrentCharacter();
+    if (!character) return;
+    character->UpdateDailyGift();
+    auto& hooks = Sessions::SessionHooks();
+    if (saveToApi && hooks.SaveAccount) hooks.SaveAccount(*player->Account);
+}
+
+void Players::GetEquip(int charID, std::function<void(std::shared_ptr<CompactEquip>)> callback) {
+    GetEquip(std::vector<int>{charID},
+             [charID, callback = std::move(callback)](const Sys::Dictionary<int, std::shared_ptr<CompactEquip>>& map) {
+                 // An answer without the asked character gives null.
+                 const auto* found = map.Find(charID);
+                 if (callback) callback(found ? *found : nullptr);
+             });
+}
+
+void Players::GetEquip(const std::vector<int>& characters,
+                       std::function<void(const Sys::Dictionary<int, std::shared_ptr<CompactEquip>>&)> callback) {
+    auto& hooks = Sessions::SessionHooks();
+    if (hooks.GetCompactEquip) hooks.GetCompactEquip(characters, std::move(callback));
+}
+
+// ---- reconnection ----
+
+std::string Players::ReconnectToken(int accountId) const {
+    auto it = reconnectTokens.find(accountId);
+    return it == reconnectTokens.end() ? std::string() : it->second;
+}
+
+bool Players::CheckReconnectToken(const std::string& accountName, const std::string& token) {
+    if (token.empty()) return false;
+    auto named = [&](const std::shared_ptr<Entites::Player>& p) { return p->Account && p->Account->Name == accountName; };
+    std::shared_ptr<Entites::Player> entry;
+    auto w = std::find_if(awaiting.begin(), awaiting.end(), named);
+    if (w != awaiting.end()) entry = *w;
+    if (!entry) {
+        auto c = std::find_if(players.begin(), players.end(), named);
+        if (c != players.end()) entry = *c;
+    }
+    if (!entry) return false;
+    return SessionSecrets::Equal(ReconnectToken(entry->Account->ID), token);
+}
+
+void Players::PlayerReconnect(const Net::ConnectionPtr& sender, const std::string& account,
+                              const std::optional<std::string>&, const std::string&) {
+    auto waiting = std::find_if(awaiting.begin(), awaiting.end(),
+                                [&](const auto& p) { return p->Account && p->Account->Name == account; });
+    if (waiting == awaiting.end()) {
+        Send(sender, KickEvent());
+        return;
+    }
+    // Restoring a waiting entry comes with the disconnect handling.
+}
+
+}  // namespace Managers

@@ -1,0 +1,119 @@
+#pragma once
+// The server's registry of signed-in players: sign-in, lookups by
+// connection, account and character, and saving.
+
+#include "core/entities/player.h"
+#include "core/manager.h"
+#include "core/models/compact_equip.h"
+#include "platform/event/multicast.h"
+#include "platform/net/connection_fwd.h"
+#include "platform/reflect/sys_types.h"
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace Models {
+class LoginResponce;
+}
+
+namespace Managers {
+
+class Players : public IManager {
+public:
+    static constexpr std::int32_t ResetAttributesPrice = 500;
+    static constexpr std::int32_t ResetShopPrice = 50;
+    static constexpr double DisconnectAfterBackground = 600000.0;
+    static constexpr double PingDelay = 2.0;
+
+    Players();
+    ~Players() override;
+
+    Multicast<const Net::ConnectionPtr&> OnAddConnection;
+    std::map<std::int32_t, double> PingTimers;
+    std::vector<std::shared_ptr<Entites::Player>> players;
+    std::vector<std::shared_ptr<Entites::Player>> awaiting;
+    std::map<std::int32_t, double> awaitTimers;
+    double NextTick = 0;
+    double NextPing = 0;
+
+    void Init() override;
+    void Uninit() override {}
+    bool Ready() override { return true; }
+
+    // Lookups: connected players only, the first match from the front.
+    std::shared_ptr<Entites::Account> GetAccount(const Net::ConnectionPtr& connection);
+    std::shared_ptr<Entites::Account> GetAccount(int id);
+    std::shared_ptr<Entites::Player> GetPlayer(const Net::ConnectionPtr& connection);
+    std::shared_ptr<Entites::Player> GetPlayer(int acc);
+    Net::ConnectionPtr GetConnectionByAccID(int accID);
+    Net::ConnectionPtr GetConnectionByCharID(int charID);
+    int GetAccountByCharacter(int charID);
+    int GetAccountByCharName(const std::string& charName);
+    std::shared_ptr<Models::Character> GetCharacter(int charID);
+    std::shared_ptr<Models::Character> GetCharacter(const std::string& charName);
+    std::vector<std::shared_ptr<Entites::Player>>& All() { return players; }
+
+    // Sign-in by nickname; `secret` proves the account is the sender's.
+    // `afterFB` (an external ID a verifier accepted) is bound once signed in.
+    void LoginByNickname(const Net::ConnectionPtr& sender, const std::string& nickname,
+                         const std::optional<std::string>& facebookRefer, const std::string& afterFB, bool isFb,
+                         bool isGp, bool isAp, const std::string& secret = {});
+    void Login(const Net::ConnectionPtr& sender, const std::string& username, const std::string& pwd);
+    void ResponceAccountHandler(const Net::ConnectionPtr& connection, const Models::LoginResponce& responce);
+    void UpdateAccountHandler(const Models::LoginResponce& responce, const Net::ConnectionPtr& connection);
+
+    void SaveAccount(const std::shared_ptr<Entites::Account>& acc, bool saveToApi);
+    void SaveAccount(int id) { SaveAccount(GetAccount(id), false); }
+
+    void GetEquip(int charID, std::function<void(std::shared_ptr<CompactEquip>)> callback);
+    void GetEquip(const std::vector<int>& characters,
+                  std::function<void(const Sys::Dictionary<int, std::shared_ptr<CompactEquip>>&)> callback);
+
+    void PlayerQuit(const Net::ConnectionPtr&) {}
+    void StatusHandler(int) {}
+    // The liveness, expiry and reconnection passes come with the disconnect
+    // handling; until then a frame does nothing here.
+    void Tick() {}
+    void OnDisconnected(const Net::ConnectionPtr&) {}
+    void PlayerReconnect(const Net::ConnectionPtr& sender, const std::string& account,
+                         const std::optional<std::string>& character, const std::string& scene);
+
+    // The reconnect token of the account's current session (empty: none),
+    // and whether `token` is it, compared in constant time.
+    std::string ReconnectToken(int accountId) const;
+    bool CheckReconnectToken(const std::string& accountName, const std::string& token);
+
+    // Seconds a sign-in from this connection must still wait after refused
+    // attempts; 0 when it may go ahead.
+    double SignInDelay(const Net::ConnectionPtr& connection);
+    void SignInRefused(const Net::ConnectionPtr& connection, const std::string& error);
+
+    // Local wall-clock seconds counted from 0001-01-01 00:00.
+    static double Now();
+
+private:
+    void SendLogged(const Net::ConnectionPtr& connection, const std::shared_ptr<Entites::Account>& account,
+                    const std::string& secret);
+    void ReloadSkills(const std::shared_ptr<Entites::Account>& account);
+    void BindExternal(int accountId, const std::string& accountName, const std::string& who, bool isFb, bool isGp,
+                      bool isAp);
+
+    struct Failures {
+        std::weak_ptr<Net::Connection> connection;
+        int count = 0;
+        double until = 0;
+    };
+    std::vector<Failures> failures;
+    std::map<std::int32_t, std::string> reconnectTokens;
+    SubscriptionId disconnectSub_ = 0;
+
+    REFLECT(Players, "Managers.Players", CONSTANT(ResetAttributesPrice), CONSTANT(ResetShopPrice),
+            CONSTANT(DisconnectAfterBackground), CONSTANT(PingDelay), FIELD(NextTick), FIELD(NextPing))
+};
+
+}  // namespace Managers

@@ -1,0 +1,80 @@
+#pragma once
+// What the session code asks of the layers above core: the web API client,
+// storage, inventories, statistics, the PvE campaign, parties and lobbies.
+// Each layer registers its part; an unset hook does nothing and answers its
+// neutral value, so core runs (and is tested) on its own.
+
+#include "platform/json/json.h"
+#include "platform/net/connection_fwd.h"
+#include "platform/reflect/sys_types.h"
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+class CompactEquip;
+namespace Models {
+class Property;
+}
+namespace Entites {
+class Account;
+class Character;
+}  // namespace Entites
+
+namespace Sessions {
+
+// An active inventory holder as the server check sees it.
+class ItemHolder {
+public:
+    virtual ~ItemHolder() = default;
+    virtual std::vector<std::shared_ptr<Models::Property>>& Items() = 0;
+    // Raises the holder's item notice when it has subscribers.
+    virtual void ChangeItem(const std::shared_ptr<Models::Property>& item) = 0;
+};
+
+struct Hooks {
+    // A web API call: the body record's JSON (a GET without one); the
+    // callback gets the answer object only when it carries no error.
+    std::function<void(const std::string& path, std::optional<Json::Value> body,
+                       std::function<void(const Json::Value&)> answer)>
+        WebRequest;
+
+    // Storage.
+    std::function<void(int account, const std::string& reference, bool isFb, bool isGp, bool isAp)> AddUserFB;
+    std::function<std::string(const std::string& reference)> GetUserByFacebookRefer;
+    std::function<std::string(const std::string& name)> GetPryvazka;
+    std::function<void(const std::string& nick, const std::string& reference, bool isFb, bool isGp, bool isAp)>
+        UpdateFBreferByNick;
+    std::function<void(Entites::Character& character)> ReloadSkills;
+    std::function<void(Entites::Account& account)> SaveAccount;
+
+    // The PvE campaign: a pending room load of the account, and ending any
+    // level run the account takes part in.
+    std::function<void(int account)> ForgetRoomQuery;
+    std::function<void(const Net::ConnectionPtr& connection, Entites::Account& account)> HandleClearLevel;
+
+    // Logout: equipped items taken off without a write, then the inventory,
+    // statistics and PvE map holders of (account, character) dropped.
+    std::function<void(int account, int character)> UnequipAll;
+    std::function<void(int account, int character)> RemoveHolders;
+
+    // The server check.
+    std::function<ItemHolder*(int character)> GetHolderByCharacter;
+    std::function<void(int account, int character, const std::string& key, int value)> SetStatistic;
+
+    // Matchmaking.
+    std::function<void()> PartiesTick;
+    std::function<void()> MatchLobbyTick;
+    std::function<std::string(int minLength, int maxLength)> GetRandomString;
+
+    // The characters' compact descriptions by ID.
+    std::function<void(const std::vector<int>& ids,
+                       std::function<void(const Sys::Dictionary<int, std::shared_ptr<CompactEquip>>&)> answer)>
+        GetCompactEquip;
+};
+
+Hooks& SessionHooks();
+
+}  // namespace Sessions
