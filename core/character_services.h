@@ -127,6 +127,7 @@ class Client {
 public:
     virtual ~Client() = default;
     virtual void SetAttribute(int /*code*/, int /*value*/) {}
+    virtual void SetCurrencies(int /*gold*/, int /*crystal*/, int /*jetoni*/) {}
     virtual void SetSkillsInfo(const SkillList&) {}
     virtual int LobbyCharacter() { return 0; }
     virtual void ShowPower(int /*power*/) {}

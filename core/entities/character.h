@@ -45,6 +45,13 @@ public:
     float Scaling = 1.0f;
     std::shared_ptr<Models::Character> model;
 
+    // The observers that push this character's changes to one client; a
+    // new set replaces the old one, so no change is sent twice.
+    struct ClientObservers {
+        bool attached = false;
+        SubscriptionId attribute = 0, skills = 0, gold = 0, crystal = 0;
+    } observers;
+
     // The record's own list, so holders of the record see every change.
     std::vector<std::shared_ptr<Models::SkillInfo>>& Skills() { return model->Skills; }
 

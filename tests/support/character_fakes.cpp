@@ -3,8 +3,8 @@
 #include "platform/random/random.h"
 
 void FakeCharacterStorage::CreateCharacter(const Models::Character& c, int, const std::function<void(int)>& callback) {
-    int id = forcedId;
-    if (id == 0) {
+    int id = forcedId.value_or(0);
+    if (!forcedId) {
         auto row = std::make_shared<Models::Character>(c);
         row->ID = nextId++;
         rows.push_back(row);

@@ -8,6 +8,7 @@
 #include "tests/support/engine_fixture.h"
 
 #include <map>
+#include <optional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -20,7 +21,7 @@ public:
     std::map<int, std::vector<Models::SkillInfo>> skills;  // skill rows by character
     std::vector<std::string> posts;                        // web paths in call order
     int nextId = 100;
-    int forcedId = 0;  // non-zero: the insert answers this
+    std::optional<int> forcedId;  // set: the insert answers this and stores nothing
 
     const Models::DefinitionsHolder* Definitions() override { return document.get(); }
     void CreateCharacter(const Models::Character& c, int, const std::function<void(int)>& callback) override;

@@ -1,0 +1,223 @@
+#include "core/characters.h"
+
+#include "core/app.h"
+#include "core/entities/account.h"
+#include "core/entities/character.h"
+#include "core/login_info_manager.h"
+#include "core/messages/characters.h"
+#include "core/messages/progression.h"
+#include "core/players.h"
+#include "core/scheduler.h"
+#include "core/server.h"
+#include "core/session_hooks.h"
+#include "core/tools.h"
+#include "platform/log/log.h"
+#include "platform/loop/wall_clock.h"
+
+#include <unicode/locid.h>
+#include <unicode/uchar.h>
+#include <unicode/unistr.h>
+
+namespace Managers {
+
+using namespace CharacterServices;
+
+const std::vector<Characters::DefaultItem> Characters::DefaultItems = {{43, 5}, {385, 3}, {403, 1}, {448, 1}};
+
+void Characters::Init() {
+    DefaultSkills.Set("base", {5, 23, 17});
+    DefaultSkills.Set("Knight", {5, 23, 17});
+    DefaultSkills.Set("warlock", {65, 40, 54});
+    attributeSub_ = OnCharacterAttributeChanged.Add([this](int id) { CharacterAttributeChangedHandler(id); });
+    Entites::Character::AttributeChangedNotice = [](int id) {
+        if (auto* self = App::Manager<Characters>()) self->OnCharacterAttributeChanged.Invoke(id);
+    };
+    Entites::Character::AccountOfCharacter = [](int id) {
+        auto* players = App::Manager<Players>();
+        return players ? players->GetAccountByCharacter(id) : -1;
+    };
+    Entites::Character::ServerTime = [] {
+        auto* scheduler = App::Manager<Scheduler>();
+        return scheduler ? scheduler->GetTime() : Tools::GetCurrentTimestamp();
+    };
+    // The session code's compact descriptions are this service's.
+    auto& hooks = Sessions::SessionHooks();
+    if (!hooks.GetCompactEquip)
+        hooks.GetCompactEquip = [](const std::vector<int>& ids,
+                                   std::function<void(const EquipMap&)> answer) {
+            if (auto* self = App::Manager<Characters>()) self->GetCharatcerCompactEqip(ids, std::move(answer));
+        };
+}
+
+void Characters::Uninit() {
+    OnCharacterAttributeChanged.Remove(attributeSub_);
+    Entites::Character::AttributeChangedNotice = nullptr;
+}
+
+void Characters::Send(const Net::ConnectionPtr& connection, const IEvent& event) {
+    if (auto* server = App::Server(); server && connection) server->Send(connection, event);
+}
+
+// ---- names ----
+
+std::optional<int> Characters::CheckName(const std::string& name) {
+    auto text = icu::UnicodeString::fromUTF8(name);
+    if (static_cast<std::size_t>(text.length()) > MaxNameLength) return 0;
+    if (name.find(' ') != std::string::npos) return 1;
+    if (name.empty()) return 4;
+    return std::nullopt;
+}
+
+std::string Characters::NormalizeName(const std::string& name) {
+    auto text = icu::UnicodeString::fromUTF8(name);
+    if (text.isEmpty()) return {};
+    int32_t firstLength = U16_LENGTH(text.char32At(0));
+    icu::UnicodeString first(text, 0, firstLength);
+    icu::UnicodeString rest(text, firstLength);
+    first.toUpper(icu::Locale::getRoot());
+    rest.toLower(icu::Locale::getRoot());
+    icu::UnicodeString result = first + rest;
+    result.findAndReplace(icu::UnicodeString(u"'"), icu::UnicodeString());
+    result.findAndReplace(icu::UnicodeString(u"\\"), icu::UnicodeString());
+    std::string out;
+    result.toUTF8String(out);
+    return out;
+}
+
+bool Characters::IsReservedName(const std::string& normalized) {
+    return icu::UnicodeString::fromUTF8(normalized).caseCompare(icu::UnicodeString(u"System"), U_FOLD_CASE_DEFAULT) ==
+           0;
+}
+
+// ---- observers ----
+
+void Characters::DetachClientObservers(Entites::Character& character) {
+    auto& o = character.observers;
+    if (!o.attached) return;
+    character.OnAttributeChanged.Remove(o.attribute);
+    character.OnSkillInfoChanged.Remove(o.skills);
+    character.Gold.OnChange.Remove(o.gold);
+    character.Crystal.OnChange.Remove(o.crystal);
+    o = {};
+}
+
+void Characters::AttachClientObservers(Entites::Character& character, const Net::ConnectionPtr& connection) {
+    DetachClientObservers(character);
+    std::weak_ptr<Net::Connection> to = connection;
+    auto* ch = &character;
+    auto& o = character.observers;
+    o.attribute = character.OnAttributeChanged.Add(
+        [to](Models::Attribute& a) { Send(to.lock(), SetAttributeEvent(a.Code, a.Value.Value())); });
+    o.skills = character.OnSkillInfoChanged.Add([to, ch] { SendSkills(to.lock(), *ch); });
+    o.gold = character.Gold.OnChange.Add([to, ch](const int&) { SendCurrencies(to.lock(), *ch); });
+    o.crystal = character.Crystal.OnChange.Add([to, ch](const int&) { SendCurrencies(to.lock(), *ch); });
+    o.attached = true;
+}
+
+void Characters::SendCurrencies(const Net::ConnectionPtr& connection, Entites::Character& character) {
+    Send(connection, SetCurrenciesEvent(character.Gold.Value(), character.Crystal.Value(), 0));
+}
+
+void Characters::SendAttributes(const Net::ConnectionPtr& connection, Entites::Character& character) {
+    // A copy, so an observer that registers an attribute cannot disturb the walk.
+    auto attributes = character.Attributes;
+    for (const auto& a : attributes) Send(connection, SetAttributeEvent(a->Code, a->Value.Value()));
+}
+
+void Characters::SendSkills(const Net::ConnectionPtr& connection, Entites::Character& character) {
+    SetSkillsInfoEvent event;
+    event.skills = character.Skills();
+    Send(connection, event);
+}
+
+// ---- creation ----
+
+static Sys::DateTime LocalNow() { return Sys::DateTime::FromUnixSeconds(WallClock::LocalNow(), Sys::DateTimeKind::Local); }
+
+int Characters::CreateCharacter(const Net::ConnectionPtr& sender, const std::shared_ptr<Models::Character>& record,
+                                const std::shared_ptr<Entites::Account>& account, std::function<void(int)> callback) {
+    if (!record || !account) return 0;
+    int id = 0;
+    Store().CreateCharacter(*record, account->ID, [&](int answer) { id = answer; });
+    // A row that was not stored must not get skills, items or statistics.
+    if (id <= 0) {
+        Log::Error("Error: character {} was not stored ({})", record->Name, id);
+        return id;
+    }
+    Log::Info("CREATED CHARACTER WITH ID: {}", id);
+    record->ID = id;
+    auto character = std::make_shared<Entites::Character>(record, false);
+    record->Level = 1;
+    record->StrengthCoefficient = 25;
+    account->Characters.push_back(character);
+    character->SetLastLogin(LocalNow());
+    account->SetCurrentCharacter(character);
+    Eco().RequestProperties(sender, account->ID, nullptr);
+    PopulateDefaultStatistics(*character, *account);
+    Eco().RequestStatistics(account->ID, id);
+    PopulateDefaultItems(*account);
+    PopulateDefaultSkills(*record);
+    PopulateDefaultAchievements(*record);
+    Eco().RequestAchievements(account->ID, id);
+    Eco().SetRating(id, 0, 0);
+    Eco().SetRating(id, 1, record->Power);
+    Eco().SetRating(id, 2, record->Glory);
+    if (auto* info = App::Manager<LoginInfoManager>()) info->OnCharacterCreate(*record);
+    Store().PostCharacterNotify(id, [id, callback = std::move(callback)] {
+        if (callback) callback(id);
+    });
+    return id;
+}
+
+void Characters::PopulateDefaultStatistics(Entites::Character& character, Entites::Account& account) {
+    if (const auto* document = Store().Definitions())
+        for (const auto& statistic : document->Statistics)
+            Eco().CreateStatistic(account.ID, character.ID, statistic.Key, statistic.StartValue);
+    Eco().RemoveStatisticsHolder(account.ID, character.ID);
+}
+
+void Characters::PopulateDefaultItems(Entites::Account& account) {
+    auto current = account.CurrentCharacter();
+    if (!current || !Eco().HasInventory(account.ID, current->ID)) return;
+    for (const auto& item : DefaultItems) Eco().AddItems(account.ID, current->ID, item.prototype, item.amount);
+}
+
+void Characters::PopulateDefaultSkills(Models::Character& record) {
+    record.Skills.clear();
+    const auto* ids = DefaultSkills.Find(record.CharacterClass);
+    if (!ids) return;
+    int slot = 1;
+    for (int skillId : *ids) {
+        auto skill = std::make_shared<Models::SkillInfo>();
+        skill->Skill = skillId;
+        skill->Level = 1;
+        skill->Slot = slot++;
+        record.Skills.push_back(skill);
+        Store().SetSkill(*skill, record.ID);
+    }
+}
+
+void Characters::PopulateDefaultAchievements(Models::Character& record) {
+    if (const auto* document = Store().Definitions())
+        for (const auto& achievement : document->Achievements) Eco().AddAchievement(record, achievement.ID);
+}
+
+// ---- deletion and lists ----
+
+void Characters::DeleteCaracter(const Net::ConnectionPtr&, const Models::Character& record, std::function<void()> done) {
+    Store().PostCharacterDelete(record.ID, std::move(done));
+}
+
+void Characters::GetCharatcerCompactEqip(const std::vector<int>& ids, std::function<void(const EquipMap&)> done) {
+    if (ids.empty()) {
+        Log::Info("CODDING ERROR: empty commpact request");
+        return;
+    }
+    std::string joined;
+    for (int id : ids) joined += (joined.empty() ? "" : ",") + std::to_string(id);
+    Store().PostCompactEquip(joined, [done = std::move(done)](EquipMap map) {
+        if (done) done(map);
+    });
+}
+
+}  // namespace Managers

@@ -1,0 +1,354 @@
+#include "core/messages/characters.h"
+
+#include "core/app.h"
+#include "core/characters.h"
+#include "core/entities/account.h"
+#include "core/entities/character.h"
+#include "core/entities/player.h"
+#include "core/messages/notices.h"
+#include "core/messages/progression.h"
+#include "core/messages/session_notices.h"
+#include "core/messages/sign_in.h"
+#include "core/players.h"
+#include "core/scheduler.h"
+#include "platform/log/log.h"
+#include "platform/loop/wall_clock.h"
+#include "platform/routine/routines.h"
+
+#include <algorithm>
+#include <memory>
+
+using Managers::Characters;
+using namespace CharacterServices;
+
+namespace {
+
+Managers::Players* Players() { return App::Manager<Managers::Players>(); }
+
+std::shared_ptr<Entites::Account> AccountOf(const Net::ConnectionPtr& sender) {
+    auto* players = Players();
+    return players ? players->GetAccount(sender) : nullptr;
+}
+
+Sys::DateTime LocalNow() { return Sys::DateTime::FromUnixSeconds(WallClock::LocalNow(), Sys::DateTimeKind::Local); }
+
+int ClassId(const Entites::Character& character) { return character.Class ? character.Class->ID : 0; }
+
+double GloryTimer() {
+    auto* scheduler = App::Manager<Managers::Scheduler>();
+    return scheduler ? scheduler->GloryTimer() : 0;
+}
+
+void SendGloryTimer(const Net::ConnectionPtr& to) {
+    ReceiveTimerGloryEvent event;
+    event.timeNext = GloryTimer();
+    Characters::Send(to, event);
+}
+
+void SendUnlock(const Net::ConnectionPtr& to, bool locked) {
+    UnlockContentEvent event;
+    event.locked = locked ? 1 : 0;
+    Characters::Send(to, event);
+}
+
+}  // namespace
+
+// ---- listing ----
+
+void AskForCharactersCommand::Execute(const Net::ConnectionPtr& sender) {
+    auto account = AccountOf(sender);
+    if (!account) return;
+    std::vector<int> ids;
+    for (const auto& c : account->Characters) ids.push_back(c->ID);
+    if (ids.empty()) {
+        Characters::Send(sender, AskForCharactersEvent());
+        return;
+    }
+    auto* characters = App::Manager<Characters>();
+    if (!characters) return;
+    std::weak_ptr<Net::Connection> to = sender;
+    characters->GetCharatcerCompactEqip(ids, [to, ids](const EquipMap& map) {
+        AskForCharactersEvent event;
+        for (int id : ids)
+            if (const auto* entry = map.Find(id); entry && *entry) {
+                (*entry)->charid = id;
+                event.equips.push_back(*entry);
+            }
+        Characters::Send(to.lock(), event);
+    });
+}
+
+void AskForCharactersEvent::Execute() {
+    std::vector<std::shared_ptr<Models::Character>> chars;
+    for (const auto& e : equips) {
+        if (!e) continue;
+        auto c = std::make_shared<Models::Character>();
+        c->Power = e->power;
+        c->Beardtype = e->Beardtype;
+        c->Facecolor = e->Facecolor;
+        c->Level = e->level;
+        c->Facetype = e->Facetype;
+        c->Gender = e->Gender;
+        c->Name = e->name;
+        c->Haircolor = e->Haircolor;
+        c->Hairtype = e->Hairtype;
+        c->Tatoo = 0;
+        c->CharacterClass = e->Class == 10 ? "Knight" : "warlock";
+        chars.push_back(c);
+    }
+    Shell().ShowCharacterList(chars, equips);
+}
+
+// ---- creation ----
+
+void AddCharCommand::Execute(const Net::ConnectionPtr& sender) {
+    auto account = AccountOf(sender);
+    if (!account || !chr) return;
+    accId = account->ID;
+    if (account->Characters.size() >= Characters::MaxCharacters) return;
+    if (auto error = Characters::CheckName(chr->Name)) {
+        Characters::Send(sender, ReceiveErrorEvent(*error));
+        return;
+    }
+    std::string name = Characters::NormalizeName(chr->Name);
+    // The chat shows "System" as the server's own sender.
+    if (name.empty() || Characters::IsReservedName(name) || Store().GetCharacterByName(name)) {
+        Characters::Send(sender, ReceiveErrorEvent(2));
+        return;
+    }
+    auto record = std::make_shared<Models::Character>();
+    record->Name = name;
+    record->CharacterClass = chr->CharacterClass;
+    record->Gender = chr->Gender;
+    record->Facetype = chr->Facetype;
+    record->Facecolor = chr->Facecolor;
+    record->Hairtype = chr->Hairtype;
+    record->Haircolor = chr->Haircolor;
+    record->Created = LocalNow();
+    record->StrengthCoefficient = 25;
+    record->Level = 1;
+    record->Power = 100;
+    auto* characters = App::Manager<Characters>();
+    if (!characters) return;
+    int account_id = accId;
+    int id = characters->CreateCharacter(sender, record, account, [account_id](int newId) {
+        AddCharCommand answer;
+        answer.accId = account_id;
+        answer.ReceiveChar(newId);
+    });
+    if (id <= 0) {
+        Characters::Send(sender, ReceiveErrorEvent(2));
+        return;
+    }
+    Battle().CreateOrUpdateBot(*record);
+    VideoEvent video;
+    video.amount = static_cast<int>(account->Characters.size());
+    Characters::Send(sender, video);
+}
+
+void AddCharCommand::ReceiveChar(int) {
+    auto* players = Players();
+    if (!players) return;
+    auto account = players->GetAccount(accId);
+    if (!account) return;
+    auto character = account->CurrentCharacter();
+    auto connection = players->GetConnectionByAccID(accId);
+    if (!character || !connection) return;
+    int accountId = accId;
+    Pve().RemoveAccountHolders(accountId);
+    Eco().RemovePropertiesHolders(accountId);
+    Eco().RemoveStatisticsHolders(accountId);
+    const int tutor = 1;
+    SendUnlock(connection, true);
+    std::weak_ptr<Entites::Character> weak = character;
+    std::weak_ptr<Net::Connection> to = connection;
+    players->GetEquip(character->ID, [accountId, weak, to, tutor](std::shared_ptr<CompactEquip> equip) {
+        auto connection = to.lock();
+        auto* players = Players();
+        auto account = players ? players->GetAccount(accountId) : nullptr;
+        if (!connection || !account || weak.expired()) return;
+        Eco().RequestProperties(connection, accountId, [accountId, weak, to, tutor, equip] {
+            auto connection = to.lock();
+            auto character = weak.lock();
+            auto* players = Players();
+            auto account = players ? players->GetAccount(accountId) : nullptr;
+            if (!connection || !character || !account) return;
+            auto& record = *character->model;
+            AddCharEvent added;
+            added.CharacterId = character->ID;
+            added.CharacterName = character->Name;
+            added.CharacterClassId = ClassId(*character);
+            added.CharacterGender = character->Gender;
+            added.CharacterLevel = record.Level;
+            added.CharacterStrengthCoefficient = record.StrengthCoefficient;
+            added.creation = record.Created;
+            added.CharacterPower = record.Power;
+            added.AccountIsStuff = account->IsStuff;
+            added.charo = character->GetModel();
+            added.equipo = equip;
+            added.tutor = tutor;
+            Characters::Send(connection, added);
+            Characters::SendCurrencies(connection, *character);
+            TutorABEvent tutorEvent;
+            tutorEvent.tutor = tutor;
+            Characters::Send(connection, tutorEvent);
+            Eco().RequestStatistics(accountId, character->ID);
+            Characters::AttachClientObservers(*character, connection);
+            Characters::SendCurrencies(connection, *character);
+            character->Skills() = Store().GetCharacterSkills(character->ID);
+            character->Statistics = Eco().GetAllStatistics(accountId, character->ID);
+            Eco().RequestAchievements(accountId, character->ID);
+            Pve().CreateHolder(accountId, character->ID);
+            Eco().CreateShop(accountId);
+            Eco().CreatePromoHolder(accountId);
+            Eco().SendAchievementsProgress(connection, accountId, character->ID);
+            Characters::SendSkills(connection, *character);
+            Characters::SendAttributes(connection, *character);
+            Eco().QueueCharacterRecalculate(character->ID);
+            SendGloryTimer(connection);
+        });
+    });
+}
+
+void AddCharEvent::Execute() {
+    Log::Info(">>>>> add char event");
+    Shell().CharacterCreated(CharacterId, AccountName.value_or(""), CharacterName.value_or(""), CharacterClassId,
+                             CharacterGender, CharacterLevel, CharacterPower, AccountIsStuff, creation,
+                             CharacterStrengthCoefficient, charo, equipo, tutor);
+}
+
+// ---- deletion ----
+
+void DeleteCharCommand::Execute(const Net::ConnectionPtr& sender) {
+    auto account = AccountOf(sender);
+    if (!account || !charName) return;
+    auto& list = account->Characters;
+    auto found = std::find_if(list.rbegin(), list.rend(), [&](const auto& c) { return c->Name == *charName; });
+    if (found == list.rend()) return;
+    auto character = *found;
+    list.erase(std::next(found).base());
+    // The deleted character can no longer be the one commands act on.
+    if (account->_CurrentCharacter == character) account->_CurrentCharacter = nullptr;
+    auto* characters = App::Manager<Characters>();
+    if (!characters) return;
+    int accountId = account->ID;
+    std::weak_ptr<Net::Connection> to = sender;
+    characters->DeleteCaracter(sender, *character->model, [accountId, to] {
+        auto* players = Players();
+        auto account = players ? players->GetAccount(accountId) : nullptr;
+        if (!account) return;
+        std::vector<int> ids;
+        for (const auto& c : account->Characters) ids.push_back(c->ID);
+        if (ids.empty()) {
+            Characters::Send(to.lock(), AskForCharactersEvent());
+            return;
+        }
+        auto gathered = std::make_shared<AskForCharactersEvent>();
+        auto left = std::make_shared<std::size_t>(ids.size());
+        for (int id : ids)
+            players->GetEquip(id, [id, gathered, left, to](std::shared_ptr<CompactEquip> equip) {
+                if (equip) {
+                    equip->charid = id;
+                    gathered->equips.push_back(equip);
+                }
+                if (--*left == 0) Characters::Send(to.lock(), *gathered);
+            });
+    });
+}
+
+// ---- currencies ----
+
+void SetCurrenciesEvent::Execute() { Shell().SetCurrencies(gold, crystal, jetoni); }
+
+// ---- selection ----
+
+void SelectCharCommand::Execute(const Net::ConnectionPtr& sender) {
+    Log::Info("SELCTCHAR DEBUG: try to get acc and character");
+    auto account = AccountOf(sender);
+    if (!account || !charName) return;
+    std::shared_ptr<Entites::Character> chosen;
+    for (const auto& c : account->Characters)
+        if (c->Name == *charName) {
+            Log::Info("SELCTCHAR DEBUG: set current character {}", c->ID);
+            c->SetLastLogin(LocalNow());
+            account->SetCurrentCharacter(c);
+            chosen = c;
+        }
+    if (!chosen) return;
+    Log::Info("SELCTCHAR DEBUG: acc and character founded {}", chosen->ID);
+    Log::Info("SELCTCHAR DEBUG: remove existed holders");
+    const int accountId = account->ID;
+    Pve().RemoveAccountHolders(accountId);
+    Eco().RemovePropertiesHolders(accountId);
+    Eco().RemoveStatisticsHolders(accountId);
+    Eco().RemoveAchievementsHolders(accountId);
+    Log::Info("SELCTCHAR DEBUG: holders removed. now get equip");
+    auto* players = Players();
+    if (!players) return;
+    std::weak_ptr<Net::Connection> to = sender;
+    std::weak_ptr<Entites::Character> weak = chosen;
+    players->GetEquip(chosen->ID, [accountId, to, weak](std::shared_ptr<CompactEquip> equip) {
+        auto sender = to.lock();
+        auto character = weak.lock();
+        auto* players = Players();
+        auto account = players ? players->GetAccount(accountId) : nullptr;
+        if (!sender || !character || !account || account->CurrentCharacter() != character) return;
+        Log::Info("RUNTIME ca {}", equip ? "CompactEquip" : "null");
+        Log::Info("RUNTIME model {}", account->ToString());
+        auto model = character->GetModel();
+        LoggedCharEvent logged;
+        logged.Staff = account->IsStuff;
+        logged.AccountName = account->Name;
+        logged.Character = character->ID;
+        logged.Class = ClassId(*character);
+        logged.Name = character->Name;
+        logged.Gender = character->Gender;
+        logged.Power = model->BasePower;
+        logged.Level = model->Level;
+        logged.AP = model->Points;
+        logged.Vip = character->IsVip();
+        logged.strengthCoef = character->StrengthCoefficient;
+        logged.charo = model;
+        logged.equipo = equip;
+        Characters::Send(sender, logged);
+        Eco().RequestProperties(sender, accountId, [accountId, to, weak] {
+            auto sender = to.lock();
+            auto character = weak.lock();
+            auto* players = Players();
+            auto account = players ? players->GetAccount(accountId) : nullptr;
+            if (!sender || !character || !account) return;
+            Log::Info("RUNTIME cc {}", character->ID);
+            Eco().RequestStatistics(accountId, character->ID);
+            int g1 = Eco().GetStatitic(accountId, character->ID, "G1");
+            Log::Info("RUNTIME ssm Managers.Statistics");
+            Log::Info("RUNTIME lv {}", g1);
+            auto player = players->GetPlayer(accountId);
+            Log::Info("RUNTIME p {}", player ? "Entites.Player" : "null");
+            Log::Info("RUNTIME c {}", player && player->Connection ? "Connection" : "null");
+            if (player) SendUnlock(player->Connection, g1 < 8);
+            Characters::AttachClientObservers(*character, sender);
+            Log::Info("RUNTIME s {}", character->Skills().size());
+            Log::Info("RUNTIME g {}", character->Gold.Value());
+            Characters::SendCurrencies(sender, *character);
+            Log::Info("SEND TTL 1 {}", GloryTimer());
+            SendGloryTimer(sender);
+            Pve().CreateHolder(accountId, character->ID);
+            Eco().CreateShop(accountId);
+            Eco().CreatePromoHolder(accountId);
+            Eco().RequestAchievements(accountId, character->ID);
+            character->Statistics = Eco().GetAllStatistics(accountId, character->ID);
+            character->Skills() = Store().GetCharacterSkills(character->ID);
+            Characters::SendAttributes(sender, *character);
+            Characters::SendSkills(sender, *character);
+            Battle().RemoveProxiesOf(accountId);
+            double elapsed = WallClock::LocalNow() - character->LastLevelUp.ToUnixSeconds();
+            Eco().SetStatistic(accountId, character->ID, "levelStayTime", static_cast<int>(elapsed / 60));
+            Eco().QueueCharacterRecalculate(character->ID);
+            Match().RejoinDuelLobby(character->ID);
+            auto battle = Battle().ReconnectPlayerToBattle(sender, accountId);
+            if (battle.asPlayer) return;
+            Match().ReattachTournament(sender, character->ID, battle.anyUnit);
+            Log::Info("JJJJJ");
+        });
+    });
+}
