@@ -1,6 +1,7 @@
 #include "platform/scene/resources.h"
 
 #include "platform/log/log.h"
+#include "platform/scene/templates.h"
 
 #include <fstream>
 #include <sstream>
@@ -16,8 +17,25 @@ void Resources::RegisterTemplate(std::string path, Builder builder) {
     templates_.insert_or_assign(std::move(path), TemplateEntry{std::move(builder), nullptr});
 }
 
+namespace {
+// Resource paths name files inside the folder, never outside it.
+bool SafePath(std::string_view path) {
+    return !path.empty() && path.front() != '/' && path.find("..") == std::string_view::npos &&
+           path.find('\\') == std::string_view::npos;
+}
+}  // namespace
+
 Node* Resources::Load(std::string_view path) {
     auto it = templates_.find(path);
+    if (it == templates_.end() && !templateFolder_.empty() && SafePath(path)) {
+        std::ifstream file(templateFolder_ + "/" + std::string(path) + ".json", std::ios::binary);
+        if (!file) return nullptr;
+        std::ostringstream text;
+        text << file.rdbuf();
+        auto node = TemplateFiles::Parse(text.str());
+        if (!node) return nullptr;
+        it = templates_.emplace(std::string(path), TemplateEntry{nullptr, std::move(node)}).first;
+    }
     if (it == templates_.end()) return nullptr;
     if (!it->second.node && it->second.builder) {
         auto node = it->second.builder();
@@ -41,9 +59,7 @@ void Resources::RegisterText(std::string path, std::string text) { texts_.insert
 std::optional<std::string> Resources::LoadText(std::string_view path) const {
     auto it = texts_.find(path);
     if (it != texts_.end()) return it->second;
-    // Resource paths name files inside the folder, never outside it.
-    if (textFolder_.empty() || path.empty() || path.front() == '/' || path.find("..") != std::string_view::npos)
-        return std::nullopt;
+    if (textFolder_.empty() || !SafePath(path)) return std::nullopt;
     for (const std::string& candidate : {std::string(path) + ".txt", std::string(path)}) {
         std::ifstream file(textFolder_ + "/" + candidate, std::ios::binary);
         if (!file) continue;
@@ -84,6 +100,7 @@ void Resources::Reset() {
     sprites_.clear();
     materials_.clear();
     textFolder_.clear();
+    templateFolder_.clear();
 }
 
 }  // namespace Scene

@@ -28,6 +28,8 @@ public:
     // Loads and instantiates in one step; null when missing.
     Node* Spawn(std::string_view path, Node* parent = nullptr);
     bool HasTemplate(std::string_view path) const;
+    // Templates not registered in code are read from <folder>/<path>.json.
+    void SetTemplateFolder(std::string folder) { templateFolder_ = std::move(folder); }
 
     void RegisterText(std::string path, std::string text);
     // A text asset: a registered one, else the file <folder>/<path>.txt or
@@ -58,6 +60,7 @@ private:
     std::map<std::string, SpritePtr, std::less<>> sprites_;
     std::map<std::string, MaterialPtr, std::less<>> materials_;
     std::string textFolder_;
+    std::string templateFolder_;
 };
 
 }  // namespace Scene
