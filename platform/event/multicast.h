@@ -50,6 +50,13 @@ public:
     }
 
     bool HasSubscribers() const { return !slots_.empty(); }
+    // Whether that subscription is still attached (a reset source drops all).
+    bool Has(SubscriptionId id) const {
+        for (auto& s : slots_) {
+            if (s->id == id) return true;
+        }
+        return false;
+    }
     std::size_t Count() const { return slots_.size(); }
 
     // Raising without subscribers does nothing.

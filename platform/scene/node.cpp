@@ -56,6 +56,7 @@ Node::~Node() = default;
 
 Node* Node::Create(std::string name, Node* parent) {
     auto& world = World::Instance();
+    world.EnsureAttached();
     auto node = std::make_shared<Node>(Key{}, std::move(name));
     if (parent) {
         if (parent->destroyed_) {

@@ -64,6 +64,12 @@ void World::AttachToEngine() {
     attached_ = true;
 }
 
+void World::EnsureAttached() {
+    if (attached_ && Engine::Instance().Phase(FramePhase::Update).Has(hooks_[0])) return;
+    DetachFromEngine();
+    AttachToEngine();
+}
+
 void World::DetachFromEngine() {
     if (!attached_) return;
     auto& engine = Engine::Instance();
@@ -489,6 +495,7 @@ std::shared_ptr<Node> World::CloneSubtree(const Node& from, CloneMap& map) {
 
 Node* World::InstantiateNode(const Node* original, Node* parent, bool keepWorld) {
     if (!original || original->destroyed_) return nullptr;
+    EnsureAttached();
     CloneMap map;
     std::shared_ptr<Node> copy;
     {

@@ -42,6 +42,9 @@ public:
     void Reset(std::string firstScene = "Main");
     void AttachToEngine();
     void DetachFromEngine();
+    // Hooks in again when the engine was reset under us (tests that reset
+    // only the engine still get their frames).
+    void EnsureAttached();
 
     Level* ActiveLevel() const { return active_; }
     const std::string& ActiveSceneName() const { return active_->Name(); }

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -294,6 +295,24 @@ TEST_F(LifecycleTest, DestroyDuringUpdateIsSafe) {
     Frames(1);
     EXPECT_FALSE(ra);
     EXPECT_EQ(journal, (std::vector<std::string>{"b.Start", "b.Update", "b.LateUpdate"}));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(SceneEngineReset, ObjectsMadeAfterAnEngineResetStillGetFrames) {
+    Scene::World::Instance().Reset();
+    Engine::Instance().Reset();  // drops every phase hook, the scene's too
+    Routines::Shared().DetachFromEngine();
+    Routines::Shared().AttachToEngine();
+    journal.clear();
+    Node* node = Node::Create("n");
+    node->AddComponent<Recorder>("a");
+    Engine::Instance().Step(0.1f);
+    EXPECT_NE(std::find(journal.begin(), journal.end(), "a.Update"), journal.end());
+    Scene::World::Instance().Reset();
+    Engine::Instance().Reset();
 }
 
 }  // namespace
