@@ -69,9 +69,24 @@ void Input::BeginFrame() {
                 if (pointerHeld_) pointerUp_ = true;
                 pointerHeld_ = false;
                 break;
-            case Kind::TouchBegin: touches_.push_back({e.finger, e.position, {}, TouchPhase::Began}); break;
+            case Kind::TouchBegin:
+                touches_.push_back({e.finger, e.position, {}, TouchPhase::Began});
+                // The first finger is also the primary pointer, as on a phone.
+                if (e.finger == 0) {
+                    pointer_ = e.position;
+                    if (!pointerHeld_) pointerDown_ = true;
+                    pointerHeld_ = true;
+                }
+                break;
             case Kind::TouchMove:
             case Kind::TouchEnd:
+                if (e.finger == 0) {
+                    pointer_ = e.position;
+                    if (e.kind == Kind::TouchEnd && pointerHeld_) {
+                        pointerUp_ = true;
+                        pointerHeld_ = false;
+                    }
+                }
                 for (auto& t : touches_) {
                     if (t.fingerId != e.finger) continue;
                     t.deltaPosition = e.position - t.position;

@@ -33,7 +33,7 @@ public:
     bool GetKey(std::string_view key) const { return held_.count(std::string(key)) != 0; }
     bool GetKeyUp(std::string_view key) const { return up_.count(std::string(key)) != 0; }
     bool AnyKeyDown() const { return !down_.empty(); }
-    // Button 0 is the primary pointer (a mouse button or the first touch).
+    // Button 0 is the primary pointer (a mouse button or finger 0).
     bool GetMouseButtonDown(int button) const { return button == 0 && pointerDown_; }
     bool GetMouseButton(int button) const { return button == 0 && pointerHeld_; }
     bool GetMouseButtonUp(int button) const { return button == 0 && pointerUp_; }

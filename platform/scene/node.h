@@ -145,6 +145,16 @@ void DestroyImmediate(Component* component);
 // A copy of original with its components (field values kept) and children;
 // handles inside the copied subtree point at the copy.
 Node* Instantiate(const Node* original, Node* parent = nullptr, bool keepWorld = false);
+// The same for a component: the matching component of the copy.
+template <class T>
+T* Instantiate(const T* original, Node* parent = nullptr, bool keepWorld = false) {
+    if (!original || !original->GetNode()) return nullptr;
+    const Node* from = original->GetNode();
+    std::size_t index = 0;
+    while (index < from->ComponentCount() && from->ComponentAt(index) != original) ++index;
+    Node* copy = Instantiate(from, parent, keepWorld);
+    return copy ? dynamic_cast<T*>(copy->ComponentAt(index)) : nullptr;
+}
 // Keeps a root node alive across single scene loads.
 void DontDestroyOnLoad(Node* node);
 

@@ -16,6 +16,10 @@ int Screen::height = 1080;
 float Screen::dpi = 160.0f;
 
 namespace {
+std::vector<std::string>& PropertyNames() {
+    static std::vector<std::string> names;
+    return names;
+}
 std::uint8_t ToByte(float v) { return static_cast<std::uint8_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); }
 }  // namespace
 
@@ -94,6 +98,29 @@ Vec2 PropertySet::GetTextureOffset(std::string_view name) const {
 std::shared_ptr<Texture> PropertySet::GetTexture(std::string_view name) const {
     auto it = textures.find(name);
     return it == textures.end() ? nullptr : it->second;
+}
+
+int Shader::PropertyToID(std::string_view name) {
+    auto& names = PropertyNames();
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        if (names[i] == name) return static_cast<int>(i) + 1;
+    }
+    names.emplace_back(name);
+    return static_cast<int>(names.size());
+}
+
+const std::string& Shader::PropertyName(int id) {
+    static const std::string none;
+    auto& names = PropertyNames();
+    return id >= 1 && static_cast<std::size_t>(id) <= names.size() ? names[static_cast<std::size_t>(id) - 1] : none;
+}
+
+std::vector<MaterialPtr>& MeshRenderer::materials() {
+    if (!ownMaterials_) {
+        for (auto& m : sharedMaterials) m = m ? std::make_shared<Material>(*m) : std::make_shared<Material>();
+        ownMaterials_ = true;
+    }
+    return sharedMaterials;
 }
 
 MaterialPtr Renderer::material() {

@@ -60,6 +60,12 @@ public:
 };
 using SpritePtr = std::shared_ptr<Sprite>;
 
+// Shader property names as numbers, for code that looks them up once.
+struct Shader {
+    static int PropertyToID(std::string_view name);
+    static const std::string& PropertyName(int id);  // "" for an unknown number
+};
+
 // Named shader properties.
 struct PropertySet {
     std::map<std::string, float, std::less<>> floats;
@@ -84,6 +90,11 @@ struct PropertySet {
     }
     std::shared_ptr<Texture> GetTexture(std::string_view name) const;
     void Clear() { *this = PropertySet{}; }
+
+    void SetFloat(int id, float value) { SetFloat(Shader::PropertyName(id), value); }
+    float GetFloat(int id) const { return GetFloat(Shader::PropertyName(id)); }
+    void SetColor(int id, Color value) { SetColor(Shader::PropertyName(id), value); }
+    Color GetColor(int id) const { return GetColor(Shader::PropertyName(id)); }
 };
 
 class Material : public PropertySet {
@@ -113,6 +124,17 @@ public:
 private:
     PropertyBlock block_;
     bool ownMaterial_ = false;
+};
+
+// A renderer of several materials (a skeleton's body, say).
+class MeshRenderer : public Renderer {
+public:
+    std::vector<MaterialPtr> sharedMaterials;
+    // The renderer's own copies, made on first use.
+    std::vector<MaterialPtr>& materials();
+
+private:
+    bool ownMaterials_ = false;
 };
 
 class SpriteRenderer : public Renderer {

@@ -129,6 +129,33 @@ TEST_F(ScenesTest, MaterialPropertiesAndBlocks) {
     EXPECT_EQ(read.GetTextureOffset("_MainTex"), Scene::Vec2(0.25f, 0));
 }
 
+TEST_F(ScenesTest, MeshRendererMaterialsAndPropertyIds) {
+    const int tint = Scene::Shader::PropertyToID("_Tint");
+    EXPECT_EQ(Scene::Shader::PropertyToID("_Tint"), tint);
+    EXPECT_NE(Scene::Shader::PropertyToID("_Glow"), tint);
+    auto shared = std::make_shared<Scene::Material>("Body");
+    Node* body = Node::Create("Player");
+    auto* renderer = body->AddComponent<Scene::MeshRenderer>();
+    renderer->sharedMaterials = {shared};
+    renderer->materials()[0]->SetColor("_Color", {1, 1, 1, 0.5f});
+    EXPECT_FALSE(shared->HasColor("_Color"));
+    Scene::PropertyBlock block;
+    block.SetFloat(tint, 0.25f);
+    EXPECT_EQ(block.GetFloat("_Tint"), 0.25f);
+}
+
+TEST_F(ScenesTest, InstantiatingAComponentGivesTheCopysComponent) {
+    auto prefab = Node::CreateDetached("Unit");
+    prefab->AddComponent<Scene::Collider2D>();
+    auto* camera = prefab->AddComponent<Scene::Camera>();
+    camera->orthographicSize = 7;
+    auto* copy = Scene::Instantiate(camera);
+    ASSERT_NE(copy, nullptr);
+    EXPECT_NE(copy, camera);
+    EXPECT_EQ(copy->orthographicSize, 7);
+    EXPECT_TRUE(copy->GetNode()->InWorld());
+}
+
 TEST_F(ScenesTest, CameraTurnsScreenPointsIntoWorldPoints) {
     Scene::Screen::width = 800;
     Scene::Screen::height = 600;
@@ -194,9 +221,16 @@ TEST_F(ScenesTest, TouchesMoveThroughTheirPhases) {
     Frames(1);
     EXPECT_EQ(input.GetTouch(0).phase, Scene::TouchPhase::Moved);
     EXPECT_EQ(input.GetTouch(0).deltaPosition, Scene::Vec2(3, 4));
+    input.TouchBegin(0, {7, 8});  // the first finger is the primary pointer too
     input.TouchEnd(3, {4, 5});
     Frames(1);
     EXPECT_EQ(input.GetTouch(0).phase, Scene::TouchPhase::Ended);
+    EXPECT_TRUE(input.GetMouseButtonDown(0));
+    EXPECT_EQ(input.MousePosition(), Scene::Vec3(7, 8, 0));
+    input.TouchEnd(0, {9, 9});
+    Frames(1);
+    EXPECT_EQ(input.TouchCount(), 1);
+    EXPECT_TRUE(input.GetMouseButtonUp(0));
     Frames(1);
     EXPECT_EQ(input.TouchCount(), 0);
 }
