@@ -103,8 +103,10 @@ std::string Library::CacheFile(const std::string& address) const {
         name.find('\0') != std::string::npos) {
         return "";
     }
+    // Without a data folder nothing is cached (never the working directory).
     const std::string folder = Config ? Config->DataFolder : std::string();
-    return (folder.empty() ? std::string(".") : folder) + "/" + name;
+    if (folder.empty()) return "";
+    return folder + "/" + name;
 }
 
 std::string Library::Rewrite(std::string text) const {
