@@ -57,9 +57,17 @@ void Definitions::Ask() {
     });
 }
 
+void Definitions::Retire() {
+    if (!Holder) return;
+    retired.push_back(std::move(Holder));
+    // A back end that prepares for hours must not grow the process without
+    // bound; readers of a preparing document only look at the latest ones.
+    if (retired.size() > MaxRetired) retired.erase(retired.begin());
+}
+
 void Definitions::ResponceHandler(std::shared_ptr<Models::DefinitionsHolder> answer) {
     if (!answer) return;
-    if (Holder) retired.push_back(std::move(Holder));
+    Retire();
     Holder = std::move(answer);
     if (Holder->Loading) {
         retry = AppController::Run(Retry());
@@ -130,7 +138,7 @@ std::shared_ptr<Models::DefinitionsHolder> Definitions::Load(std::string_view te
 }
 
 void Definitions::SetLoaded(std::shared_ptr<Models::DefinitionsHolder> holder) {
-    if (Holder) retired.push_back(std::move(Holder));
+    Retire();
     Holder = std::move(holder);
     ready = Holder != nullptr;
 }

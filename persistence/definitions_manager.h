@@ -49,12 +49,14 @@ public:
     void SetLoaded(std::shared_ptr<Models::DefinitionsHolder> holder);
 
 private:
+    static constexpr std::size_t MaxRetired = 4;
     void Ask();
+    void Retire();
 
     bool ready = false;
     std::string action;
     bool isDevice = false;
-    // Earlier, incomplete documents stay alive: their records may still be
+    // The last few earlier documents stay alive: their records may still be
     // referenced by whatever read them during start-up.
     std::vector<std::shared_ptr<Models::DefinitionsHolder>> retired;
     // Answers and the retry wait never reach a manager that is gone.
