@@ -1,6 +1,7 @@
 // The web API paths the game calls and how the stand-in answers them.
 
 #include "platform/log/log.h"
+#include "tools/webapi/routes_sessions.h"
 #include "tools/webapi/server.h"
 #include "tools/webapi/store.h"
 
@@ -315,6 +316,7 @@ void Server::AddRoutes() {
         a.body = Json{{"data", **gold}, {"error", ""}};
         return a;
     });
+    AddSessionRoutes(*this, options_.databaseEnv);
 }
 
 }  // namespace WebApi

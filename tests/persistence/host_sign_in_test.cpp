@@ -1,0 +1,275 @@
+// Sign-in end to end in host mode: the server and a client in one process
+// over the in-memory transport, the stand-in web back end and the database.
+
+#include "core/app.h"
+#include "core/app_controller.h"
+#include "core/client.h"
+#include "core/managers_container.h"
+#include "core/messages/session_notices.h"
+#include "core/messages/sign_in.h"
+#include "core/players.h"
+#include "core/serialize_provider.h"
+#include "core/server.h"
+#include "core/sign_in_shell.h"
+#include "core/tools.h"
+#include "core/traffic_log.h"
+#include "platform/http/http.h"
+#include "persistence/database.h"
+#include "persistence/requests.h"
+#include "platform/log/log.h"
+#include "platform/net/network_manager.h"
+#include "tests/support/database_fixture.h"
+#include "tests/support/webapi_stand_in.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
+namespace {
+
+class RecordingShell : public SignInShell {
+public:
+    std::string accName, secretNick, secret, token, failed;
+    void SetServerTimeDelta(std::int32_t) override {}
+    void SetAccName(const std::string& name) override { accName = name; }
+    void SetCharacter(std::int32_t, const std::string&, const std::string&, std::int32_t, std::int32_t, std::int32_t,
+                      std::int32_t, bool, std::int32_t, bool, std::int32_t, const Sys::DateTime&,
+                      const Models::Character&, const CompactEquip&) override {}
+    void ClearAfterLogout() override {}
+    void SetServerVersionText(const std::string&) override {}
+    void UpdatePopup() override {}
+    void ReceiveFacebookAns(const std::string&, const std::string&) override {}
+    void LoginFailed(const std::string& error) override { failed = error; }
+    void StoreSecret(const std::string& nickname, const std::string& s) override {
+        secretNick = nickname;
+        secret = s;
+    }
+    void StoreReconnectToken(const std::string& t) override { token = t; }
+    void PlayerLogin(const std::string&) override {}
+    void ResetArenaCards() override {}
+    void RequestWinsRating() override {}
+    void OpenBackpackLastSlot() override {}
+    bool ArenaSearchEnlarged() override { return false; }
+    void CancelArenaSearch() override {}
+    bool RematchWindowOpen() override { return false; }
+    void CloseRematchWindow() override {}
+    void RemoveAllVisuals() override {}
+};
+
+// A second client that talks straight to the layer and keeps the events.
+class Peer : public Net::NetworkManager {
+public:
+    std::vector<std::shared_ptr<IEvent>> events;
+    explicit Peer(int port) {
+        settings.Transport = Net::TransportKind::Memory;
+        settings.NetworkPort = port;
+        GetClient().RegisterHandler(EventMessage::MessageId, [this](const Net::NetworkMessage& m) {
+            EventMessage envelope;
+            Wire::Reader r(m.body);
+            if (!envelope.Deserialize(r) || !envelope.Value) return;
+            SerializeProviderBinaryFormatter provider;
+            events.push_back(provider.DeserializeAs<IEvent>(*envelope.Value));
+        });
+    }
+    void Send(const ICommand& command) {
+        SerializeProviderBinaryFormatter provider;
+        CommandMessage envelope;
+        envelope.Value = provider.Serialize(command);
+        std::vector<std::uint8_t> body;
+        Wire::Writer writer(body);
+        envelope.Serialize(writer);
+        ClientConnection()->Send(CommandMessage::MessageId, body);
+    }
+    template <class T>
+    std::shared_ptr<T> Last() const {
+        for (auto it = events.rbegin(); it != events.rend(); ++it) {
+            if (auto e = std::dynamic_pointer_cast<T>(*it)) return e;
+        }
+        return nullptr;
+    }
+};
+
+class HostSignInTest : public DatabaseFixture {
+protected:
+    void SetUp() override {
+        DatabaseFixture::SetUp();
+        if (HasFatalFailure()) return;
+        folder = std::filesystem::temp_directory_path() /
+                 ("host-sign-in-" + std::to_string(::getpid()) + "-" +
+                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::create_directories(folder);
+        std::ofstream(folder / "db.env") << "GAME_DB_SOCKET=" << Settings().Socket << "\n"
+                                         << "GAME_DB_NAME=" << Settings().Database << "\n"
+                                         << "GAME_DB_USER=" << Settings().User << "\n"
+                                         << "GAME_DB_PASSWORD=" << Settings().Password << "\n";
+        webapi = std::make_unique<WebApiStandIn>("", (folder / "db.env").string());
+        ASSERT_TRUE(webapi->Running());
+
+        TrafficLog::CloseAllForTests();
+        Tools::Platform().editor = true;
+        root = std::make_unique<AppController>();
+        root->Config.DataFolder = (folder / "data").string();
+        root->Config.ServerPort = 0;
+        root->Config.ApiAddress = webapi->Address();
+        root->Config.DatabaseAddress = Settings().Socket;
+        root->Config.DatabaseBase = Settings().Database;
+        root->Config.DatabaseUsername = Settings().User;
+        root->Config.DatabasePassword = Settings().Password;
+        root->Network().settings.Transport = Net::TransportKind::Memory;
+        for (auto manager : std::vector<std::shared_ptr<IManager>>{
+                 std::make_shared<Managers::Requests>(), std::make_shared<Managers::Database>(),
+                 std::make_shared<Managers::Server>(), std::make_shared<Managers::Client>(),
+                 std::make_shared<Managers::Players>()})
+            ManagersContainer::RegisterManager(manager);
+        SignInShell::Instance = &shell;
+        App::Client()->StartHost();
+        Frames(3);
+        ASSERT_TRUE(App::Client()->Connected());
+    }
+    void TearDown() override {
+        SignInShell::Instance = nullptr;
+        SessionNoticeHooks::SetAnalyticsUser = nullptr;
+        second.reset();
+        Routines::Shared().StopAll();
+        Http::Client::Shared().CancelAll();
+        if (App::Client()) App::Client()->StopHost();
+        ManagersContainer::UnregisterAll();
+        Managers::Server::CurrentCharacterId = nullptr;
+        Managers::Server::IsSignedIn = nullptr;
+        root.reset();
+        webapi.reset();
+        TrafficLog::CloseAllForTests();
+        Tools::Platform() = {};
+        std::filesystem::remove_all(folder);
+        DatabaseFixture::TearDown();
+    }
+
+    template <class P>
+    static bool RunUntil(P done, int frames = 1500) {
+        for (int i = 0; i < frames && !done(); ++i) {
+            Frames(1, 0.02f);
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        return done();
+    }
+    static void Settle() { RunUntil([] { return false; }, 100); }
+
+    Peer& Second() {
+        second = std::make_unique<Peer>(root->Network().GetServer().ListeningPort());
+        second->StartClient();
+        Frames(3);
+        return *second;
+    }
+    Managers::Players& Players() { return *App::Manager<Managers::Players>(); }
+
+    std::filesystem::path folder;
+    std::unique_ptr<WebApiStandIn> webapi;
+    std::unique_ptr<AppController> root;
+    std::unique_ptr<Peer> second;
+    RecordingShell shell;
+    Log::Capture log;
+};
+
+TEST_F(HostSignInTest, AGuestGetsASessionAndASecretThenSignsInAgainWithIt) {
+    int amplBeforeSession = 0;
+    SessionNoticeHooks::SetAnalyticsUser = [&](const std::string& nick) {
+        if (nick == "Guest_abc123" && Players().players.empty()) ++amplBeforeSession;
+    };
+    LoginByNicknameCommand first;
+    first.Login = "Guest_abc123";
+    App::Client()->Send(first);
+    ASSERT_TRUE(RunUntil([&] { return !shell.accName.empty(); }));
+    EXPECT_EQ(shell.accName, "Guest_abc123");
+    EXPECT_EQ(shell.secretNick, "Guest_abc123");
+    EXPECT_GE(shell.secret.size(), 32u);  // at least 128 bits
+    EXPECT_FALSE(shell.token.empty());
+    ASSERT_EQ(Players().players.size(), 1u);
+    // The analytics ID arrived before the answer made the session.
+    EXPECT_EQ(amplBeforeSession, 1);
+    // Only a salted hash is stored.
+    EXPECT_EQ(Scalar("SELECT COUNT(*) FROM webapi_secret WHERE hash = ?", {shell.secret}), 0);
+    EXPECT_EQ(Scalar("SELECT COUNT(*) FROM webapi_secret"), 1);
+
+    std::string secret = shell.secret;
+    std::string firstToken = shell.token;
+    shell = RecordingShell();
+    LoginByNicknameCommand again;
+    again.Login = "Guest_abc123";
+    again.Secret = secret;
+    App::Client()->Send(again);
+    ASSERT_TRUE(RunUntil([&] { return !shell.accName.empty(); }));
+    EXPECT_TRUE(shell.secret.empty());  // handed out once only
+    EXPECT_NE(shell.token, firstToken);
+    EXPECT_EQ(Players().players.size(), 1u);
+}
+
+TEST_F(HostSignInTest, ASecondClientWithoutTheSecretGetsNoSession) {
+    LoginByNicknameCommand first;
+    first.Login = "Owner";
+    App::Client()->Send(first);
+    ASSERT_TRUE(RunUntil([&] { return !shell.accName.empty(); }));
+    auto owner = Players().players.at(0);
+    auto ownerConnection = owner->Connection;
+    auto ownerAccount = owner->Account;
+
+    Peer& thief = Second();
+    for (const char* guess : {"", "0123456789abcdef0123456789abcdef"}) {
+        LoginByNicknameCommand steal;
+        steal.Login = "Owner";
+        steal.Secret = guess;
+        thief.events.clear();
+        thief.Send(steal);
+        ASSERT_TRUE(RunUntil([&] { return thief.Last<LoginErrorEvent>() != nullptr; })) << guess;
+        EXPECT_EQ(thief.Last<LoggedEvent>(), nullptr);
+    }
+    ASSERT_EQ(Players().players.size(), 1u);
+    EXPECT_EQ(Players().players[0]->Connection, ownerConnection);
+    EXPECT_EQ(Players().players[0]->Account, ownerAccount);
+    // The second refusal came at once, without asking the back end.
+    EXPECT_TRUE(log.ContainsPart("too many sign-in attempts"));
+}
+
+TEST_F(HostSignInTest, AnErrorAnswerMakesNoSession) {
+    webapi->Control("error?kind=string");
+    LoginByNicknameCommand command;
+    command.Login = "Errored";
+    App::Client()->Send(command);
+    Settle();
+    EXPECT_TRUE(Players().players.empty());
+    EXPECT_TRUE(shell.accName.empty());
+    // The switch was used up by that call: the next sign-in succeeds.
+    command.Login = "Afterwards";
+    App::Client()->Send(command);
+    ASSERT_TRUE(RunUntil([&] { return !shell.accName.empty(); }));
+    EXPECT_EQ(Players().players.size(), 1u);
+}
+
+TEST_F(HostSignInTest, AStolenReconnectTokenIsRefused) {
+    LoginByNicknameCommand first;
+    first.Login = "Alice";
+    App::Client()->Send(first);
+    ASSERT_TRUE(RunUntil([&] { return !shell.accName.empty(); }));
+    std::string aliceToken = shell.token;
+
+    Peer& bob = Second();
+    LoginByNicknameCommand bobSignIn;
+    bobSignIn.Login = "Bob";
+    bob.Send(bobSignIn);
+    ASSERT_TRUE(RunUntil([&] { return bob.Last<LoggedEvent>() != nullptr; }));
+    std::string bobToken = bob.Last<LoggedEvent>()->ReconnectToken.value_or("");
+    ASSERT_FALSE(bobToken.empty());
+    EXPECT_NE(bobToken, aliceToken);
+
+    ReconnectCommand steal;
+    steal.Account = "Alice";
+    steal.Token = bobToken;
+    bob.Send(steal);
+    ASSERT_TRUE(RunUntil([&] { return bob.Last<KickEvent>() != nullptr; }));
+    EXPECT_TRUE(log.Contains("RECONNECT DEBUG: refused for Alice"));
+    EXPECT_EQ(Players().GetAccount(Players().players[0]->Connection)->Name, "Alice");
+    EXPECT_EQ(Players().GetConnectionByAccID(Players().players[0]->Account->ID), Players().players[0]->Connection);
+}
+
+}  // namespace
