@@ -1,0 +1,113 @@
+#include "tests/support/database_fixture.h"
+#include "tools/webapi/server.h"
+#include "tools/webapi/store.h"
+
+#include <httplib.h>
+#include <nlohmann/json.hpp>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sys/stat.h>
+
+namespace {
+
+class SessionRoutesTest : public DatabaseFixture {
+protected:
+    void SetUp() override {
+        DatabaseFixture::SetUp();
+        if (HasFatalFailure()) return;
+        folder_ = std::filesystem::temp_directory_path() /
+                  ("session-routes-" + std::to_string(::getpid()) + "-" +
+                   ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::create_directories(folder_ / "data" / "images");
+        std::ofstream(folder_ / "data" / "definitions.json") << R"({"Loading":false})";
+        const auto& s = Settings();
+        std::string env = (folder_ / "env").string();
+        std::ofstream(env) << "GAME_DB_SOCKET=" << s.Socket << "\nGAME_DB_HOST=" << s.Host << "\nGAME_DB_PORT="
+                           << s.Port << "\nGAME_DB_NAME=" << s.Database << "\nGAME_DB_USER=" << s.User
+                           << "\nGAME_DB_PASSWORD=" << s.Password << "\n";
+        ::chmod(env.c_str(), 0600);
+        WebApi::Options options;
+        options.port = 0;
+        options.dataFolder = (folder_ / "data").string();
+        options.databaseEnv = env;
+        server_ = std::make_unique<WebApi::Server>(options);
+        ASSERT_TRUE(server_->StartInBackground());
+        client_ = std::make_unique<httplib::Client>("127.0.0.1", server_->Port());
+    }
+    void TearDown() override {
+        client_.reset();
+        server_.reset();
+        std::filesystem::remove_all(folder_);
+        DatabaseFixture::TearDown();
+    }
+    nlohmann::json Post(const std::string& path, const nlohmann::json& data) {
+        auto r = client_->Post(path, httplib::Params{{"data", data.dump()}});
+        if (!r) return nlohmann::json{{"transport", "failed"}};
+        return nlohmann::json::parse(r->body, nullptr, false);
+    }
+
+    std::filesystem::path folder_;
+    std::unique_ptr<WebApi::Server> server_;
+    std::unique_ptr<httplib::Client> client_;
+};
+
+TEST_F(SessionRoutesTest, ANicknameSignsInAgainOnlyWithItsSecret) {
+    auto first = Post("/character/login/", {{"nickname", "Nick"}, {"facebookRefer", "fb-1"}});
+    ASSERT_EQ(first["error"], "");
+    std::string secret = first["secret"];
+    EXPECT_EQ(secret.size(), 64u);
+    int id = first["data"]["ID"];
+    // A client-given reference neither binds nor finds an account here.
+    EXPECT_EQ(Scalar("SELECT COUNT(*) FROM player_player WHERE facebookReferId IS NOT NULL"), 0);
+
+    for (const nlohmann::json& wrong : {nlohmann::json{{"nickname", "Nick"}},
+                                        nlohmann::json{{"nickname", "Nick"}, {"secret", ""}},
+                                        nlohmann::json{{"nickname", "Nick"}, {"secret", secret.substr(1) + "0"}},
+                                        nlohmann::json{{"nickname", "Other"}, {"facebookRefer", "fb-1"}, {"secret", secret}}}) {
+        auto answer = Post("/character/login/", wrong);
+        if (wrong["nickname"] == "Nick") {
+            EXPECT_EQ(answer["refused"], "wrong secret") << wrong.dump();
+            EXPECT_TRUE(answer["data"].is_null());
+        } else {
+            EXPECT_NE(answer["data"]["ID"], id);  // a new account of its own
+        }
+    }
+    auto again = Post("/character/login/", {{"nickname", "Nick"}, {"secret", secret}});
+    EXPECT_EQ(again["error"], "");
+    EXPECT_EQ(again["data"]["ID"], id);
+    EXPECT_FALSE(again.contains("secret"));
+    EXPECT_EQ(Scalar("SELECT COUNT(*) FROM webapi_secret WHERE hash LIKE ?", {"%" + secret + "%"}), 0);
+}
+
+TEST_F(SessionRoutesTest, UserGetChecksTheStoredPasswordHash) {
+    Post("/character/login/", {{"nickname", "Pat"}});
+    ASSERT_TRUE(server_->GetStore()->SetPassword("Pat", "correct horse"));
+    EXPECT_EQ(Post("/user/get/", {{"username", "Pat"}, {"password", "correct horse"}})["data"]["Name"], "Pat");
+    for (const char* wrong : {"correct hors", "correct horse ", "x"})
+        EXPECT_EQ(Post("/user/get/", {{"username", "Pat"}, {"password", wrong}})["error"], "wrong user name or password");
+    EXPECT_NE(Post("/user/get/", {{"username", "Nobody"}, {"password", "x"}})["error"], "");
+}
+
+TEST_F(SessionRoutesTest, CheckAnswersWhatTheTestSet) {
+    auto plain = Post("/characters/check/", nlohmann::json::object());
+    EXPECT_EQ(plain["resetWins"], 0);
+    EXPECT_TRUE(plain["items"].empty());
+    Post("/stand-in/check/", {{"timeOffset", 30}, {"resetWins", 1}, {"minClientVersion", "1.2.3"},
+                              {"items", {{{"ID", 7}, {"Character", 5}, {"Amount", 2}}}}});
+    auto shaped = Post("/characters/check/", nlohmann::json::object());
+    long long now = std::time(nullptr);
+    EXPECT_NEAR(shaped["serverTime"].get<double>(), double(now + 30), 2.0);
+    EXPECT_EQ(shaped["resetWins"], 1);
+    EXPECT_EQ(shaped["items"].size(), 1u);
+    EXPECT_EQ(shaped["minClientVersion"], "1.2.3");
+    // Items and the wins reset are delivered once; the offset stays.
+    auto next = Post("/characters/check/", nlohmann::json::object());
+    EXPECT_EQ(next["resetWins"], 0);
+    EXPECT_TRUE(next["items"].empty());
+    EXPECT_NEAR(next["serverTime"].get<double>(), double(now + 30), 2.0);
+}
+
+}  // namespace
