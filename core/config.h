@@ -28,10 +28,12 @@ public:
     int NetMaxQueuedBytes = 4 * 1024 * 1024;
     int NetMaxMessagesPerFrame = 500;
     bool NetInactivityCheck = true;
+    // Development only: social sign-in accepts tokens "test:" + external ID.
+    bool SocialTestTokens = false;
 
     REFLECT(Config, "Config", FIELD(IsProduction), FIELD(DatabaseAddress), FIELD(DatabaseBase),
             FIELD(DatabaseUsername), FIELD(DatabasePassword), FIELD(ApiAddress), FIELD(ServerAddress),
             FIELD(ContentRoot), FIELD(HeadlessFramerate), FIELD(ServerPort), FIELD(ListenAddress),
             FIELD(DataFolder), FIELD(NetMaxMessageSize), FIELD(NetMaxQueuedBytes), FIELD(NetMaxMessagesPerFrame),
-            FIELD(NetInactivityCheck))
+            FIELD(NetInactivityCheck), FIELD(SocialTestTokens))
 };

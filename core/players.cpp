@@ -7,6 +7,7 @@
 #include "core/server.h"
 #include "core/session_hooks.h"
 #include "core/session_secrets.h"
+#include "core/social_verifier.h"
 #include "platform/json/json.h"
 #include "platform/log/log.h"
 #include "platform/loop/wall_clock.h"
@@ -54,6 +55,13 @@ Players::~Players() {
 }
 
 void Players::Init() {
+    // No provider is reachable from here: social sign-in stays shut unless a
+    // development run asks for the test tokens.
+    const auto* root = AppController::Instance;
+    if (root && root->Config.SocialTestTokens && !root->Config.IsProduction)
+        SocialSignIn::SetVerifier(std::make_unique<TestTokenVerifier>());
+    else
+        SocialSignIn::SetVerifier(nullptr);
     disconnectSub_ = AppController::OnServerDisconnected.Add([this](const Net::ConnectionPtr& c) { OnDisconnected(c); });
     Managers::Server::IsSignedIn = [](const Net::ConnectionPtr& connection) {
         auto* self = App::Manager<Players>();

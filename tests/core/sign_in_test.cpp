@@ -1,6 +1,7 @@
 #include "core/messages/sign_in.h"
 
 #include "core/app.h"
+#include "core/app_controller.h"
 #include "core/managers_container.h"
 #include "core/players.h"
 #include "core/social_verifier.h"
@@ -145,6 +146,20 @@ TEST_F(SocialSignInTest, ReferUpdateActsOnlyOnTheSendersAccount) {
     own.fbRefer = "fb-1";
     own.Execute(Sender());
     EXPECT_EQ(updated, std::vector<std::string>{"me"});
+}
+
+TEST(SocialTestTokens, OnlyADevelopmentSettingTurnsThemOn) {
+    for (bool production : {false, true}) {
+        AppController root;
+        root.Config.SocialTestTokens = true;
+        root.Config.IsProduction = production;
+        ManagersContainer::RegisterManager(std::make_shared<Managers::Players>());
+        EXPECT_EQ(SocialSignIn::Verifier().Verify("fb-1", "test:fb-1", true, false, false), !production);
+        EXPECT_FALSE(SocialSignIn::Verifier().Verify("", "test:", true, false, false));
+        ManagersContainer::UnregisterAll();
+    }
+    SocialSignIn::SetVerifier(nullptr);
+    EXPECT_FALSE(SocialSignIn::Verifier().Verify("fb-1", "test:fb-1", true, false, false));
 }
 
 }  // namespace
