@@ -1,4 +1,5 @@
 #include "platform/scene/input.h"
+#include "platform/scene/render.h"
 #include "platform/scene/resources.h"
 #include "platform/scene/world.h"
 #include "platform/ui/controls.h"
@@ -219,6 +220,31 @@ TEST_F(UiTest, DragsBeginPastTheThreshold) {
     EXPECT_EQ(d->begins, 1);
     EXPECT_EQ(d->drags, 3);
     EXPECT_EQ(d->ends, 1);
+}
+
+class Building : public Scene::Component, public Scene::PointerTarget {
+public:
+    int presses = 0, releases = 0;
+    void OnPointerPress() override { ++presses; }
+    void OnPointerRelease() override { ++releases; }
+};
+
+TEST_F(UiTest, DriverTapsWorldCollidersThroughTheMainCamera) {
+    Node* cameraNode = Node::Create("Main Camera");
+    cameraNode->SetTag("MainCamera");
+    cameraNode->SetLocalPosition({0, 0, -10});
+    cameraNode->AddComponent<Scene::Camera>()->orthographicSize = 6;
+    Node* temple = Node::Create("Temple");
+    temple->SetLocalPosition({4, -2, 0});
+    temple->AddComponent<Scene::Collider2D>()->size = {2, 2};
+    auto* building = temple->AddComponent<Building>();
+    ASSERT_TRUE(Driver::Tap(temple));
+    EXPECT_EQ(building->presses, 1);
+    EXPECT_EQ(building->releases, 1);
+    // The UI does not see a world object under the pointer.
+    EXPECT_FALSE(UI::EventSystem::current()->IsPointerOverGameObject());
+    temple->SetActive(false);
+    EXPECT_FALSE(Driver::Tap(temple));
 }
 
 TEST_F(UiTest, CommandCaptureCollectsWhileItLives) {
