@@ -100,13 +100,14 @@ public:
     bool isGp = false;
     bool isAp = false;
     // The provider's token for `who`, and the secret of the stored account
-    // name the client offers (`player` or `autho`).
+    // name the client offers (`player` or `autho`); properties, so the
+    // traffic log leaves them out.
     std::optional<std::string> token;
     std::optional<std::string> secret;
 
     void Execute(const Net::ConnectionPtr& sender) override;
     REFLECT(CheckFacebookCommand, "CheckFacebookCommand", FIELD(who), FIELD(player), FIELD(autho), FIELD(isFb),
-            FIELD(isGp), FIELD(isAp), FIELD(token), FIELD(secret))
+            FIELD(isGp), FIELD(isAp), PROPERTY(token), PROPERTY(secret))
 };
 
 class CheckFacebookEvent : public IEvent {
@@ -217,11 +218,12 @@ public:
     std::optional<std::string> Account;
     std::optional<std::string> Character;
     std::optional<std::string> scene;
-    // The token of the session being resumed (LoggedEvent handed it out).
+    // The token of the session being resumed (LoggedEvent handed it out); a
+    // property, so the traffic log leaves it out.
     std::optional<std::string> Token;
 
     void Execute(const Net::ConnectionPtr& sender) override;
-    REFLECT(ReconnectCommand, "ReconnectCommand", FIELD(Account), FIELD(Character), FIELD(scene), FIELD(Token))
+    REFLECT(ReconnectCommand, "ReconnectCommand", FIELD(Account), FIELD(Character), FIELD(scene), PROPERTY(Token))
 };
 
 class HandleRecEvent : public IEvent {

@@ -5,6 +5,7 @@
 #include "core/managers_container.h"
 #include "core/players.h"
 #include "core/social_verifier.h"
+#include "core/traffic_log.h"
 #include "tests/support/engine_fixture.h"
 #include "tests/support/session_fakes.h"
 
@@ -146,6 +147,25 @@ TEST_F(SocialSignInTest, ReferUpdateActsOnlyOnTheSendersAccount) {
     own.fbRefer = "fb-1";
     own.Execute(Sender());
     EXPECT_EQ(updated, std::vector<std::string>{"me"});
+}
+
+TEST(SignInCommands, SecretsStayOutOfTheTrafficLog) {
+    LoginByNicknameCommand nickname;
+    nickname.Login = "Nick";
+    nickname.Secret = "secret-1";
+    CheckFacebookCommand social;
+    social.who = "fb-1";
+    social.token = "secret-2";
+    social.secret = "secret-3";
+    ReconnectCommand reconnect;
+    reconnect.Account = "Nick";
+    reconnect.Token = "secret-4";
+    LoginCommand login;
+    login.Login = "Nick";
+    login.Password = "secret-5";
+    for (const ICommand* command : std::initializer_list<const ICommand*>{&nickname, &social, &reconnect, &login})
+        EXPECT_EQ(TrafficLog::PayloadText(*command).find("secret-"), std::string::npos) << command->GetClass().fullName;
+    EXPECT_NE(TrafficLog::PayloadText(social).find("fb-1"), std::string::npos);
 }
 
 TEST(SocialTestTokens, OnlyADevelopmentSettingTurnsThemOn) {
