@@ -1,0 +1,29 @@
+#pragma once
+// The login window as the sign-in events use it. Only what they call so
+// far; the login window itself comes with the client shell.
+
+#include <cstdint>
+#include <string>
+
+namespace Windows {
+
+class LoginWindowController {
+public:
+    // The server version text of the window.
+    static std::string ServerVersion;
+    static int UpdatePopupShown;
+    static void UpdatePopup() { ++UpdatePopupShown; }
+    static void ReceiveFacebookAns(const std::string& ans, const std::string& guest);
+    // The last refused sign-in, shown on the window.
+    static std::string LastError;
+
+    // The preference store's entries the sign-in writes: the nickname with
+    // its secret, and the session's reconnect token.
+    static std::string StoredPlayer;
+    static std::string StoredSecret;
+    static std::string ReconnectToken;
+    static std::string LastFacebookAnswer;
+    static std::string LastGuest;
+};
+
+}  // namespace Windows
