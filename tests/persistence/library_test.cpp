@@ -84,13 +84,23 @@ protected:
         library_->Init();
     }
 
+    // Frames of 0.05 s until the predicate holds; bounded by wall time, not
+    // by frames, so a loaded machine does not fail a slow answer.
     template <class P>
-    static bool RunUntil(P done, int frames = 600) {
-        for (int i = 0; i < frames && !done(); ++i) {
+    static bool RunUntil(P done, double seconds = 60) {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+        while (!done() && std::chrono::steady_clock::now() < end) {
             Frames(1, 0.05f);
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
         return done();
+    }
+    // A fixed number of frames, with time for answers in flight.
+    static void RunFrames(int frames) {
+        for (int i = 0; i < frames; ++i) {
+            Frames(1, 0.05f);
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
     }
 
     std::vector<std::string> ImageRequests() const {
@@ -172,7 +182,7 @@ TEST_F(LibraryTest, FiveFailuresCountDownThenParkUntilReconnet) {
         return lines;
     };
     ASSERT_TRUE(RunUntil([&] { return failures().size() == 5; }));
-    RunUntil([] { return false; }, 60);  // three seconds more: parked, nothing new
+    RunFrames(60);  // three seconds more: parked, nothing new
     std::vector<std::string> expected;
     for (int tries = 5; tries >= 1; --tries) {
         expected.push_back("Ошибка загрузки ресурса ( " + url + " ) попыток " + std::to_string(tries));
@@ -255,10 +265,10 @@ TEST_F(LibraryTest, UninitEndsWaitingAndStopsDownloads) {
     server_->Control("fail?count=100");
     UI::Image* image = NewImage("Icon");
     library_->SetImageSprite(image, "icons/sword.png");
-    RunUntil([&] { return ImageRequests().size() >= 1; });
+    ASSERT_TRUE(RunUntil([&] { return ImageRequests().size() >= 1; }));
     library_->Uninit();
     EXPECT_FALSE(library_->Ready());
-    RunUntil([] { return false; }, 60);
+    RunFrames(60);
     EXPECT_EQ(ImageRequests().size(), 1u);
     EXPECT_EQ(Routines::Shared().Count(), 0u);
 }
