@@ -68,7 +68,7 @@ public:
     explicit Reader(const Db::Row& row) : row_(row) {}
 
     const Db::Value* Column(std::string_view name) {
-        const Db::Value* v = row_.Find(name);
+        const Db::Value* v = row_.Find(name, &next_);
         if (!v) Fail(fmt::format("no column {}", name));
         return v;
     }
@@ -144,6 +144,7 @@ private:
     }
 
     const Db::Row& row_;
+    std::size_t next_ = 0;  // records read their columns in statement order
     std::string problem_;
 };
 

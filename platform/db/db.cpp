@@ -23,10 +23,12 @@ void InitLibrary() {
     std::call_once(once, [] { mysql_library_init(0, nullptr, nullptr); });
 }
 
+// Column names are ASCII; other bytes must match exactly.
+char FoldAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
 bool EqualsIgnoreCase(std::string_view a, std::string_view b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
-           });
+    return a.size() == b.size() &&
+           std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return FoldAscii(x) == FoldAscii(y); });
 }
 
 bool IsIntegerType(enum_field_types t) {
@@ -123,14 +125,23 @@ std::string ToText(const Value& v) {
     return std::visit(Visitor{}, v);
 }
 
-const Value* Row::Find(std::string_view column) const {
-    for (std::size_t i = 0; i < columns_->size(); ++i)
-        if (EqualsIgnoreCase((*columns_)[i], column)) return &values_[i];
+const Value* Row::Find(std::string_view column, std::size_t* hint) const {
+    const auto& names = *columns_;
+    if (hint && *hint < names.size() && EqualsIgnoreCase(names[*hint], column)) return &values_[(*hint)++];
+    for (std::size_t i = 0; i < names.size(); ++i)
+        if (EqualsIgnoreCase(names[i], column)) {
+            if (hint) *hint = i + 1;
+            return &values_[i];
+        }
     return nullptr;
 }
 
 struct Connection::Statement {
     MYSQL_STMT* stmt = nullptr;
+    // The result's columns, read once: a prepared statement keeps its shape.
+    std::shared_ptr<const std::vector<std::string>> names;
+    std::vector<enum_field_types> types;
+    std::vector<bool> isUnsigned;
     ~Statement() {
         if (stmt) mysql_stmt_close(stmt);
     }
@@ -222,9 +233,9 @@ Result Connection::Open() {
 Connection::Statement* Connection::GetStatement(std::string_view sql, Result& result) {
     result = Open();
     if (!result) return nullptr;
-    std::string key(sql);
-    auto it = statements_.find(key);
+    auto it = statements_.find(sql);
     if (it != statements_.end()) return it->second.get();
+    std::string key(sql);
     auto statement = std::make_unique<Statement>();
     statement->stmt = mysql_stmt_init(mysql_);
     if (!statement->stmt) {
@@ -241,7 +252,10 @@ Connection::Statement* Connection::GetStatement(std::string_view sql, Result& re
     return statements_.emplace(std::move(key), std::move(statement)).first->second.get();
 }
 
-void Connection::DropStatement(std::string_view sql) { statements_.erase(std::string(sql)); }
+void Connection::DropStatement(std::string_view sql) {
+    auto it = statements_.find(sql);
+    if (it != statements_.end()) statements_.erase(it);
+}
 
 Result Connection::Prepare(std::string_view sql) {
     Result result;
@@ -321,18 +335,33 @@ Result Connection::Execute(std::string_view sql, std::span<const Value> values, 
         return r;
     }
 
-    MYSQL_RES* meta = mysql_stmt_result_metadata(stmt);
-    if (!meta) {
+    const unsigned columnCount = mysql_stmt_field_count(stmt);
+    if (columnCount == 0) {
         result.LastInsertId = mysql_stmt_insert_id(stmt);
         result.AffectedRows = mysql_stmt_affected_rows(stmt);
         return result;
     }
-
-    const unsigned columnCount = mysql_num_fields(meta);
-    MYSQL_FIELD* fields = mysql_fetch_fields(meta);
-    auto names = std::make_shared<std::vector<std::string>>();
-    names->reserve(columnCount);
-    for (unsigned i = 0; i < columnCount; ++i) names->emplace_back(fields[i].name, fields[i].name_length);
+    if (!statement->names || statement->names->size() != columnCount) {
+        MYSQL_RES* meta = mysql_stmt_result_metadata(stmt);
+        if (!meta) {
+            Result r = FailStatement(*statement, stmt);
+            if (mysql_) DropStatement(sql);
+            return r;
+        }
+        MYSQL_FIELD* fields = mysql_fetch_fields(meta);
+        auto names = std::make_shared<std::vector<std::string>>();
+        statement->types.clear();
+        statement->isUnsigned.clear();
+        for (unsigned i = 0; i < columnCount; ++i) {
+            names->emplace_back(fields[i].name, fields[i].name_length);
+            statement->types.push_back(fields[i].type);
+            statement->isUnsigned.push_back((fields[i].flags & UNSIGNED_FLAG) != 0);
+        }
+        statement->names = std::move(names);
+        mysql_free_result(meta);
+    }
+    const auto& names = statement->names;
+    const auto& types = statement->types;
 
     struct Column {
         std::int64_t integer = 0;
@@ -352,15 +381,15 @@ Result Connection::Execute(std::string_view sql, std::span<const Value> values, 
         b.is_null = &c.isNull;
         b.length = &c.length;
         b.error = &c.error;
-        if (IsIntegerType(fields[i].type)) {
+        if (IsIntegerType(types[i])) {
             b.buffer_type = MYSQL_TYPE_LONGLONG;
             b.buffer = &c.integer;
-            b.is_unsigned = (fields[i].flags & UNSIGNED_FLAG) != 0;
-        } else if (fields[i].type == MYSQL_TYPE_FLOAT || fields[i].type == MYSQL_TYPE_DOUBLE) {
+            b.is_unsigned = statement->isUnsigned[i];
+        } else if (types[i] == MYSQL_TYPE_FLOAT || types[i] == MYSQL_TYPE_DOUBLE) {
             b.buffer_type = MYSQL_TYPE_DOUBLE;
             b.buffer = &c.real;
-        } else if (IsTimeType(fields[i].type)) {
-            b.buffer_type = fields[i].type;
+        } else if (IsTimeType(types[i])) {
+            b.buffer_type = types[i];
             b.buffer = &c.time;
         } else {
             c.text.resize(InitialTextBuffer);
@@ -369,8 +398,6 @@ Result Connection::Execute(std::string_view sql, std::span<const Value> values, 
             b.buffer_length = InitialTextBuffer;
         }
     }
-    mysql_free_result(meta);
-
     if (mysql_stmt_bind_result(stmt, binds.data())) {
         Result r = FailStatement(*statement, stmt);
         if (mysql_) DropStatement(sql);

@@ -59,7 +59,9 @@ public:
     std::string_view Name(std::size_t i) const { return (*columns_)[i]; }
     const Value& At(std::size_t i) const { return values_[i]; }
     // The column of that name, ignoring case; null when the result has none.
-    const Value* Find(std::string_view column) const;
+    // A reader going through the columns in order passes the position it
+    // expects, which is tried first.
+    const Value* Find(std::string_view column, std::size_t* hint = nullptr) const;
 
 private:
     std::shared_ptr<const std::vector<std::string>> columns_;
@@ -114,9 +116,15 @@ private:
     Statement* GetStatement(std::string_view sql, Result& result);
     void DropStatement(std::string_view sql);
 
+    // Looked up by the statement text without copying it.
+    struct TextHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+    };
+
     Settings settings_;
     st_mysql* mysql_ = nullptr;
-    std::unordered_map<std::string, std::unique_ptr<Statement>> statements_;
+    std::unordered_map<std::string, std::unique_ptr<Statement>, TextHash, std::equal_to<>> statements_;
     int openCount_ = 0;
 };
 
