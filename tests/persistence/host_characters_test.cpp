@@ -1,0 +1,246 @@
+// Characters end to end in host mode: the server and a client in one
+// process over the in-memory transport, the stand-in web back end and the
+// database.
+
+#include "core/app.h"
+#include "core/app_controller.h"
+#include "core/character_services.h"
+#include "core/characters.h"
+#include "core/client.h"
+#include "core/managers_container.h"
+#include "core/messages/characters.h"
+#include "core/messages/sign_in.h"
+#include "core/players.h"
+#include "core/server.h"
+#include "core/sign_in_shell.h"
+#include "core/tools.h"
+#include "core/traffic_log.h"
+#include "persistence/database.h"
+#include "persistence/definitions_manager.h"
+#include "persistence/requests.h"
+#include "platform/http/http.h"
+#include "platform/log/log.h"
+#include "platform/net/network_manager.h"
+#include "tests/support/database_fixture.h"
+#include "tests/support/webapi_stand_in.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
+namespace {
+
+class QuietShell : public SignInShell {
+public:
+    std::string accName;
+    void SetServerTimeDelta(std::int32_t) override {}
+    void SetAccName(const std::string& name) override { accName = name; }
+    void SetCharacter(std::int32_t, const std::string&, const std::string&, std::int32_t, std::int32_t, std::int32_t,
+                      std::int32_t, bool, std::int32_t, bool, std::int32_t, const Sys::DateTime&,
+                      const Models::Character&, const CompactEquip&) override {}
+    void ClearAfterLogout() override {}
+    void SetServerVersionText(const std::string&) override {}
+    void UpdatePopup() override {}
+    void ReceiveFacebookAns(const std::string&, const std::string&) override {}
+    void LoginFailed(const std::string&) override {}
+    void StoreSecret(const std::string&, const std::string&) override {}
+    void StoreReconnectToken(const std::string&) override {}
+    void PlayerLogin(const std::string&) override {}
+    void ResetArenaCards() override {}
+    void RequestWinsRating() override {}
+    void OpenBackpackLastSlot() override {}
+    bool ArenaSearchEnlarged() override { return false; }
+    void CancelArenaSearch() override {}
+    bool RematchWindowOpen() override { return false; }
+    void CloseRematchWindow() override {}
+    void RemoveAllVisuals() override {}
+};
+
+// The client halves' calls, in arrival order.
+struct Seen {
+    std::vector<std::string> calls;
+    int lists = 0;
+    std::size_t lastListSize = 99;
+    int created = 0;
+};
+
+class RecordingClient : public CharacterServices::Client {
+public:
+    explicit RecordingClient(Seen& s) : seen(s) {}
+    Seen& seen;
+    void SetAttribute(int, int) override { seen.calls.push_back("SetAttribute"); }
+    void SetCurrencies(int, int, int) override { seen.calls.push_back("SetCurrencies"); }
+    void SetSkillsInfo(const CharacterServices::SkillList&) override { seen.calls.push_back("SetSkillsInfo"); }
+    void SetContentLocked(std::int16_t) override { seen.calls.push_back("UnlockContent"); }
+    void SetTutor(int) override { seen.calls.push_back("TutorAB"); }
+    void ShowVideo(int) override { seen.calls.push_back("Video"); }
+    void ShowCharacterList(const std::vector<std::shared_ptr<Models::Character>>& chars,
+                           const std::vector<std::shared_ptr<CompactEquip>>&) override {
+        ++seen.lists;
+        seen.lastListSize = chars.size();
+    }
+    void CharacterCreated(int, const std::string&, const std::string&, int, int, int, int, bool, const Sys::DateTime&,
+                          int, const std::shared_ptr<Models::Character>&, const std::shared_ptr<CompactEquip>&,
+                          int) override {
+        ++seen.created;
+        seen.calls.push_back("AddChar");
+    }
+};
+
+class HostCharactersTest : public DatabaseFixture {
+protected:
+    void SetUp() override {
+        DatabaseFixture::SetUp();
+        if (HasFatalFailure()) return;
+        folder = std::filesystem::temp_directory_path() /
+                 ("host-chars-" + std::to_string(::getpid()) + "-" +
+                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::create_directories(folder);
+        std::ofstream(folder / "db.env") << "GAME_DB_SOCKET=" << Settings().Socket << "\n"
+                                         << "GAME_DB_NAME=" << Settings().Database << "\n"
+                                         << "GAME_DB_USER=" << Settings().User << "\n"
+                                         << "GAME_DB_PASSWORD=" << Settings().Password << "\n";
+        webapi = std::make_unique<WebApiStandIn>("", (folder / "db.env").string());
+        ASSERT_TRUE(webapi->Running());
+        TrafficLog::CloseAllForTests();
+        Tools::Platform().editor = true;
+        root = std::make_unique<AppController>();
+        root->Config.DataFolder = (folder / "data").string();
+        root->Config.ServerPort = 0;
+        root->Config.ApiAddress = webapi->Address();
+        root->Config.DatabaseAddress = Settings().Socket;
+        root->Config.DatabaseBase = Settings().Database;
+        root->Config.DatabaseUsername = Settings().User;
+        root->Config.DatabasePassword = Settings().Password;
+        root->Network().settings.Transport = Net::TransportKind::Memory;
+        CharacterServices::Register(std::make_unique<RecordingClient>(seen));
+        for (auto manager : std::vector<std::shared_ptr<IManager>>{
+                 std::make_shared<Managers::Requests>(), std::make_shared<Managers::Definitions>(),
+                 std::make_shared<Managers::Database>(), std::make_shared<Managers::Server>(),
+                 std::make_shared<Managers::Client>(), std::make_shared<Managers::Players>(),
+                 std::make_shared<Managers::Characters>()})
+            ManagersContainer::RegisterManager(manager);
+        SignInShell::Instance = &shell;
+        ASSERT_TRUE(RunUntil([] { return App::Manager<Managers::Definitions>()->Ready(); }));
+        App::Client()->StartHost();
+        Frames(3);
+        ASSERT_TRUE(App::Client()->Connected());
+        LoginByNicknameCommand login;
+        login.Login = "Guest_chars";
+        App::Client()->Send(login);
+        ASSERT_TRUE(RunUntil([&] { return !shell.accName.empty(); }));
+    }
+    void TearDown() override {
+        SignInShell::Instance = nullptr;
+        CharacterServices::Register(std::unique_ptr<CharacterServices::Client>());
+        Routines::Shared().StopAll();
+        Http::Client::Shared().CancelAll();
+        if (App::Client()) App::Client()->StopHost();
+        ManagersContainer::UnregisterAll();
+        Managers::Server::CurrentCharacterId = nullptr;
+        Managers::Server::IsSignedIn = nullptr;
+        root.reset();
+        webapi.reset();
+        TrafficLog::CloseAllForTests();
+        Tools::Platform() = {};
+        std::filesystem::remove_all(folder);
+        DatabaseFixture::TearDown();
+    }
+
+    template <class P>
+    static bool RunUntil(P done, int frames = 1500) {
+        for (int i = 0; i < frames && !done(); ++i) {
+            Frames(1, 0.02f);
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        return done();
+    }
+    void Create(const std::string& name) {
+        AddCharCommand add;
+        add.chr = std::make_shared<Models::Character>();
+        add.chr->Name = name;
+        add.chr->CharacterClass = "warlock";
+        add.chr->Facecolor = 1;
+        add.chr->Hairtype = 2;
+        add.chr->Haircolor = 3;
+        App::Client()->Send(add);
+    }
+    void List() {
+        AskForCharactersCommand ask;
+        App::Client()->Send(ask);
+    }
+
+    std::filesystem::path folder;
+    std::unique_ptr<WebApiStandIn> webapi;
+    std::unique_ptr<AppController> root;
+    QuietShell shell;
+    Seen seen;
+    Log::Capture log;
+};
+
+std::int64_t IntOf(const Db::Row& row, const char* column) {
+    const auto* v = row.Find(column);
+    return v && std::holds_alternative<std::int64_t>(*v) ? std::get<std::int64_t>(*v) : -1;
+}
+
+std::string TextOf(const Db::Row& row, const char* column) {
+    const auto* v = row.Find(column);
+    return v && std::holds_alternative<std::string>(*v) ? std::get<std::string>(*v) : std::string();
+}
+
+}  // namespace
+
+TEST_F(HostCharactersTest, ListCreateRefuseAndDelete) {
+    List();
+    ASSERT_TRUE(RunUntil([&] { return seen.lists == 1; }));
+    EXPECT_EQ(seen.lastListSize, 0u);
+
+    Create("aNNA");
+    ASSERT_TRUE(RunUntil([&] { return seen.created == 1; }));
+    ASSERT_TRUE(RunUntil([&] { return std::count(seen.calls.begin(), seen.calls.end(), "SetAttribute") > 0; }));
+    auto rows = Rows("SELECT id, name, facecolor_id, hairtype_id, haircolor_id, fix FROM character_character");
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(TextOf(rows[0], "name"), "Anna");
+    EXPECT_EQ(IntOf(rows[0], "facecolor_id"), 1 + 3);
+    EXPECT_EQ(IntOf(rows[0], "hairtype_id"), 2 + 10);
+    EXPECT_EQ(IntOf(rows[0], "haircolor_id"), 3 + 22);
+    EXPECT_EQ(IntOf(rows[0], "fix"), 100);
+    auto id = IntOf(rows[0], "id");
+    auto skills = Rows("SELECT skill_id, slot, level FROM character_characterskills WHERE character_id = ? ORDER BY slot",
+                       {id});
+    ASSERT_EQ(skills.size(), 3u);
+    int expected[] = {65, 40, 54};
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(IntOf(skills[i], "skill_id"), expected[i]);
+        EXPECT_EQ(IntOf(skills[i], "slot"), i + 1);
+        EXPECT_EQ(IntOf(skills[i], "level"), 1);
+    }
+    auto at = [&](const char* what) {
+        return std::find(seen.calls.begin(), seen.calls.end(), what) - seen.calls.begin();
+    };
+    EXPECT_LT(at("UnlockContent"), at("AddChar"));
+    EXPECT_LT(at("AddChar"), at("TutorAB"));
+    EXPECT_LT(at("TutorAB"), at("SetSkillsInfo"));
+    EXPECT_LT(at("SetSkillsInfo"), at("SetAttribute"));
+    EXPECT_LT(at("Video"), static_cast<long>(seen.calls.size()));
+
+    Create("Boris");
+    Create("Clara");
+    ASSERT_TRUE(RunUntil([&] { return seen.created == 3; }));
+    Create("Dora");
+    RunUntil([] { return false; }, 150);
+    EXPECT_EQ(Scalar("SELECT COUNT(*) FROM character_character"), 3);
+    EXPECT_EQ(seen.created, 3);
+
+    for (const char* name : {"Anna", "Boris", "Clara"}) {
+        DeleteCharCommand del;
+        del.charName = name;
+        int before = seen.lists;
+        App::Client()->Send(del);
+        ASSERT_TRUE(RunUntil([&] { return seen.lists == before + 1; }));
+    }
+    EXPECT_EQ(seen.lastListSize, 0u);
+}
