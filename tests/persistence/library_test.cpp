@@ -152,6 +152,16 @@ TEST_F(LibraryTest, TenReceiversShareOneDownloadThenTheCacheFileServesARestart) 
     EXPECT_EQ(ImageRequests().size(), 1u);
 }
 
+TEST_F(LibraryTest, AReceiverDestroyedWhileWaitingIsLeftAlone) {
+    UI::Image* gone = NewImage("Gone");
+    UI::Image* kept = NewImage("Kept");
+    library_->SetImageSprite(gone, "icons/shield.png");
+    library_->SetImageSprite(kept, "icons/shield.png");
+    Scene::DestroyImmediate(gone->GetNode());
+    ASSERT_TRUE(RunUntil([&] { return Shown(kept) == "icons/shield.png"; }));
+    EXPECT_EQ(Routines::Shared().Count(), 0u);
+}
+
 TEST_F(LibraryTest, EmptyOrZeroAddressClearsAndHides) {
     for (const std::string address : {"", "0"}) {
         UI::Image* image = NewImage("Icon");
