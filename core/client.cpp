@@ -222,6 +222,7 @@ void Client::SendReconnect(const std::string& account, const std::optional<std::
     SetText(*command, "Account", account);
     SetText(*command, "Character", HasText(character) ? character : std::nullopt);
     SetText(*command, "scene", Shell ? std::optional<std::string>(Shell->Screen()) : std::nullopt);
+    SetText(*command, "Token", Shell ? Shell->ReconnectToken() : std::nullopt);
     Send(*command);
 }
 

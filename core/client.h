@@ -54,6 +54,9 @@ public:
     virtual std::optional<std::string> DefinitionText(const std::string& key) = 0;
     // CreationPreloader::CharacterError.
     virtual void ShowCharacterError(const std::string& text) = 0;
+    // The session's reconnect token kept from the sign-in, sent back when
+    // reconnecting; none without one.
+    virtual std::optional<std::string> ReconnectToken() { return std::nullopt; }
 };
 
 class Client : public IManager {

@@ -65,6 +65,7 @@ public:
     }
     std::optional<std::string> DefinitionText(const std::string& key) override { return "definition " + key; }
     void ShowCharacterError(const std::string& text) override { calls.push_back("error " + text); }
+    std::optional<std::string> ReconnectToken() override { return std::string("tok"); }
 };
 
 class ClientTest : public EngineFixture {
@@ -290,14 +291,21 @@ TEST_F(ClientTest, ReconnectionSendsTheScreenAndClosesTheFaderTwoSecondsLater) {
     if (Reflect::FindClass("ReconnectCommand")) {
         ASSERT_EQ(received.size(), 1u);
         const auto& object = *received[0];
+        EXPECT_EQ(object.GetClass().fullName, "ReconnectCommand");
         const auto& cls = object.GetClass();
-        auto text = [&](const char* name) {
+        // A text field, plain or nullable.
+        auto text = [&](const char* name) -> std::string {
             const auto* f = cls.FindField(name);
-            return f ? *static_cast<const std::string*>(f->Get(cls.fromObject(const_cast<Reflect::Object*>(&object))))
-                     : std::string("?");
+            if (!f) return "?";
+            const void* address = f->Get(cls.fromObject(const_cast<Reflect::Object*>(&object)));
+            if (f->Type().kind == Reflect::Kind::String) return *static_cast<const std::string*>(address);
+            const auto* held = static_cast<const std::string*>(f->Type().get(address));
+            return held ? *held : "null";
         };
         EXPECT_EQ(text("Account"), "acc");
+        EXPECT_EQ(text("Character"), "hero");
         EXPECT_EQ(text("scene"), "Battle");
+        EXPECT_EQ(text("Token"), "tok");
     } else {
         EXPECT_TRUE(log.Contains("ReconnectCommand is not available"));
     }
