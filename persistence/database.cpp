@@ -3,6 +3,7 @@
 #include "battle/models/skill_info.h"
 #include "core/app.h"
 #include "core/app_controller.h"
+#include "core/entities/account.h"
 #include "core/models/account.h"
 #include "core/models/character.h"
 #include "core/models/character_statistic.h"
@@ -183,6 +184,11 @@ void Database::SetCharacter(const Models::Character& c) {
                             V(c.Gold), V(c.Crystal), V(c.StrengthCoefficient), V(c.Gift), V(c.NextGift),
                             V(c.GiftTier), V(c.Strength), V(c.Intelligence), V(c.Constitution), V(c.WinsToday),
                             V(c.LastBattleWin), FormatDateTime(c.LastLevelUp), V(c.ID)});
+}
+
+void Database::SaveAccount(Entites::Account& account) {
+    if (auto character = account.CurrentCharacter())
+        if (auto model = character->GetModel()) SetCharacter(*model);
 }
 
 void Database::SetCharacterVIP(int characterId, int ends) {

@@ -18,6 +18,9 @@
 
 class CompactEquip;
 class GlobalMessage;
+namespace Entites {
+class Account;
+}
 namespace Models {
 class Account;
 class AchievementProgress;
@@ -71,6 +74,8 @@ public:
     Ptr<Models::Character> GetCharacterByID(int id);
     Ptr<Models::Character> GetCharacterByName(const std::string& name);
     void SetCharacter(const Models::Character& character);
+    // Stores the account's current character.
+    void SaveAccount(Entites::Account& account);
     void SetCharacterVIP(int characterId, int ends);
     void DeleteCharacter(int characterId);
 

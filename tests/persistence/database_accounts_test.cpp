@@ -1,4 +1,5 @@
 #include "battle/models/skill_info.h"
+#include "core/entities/account.h"
 #include "core/models/account.h"
 #include "core/models/character.h"
 #include "core/models/character_statistic.h"
@@ -133,6 +134,24 @@ TEST_F(DatabaseAccounts, SetCharacterTouchesOnlyItsColumns) {
                             {"strength", "113"},   {"intelligence", "114"}, {"constitution", "115"},
                             {"winsToday", "116"},  {"lastBattleWin", "1"}, {"lastLevelUp", "2024-05-06 07:08:09"}};
     for (auto& s : set) EXPECT_EQ(text(s[0]), s[1]) << s[0];
+}
+
+TEST_F(DatabaseAccounts, SaveAccountStoresTheCurrentCharacter) {
+    int id = InsertCharacter("Saved");
+    auto record = db->GetCharacterByID(id);
+    ASSERT_NE(record, nullptr);
+    record->CharacterClass = "Knight";
+    Entites::Account account(std::make_shared<Models::Account>());
+    auto character = std::make_shared<Entites::Character>(record, false);
+    account.Characters.push_back(character);
+    account.SetCurrentCharacter(character);
+    auto model = character->GetModel();
+    ASSERT_NE(model, nullptr);
+    Exec("UPDATE character_character SET experience = 999, level_id = 999 WHERE id = ?", {std::int64_t{id}});
+    db->SaveAccount(account);
+    EXPECT_EQ(Scalar("SELECT experience FROM character_character WHERE id = ?", {std::int64_t{id}}),
+              model->Experience);
+    EXPECT_EQ(Scalar("SELECT level_id FROM character_character WHERE id = ?", {std::int64_t{id}}), model->Level);
 }
 
 TEST_F(DatabaseAccounts, SignInReferences) {
