@@ -1,0 +1,60 @@
+#include "economy/power.h"
+
+#include "core/app.h"
+#include "core/managers_container.h"
+#include "core/messages/progression.h"
+#include "tests/support/character_session.h"
+
+#include <gtest/gtest.h>
+
+using Code = Definitions::AttributeCode;
+
+namespace {
+
+class ForwardingEconomy : public FakeCharacterEconomy {
+public:
+    void QueueCharacterRecalculate(int id) override { App::Manager<Managers::Power>()->QueueCharacterRecalculate(id); }
+};
+
+}  // namespace
+
+class PowerTest : public CharacterSessionFixture {
+protected:
+    void SetUp() override {
+        CharacterSessionFixture::SetUp();
+        CharacterServices::Register(std::make_unique<ForwardingEconomy>());
+        ManagersContainer::RegisterManager(std::make_unique<Managers::Power>());
+        character = AddCharacter("Anna", "Knight");
+        account->SetCurrentCharacter(character);
+    }
+    std::shared_ptr<Entites::Character> character;
+};
+
+TEST_F(PowerTest, APumpedAttributeIsReportedOneSecondLater) {
+    character->Set(Code::Points, 3);
+    PumpAttributeCommand pump;
+    pump.AttributeName = Code::Strength;
+    pump.Points = 3;
+    pump.Execute(connection);
+    Frames(5, 0.1f);  // with the three frames of Events, 0.8 s
+    EXPECT_TRUE(Events<CharacterPowerChanged>().empty());
+    Frames(5, 0.1f);
+    auto changed = Events<CharacterPowerChanged>();
+    ASSERT_EQ(changed.size(), 1u);
+    EXPECT_EQ(changed[0]->Who, character->ID);
+    EXPECT_EQ(changed[0]->Amount.Item1, 10 + 3);
+    EXPECT_EQ(changed[0]->Amount.Item2, 5);
+    EXPECT_EQ(changed[0]->Amount.Item3, 8);
+    EXPECT_EQ(character->Attribute(Code::Power), 13 + 5 + 8);
+}
+
+TEST_F(PowerTest, ARepeatedRequestRestartsTheTimer) {
+    auto* power = App::Manager<Managers::Power>();
+    power->QueueCharacterRecalculate(character->ID);
+    Frames(7, 0.1f);
+    power->QueueCharacterRecalculate(character->ID);
+    Frames(5, 0.1f);
+    EXPECT_TRUE(Events<CharacterPowerChanged>().empty());
+    Frames(5, 0.1f);
+    EXPECT_EQ(Events<CharacterPowerChanged>().size(), 1u);
+}
