@@ -5,6 +5,7 @@
 #include "core/app_controller.h"
 #include "core/client.h"
 #include "core/managers_container.h"
+#include "core/messages/account.h"
 #include "core/messages/session_notices.h"
 #include "core/messages/sign_in.h"
 #include "core/players.h"
@@ -270,6 +271,37 @@ TEST_F(HostSignInTest, AStolenReconnectTokenIsRefused) {
     EXPECT_TRUE(log.Contains("RECONNECT DEBUG: refused for Alice"));
     EXPECT_EQ(Players().GetAccount(Players().players[0]->Connection)->Name, "Alice");
     EXPECT_EQ(Players().GetConnectionByAccID(Players().players[0]->Account->ID), Players().players[0]->Connection);
+}
+
+TEST_F(HostSignInTest, TheSignedInPlayerGetsItsAccountLogsOutAndStaysConnected) {
+    Peer& peer = Second();
+    LoginByNicknameCommand signIn;
+    signIn.Login = "Keeper";
+    peer.Send(signIn);
+    ASSERT_TRUE(RunUntil([&] { return peer.Last<LoggedEvent>() != nullptr; }));
+    int id = Players().players.at(0)->Account->ID;
+    Exec("INSERT INTO character_character (player_id, name, clas_id) VALUES (?, 'Keeper1', 10)", {std::int64_t(id)});
+
+    peer.Send(GetAccountCommand());
+    ASSERT_TRUE(RunUntil([&] { return peer.Last<GetAccountEvent>() != nullptr; }));
+    auto account = peer.Last<GetAccountEvent>()->Account;
+    ASSERT_NE(account, nullptr);
+    EXPECT_EQ(account->ID, id);
+    EXPECT_EQ(account->Name, "Keeper");
+
+    PushTokenReceiveCommand token;
+    token.Name = "Keeper";
+    token.Token = "push-token-2";
+    peer.Send(token);
+    ASSERT_TRUE(RunUntil([&] {
+        return Scalar("SELECT COUNT(*) FROM webapi_pushtoken WHERE account_id = ? AND token = 'push-token-2'",
+                      {std::int64_t(id)}) == 1;
+    }));
+
+    peer.Send(LogoutCommand());
+    ASSERT_TRUE(RunUntil([&] { return peer.Last<LogoutEvent>() != nullptr; }));
+    ASSERT_EQ(Players().players.size(), 1u);
+    EXPECT_NE(Players().GetAccount(Players().players[0]->Connection), nullptr);
 }
 
 }  // namespace
