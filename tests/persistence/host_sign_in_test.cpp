@@ -9,6 +9,7 @@
 #include "core/messages/session_notices.h"
 #include "core/messages/sign_in.h"
 #include "core/players.h"
+#include "core/scheduler.h"
 #include "core/serialize_provider.h"
 #include "core/server.h"
 #include "core/sign_in_shell.h"
@@ -122,7 +123,7 @@ protected:
         for (auto manager : std::vector<std::shared_ptr<IManager>>{
                  std::make_shared<Managers::Requests>(), std::make_shared<Managers::Database>(),
                  std::make_shared<Managers::Server>(), std::make_shared<Managers::Client>(),
-                 std::make_shared<Managers::Players>()})
+                 std::make_shared<Managers::Players>(), std::make_shared<Managers::Scheduler>()})
             ManagersContainer::RegisterManager(manager);
         SignInShell::Instance = &shell;
         App::Client()->StartHost();
@@ -302,6 +303,16 @@ TEST_F(HostSignInTest, TheSignedInPlayerGetsItsAccountLogsOutAndStaysConnected) 
     ASSERT_TRUE(RunUntil([&] { return peer.Last<LogoutEvent>() != nullptr; }));
     ASSERT_EQ(Players().players.size(), 1u);
     EXPECT_NE(Players().GetAccount(Players().players[0]->Connection), nullptr);
+}
+
+TEST_F(HostSignInTest, TheVersionAnswerCarriesTheServerVersionAndTime) {
+    Peer& peer = Second();
+    peer.Send(AskForVersionCommand());
+    ASSERT_TRUE(RunUntil([&] { return peer.Last<AskForVersionEvent>() != nullptr; }));
+    auto answer = peer.Last<AskForVersionEvent>();
+    EXPECT_EQ(answer->ver, ApplicationVersion);
+    EXPECT_EQ(answer->MinClientVersion, "0.0.0");
+    EXPECT_NEAR(answer->ServerNow, static_cast<double>(std::time(nullptr)), 2.0);
 }
 
 }  // namespace
