@@ -292,7 +292,7 @@ void SelectCharCommand::Execute(const Net::ConnectionPtr& sender) {
         auto character = weak.lock();
         auto* players = Players();
         auto account = players ? players->GetAccount(accountId) : nullptr;
-        if (!sender || !character || !account || account->CurrentCharacter() != character) return;
+        if (!sender || !character || !account) return;
         Log::Info("RUNTIME ca {}", equip ? "CompactEquip" : "null");
         Log::Info("RUNTIME model {}", account->ToString());
         auto model = character->GetModel();
