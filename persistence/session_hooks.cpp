@@ -46,11 +46,8 @@ void Register() {
     hooks.ReloadSkills = [](Entites::Character& character) {
         if (auto* db = Db()) character.Skills() = db->GetCharacterSkills(character.ID);
     };
-    // The account's characters, each written as it stands.
     hooks.SaveAccount = [](Entites::Account& account) {
-        auto* db = Db();
-        if (!db) return;
-        for (const auto& character : account.Characters) db->SetCharacter(*character->GetModel());
+        if (auto* db = Db()) db->SaveAccount(account);
     };
 }
 
