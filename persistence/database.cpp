@@ -4,6 +4,7 @@
 #include "core/app.h"
 #include "core/app_controller.h"
 #include "core/entities/account.h"
+#include "core/players.h"
 #include "core/models/account.h"
 #include "core/models/character.h"
 #include "core/models/character_statistic.h"
@@ -40,7 +41,15 @@ Db::Value V(bool value) { return static_cast<std::int64_t>(value ? 1 : 0); }
 
 }  // namespace
 
-Database::Database() = default;
+Database::Database() {
+    // The logged-in account's current character, from the player registry.
+    CurrentCharacterOf = [](int accountId) {
+        auto* players = App::Manager<Players>();
+        auto account = players ? players->GetAccount(accountId) : nullptr;
+        auto character = account ? account->CurrentCharacter() : nullptr;
+        return character ? character->ID : 0;
+    };
+}
 Database::~Database() = default;
 
 Db::Settings Database::SettingsFromConfig() {

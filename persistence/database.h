@@ -171,7 +171,8 @@ public:
     std::function<std::optional<float>(const std::string& name)> RobberyProtection;
     // A character's current statistic value by key (0 when unknown).
     std::function<int(int acc, int chr, const std::string& key)> GetStatitic;
-    // The current character ID of a logged-in account; 0 when not logged in.
+    // The current character ID of a logged-in account; 0 when not logged in
+    // (the player registry unless replaced).
     std::function<int(int accountId)> CurrentCharacterOf;
 
     // The connection the statements run on (tests and tools).
