@@ -23,9 +23,7 @@
 #include "persistence/models/social.h"
 #include "platform/log/log.h"
 
-#include <algorithm>
 #include <cstdlib>
-#include <set>
 
 namespace Managers {
 

@@ -1,6 +1,5 @@
 #include "persistence/database_statements.h"
 
-#include <cstdlib>
 
 #define CHARACTER_COLUMNS                                                                                       \
     "id, name, clas_id, gender, strengthCoefficient, modifierCs, lastBattleWin, gold, crystal, level_id, "     \

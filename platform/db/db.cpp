@@ -10,7 +10,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <charconv>
 #include <cstring>
 #include <mutex>
 
@@ -263,8 +262,7 @@ Result Connection::Prepare(std::string_view sql) {
     return result;
 }
 
-Result Connection::FailStatement(Statement& statement, MYSQL_STMT* stmt) {
-    (void)statement;
+Result Connection::FailStatement(MYSQL_STMT* stmt) {
     unsigned code = mysql_stmt_errno(stmt);
     std::string text = mysql_stmt_error(stmt);
     if (code == 0) {
@@ -325,12 +323,12 @@ Result Connection::Execute(std::string_view sql, std::span<const Value> values, 
         }
     }
     if (!params.empty() && mysql_stmt_bind_param(stmt, params.data())) {
-        Result r = FailStatement(*statement, stmt);
+        Result r = FailStatement(stmt);
         DropStatement(sql);
         return r;
     }
     if (mysql_stmt_execute(stmt) != 0) {
-        Result r = FailStatement(*statement, stmt);
+        Result r = FailStatement(stmt);
         if (mysql_) DropStatement(sql);
         return r;
     }
@@ -344,7 +342,7 @@ Result Connection::Execute(std::string_view sql, std::span<const Value> values, 
     if (!statement->names || statement->names->size() != columnCount) {
         MYSQL_RES* meta = mysql_stmt_result_metadata(stmt);
         if (!meta) {
-            Result r = FailStatement(*statement, stmt);
+            Result r = FailStatement(stmt);
             if (mysql_) DropStatement(sql);
             return r;
         }
@@ -399,7 +397,7 @@ Result Connection::Execute(std::string_view sql, std::span<const Value> values, 
         }
     }
     if (mysql_stmt_bind_result(stmt, binds.data())) {
-        Result r = FailStatement(*statement, stmt);
+        Result r = FailStatement(stmt);
         if (mysql_) DropStatement(sql);
         return r;
     }
@@ -408,7 +406,7 @@ Result Connection::Execute(std::string_view sql, std::span<const Value> values, 
         int rc = mysql_stmt_fetch(stmt);
         if (rc == MYSQL_NO_DATA) break;
         if (rc == 1) {
-            Result r = FailStatement(*statement, stmt);
+            Result r = FailStatement(stmt);
             if (mysql_) DropStatement(sql);
             return r;
         }
@@ -433,7 +431,7 @@ Result Connection::Execute(std::string_view sql, std::span<const Value> values, 
                     whole.buffer_length = c.length;
                     whole.length = &got;
                     if (mysql_stmt_fetch_column(stmt, &whole, i, 0) != 0) {
-                        Result r = FailStatement(*statement, stmt);
+                        Result r = FailStatement(stmt);
                         if (mysql_) DropStatement(sql);
                         return r;
                     }

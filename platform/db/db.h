@@ -110,7 +110,7 @@ public:
 private:
     struct Statement;
     Result Fail(unsigned code, std::string text);
-    Result FailStatement(Statement& statement, st_mysql_stmt* stmt);
+    Result FailStatement(st_mysql_stmt* stmt);
     bool ConnectionLost(unsigned code) const;
     bool PeerClosed() const;
     Statement* GetStatement(std::string_view sql, Result& result);
