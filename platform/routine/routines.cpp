@@ -23,16 +23,12 @@ void Suspend(RoutineState* routine, std::coroutine_handle<> leaf, RoutineWait wa
 }
 }  // namespace RoutineDetail
 
-void Seconds::SuspendFor(RoutineState* routine, std::coroutine_handle<> h) const {
-    RoutineWait wait = RoutineWait::Of(RoutineWait::Kind::Seconds);
-    wait.until = Engine::Instance().Time() + seconds;
-    RoutineDetail::Suspend(routine, h, std::move(wait));
-}
-
-void RealSeconds::SuspendFor(RoutineState* routine, std::coroutine_handle<> h) const {
-    RoutineWait wait = RoutineWait::Of(RoutineWait::Kind::RealSeconds);
-    wait.until = Engine::Instance().RealTime() + seconds;
-    RoutineDetail::Suspend(routine, h, std::move(wait));
+void RoutineDetail::SuspendTimed(RoutineState* routine, std::coroutine_handle<> leaf, RoutineWait::Kind kind,
+                                 double seconds) {
+    RoutineWait wait = RoutineWait::Of(kind);
+    const auto& engine = Engine::Instance();
+    wait.until = (kind == RoutineWait::Kind::RealSeconds ? engine.RealTime() : engine.Time()) + seconds;
+    Suspend(routine, leaf, std::move(wait));
 }
 
 Routines& Routines::Shared() {

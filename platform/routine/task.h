@@ -126,32 +126,29 @@ struct NextFrame {
     void await_resume() const noexcept {}
 };
 
+namespace RoutineDetail {
+// Records a timed wait: `seconds` from now on the frame clock, or on the
+// unscaled real-time clock.
+void SuspendTimed(RoutineState* routine, std::coroutine_handle<> leaf, RoutineWait::Kind kind, double seconds);
+
+template <RoutineWait::Kind K>
+struct TimedWait {
+    double seconds;
+    explicit TimedWait(double s) : seconds(s) {}
+    bool await_ready() const noexcept { return false; }
+    template <class P>
+    void await_suspend(std::coroutine_handle<P> h) {
+        SuspendTimed(h.promise().routine, h, K, seconds);
+    }
+    void await_resume() const noexcept {}
+};
+}  // namespace RoutineDetail
+
 // Resumes on the first later frame at which `seconds` of frame time have
 // passed; 0 or less means the next frame.
-struct Seconds {
-    double seconds;
-    explicit Seconds(double s) : seconds(s) {}
-    bool await_ready() const noexcept { return false; }
-    template <class P>
-    void await_suspend(std::coroutine_handle<P> h) {
-        SuspendFor(h.promise().routine, h);
-    }
-    void await_resume() const noexcept {}
-    void SuspendFor(RoutineState* routine, std::coroutine_handle<> h) const;
-};
-
+using Seconds = RoutineDetail::TimedWait<RoutineWait::Kind::Seconds>;
 // As Seconds, on the unscaled real-time clock.
-struct RealSeconds {
-    double seconds;
-    explicit RealSeconds(double s) : seconds(s) {}
-    bool await_ready() const noexcept { return false; }
-    template <class P>
-    void await_suspend(std::coroutine_handle<P> h) {
-        SuspendFor(h.promise().routine, h);
-    }
-    void await_resume() const noexcept {}
-    void SuspendFor(RoutineState* routine, std::coroutine_handle<> h) const;
-};
+using RealSeconds = RoutineDetail::TimedWait<RoutineWait::Kind::RealSeconds>;
 
 // Goes on at once when the predicate already holds; otherwise checks it once
 // per frame and resumes on the first frame it holds.
