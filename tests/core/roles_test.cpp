@@ -9,6 +9,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <unistd.h>
 #include <fstream>
 
 namespace {
@@ -28,7 +29,8 @@ protected:
     // Role graphs of core's own steps, so these tests need no other layer.
     Roles::Options OptionsFor(std::vector<std::string> args) {
         auto options = Roles::ParseOptions(args);
-        options.graphsFolder = ::testing::TempDir() + "roles_graphs";
+        // One folder per process: ctest runs these tests side by side.
+        options.graphsFolder = ::testing::TempDir() + "roles_graphs_" + std::to_string(getpid());
         std::filesystem::create_directories(options.graphsFolder);
         const char* graph = R"({"start": "Managers", "states": [
             {"name": "Managers", "actions": [{"type": "RegisterManagers", "Types": []}],
@@ -78,7 +80,7 @@ TEST_F(RolesTest, HostModeRunsBothGraphs) {
 }
 
 TEST_F(RolesTest, ConfigFileAndOverridesByFieldName) {
-    const std::string path = ::testing::TempDir() + "roles_config.json";
+    const std::string path = ::testing::TempDir() + "roles_config_" + std::to_string(getpid()) + ".json";
     std::ofstream(path) << R"({"ApiAddress": "127.0.0.1:8080", "headlessframerate": 20, "DatabasePassword": "s3cret"})";
     Config config;
     std::string error;
