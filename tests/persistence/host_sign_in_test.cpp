@@ -20,8 +20,7 @@
 #include "persistence/requests.h"
 #include "platform/log/log.h"
 #include "platform/net/network_manager.h"
-#include "tests/support/database_fixture.h"
-#include "tests/support/webapi_stand_in.h"
+#include "tests/persistence/host_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -93,33 +92,13 @@ public:
     }
 };
 
-class HostSignInTest : public DatabaseFixture {
+class HostSignInTest : public HostFixture {
 protected:
     void SetUp() override {
         DatabaseFixture::SetUp();
         if (HasFatalFailure()) return;
-        folder = std::filesystem::temp_directory_path() /
-                 ("host-sign-in-" + std::to_string(::getpid()) + "-" +
-                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::create_directories(folder);
-        std::ofstream(folder / "db.env") << "GAME_DB_SOCKET=" << Settings().Socket << "\n"
-                                         << "GAME_DB_NAME=" << Settings().Database << "\n"
-                                         << "GAME_DB_USER=" << Settings().User << "\n"
-                                         << "GAME_DB_PASSWORD=" << Settings().Password << "\n";
-        webapi = std::make_unique<WebApiStandIn>("", (folder / "db.env").string());
-        ASSERT_TRUE(webapi->Running());
-
-        TrafficLog::CloseAllForTests();
-        Tools::Platform().editor = true;
-        root = std::make_unique<AppController>();
-        root->Config.DataFolder = (folder / "data").string();
-        root->Config.ServerPort = 0;
-        root->Config.ApiAddress = webapi->Address();
-        root->Config.DatabaseAddress = Settings().Socket;
-        root->Config.DatabaseBase = Settings().Database;
-        root->Config.DatabaseUsername = Settings().User;
-        root->Config.DatabasePassword = Settings().Password;
-        root->Network().settings.Transport = Net::TransportKind::Memory;
+        PrepareHost("host-sign-in");
+        if (HasFatalFailure()) return;
         for (auto manager : std::vector<std::shared_ptr<IManager>>{
                  std::make_shared<Managers::Requests>(), std::make_shared<Managers::Database>(),
                  std::make_shared<Managers::Server>(), std::make_shared<Managers::Client>(),
@@ -134,28 +113,10 @@ protected:
         SignInShell::Instance = nullptr;
         SessionNoticeHooks::SetAnalyticsUser = nullptr;
         second.reset();
-        Routines::Shared().StopAll();
-        Http::Client::Shared().CancelAll();
-        if (App::Client()) App::Client()->StopHost();
-        ManagersContainer::UnregisterAll();
-        Managers::Server::CurrentCharacterId = nullptr;
-        Managers::Server::IsSignedIn = nullptr;
-        root.reset();
-        webapi.reset();
-        TrafficLog::CloseAllForTests();
-        Tools::Platform() = {};
-        std::filesystem::remove_all(folder);
+        StopHost();
         DatabaseFixture::TearDown();
     }
 
-    template <class P>
-    static bool RunUntil(P done, int frames = 1500) {
-        for (int i = 0; i < frames && !done(); ++i) {
-            Frames(1, 0.02f);
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        }
-        return done();
-    }
     static void Settle() { RunUntil([] { return false; }, 100); }
 
     Peer& Second() {
@@ -166,9 +127,6 @@ protected:
     }
     Managers::Players& Players() { return *App::Manager<Managers::Players>(); }
 
-    std::filesystem::path folder;
-    std::unique_ptr<WebApiStandIn> webapi;
-    std::unique_ptr<AppController> root;
     std::unique_ptr<Peer> second;
     RecordingShell shell;
     Log::Capture log;

@@ -1,0 +1,84 @@
+#pragma once
+// Host mode for end-to-end tests: the server and a client in one process
+// over the in-memory transport, a stand-in web back end of its own and a
+// database of its own.
+
+#include "core/app.h"
+#include "core/app_controller.h"
+#include "core/client.h"
+#include "core/managers_container.h"
+#include "core/server.h"
+#include "core/tools.h"
+#include "core/traffic_log.h"
+#include "platform/http/http.h"
+#include "platform/net/network_manager.h"
+#include "tests/support/database_fixture.h"
+#include "tests/support/webapi_stand_in.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <thread>
+#include <unistd.h>
+
+class HostFixture : public DatabaseFixture {
+protected:
+    // The stand-in on this test's database, and a root configured for host
+    // mode; the test registers its managers after this.
+    void PrepareHost(const std::string& prefix) {
+        folder = std::filesystem::temp_directory_path() /
+                 (prefix + "-" + std::to_string(::getpid()) + "-" +
+                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::create_directories(folder);
+        std::ofstream(folder / "db.env") << "GAME_DB_SOCKET=" << Settings().Socket << "\n"
+                                         << "GAME_DB_NAME=" << Settings().Database << "\n"
+                                         << "GAME_DB_USER=" << Settings().User << "\n"
+                                         << "GAME_DB_PASSWORD=" << Settings().Password << "\n";
+        webapi = std::make_unique<WebApiStandIn>("", (folder / "db.env").string());
+        ASSERT_TRUE(webapi->Running());
+        TrafficLog::CloseAllForTests();
+        Tools::Platform().editor = true;
+        root = std::make_unique<AppController>();
+        root->Config.DataFolder = (folder / "data").string();
+        root->Config.ServerPort = 0;
+        root->Config.ApiAddress = webapi->Address();
+        root->Config.DatabaseAddress = Settings().Socket;
+        root->Config.DatabaseBase = Settings().Database;
+        root->Config.DatabaseUsername = Settings().User;
+        root->Config.DatabasePassword = Settings().Password;
+        root->Network().settings.Transport = Net::TransportKind::Memory;
+    }
+
+    // Everything PrepareHost and the registered managers set up, undone.
+    void StopHost() {
+        Routines::Shared().StopAll();
+        Http::Client::Shared().CancelAll();
+        if (App::Client()) App::Client()->StopHost();
+        ManagersContainer::UnregisterAll();
+        Managers::Server::CurrentCharacterId = nullptr;
+        Managers::Server::IsSignedIn = nullptr;
+        root.reset();
+        webapi.reset();
+        TrafficLog::CloseAllForTests();
+        Tools::Platform() = {};
+        std::filesystem::remove_all(folder);
+    }
+
+    // Steps short frames (the stand-in answers on its own thread) until done.
+    template <class P>
+    static bool RunUntil(P done, int frames = 1500) {
+        for (int i = 0; i < frames && !done(); ++i) {
+            Frames(1, 0.02f);
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        return done();
+    }
+
+    std::filesystem::path folder;
+    std::unique_ptr<WebApiStandIn> webapi;
+    std::unique_ptr<AppController> root;
+};
