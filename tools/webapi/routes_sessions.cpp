@@ -62,17 +62,6 @@ bool SameText(const std::string& a, const std::string& b) {
     return !a.empty() && a.size() == b.size() && CRYPTO_memcmp(a.data(), b.data(), a.size()) == 0;
 }
 
-std::map<std::string, std::string> ReadEnv(const std::string& path) {
-    std::map<std::string, std::string> values;
-    std::ifstream in(path);
-    std::string line;
-    while (std::getline(in, line)) {
-        auto eq = line.find('=');
-        if (eq != std::string::npos) values[line.substr(0, eq)] = line.substr(eq + 1);
-    }
-    return values;
-}
-
 std::optional<std::string> Text(const nlohmann::json& object, const char* name) {
     for (auto it = object.begin(); it != object.end(); ++it) {
         std::string key = it.key();
@@ -106,16 +95,9 @@ struct Sessions {
     int resetWins = 0;
 
     explicit Sessions(const std::string& envFile) {
-        auto env = ReadEnv(envFile);
-        if (env.empty()) return;
-        Db::Settings settings;
-        settings.Socket = env["GAME_DB_SOCKET"];
-        settings.Host = env.count("GAME_DB_HOST") ? env["GAME_DB_HOST"] : "127.0.0.1";
-        settings.Port = static_cast<unsigned>(std::atoi(env["GAME_DB_PORT"].c_str()));
-        settings.Database = env["GAME_DB_NAME"];
-        settings.User = env["GAME_DB_USER"];
-        settings.Password = env["GAME_DB_PASSWORD"];
-        db = std::make_unique<Db::Connection>(settings);
+        auto settings = ReadDatabaseEnv(envFile);
+        if (!settings) return;
+        db = std::make_unique<Db::Connection>(*settings);
         if (!db->Open()) return;
         ready = Run("CREATE TABLE IF NOT EXISTS webapi_secret (player_id INT NOT NULL PRIMARY KEY, salt VARCHAR(64) "
                     "NOT NULL, hash VARCHAR(128) NOT NULL) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4",

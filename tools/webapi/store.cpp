@@ -27,17 +27,6 @@ const char* OwnTables[] = {
     "amount INT NOT NULL DEFAULT 0, PRIMARY KEY (character_id, rating)) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4",
 };
 
-std::map<std::string, std::string> ReadEnv(const std::string& path) {
-    std::map<std::string, std::string> values;
-    std::ifstream in(path);
-    std::string line;
-    while (std::getline(in, line)) {
-        auto eq = line.find('=');
-        if (eq != std::string::npos) values[line.substr(0, eq)] = line.substr(eq + 1);
-    }
-    return values;
-}
-
 long long Int(const Db::Row& row, std::string_view column) {
     const Db::Value* v = row.Find(column);
     if (!v) return 0;
@@ -168,19 +157,12 @@ struct Store::Impl {
 };
 
 Store::Store(const std::string& envFile) : impl_(std::make_unique<Impl>()) {
-    auto env = ReadEnv(envFile);
-    if (env.empty()) {
+    auto settings = ReadDatabaseEnv(envFile);
+    if (!settings) {
         Log::Error("webapi: no database settings in {}", envFile);
         return;
     }
-    Db::Settings settings;
-    settings.Socket = env["GAME_DB_SOCKET"];
-    settings.Host = env.count("GAME_DB_HOST") ? env["GAME_DB_HOST"] : "127.0.0.1";
-    settings.Port = static_cast<unsigned>(std::atoi(env["GAME_DB_PORT"].c_str()));
-    settings.Database = env["GAME_DB_NAME"];
-    settings.User = env["GAME_DB_USER"];
-    settings.Password = env["GAME_DB_PASSWORD"];
-    impl_->db = std::make_unique<Db::Connection>(settings);
+    impl_->db = std::make_unique<Db::Connection>(*settings);
     Db::Result opened = impl_->db->Open();
     if (!opened) {
         Log::Error("webapi: cannot open the database: {}", opened.Error);
@@ -492,6 +474,25 @@ std::optional<std::optional<int>> Store::Gold(int characterId) {
                     [&](const Db::Row& row) { gold = static_cast<int>(Int(row, "gold")); }))
         return std::nullopt;
     return gold;
+}
+
+std::optional<Db::Settings> ReadDatabaseEnv(const std::string& path) {
+    std::map<std::string, std::string> env;
+    std::ifstream in(path);
+    std::string line;
+    while (std::getline(in, line)) {
+        auto eq = line.find('=');
+        if (eq != std::string::npos) env[line.substr(0, eq)] = line.substr(eq + 1);
+    }
+    if (env.empty()) return std::nullopt;
+    Db::Settings settings;
+    settings.Socket = env["GAME_DB_SOCKET"];
+    settings.Host = env.count("GAME_DB_HOST") ? env["GAME_DB_HOST"] : "127.0.0.1";
+    settings.Port = static_cast<unsigned>(std::atoi(env["GAME_DB_PORT"].c_str()));
+    settings.Database = env["GAME_DB_NAME"];
+    settings.User = env["GAME_DB_USER"];
+    settings.Password = env["GAME_DB_PASSWORD"];
+    return settings;
 }
 
 }  // namespace WebApi

@@ -4,6 +4,8 @@
 // Each operation answers nullopt on a database failure (the reason is
 // logged) so a route can answer an "error".
 
+#include "platform/db/db.h"
+
 #include <nlohmann/json.hpp>
 
 #include <map>
@@ -16,6 +18,10 @@
 namespace WebApi {
 
 using Json = nlohmann::ordered_json;
+
+// The connection settings in a database settings file (scripts/db env);
+// nullopt when the file is missing or empty.
+std::optional<Db::Settings> ReadDatabaseEnv(const std::string& path);
 
 class Store {
 public:
