@@ -458,6 +458,23 @@ private:
         Int32(0);
     }
 
+    // The elements of an array of strings or objects, runs of nulls folded.
+    template <class At>
+    void Elements(const TypeInfo& element, std::size_t n, const At& at) {
+        std::size_t nulls = 0;
+        for (std::size_t i = 0; i < n; ++i) {
+            const void* e = at(i);
+            if (IsNull(element, e)) {
+                ++nulls;
+                continue;
+            }
+            Nulls(nulls);
+            nulls = 0;
+            Member(element, e);
+        }
+        Nulls(nulls);
+    }
+
     void WriteArray(std::int32_t id, const TypeInfo& element, const void* container, const TypeInfo* containerType) {
         const std::size_t n = container ? containerType->size(container) : 0;
         Length(n);
@@ -480,18 +497,7 @@ private:
             Byte(static_cast<std::uint8_t>(RecordType::ArraySingleString));
             Int32(id);
             Int32(static_cast<std::int32_t>(n));
-            std::size_t nulls = 0;
-            for (std::size_t i = 0; i < n; ++i) {
-                const void* e = at(i);
-                if (IsNull(element, e)) {
-                    ++nulls;
-                    continue;
-                }
-                Nulls(nulls);
-                nulls = 0;
-                Member(element, e);
-            }
-            Nulls(nulls);
+            Elements(element, n, at);
             return;
         }
         const MemberType type = DeclaredType(element);
@@ -502,18 +508,7 @@ private:
         Int32(1);
         Int32(static_cast<std::int32_t>(n));
         TypeInfos(&type, 1);
-        std::size_t nulls = 0;
-        for (std::size_t i = 0; i < n; ++i) {
-            const void* e = at(i);
-            if (IsNull(element, e)) {
-                ++nulls;
-                continue;
-            }
-            Nulls(nulls);
-            nulls = 0;
-            Member(element, e);
-        }
-        Nulls(nulls);
+        Elements(element, n, at);
     }
 
     void WriteDictionary(const void* p, const TypeInfo& t, std::int32_t id) {
