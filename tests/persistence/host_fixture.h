@@ -34,10 +34,7 @@ protected:
                  (prefix + "-" + std::to_string(::getpid()) + "-" +
                   ::testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::create_directories(folder);
-        std::ofstream(folder / "db.env") << "GAME_DB_SOCKET=" << Settings().Socket << "\n"
-                                         << "GAME_DB_NAME=" << Settings().Database << "\n"
-                                         << "GAME_DB_USER=" << Settings().User << "\n"
-                                         << "GAME_DB_PASSWORD=" << Settings().Password << "\n";
+        WriteSettingsFile((folder / "db.env").string());
         webapi = std::make_unique<WebApiStandIn>("", (folder / "db.env").string());
         ASSERT_TRUE(webapi->Running());
         TrafficLog::CloseAllForTests();

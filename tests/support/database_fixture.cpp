@@ -5,6 +5,7 @@
 #include <fstream>
 #include <sstream>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace TestDb {
@@ -96,4 +97,14 @@ std::int64_t DatabaseFixture::Scalar(std::string_view sql, std::initializer_list
 void DatabaseFixture::Exec(std::string_view sql, std::initializer_list<Db::Value> values) {
     auto r = sql_->Execute(sql, values);
     EXPECT_TRUE(r.Ok) << sql << ": " << r.Error;
+}
+
+void DatabaseFixture::WriteSettingsFile(const std::string& path) const {
+    {
+        std::ofstream out(path);
+        out << "GAME_DB_SOCKET=" << settings_.Socket << "\nGAME_DB_HOST=" << settings_.Host
+            << "\nGAME_DB_PORT=" << settings_.Port << "\nGAME_DB_NAME=" << settings_.Database
+            << "\nGAME_DB_USER=" << settings_.User << "\nGAME_DB_PASSWORD=" << settings_.Password << "\n";
+    }
+    ::chmod(path.c_str(), 0600);
 }

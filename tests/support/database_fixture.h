@@ -36,6 +36,9 @@ protected:
     // The single integer a statement returns (-1 on a failure).
     std::int64_t Scalar(std::string_view sql, std::initializer_list<Db::Value> values = {});
     void Exec(std::string_view sql, std::initializer_list<Db::Value> values = {});
+    // Writes this test's settings as a database settings file (as scripts/db
+    // writes them, owner-only) for the stand-in web back end to read.
+    void WriteSettingsFile(const std::string& path) const;
 
 private:
     Db::Settings settings_;

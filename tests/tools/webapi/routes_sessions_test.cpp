@@ -23,12 +23,8 @@ protected:
                    ::testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::create_directories(folder_ / "data" / "images");
         std::ofstream(folder_ / "data" / "definitions.json") << R"({"Loading":false})";
-        const auto& s = Settings();
         std::string env = (folder_ / "env").string();
-        std::ofstream(env) << "GAME_DB_SOCKET=" << s.Socket << "\nGAME_DB_HOST=" << s.Host << "\nGAME_DB_PORT="
-                           << s.Port << "\nGAME_DB_NAME=" << s.Database << "\nGAME_DB_USER=" << s.User
-                           << "\nGAME_DB_PASSWORD=" << s.Password << "\n";
-        ::chmod(env.c_str(), 0600);
+        WriteSettingsFile(env);
         WebApi::Options options;
         options.port = 0;
         options.dataFolder = (folder_ / "data").string();

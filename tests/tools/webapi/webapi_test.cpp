@@ -28,15 +28,8 @@ protected:
             << R"({"Loading":false,"Classes":[{"ID":10,"Key":"Knight"},{"ID":11,"Key":"warlock"}]})";
         std::ofstream(folder_ / "data" / "images" / "icons" / "a.png") << "PNGDATA";
         std::ofstream(folder_ / "secret.txt") << "outside";
-        const auto& s = Settings();
         std::string env = (folder_ / "env").string();
-        {
-            std::ofstream out(env);
-            out << "GAME_DB_SOCKET=" << s.Socket << "\nGAME_DB_HOST=" << s.Host << "\nGAME_DB_PORT=" << s.Port
-                << "\nGAME_DB_NAME=" << s.Database << "\nGAME_DB_USER=" << s.User
-                << "\nGAME_DB_PASSWORD=" << s.Password << "\n";
-        }
-        ::chmod(env.c_str(), 0600);
+        WriteSettingsFile(env);
         WebApi::Options options;
         options.port = 0;
         options.dataFolder = (folder_ / "data").string();
