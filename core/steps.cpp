@@ -8,20 +8,19 @@
 #include <fmt/format.h>
 
 namespace {
-std::string ListCaption(const std::vector<std::string>& types, const char* colour) {
-    std::string caption;
-    for (const auto& t : types) {
-        const auto cut = t.find_last_of(".+");
-        const std::string shortName = cut == std::string::npos ? t : t.substr(cut + 1);
-        if (!caption.empty()) caption += "\n";
-        caption += fmt::format("<color=\"{0}\">{1} Manager</color>", colour, shortName);
-    }
-    return caption;
-}
-
+// "Managers.Players" -> "Players"; nested classes after their "+".
 std::string ShortName(const std::string& fullName) {
     const auto cut = fullName.find_last_of(".+");
     return cut == std::string::npos ? fullName : fullName.substr(cut + 1);
+}
+
+std::string ListCaption(const std::vector<std::string>& types, const char* colour) {
+    std::string caption;
+    for (const auto& t : types) {
+        if (!caption.empty()) caption += "\n";
+        caption += fmt::format("<color=\"{0}\">{1} Manager</color>", colour, ShortName(t));
+    }
+    return caption;
 }
 }  // namespace
 
