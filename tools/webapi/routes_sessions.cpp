@@ -4,6 +4,8 @@
 
 #include "tools/webapi/routes_sessions.h"
 
+#include "tools/webapi/call_fields.h"
+
 #include "platform/db/db.h"
 #include "platform/log/log.h"
 #include "tools/webapi/server.h"
@@ -62,19 +64,6 @@ bool SameText(const std::string& a, const std::string& b) {
     return !a.empty() && a.size() == b.size() && CRYPTO_memcmp(a.data(), b.data(), a.size()) == 0;
 }
 
-std::optional<std::string> Text(const nlohmann::json& object, const char* name) {
-    for (auto it = object.begin(); it != object.end(); ++it) {
-        std::string key = it.key();
-        if (key.size() != std::string(name).size()) continue;
-        bool same = true;
-        for (std::size_t i = 0; i < key.size(); ++i) same = same && std::tolower(key[i]) == std::tolower(name[i]);
-        if (!same) continue;
-        if (it->is_null()) return std::string();
-        if (!it->is_string()) return std::nullopt;
-        return it->get<std::string>();
-    }
-    return std::string();
-}
 
 Answer Refused(const std::string& why) {
     Answer a;
