@@ -20,7 +20,7 @@
 #include "persistence/requests.h"
 #include "platform/log/log.h"
 #include "platform/net/network_manager.h"
-#include "tests/persistence/host_fixture.h"
+#include "tests/support/host_fixture.h"
 
 #include <gtest/gtest.h>
 

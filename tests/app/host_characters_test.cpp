@@ -1,34 +1,32 @@
-// Characters end to end in host mode: the server and a client in one
-// process over the in-memory transport, the stand-in web back end and the
-// database.
+// Characters end to end: the game's own graphs in host mode (the server and
+// a client in one process over the in-memory transport), the stand-in web
+// back end and the database.
 
 #include "core/app.h"
 #include "core/app_controller.h"
 #include "core/character_services.h"
-#include "core/characters.h"
 #include "core/client.h"
-#include "core/managers_container.h"
 #include "core/messages/characters.h"
 #include "core/messages/sign_in.h"
-#include "core/players.h"
-#include "core/server.h"
+#include "core/roles.h"
 #include "core/sign_in_shell.h"
 #include "core/tools.h"
 #include "core/traffic_log.h"
-#include "persistence/database.h"
-#include "persistence/definitions_manager.h"
-#include "persistence/requests.h"
 #include "platform/http/http.h"
 #include "platform/log/log.h"
 #include "platform/net/network_manager.h"
-#include "tests/persistence/host_fixture.h"
+#include "platform/routine/routines.h"
+#include "tests/support/database_fixture.h"
+#include "tests/support/webapi_stand_in.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <thread>
+#include <unistd.h>
 
 namespace {
 
@@ -89,35 +87,68 @@ public:
     }
 };
 
-class HostCharactersTest : public HostFixture {
+class HostCharactersTest : public DatabaseFixture {
 protected:
     void SetUp() override {
         DatabaseFixture::SetUp();
         if (HasFatalFailure()) return;
-        PrepareHost("host-chars");
-        if (HasFatalFailure()) return;
+        folder = std::filesystem::temp_directory_path() /
+                 ("host-game-" + std::to_string(::getpid()) + "-" +
+                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::create_directories(folder);
+        WriteSettingsFile((folder / "db.env").string());
+        webapi = std::make_unique<WebApiStandIn>("", (folder / "db.env").string());
+        ASSERT_TRUE(webapi->Running());
+        TrafficLog::CloseAllForTests();
+
+        Roles::Options options;
+        options.host = true;
+        options.graphsFolder = std::string(std::getenv("GAME_SOURCE_DIR")) + "/data/graphs";
+        process = std::make_unique<Roles::Process>(options);
+        auto& config = process->Root().Config;
+        config.DataFolder = (folder / "data").string();
+        config.ServerPort = 0;
+        config.ApiAddress = webapi->Address();
+        config.DatabaseAddress = Settings().Socket;
+        config.DatabaseBase = Settings().Database;
+        config.DatabaseUsername = Settings().User;
+        config.DatabasePassword = Settings().Password;
+        process->Root().Network().settings.Transport = Net::TransportKind::Memory;
         CharacterServices::Register(std::make_unique<RecordingClient>(seen));
-        for (auto manager : std::vector<std::shared_ptr<IManager>>{
-                 std::make_shared<Managers::Requests>(), std::make_shared<Managers::Definitions>(),
-                 std::make_shared<Managers::Database>(), std::make_shared<Managers::Server>(),
-                 std::make_shared<Managers::Client>(), std::make_shared<Managers::Players>(),
-                 std::make_shared<Managers::Characters>()})
-            ManagersContainer::RegisterManager(manager);
+        shellBefore = SignInShell::Instance;
         SignInShell::Instance = &shell;
-        ASSERT_TRUE(RunUntil([] { return App::Manager<Managers::Definitions>()->Ready(); }));
-        App::Client()->StartHost();
-        Frames(3);
-        ASSERT_TRUE(App::Client()->Connected());
+        ASSERT_TRUE(process->Setup());
+        ASSERT_TRUE(RunUntil([] { return App::Client() && App::Client()->Connected(); }));
         LoginByNicknameCommand login;
         login.Login = "Guest_chars";
         App::Client()->Send(login);
         ASSERT_TRUE(RunUntil([&] { return !shell.accName.empty(); }));
     }
     void TearDown() override {
-        SignInShell::Instance = nullptr;
+        if (process) {
+            if (App::Client()) App::Client()->StopHost();
+            process->Shutdown();
+            process.reset();
+        }
+        Routines::Shared().StopAll();
+        Http::Client::Shared().CancelAll();
+        SignInShell::Instance = shellBefore;
         CharacterServices::Register(std::unique_ptr<CharacterServices::Client>());
-        StopHost();
+        webapi.reset();
+        TrafficLog::CloseAllForTests();
+        Tools::Platform() = {};
+        std::filesystem::remove_all(folder);
         DatabaseFixture::TearDown();
+    }
+
+    // Steps short frames (the stand-in answers on its own thread) until done.
+    template <class P>
+    static bool RunUntil(P done, int frames = 1500) {
+        for (int i = 0; i < frames && !done(); ++i) {
+            Frames(1, 0.02f);
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        return done();
     }
 
     void Create(const std::string& name) {
@@ -135,6 +166,10 @@ protected:
         App::Client()->Send(ask);
     }
 
+    std::filesystem::path folder;
+    std::unique_ptr<WebApiStandIn> webapi;
+    std::unique_ptr<Roles::Process> process;
+    SignInShell* shellBefore = nullptr;
     QuietShell shell;
     Seen seen;
     Log::Capture log;
