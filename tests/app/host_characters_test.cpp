@@ -7,6 +7,7 @@
 #include "core/character_services.h"
 #include "core/client.h"
 #include "core/messages/characters.h"
+#include "core/messages/progression.h"
 #include "core/messages/sign_in.h"
 #include "core/roles.h"
 #include "core/sign_in_shell.h"
@@ -30,14 +31,29 @@
 
 namespace {
 
+// The client halves' calls, in arrival order.
+struct Seen {
+    std::vector<std::string> calls;
+    int lists = 0;
+    std::size_t lastListSize = 99;
+    int created = 0;
+    std::vector<std::pair<int, int>> attributes;  // code, value
+    long Count(const std::string& what) const { return std::count(calls.begin(), calls.end(), what); }
+    long At(const std::string& what) const { return std::find(calls.begin(), calls.end(), what) - calls.begin(); }
+};
+
 class QuietShell : public SignInShell {
 public:
+    explicit QuietShell(Seen& s) : seen(s) {}
+    Seen& seen;
     std::string accName;
     void SetServerTimeDelta(std::int32_t) override {}
     void SetAccName(const std::string& name) override { accName = name; }
     void SetCharacter(std::int32_t, const std::string&, const std::string&, std::int32_t, std::int32_t, std::int32_t,
                       std::int32_t, bool, std::int32_t, bool, std::int32_t, const Sys::DateTime&,
-                      const Models::Character&, const CompactEquip&) override {}
+                      const Models::Character&, const CompactEquip&) override {
+        seen.calls.push_back("LoggedChar");
+    }
     void ClearAfterLogout() override {}
     void SetServerVersionText(const std::string&) override {}
     void UpdatePopup() override {}
@@ -56,19 +72,14 @@ public:
     void RemoveAllVisuals() override {}
 };
 
-// The client halves' calls, in arrival order.
-struct Seen {
-    std::vector<std::string> calls;
-    int lists = 0;
-    std::size_t lastListSize = 99;
-    int created = 0;
-};
-
 class RecordingClient : public CharacterServices::Client {
 public:
     explicit RecordingClient(Seen& s) : seen(s) {}
     Seen& seen;
-    void SetAttribute(int, int) override { seen.calls.push_back("SetAttribute"); }
+    void SetAttribute(int code, int value) override {
+        seen.calls.push_back("SetAttribute");
+        seen.attributes.emplace_back(code, value);
+    }
     void SetCurrencies(int, int, int) override { seen.calls.push_back("SetCurrencies"); }
     void SetSkillsInfo(const CharacterServices::SkillList&) override { seen.calls.push_back("SetSkillsInfo"); }
     void SetContentLocked(std::int16_t) override { seen.calls.push_back("UnlockContent"); }
@@ -170,8 +181,8 @@ protected:
     std::unique_ptr<WebApiStandIn> webapi;
     std::unique_ptr<Roles::Process> process;
     SignInShell* shellBefore = nullptr;
-    QuietShell shell;
     Seen seen;
+    QuietShell shell{seen};
     Log::Capture log;
 };
 
@@ -237,4 +248,39 @@ TEST_F(HostCharactersTest, ListCreateRefuseAndDelete) {
         ASSERT_TRUE(RunUntil([&] { return seen.lists == before + 1; }));
     }
     EXPECT_EQ(seen.lastListSize, 0u);
+}
+
+TEST_F(HostCharactersTest, SelectionSendsTheLobbyStateAndLaterChangesOnce) {
+    Create("aNNA");
+    ASSERT_TRUE(RunUntil([&] { return seen.created == 1; }));
+    // Selecting again must not leave a second set of observers behind.
+    for (int round = 0; round < 2; ++round) {
+        RunUntil([] { return false; }, 100);
+        seen.calls.clear();
+        SelectCharCommand select;
+        select.charName = "Anna";
+        App::Client()->Send(select);
+        ASSERT_TRUE(RunUntil([&] { return seen.Count("SetSkillsInfo") > 0; }));
+    }
+    EXPECT_EQ(seen.At("LoggedChar"), 0);
+    EXPECT_LT(seen.At("LoggedChar"), seen.At("UnlockContent"));
+    EXPECT_LT(seen.At("UnlockContent"), seen.At("SetCurrencies"));
+    EXPECT_LT(seen.At("SetCurrencies"), seen.At("SetAttribute"));
+    EXPECT_LT(seen.At("SetAttribute"), seen.At("SetSkillsInfo"));
+
+    RunUntil([] { return false; }, 100);
+    seen.calls.clear();
+    SwapSkillsCommand swap;
+    swap.Skill1 = 65;
+    swap.Skill2 = 40;
+    App::Client()->Send(swap);
+    ASSERT_TRUE(RunUntil([&] { return seen.Count("SetSkillsInfo") > 0; }));
+    RunUntil([] { return false; }, 100);
+    EXPECT_EQ(seen.Count("SetSkillsInfo"), 1);
+    auto slots = Rows("SELECT skill_id, slot FROM character_characterskills ORDER BY skill_id");
+    ASSERT_EQ(slots.size(), 3u);
+    EXPECT_EQ(IntOf(slots[0], "skill_id"), 40);
+    EXPECT_EQ(IntOf(slots[0], "slot"), 1);
+    EXPECT_EQ(IntOf(slots[2], "skill_id"), 65);
+    EXPECT_EQ(IntOf(slots[2], "slot"), 2);
 }
