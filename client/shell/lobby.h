@@ -1,10 +1,21 @@
 #pragma once
-// The client's copy of the signed-in player.
+// The client's copy of the signed-in player: identity, currencies,
+// attributes and skills. Widgets and windows learn of changes through the
+// notices below, since the shell cannot reach them directly.
 
+#include "battle/models/skill_info.h"
 #include "core/manager.h"
+#include "core/models/attribute.h"
+#include "core/models/character.h"
+#include "core/models/compact_equip.h"
+#include "persistence/definitions/enums.h"
+#include "platform/event/multicast.h"
+#include "platform/reflect/sys_types.h"
 
+#include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace Managers {
 
@@ -14,9 +25,51 @@ public:
     void Uninit() override {}
     bool Ready() override { return true; }
 
+    void SetCharacter(int id, const std::string& accountName, const std::string& name, int charClass, int gender,
+                      int level, int power, bool staff, int ap, bool vip, int strengthCoef,
+                      const Sys::DateTime& creationDate, const Models::Character& charo, const CompactEquip& equipo);
+    // The coin count follows the inventory, so the third argument is unused.
+    void SetCurrencies(int gold, int crystal, int jetoni);
+    void SetAttribute(Definitions::AttributeCode key, int value);
+    void SetSkillsInfo(const std::vector<std::shared_ptr<Models::SkillInfo>>& skills);
+
+    // The attribute's value, 0 when absent; capped by a positive MaxValue when asked.
+    int Attribute(Definitions::AttributeCode key, bool getMaxValue = false) const;
+    Models::Attribute* FindAttribute(Definitions::AttributeCode key) const;
+
     // The account's name once signed in, and the selected character's name.
     std::optional<std::string> AccName;
     std::optional<std::string> Name;
+    int Character = 0;
+    int Class = 0;
+    int Gender = 0;
+    int StrengthCoefficient = 0;
+    int AP = 0;
+    bool Staff = false;
+    bool Vip = false;
+    Sys::DateTime creation;
+
+    int Gold = 0;
+    int Crystal = 0;
+    int Jetoni = 0;
+
+    std::vector<std::shared_ptr<Models::Attribute>> Attributes;
+    std::vector<std::shared_ptr<Models::SkillInfo>> Skills;
+
+    // Power updates come in bursts; each is parked here and applied later
+    // by whoever drains it, so the widgets see only the last one.
+    bool noUpdate = true;
+    float lastPowerTime = -1;
+    int lastPowerValue = 0;
+
+    // Raised after the setters stored their values.
+    Multicast<> OnCharacterSet;
+    Multicast<int, int, int> OnCurrenciesSet;  // gold, crystal, coins
+    Multicast<const Models::Attribute&> OnAttributeSet;
+    Multicast<const std::vector<std::shared_ptr<Models::SkillInfo>>&> OnSkillsSet;
+    // The power totals and the strength coefficient text to show.
+    Multicast<int> OnPowerShown;
+    Multicast<const std::string&> OnStrengthCoefficientShown;
 
     REFLECT(Lobby, "Managers.Lobby")
 };

@@ -31,10 +31,13 @@ public:
     void SetAccName(const std::string& name) override {
         if (auto* lobby = App::Manager<Managers::Lobby>()) lobby->AccName = name;
     }
-    void SetCharacter(std::int32_t, const std::string&, const std::string& name, std::int32_t, std::int32_t,
-                      std::int32_t, std::int32_t, bool, std::int32_t, bool, std::int32_t, const Sys::DateTime&,
-                      const Models::Character&, const CompactEquip&) override {
-        if (auto* lobby = App::Manager<Managers::Lobby>()) lobby->Name = name;
+    void SetCharacter(std::int32_t character, const std::string& accountName, const std::string& name,
+                      std::int32_t clas, std::int32_t gender, std::int32_t level, std::int32_t power, bool staff,
+                      std::int32_t ap, bool vip, std::int32_t strengthCoef, const Sys::DateTime& creation,
+                      const Models::Character& charo, const CompactEquip& equipo) override {
+        if (auto* lobby = App::Manager<Managers::Lobby>())
+            lobby->SetCharacter(character, accountName, name, clas, gender, level, power, staff, ap, vip,
+                                strengthCoef, creation, charo, equipo);
     }
     void ClearAfterLogout() override {}
     void SetServerVersionText(const std::string& text) override { Windows::LoginWindowController::ServerVersion = text; }

@@ -1,0 +1,72 @@
+#include "client/shell/lobby.h"
+
+#include "core/character_services.h"
+#include "platform/loop/engine.h"
+
+namespace Managers {
+
+void Lobby::SetCharacter(int id, const std::string& accountName, const std::string& name, int charClass, int gender,
+                         int, int, bool staff, int ap, bool vip, int strengthCoef, const Sys::DateTime& creationDate,
+                         const Models::Character&, const CompactEquip&) {
+    creation = creationDate;
+    if (!accountName.empty()) AccName = accountName;
+    StrengthCoefficient = strengthCoef;
+    Character = id;
+    Staff = staff;
+    Name = name;
+    Vip = vip;
+    AP = ap;
+    Class = charClass;
+    Gender = gender;
+    OnCharacterSet.Invoke();
+    OnStrengthCoefficientShown.Invoke(std::to_string(StrengthCoefficient));
+}
+
+void Lobby::SetCurrencies(int gold, int crystal, int) {
+    Gold = gold;
+    Crystal = crystal;
+    OnCurrenciesSet.Invoke(Gold, Crystal, Jetoni);
+}
+
+Models::Attribute* Lobby::FindAttribute(Definitions::AttributeCode key) const {
+    for (const auto& a : Attributes)
+        if (a && a->Code == key) return a.get();
+    return nullptr;
+}
+
+int Lobby::Attribute(Definitions::AttributeCode key, bool getMaxValue) const {
+    const auto* a = FindAttribute(key);
+    return a ? a->Get(getMaxValue) : 0;
+}
+
+void Lobby::SetAttribute(Definitions::AttributeCode key, int value) {
+    if (key == Definitions::AttributeCode::Power && noUpdate) {
+        lastPowerTime = static_cast<float>(Engine::Instance().Time());
+        lastPowerValue = value;
+        return;
+    }
+    auto* attribute = FindAttribute(key);
+    if (attribute) {
+        attribute->Value.SetValue(value);
+    } else {
+        auto& store = CharacterServices::Store();
+        const auto* document = store.Definitions();
+        const Definitions::Attribute* definition =
+            document ? document->Attributes.Find([&](const Definitions::Attribute& a) { return a.Key == key; })
+                     : nullptr;
+        auto created = definition ? std::make_shared<Models::Attribute>(*definition, value,
+                                                                        store.AttributeName(*definition),
+                                                                        store.AttributeHint(*definition))
+                                  : std::make_shared<Models::Attribute>(key, value);
+        Attributes.push_back(created);
+        attribute = created.get();
+    }
+    OnAttributeSet.Invoke(*attribute);
+}
+
+void Lobby::SetSkillsInfo(const std::vector<std::shared_ptr<Models::SkillInfo>>& skills) {
+    Skills = skills;
+    OnSkillsSet.Invoke(Skills);
+}
+
+}  // namespace Managers
