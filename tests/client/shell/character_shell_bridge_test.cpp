@@ -8,7 +8,7 @@
 #include "core/messages/progression.h"
 #include "core/messages/sign_in.h"
 #include "platform/log/log.h"
-#include "tests/support/engine_fixture.h"
+#include "tests/support/character_session.h"
 
 #include <gtest/gtest.h>
 
@@ -38,28 +38,59 @@ std::shared_ptr<CompactEquip> Entry(const std::string& name, int cls) {
     return e;
 }
 
-class CharacterShellBridge : public EngineFixture {
+// The shell's managers and its class-wide state, fresh for each test.
+template <class Base>
+class ShellFixture : public Base {
 protected:
     void SetUp() override {
-        EngineFixture::SetUp();
+        Base::SetUp();
         ManagersContainer::RegisterManager(std::make_shared<Managers::GUI>());
         ManagersContainer::RegisterManager(std::make_shared<Managers::Lobby>());
         gui = ManagersContainer::Get<Managers::GUI>();
         lobby = ManagersContainer::Get<Managers::Lobby>();
-        CharacterServices::Register(std::make_unique<DefinitionsStorage>());
     }
     void TearDown() override {
-        CharacterServices::Register(std::unique_ptr<CharacterServices::Storage>());
-        ManagersContainer::UnregisterAll();
         CanvasController::Screen.clear();
         CreationPreloader::chars.clear();
         CreationPreloader::equips.clear();
         CreationPreloader::selectionControl = CharSelectionController();
         CreationPreloader::creationControl = CharCreationController();
-        EngineFixture::TearDown();
+        Base::TearDown();
     }
     Managers::GUI* gui = nullptr;
     Managers::Lobby* lobby = nullptr;
+};
+
+class CharacterShellBridge : public ShellFixture<EngineFixture> {
+protected:
+    void SetUp() override {
+        ShellFixture::SetUp();
+        CharacterServices::Register(std::make_unique<DefinitionsStorage>());
+    }
+    void TearDown() override {
+        CharacterServices::Register(std::unique_ptr<CharacterServices::Storage>());
+        ManagersContainer::UnregisterAll();
+        ShellFixture::TearDown();
+    }
+};
+
+// A server over the in-memory transport whose events the shell takes in.
+class ShellCharacterSession : public ShellFixture<CharacterSessionFixture> {
+protected:
+    // Runs on the client side every event the peer received, in order.
+    void Deliver() {
+        for (auto& e : Events<IEvent>()) e->Execute();
+        peer->events.clear();
+    }
+    // The lobby holds the server's values of every attribute but the parked power.
+    void ExpectAttributesOf(const Entites::Character& character) {
+        for (const auto& a : character.Attributes) {
+            if (a->Code == Code::Power) continue;
+            EXPECT_EQ(lobby->Attribute(a->Code), a->Value.Value()) << static_cast<int>(a->Code);
+        }
+        EXPECT_EQ(lobby->FindAttribute(Code::Power), nullptr);
+        EXPECT_EQ(lobby->lastPowerValue, character.Find(Code::Power)->Value.Value());
+    }
 };
 
 }  // namespace
@@ -273,4 +304,62 @@ TEST_F(CharacterShellBridge, WithoutLobbyOrGuiTheEventsChangeNothing) {
     added.Execute();
     // The screen still follows the creation.
     EXPECT_EQ(CanvasController::Screen, "Lobby");
+}
+
+TEST_F(ShellCharacterSession, ACreationTakesTheClientToTheLobbyWithTheNewCharacter) {
+    AskForCharactersCommand().Execute(connection);
+    Deliver();
+    EXPECT_TRUE(CreationPreloader::creationControl.IsShown());
+    EXPECT_FALSE(CreationPreloader::creationControl.BackButtonShown);
+
+    AddCharCommand add;
+    add.chr = std::make_shared<Models::Character>();
+    add.chr->Name = "anna";
+    add.chr->CharacterClass = "warlock";
+    add.Execute(connection);
+    Deliver();
+    auto created = account->CurrentCharacter();
+    ASSERT_NE(created, nullptr);
+    EXPECT_EQ(CanvasController::Screen, "Lobby");
+    EXPECT_EQ(lobby->Character, created->ID);
+    EXPECT_EQ(lobby->Name, "Anna");
+    EXPECT_EQ(lobby->Class, 11);
+    EXPECT_EQ(lobby->StrengthCoefficient, 25);
+    EXPECT_EQ(lobby->AP, 300);
+    EXPECT_EQ(lobby->Skills.size(), 3u);
+    ExpectAttributesOf(*created);
+    EXPECT_EQ(gui->contentLocked, 1);
+    EXPECT_EQ(gui->VideoWindow->tutor, 1);
+    EXPECT_TRUE(gui->VideoWindow->IsShown());
+    EXPECT_TRUE(gui->VideoWindow->CloseButtonShown());
+
+    // Later changes of the server's character reach the lobby copy.
+    created->ChangeGold(40);
+    created->Set(Code::Glory, 12);
+    Deliver();
+    EXPECT_EQ(lobby->Gold, 40);
+    EXPECT_EQ(lobby->Attribute(Code::Glory), 12);
+}
+
+TEST_F(ShellCharacterSession, TheListedCharactersAndTheSelectedOne) {
+    AddCharacter("Anna");
+    auto boris = AddCharacter("Boris", "Knight");
+    AskForCharactersCommand().Execute(connection);
+    Deliver();
+    auto& selection = CreationPreloader::selectionControl;
+    EXPECT_TRUE(selection.IsShown());
+    EXPECT_EQ(selection.Cards, (std::vector<std::string>{"Anna", "Boris"}));
+
+    boris->ChangeGold(70);
+    SelectCharCommand select;
+    select.charName = "Boris";
+    select.Execute(connection);
+    Deliver();
+    EXPECT_EQ(lobby->Character, boris->ID);
+    EXPECT_EQ(lobby->Name, "Boris");
+    EXPECT_EQ(lobby->AccName, "player");
+    EXPECT_EQ(lobby->Class, 10);
+    EXPECT_EQ(lobby->Gold, 70);
+    EXPECT_EQ(lobby->Skills.size(), boris->Skills().size());
+    ExpectAttributesOf(*boris);
 }
