@@ -6,8 +6,8 @@
 namespace Managers {
 
 void Lobby::SetCharacter(int id, const std::string& accountName, const std::string& name, int charClass, int gender,
-                         int, int, bool staff, int ap, bool vip, int strengthCoef, const Sys::DateTime& creationDate,
-                         const Models::Character&, const CompactEquip&) {
+                         int level, int power, bool staff, int ap, bool vip, int strengthCoef,
+                         const Sys::DateTime& creationDate, const Models::Character&, const CompactEquip&) {
     creation = creationDate;
     if (!accountName.empty()) AccName = accountName;
     StrengthCoefficient = strengthCoef;
@@ -18,7 +18,7 @@ void Lobby::SetCharacter(int id, const std::string& accountName, const std::stri
     AP = ap;
     Class = charClass;
     Gender = gender;
-    OnCharacterSet.Invoke();
+    OnCharacterSet.Invoke(level, power);
     OnStrengthCoefficientShown.Invoke(std::to_string(StrengthCoefficient));
 }
 

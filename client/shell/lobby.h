@@ -63,7 +63,8 @@ public:
     int lastPowerValue = 0;
 
     // Raised after the setters stored their values.
-    Multicast<> OnCharacterSet;
+    // The level and power of a new selection are shown, not kept.
+    Multicast<int, int> OnCharacterSet;
     Multicast<int, int, int> OnCurrenciesSet;  // gold, crystal, coins
     Multicast<const Models::Attribute&> OnAttributeSet;
     Multicast<const std::vector<std::shared_ptr<Models::SkillInfo>>&> OnSkillsSet;

@@ -128,6 +128,8 @@ TEST_F(CharacterShellBridge, ACreatedCharacterBecomesTheLobbysAndTheScreenSwitch
     lobby->AccName = "acc";
     std::vector<std::string> coefficients;
     lobby->OnStrengthCoefficientShown.Add([&](const std::string& text) { coefficients.push_back(text); });
+    std::vector<std::pair<int, int>> shown;
+    lobby->OnCharacterSet.Add([&](int level, int power) { shown.emplace_back(level, power); });
     Log::Capture log;
     AddCharEvent added;
     added.CharacterId = 42;
@@ -154,6 +156,7 @@ TEST_F(CharacterShellBridge, ACreatedCharacterBecomesTheLobbysAndTheScreenSwitch
     EXPECT_FALSE(lobby->Vip);
     EXPECT_EQ(lobby->creation, added.creation);
     EXPECT_EQ(coefficients, (std::vector<std::string>{"25"}));
+    EXPECT_EQ(shown, (std::vector<std::pair<int, int>>{{1, 100}}));
 
     // A later selection replaces it, account name included.
     LoggedCharEvent logged;
