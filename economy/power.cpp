@@ -6,7 +6,6 @@
 #include "core/entities/account.h"
 #include "core/messages/progression.h"
 #include "core/players.h"
-#include "platform/loop/engine.h"
 
 #include <vector>
 
@@ -14,15 +13,7 @@ namespace Managers {
 
 using Code = ::Definitions::AttributeCode;
 
-// No server step ticks this manager yet, so it follows the frame loop.
-void Power::Init() {
-    frameSub_ = Engine::Instance().Phase(FramePhase::Update).Add([this] { Tick(Engine::Instance().DeltaTime()); });
-}
-
-void Power::Uninit() {
-    Engine::Instance().Phase(FramePhase::Update).Remove(frameSub_);
-    timers.clear();
-}
+void Power::Uninit() { timers.clear(); }
 
 void Power::Tick(float deltaTime) {
     std::vector<int> due;

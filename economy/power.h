@@ -1,9 +1,9 @@
 #pragma once
 // Power totals of signed-in characters, recomputed one second after the
-// last change that asked for it. Item parts are not counted yet.
+// last change that asked for it; the server step Server::PowerTick ticks
+// it every frame. Item parts are not counted yet.
 
 #include "core/manager.h"
-#include "platform/event/multicast.h"
 
 #include <map>
 
@@ -13,7 +13,7 @@ class Power : public IManager {
 public:
     static constexpr float Delay = 1.0f;
 
-    void Init() override;
+    void Init() override {}
     void Uninit() override;
     bool Ready() override { return true; }
 
@@ -24,7 +24,6 @@ public:
 
 private:
     void Recalculate(int characterId);
-    SubscriptionId frameSub_ = 0;
 
     REFLECT(Power, "Managers.Power")
 };

@@ -1,8 +1,10 @@
+#include "economy/economy_steps.h"
 #include "economy/power.h"
 
 #include "core/app.h"
 #include "core/managers_container.h"
 #include "core/messages/progression.h"
+#include "platform/graph/graph.h"
 #include "tests/support/character_session.h"
 
 #include <gtest/gtest.h>
@@ -26,8 +28,19 @@ protected:
         ManagersContainer::RegisterManager(std::make_unique<Managers::Power>());
         character = AddCharacter("Anna", "Knight");
         account->SetCurrentCharacter(character);
+        // The server graph runs its tick steps once per frame.
+        runner.AddState("Running").actions.push_back(std::make_shared<Server::PowerTick>());
+        runner.Start();
+        frameSub = engine().Phase(FramePhase::Update).Add([this] { runner.Update(engine().DeltaTime()); });
+    }
+    void TearDown() override {
+        engine().Phase(FramePhase::Update).Remove(frameSub);
+        runner.Stop();
+        CharacterSessionFixture::TearDown();
     }
     std::shared_ptr<Entites::Character> character;
+    Graph::Runner runner;
+    SubscriptionId frameSub = 0;
 };
 
 TEST_F(PowerTest, APumpedAttributeIsReportedOneSecondLater) {
