@@ -1,0 +1,37 @@
+#pragma once
+// The best-of-three duel lobbies and the robbery protections. Opening a
+// lobby, its choice phases, rounds and results are not built yet.
+
+#include "core/manager.h"
+#include "matchmaking/models/lobby_match.h"
+
+#include <map>
+#include <memory>
+#include <string>
+
+namespace Managers {
+
+class MatchLobby : public IManager {
+public:
+    // Seconds of robbery protection given to a robbed character.
+    static inline float ROB_DENY = 59;
+
+    void Init() override {}
+    void Uninit() override;
+    bool Ready() override { return true; }
+
+    // The lobby a human participant is mapped to, or null.
+    std::shared_ptr<Models::LobbyMatch> FindLobby(int charId);
+    void RemoveLobby(int charId);
+    // Drops the lobby and the entries of its human participants.
+    void RemoveLobby(const std::string& lobbyID);
+
+    std::map<std::string, std::shared_ptr<Models::LobbyMatch>> lobbys;
+    std::map<int, std::string> playerMapLobbys;  // character ID -> lobby ID
+    // Character name -> seconds of protection left; above 0: not to be robbed.
+    std::map<std::string, float> robDenyTimes;
+
+    REFLECT(MatchLobby, "Managers.MatchLobby")
+};
+
+}  // namespace Managers

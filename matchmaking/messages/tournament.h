@@ -1,0 +1,22 @@
+#pragma once
+// The tournament's events.
+
+#include "core/messages/message.h"
+#include "matchmaking/models/tournament_match.h"
+
+#include <memory>
+
+class CreateTournamentEvent : public IEvent {
+public:
+    CreateTournamentEvent() = default;
+    CreateTournamentEvent(std::shared_ptr<Models::TournamentMatch> m, bool s, float t)
+        : match(std::move(m)), show(s), tuu(t) {}
+
+    std::shared_ptr<Models::TournamentMatch> match;
+    bool show = false;
+    float tuu = 0;
+
+    // The tournament window it opens is not built yet.
+    void Execute() override {}
+    REFLECT(CreateTournamentEvent, "CreateTournamentEvent", FIELD(match), FIELD(show), FIELD(tuu))
+};

@@ -1,0 +1,19 @@
+#pragma once
+// The map progress of one signed-in character, as "pveprogress/get/"
+// answered it.
+
+#include "persistence/models/pve_progress.h"
+
+#include <optional>
+#include <vector>
+
+namespace Models {
+
+class QuestsHolder {
+public:
+    int Account = 0;
+    int Character = 0;
+    std::optional<std::vector<Location>> Locations;
+};
+
+}  // namespace Models

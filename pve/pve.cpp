@@ -1,0 +1,106 @@
+#include "pve/pve.h"
+
+#include "battle/battles.h"
+#include "core/app.h"
+#include "core/entities/account.h"
+#include "core/players.h"
+#include "persistence/requests.h"
+#include "platform/log/log.h"
+
+#include <algorithm>
+
+namespace Managers {
+
+namespace {
+
+auto Of(int acc, int chr) {
+    return [acc, chr](const PvE::Holder& h) { return h && h->Account == acc && h->Character == chr; };
+}
+
+// Moves the holder of the pair, when there is one, from one list to the other.
+void Move(std::vector<PvE::Holder>& from, std::vector<PvE::Holder>& to, int acc, int chr) {
+    auto found = std::find_if(from.begin(), from.end(), Of(acc, chr));
+    if (found == from.end()) return;
+    to.push_back(*found);
+    from.erase(found);
+}
+
+bool Connected(int accountId) {
+    auto* players = App::Manager<Players>();
+    auto player = players ? players->GetPlayer(accountId) : nullptr;
+    return player && player->Connection;
+}
+
+}  // namespace
+
+void PvE::Uninit() {
+    holders.clear();
+    awaitingHolders.clear();
+}
+
+void PvE::CreateHolder(const std::shared_ptr<Entites::Account>& acc, const std::shared_ptr<Entites::Character>& chr) {
+    if (!acc || !chr) return;
+    RemoveHolder(acc->ID, chr->ID);
+    auto current = acc->CurrentCharacter();
+    if (!Connected(acc->ID) || !current) return;
+    Models::QuestsResponse body;
+    body.ID = current->ID;
+    // The answer arrives frames later: the account or character may be gone.
+    std::weak_ptr<Entites::Account> weakAcc = acc;
+    std::weak_ptr<Entites::Character> weakChr = chr;
+    App::Request<Models::QuestsResponse>("pveprogress/get/", &body, [weakAcc, weakChr](Models::QuestsResponse answer) {
+        auto acc = weakAcc.lock();
+        auto chr = weakChr.lock();
+        auto* pve = App::Manager<PvE>();
+        if (acc && chr && pve) pve->ResponceHandler(std::move(answer), acc, chr);
+    });
+}
+
+void PvE::ResponceHandler(Models::QuestsResponse responce, const std::shared_ptr<Entites::Account>& acc,
+                          const std::shared_ptr<Entites::Character>&) {
+    auto current = acc ? acc->CurrentCharacter() : nullptr;
+    if (!current || !Connected(acc->ID)) return;
+    auto holder = std::make_shared<Models::QuestsHolder>();
+    holder->Account = acc->ID;
+    holder->Character = current->ID;
+    holder->Locations = std::move(responce.Locations);
+    // Two answers in flight for one pair must not leave two holders.
+    std::erase_if(holders, Of(holder->Account, holder->Character));
+    holders.push_back(holder);
+}
+
+void PvE::SaveHolder(const std::shared_ptr<Entites::Account>& acc, const std::shared_ptr<Entites::Character>& chr) {
+    if (!acc || !chr) return;
+    auto found = std::find_if(holders.begin(), holders.end(), Of(acc->ID, chr->ID));
+    auto current = acc->CurrentCharacter();
+    if (found == holders.end() || !current) return;
+    Models::QuestsResponse body;
+    body.ID = current->ID;
+    body.Locations = (*found)->Locations;
+    App::Request<std::string>("pveprogress/set/", &body, std::function<void(std::string)>());
+}
+
+void PvE::StoreHolder(int accId, int chId) { Move(holders, awaitingHolders, accId, chId); }
+
+void PvE::RestoreHolder(int accId, int chId, const Net::ConnectionPtr&) {
+    if (auto* battles = App::Manager<Battles>()) {
+        auto proxies = std::count_if(battles->Proxies.begin(), battles->Proxies.end(), [accId](const auto& p) {
+            return p && p->Account && p->Account->ID == accId;
+        });
+        if (proxies > 1) Log::Info("DEBUG RECONNECT: error!!!! has more then 1 proxies");
+    }
+    Move(awaitingHolders, holders, accId, chId);
+}
+
+void PvE::RemoveHolder(int acc, int chr) {
+    auto found = std::find_if(holders.begin(), holders.end(), Of(acc, chr));
+    if (found != holders.end()) holders.erase(found);
+}
+
+void PvE::RemoveAccountHolders(int acc) {
+    auto ofAccount = [acc](const Holder& h) { return h && h->Account == acc; };
+    std::erase_if(holders, ofAccount);
+    std::erase_if(awaitingHolders, ofAccount);
+}
+
+}  // namespace Managers

@@ -1,0 +1,135 @@
+#include "pve/pve.h"
+
+#include "core/app.h"
+#include "core/managers_container.h"
+#include "core/messages/characters.h"
+#include "core/players.h"
+#include "persistence/requests.h"
+#include "platform/http/http.h"
+#include "tests/support/character_session.h"
+#include "tests/support/webapi_stand_in.h"
+
+#include <nlohmann/json.hpp>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+
+class PvETest : public CharacterSessionFixture {
+protected:
+    void SetUp() override {
+        CharacterSessionFixture::SetUp();
+        webapi = std::make_unique<WebApiStandIn>();
+        ASSERT_TRUE(webapi->Running());
+        root->Config.ApiAddress = webapi->Address();
+        ManagersContainer::RegisterManager(std::make_unique<Managers::Requests>());
+        ManagersContainer::RegisterManager(std::make_unique<Managers::PvE>());
+        pve = App::Manager<Managers::PvE>();
+        anna = AddCharacter("Anna");
+    }
+    void TearDown() override {
+        Routines::Shared().StopAll();
+        Http::Client::Shared().CancelAll();
+        CharacterSessionFixture::TearDown();
+        webapi.reset();
+    }
+    template <class P>
+    static bool RunUntil(P done, int frames = 1500) {
+        for (int i = 0; i < frames && !done(); ++i) {
+            Frames(1, 0.02f);
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        return done();
+    }
+    void Select(const std::string& name) {
+        SelectCharCommand select;
+        select.charName = name;
+        select.Execute(connection);
+    }
+    // The "data" bodies the stand-in received on a path, parsed.
+    std::vector<nlohmann::json> Bodies(const std::string& path) {
+        std::vector<nlohmann::json> bodies;
+        auto seen = nlohmann::json::parse(webapi->Control("requests"), nullptr, false);
+        if (!seen.is_object() || !seen["data"].is_array()) return bodies;
+        for (const auto& r : seen["data"])
+            if (r.value("path", "").find(path) != std::string::npos && r["form"].contains("data"))
+                bodies.push_back(nlohmann::json::parse(r["form"]["data"].get<std::string>(), nullptr, false));
+        return bodies;
+    }
+
+    std::unique_ptr<WebApiStandIn> webapi;
+    Managers::PvE* pve = nullptr;
+    std::shared_ptr<Entites::Character> anna;
+};
+
+TEST_F(PvETest, SelectionLoadsTheProgressTheBackEndKeptForTheCharacter) {
+    Select("Anna");
+    ASSERT_TRUE(RunUntil([&] { return !pve->holders.empty(); }));
+    ASSERT_EQ(pve->holders.size(), 1u);
+    auto holder = pve->holders[0];
+    EXPECT_EQ(holder->Account, account->ID);
+    EXPECT_EQ(holder->Character, anna->ID);
+    ASSERT_TRUE(holder->Locations.has_value());
+    EXPECT_TRUE(holder->Locations->empty());
+    auto asked = Bodies("pveprogress/get/");
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked[0], (nlohmann::json{{"id", anna->ID}, {"locations", nullptr}, {"mask", nullptr}}));
+
+    Models::Location location;
+    location.ID = 15;
+    location.Slot1.ID = 1;
+    location.Slot1.CurrentQuest = std::make_shared<Models::Quest>();
+    location.Slot1.CurrentQuest->ID = 7;
+    location.AssignedQuests = {7};
+    holder->Locations->push_back(location);
+    pve->SaveHolder(account, anna);
+    ASSERT_TRUE(RunUntil([&] { return !Bodies("pveprogress/set/").empty(); }));
+
+    // A new selection drops the holder at once and loads it again.
+    Select("Anna");
+    EXPECT_TRUE(pve->holders.empty());
+    ASSERT_TRUE(RunUntil([&] { return !pve->holders.empty(); }));
+    ASSERT_EQ(pve->holders.size(), 1u);
+    const auto& loaded = pve->holders[0]->Locations;
+    ASSERT_TRUE(loaded && loaded->size() == 1u);
+    EXPECT_EQ((*loaded)[0].ID, 15);
+    ASSERT_NE((*loaded)[0].Slot1.CurrentQuest, nullptr);
+    EXPECT_EQ((*loaded)[0].Slot1.CurrentQuest->ID, 7);
+    EXPECT_EQ((*loaded)[0].AssignedQuests, std::vector<int>{7});
+    EXPECT_EQ((*loaded)[0].CurrentDaily, nullptr);
+}
+
+TEST_F(PvETest, NoHolderForAPlayerThatIsNotConnected) {
+    auto* players = App::Manager<Managers::Players>();
+    auto player = players->players.back();
+    players->players.clear();
+    pve->CreateHolder(account, anna);
+    // Connected again, but its answer is already lost with the disconnect.
+    players->players.push_back(player);
+    RunUntil([] { return false; }, 100);
+    EXPECT_TRUE(pve->holders.empty());
+    EXPECT_TRUE(Bodies("pveprogress/get/").empty());
+}
+
+TEST_F(PvETest, AccountHoldersGoOnlineAndParkedAlikeAndOthersStay) {
+    auto make = [](int acc, int chr) {
+        auto h = std::make_shared<Models::QuestsHolder>();
+        h->Account = acc;
+        h->Character = chr;
+        return h;
+    };
+    auto other = make(2, 20);
+    pve->holders = {make(1, 10), make(1, 11), other};
+    pve->StoreHolder(1, 11);
+    pve->StoreHolder(1, 12);  // none: nothing moves
+    ASSERT_EQ(pve->holders.size(), 2u);
+    ASSERT_EQ(pve->awaitingHolders.size(), 1u);
+    pve->RestoreHolder(1, 11, connection);
+    EXPECT_EQ(pve->holders.size(), 3u);
+    pve->StoreHolder(1, 11);
+
+    CharacterServices::Pve().RemoveAccountHolders(1);
+    EXPECT_EQ(pve->holders, std::vector<Managers::PvE::Holder>{other});
+    EXPECT_TRUE(pve->awaitingHolders.empty());
+}

@@ -1,0 +1,87 @@
+#include "tools/webapi/server.h"
+
+#include <httplib.h>
+#include <nlohmann/json.hpp>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <unistd.h>
+
+namespace {
+
+class PvERoutesTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        folder_ = std::filesystem::temp_directory_path() /
+                  ("pve-routes-" + std::to_string(::getpid()) + "-" +
+                   ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::create_directories(folder_ / "images");
+        std::ofstream(folder_ / "definitions.json") << R"({"Loading":false})";
+        WebApi::Options options;
+        options.port = 0;
+        options.dataFolder = folder_.string();
+        server_ = std::make_unique<WebApi::Server>(options);
+        ASSERT_TRUE(server_->StartInBackground());
+        client_ = std::make_unique<httplib::Client>("127.0.0.1", server_->Port());
+    }
+    void TearDown() override {
+        client_.reset();
+        server_.reset();
+        std::filesystem::remove_all(folder_);
+    }
+    nlohmann::json Post(const std::string& path, const std::string& data) {
+        auto r = client_->Post(path, httplib::Params{{"data", data}});
+        if (!r) return nlohmann::json{{"transport", "failed"}};
+        return nlohmann::json::parse(r->body, nullptr, false);
+    }
+
+    std::filesystem::path folder_;
+    std::unique_ptr<WebApi::Server> server_;
+    std::unique_ptr<httplib::Client> client_;
+};
+
+const char* Locations = R"([{"id":15,"slot1":{"id":1,"currentQuest":{"id":7,"difficulty":2,"availableTime":0,)"
+                        R"("generated":false}},"slot2":{"id":2,"currentQuest":null},"slot3":{"id":3,)"
+                        R"("currentQuest":null},"assignedQuests":[7],"currentDaily":null}])";
+
+TEST_F(PvERoutesTest, ACharacterGetsBackWhatWasStoredForItAndNoOneElse) {
+    // As the game sends it: only the ID set.
+    auto fresh = Post("/pveprogress/get/", R"({"id":41,"locations":null,"mask":null})");
+    EXPECT_EQ(fresh["error"], "");
+    EXPECT_EQ(fresh["id"], 41);
+    EXPECT_EQ(fresh["locations"], nlohmann::json::array());
+    EXPECT_TRUE(fresh["mask"].is_null());
+
+    auto set = Post("/pveprogress/set/", std::string(R"({"id":41,"locations":)") + Locations + R"(,"mask":null})");
+    EXPECT_EQ(set["error"], "");
+    auto stored = Post("/pveprogress/get/", R"({"ID":41})");
+    EXPECT_EQ(stored["locations"], nlohmann::json::parse(Locations));
+    EXPECT_EQ(Post("/pveprogress/get/", R"({"id":42})")["locations"], nlohmann::json::array());
+
+    // A later write replaces the whole list.
+    Post("/pveprogress/set/", R"({"id":41,"locations":[]})");
+    EXPECT_EQ(Post("/pveprogress/get/", R"({"id":41})")["locations"], nlohmann::json::array());
+}
+
+TEST_F(PvERoutesTest, MalformedCallsAreAnsweredWithAnErrorAndStoreNothing) {
+    Post("/pveprogress/set/", std::string(R"({"id":5,"locations":)") + Locations + "}");
+    struct Case {
+        const char* path;
+        const char* data;
+    };
+    for (auto [path, data] : {Case{"/pveprogress/get/", R"({})"}, Case{"/pveprogress/get/", R"({"id":"5"})"},
+                              Case{"/pveprogress/get/", R"({"id":4294967301})"}, Case{"/pveprogress/get/", "[5]"},
+                              Case{"/pveprogress/set/", R"({"id":5})"},
+                              Case{"/pveprogress/set/", R"({"id":5,"locations":{"id":15}})"},
+                              Case{"/pveprogress/set/", R"({"id":5,"locations":null})"},
+                              Case{"/pveprogress/set/", R"({"locations":[]})"}}) {
+        auto answer = Post(path, data);
+        ASSERT_TRUE(answer.is_object()) << path << " " << data;
+        EXPECT_NE(answer.value("error", ""), "") << path << " " << data;
+    }
+    EXPECT_EQ(Post("/pveprogress/get/", R"({"id":5})")["locations"], nlohmann::json::parse(Locations));
+}
+
+}  // namespace
