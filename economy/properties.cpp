@@ -38,7 +38,19 @@ void Properties::Loaded(const Holder& holder, const std::vector<Models::Property
     SetProperiesEvent event;
     event.Properties = holder->properties;
     Characters::Send(to.lock(), event);
+    Bind(*holder, to);
     if (callback) callback(holder);
+}
+
+void Properties::Bind(Models::PropertiesHolder& holder, const std::weak_ptr<Net::Connection>& to) {
+    holder.OnChangeItem.Add([to](const Models::PropertiesHolder::Item& item) {
+        if (item) Characters::Send(to.lock(), SetPropertyEvent(*item));
+    });
+    holder.OnRemoveItem.Add([to](const Models::PropertiesHolder::Item& item) {
+        RemovePropertyEvent event;
+        event.Property = item;
+        Characters::Send(to.lock(), event);
+    });
 }
 
 Holder Properties::GetHolder(int accountId, int characterId) const {
@@ -59,8 +71,11 @@ void Properties::StoreHolder(int accountId, int characterId) {
     awaitingHolders.push_back(holder);
 }
 
-void Properties::RestoreHolder(int accountId, int characterId, const Net::ConnectionPtr&) {
-    if (auto holder = EconomyHolders::TakeHolder(awaitingHolders, accountId, characterId)) holders.push_back(holder);
+void Properties::RestoreHolder(int accountId, int characterId, const Net::ConnectionPtr& connection) {
+    auto holder = EconomyHolders::TakeHolder(awaitingHolders, accountId, characterId);
+    if (!holder) return;
+    Bind(*holder, connection);
+    holders.push_back(holder);
 }
 
 void Properties::RemoveHolder(int accountId, int characterId) { EconomyHolders::TakeHolder(holders, accountId, characterId); }

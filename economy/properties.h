@@ -45,7 +45,9 @@ public:
 
 private:
     static void Loaded(const Holder& holder, const std::vector<Models::Property>& items,
-                const std::weak_ptr<Net::Connection>& to, const std::function<void(const Holder&)>& callback);
+                       const std::weak_ptr<Net::Connection>& to, const std::function<void(const Holder&)>& callback);
+    // The holder's item changes and removals go to the connection from now on.
+    static void Bind(Models::PropertiesHolder& holder, const std::weak_ptr<Net::Connection>& to);
 
     REFLECT(Properties, "Managers.Properties")
 };

@@ -214,6 +214,21 @@ TEST_F(CharacterEconomyTest, ALateLoadHoldsEveryStoredRowOnce) {
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(sent[0]->Properties.size(), 3u);
 
+    // From now on each change reaches the client as it happens.
+    auto bloodCrystals = holder->Find([](const Models::Property& p) { return p.Prototype == 38; });
+    ASSERT_NE(bloodCrystals, nullptr);
+    holder->AddPropertys(385, nullptr, 1);
+    holder->RemoveProperty(bloodCrystals, 2);
+    rows = {"43 7", "385 4"};
+    ASSERT_TRUE(RunUntil([&] { return !Events<RemovePropertyEvent>().empty() && ItemRows(character->ID) == rows; }));
+    auto changed = Events<SetPropertyEvent>();
+    ASSERT_FALSE(changed.empty());
+    EXPECT_EQ(changed.back()->Prototype, 385);
+    EXPECT_EQ(changed.back()->Amount, 4);
+    ASSERT_NE(Events<RemovePropertyEvent>()[0]->Property, nullptr);
+    EXPECT_EQ(Events<RemovePropertyEvent>()[0]->Property->Index, bloodCrystals->Index);
+    EXPECT_EQ(holder->properties.size(), 2u);
+
     // A second request answers with the same holder and sends nothing.
     Log::Capture log;
     inventories->RequestProperties(connection, account, [&](const Managers::Properties::Holder& h) {
