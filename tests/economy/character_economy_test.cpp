@@ -128,7 +128,13 @@ TEST_F(CharacterEconomyTest, CreationStoresTheDefaultsOnceAndLoadsTheHolders) {
     add.chr = std::make_shared<Models::Character>();
     add.chr->Name = "Anna";
     add.chr->CharacterClass = "warlock";
+    // The first call to reach the back end (as a rule the inventory load)
+    // waits until the rest have been answered; no order may hold an item twice.
+    ASSERT_FALSE(webapi->Control("hold?count=1").empty());
     add.Execute(connection);
+    ASSERT_TRUE(RunUntil([&] { return webapi->Control("held").find("\"held\":1") != std::string::npos; }));
+    RunUntil([] { return false; }, 100);
+    webapi->Control("release");
     ASSERT_EQ(account->Characters.size(), 1u);
     const int id = account->Characters.back()->ID;
     ASSERT_GT(id, 0);
