@@ -100,6 +100,14 @@ TEST_F(PvETest, SelectionLoadsTheProgressTheBackEndKeptForTheCharacter) {
     EXPECT_EQ((*loaded)[0].CurrentDaily, nullptr);
 }
 
+TEST_F(PvETest, TwoLoadsInFlightLeaveOneHolder) {
+    Select("Anna");
+    Select("Anna");
+    ASSERT_TRUE(RunUntil([&] { return Bodies("pveprogress/get/").size() == 2u && !pve->holders.empty(); }));
+    RunUntil([] { return false; }, 100);  // the later answer
+    EXPECT_EQ(pve->holders.size(), 1u);
+}
+
 TEST_F(PvETest, NoHolderForAPlayerThatIsNotConnected) {
     auto* players = App::Manager<Managers::Players>();
     auto player = players->players.back();
