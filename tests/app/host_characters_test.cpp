@@ -223,6 +223,17 @@ TEST_F(HostCharactersTest, ListCreateRefuseAndDelete) {
         EXPECT_EQ(IntOf(skills[i], "slot"), i + 1);
         EXPECT_EQ(IntOf(skills[i], "level"), 1);
     }
+    // The four default items, each one stack of its amount, stored once.
+    const char* items = "SELECT prototype_id, amount FROM item_item WHERE character_id = ? ORDER BY prototype_id";
+    ASSERT_TRUE(RunUntil([&] { return Rows(items, {id}).size() >= 4; }));
+    RunUntil([] { return false; }, 100);
+    auto stored = Rows(items, {id});
+    ASSERT_EQ(stored.size(), 4u);
+    std::pair<int, int> expectedItems[] = {{43, 5}, {385, 3}, {403, 1}, {448, 1}};
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(IntOf(stored[i], "prototype_id"), expectedItems[i].first);
+        EXPECT_EQ(IntOf(stored[i], "amount"), expectedItems[i].second);
+    }
     auto at = [&](const char* what) {
         return std::find(seen.calls.begin(), seen.calls.end(), what) - seen.calls.begin();
     };
