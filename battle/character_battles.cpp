@@ -12,7 +12,8 @@ class Battles : public CharacterServices::Battles {
 public:
     void CreateOrUpdateBot(const Models::Character& record) override {
         // A copy: the bot list must not follow later changes of the live record.
-        if (auto* bots = App::Manager<Managers::Bots>()) bots->CreateOrUpdateBot(std::make_shared<Models::Character>(record));
+        if (auto* bots = App::Manager<Managers::Bots>())
+            bots->CreateOrUpdateBot(std::make_shared<Models::Character>(record));
     }
     void RemoveProxiesOf(int accountId) override {
         if (auto* battles = App::Manager<Managers::Battles>()) battles->RemoveProxiesOf(accountId);
