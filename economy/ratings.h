@@ -17,7 +17,6 @@ public:
     void Init() override { Warm(); }
     void Uninit() override {}
     bool Ready() override { return Warmed; }
-    void Tick(float) {}
 
     void Warm();
     // Posts the value; nothing waits for the answer.
