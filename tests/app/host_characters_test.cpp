@@ -152,15 +152,6 @@ protected:
         DatabaseFixture::TearDown();
     }
 
-    // Steps short frames (the stand-in answers on its own thread) until done.
-    template <class P>
-    static bool RunUntil(P done, int frames = 1500) {
-        for (int i = 0; i < frames && !done(); ++i) {
-            Frames(1, 0.02f);
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        }
-        return done();
-    }
 
     void Create(const std::string& name) {
         AddCharCommand add;

@@ -62,15 +62,6 @@ protected:
         EngineFixture::TearDown();
     }
 
-    // Frames of 0.1 s until the predicate holds or the frame budget ends.
-    template <class P>
-    static bool RunUntil(P done, int frames = 1500) {
-        for (int i = 0; i < frames && !done(); ++i) {
-            Frames(1, 0.02f);
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        }
-        return done();
-    }
     // Enough frames for any answer in flight to arrive.
     static void Settle(int frames = 150) { RunUntil([] { return false; }, frames); }
 

@@ -34,14 +34,6 @@ protected:
         CharacterSessionFixture::TearDown();
         webapi.reset();
     }
-    template <class P>
-    static bool RunUntil(P done, int frames = 1500) {
-        for (int i = 0; i < frames && !done(); ++i) {
-            Frames(1, 0.02f);
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        }
-        return done();
-    }
     void Select(const std::string& name) {
         SelectCharCommand select;
         select.charName = name;

@@ -7,6 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+
 class EngineFixture : public ::testing::Test {
 protected:
     void SetUp() override { ResetEngine(); }
@@ -17,4 +20,15 @@ protected:
     // Steps `frames` frames of dt seconds.
     static void Frames(int frames, float dt = 0.1f);
     static Engine& engine() { return Engine::Instance(); }
+
+    // Steps short frames until done holds, pausing between them so services
+    // answering on other threads (the stand-in, the database) get their turn.
+    template <class P>
+    static bool RunUntil(P done, int frames = 1500, float dt = 0.02f) {
+        for (int i = 0; i < frames && !done(); ++i) {
+            Frames(1, dt);
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        return done();
+    }
 };

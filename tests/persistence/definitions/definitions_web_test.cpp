@@ -50,14 +50,6 @@ protected:
         EngineFixture::TearDown();
     }
 
-    template <class P>
-    static bool RunUntil(P done, int frames = 1500, float dt = 0.02f) {
-        for (int i = 0; i < frames && !done(); ++i) {
-            Frames(1, dt);
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        }
-        return done();
-    }
     static Managers::Definitions* Manager() { return App::Manager<Managers::Definitions>(); }
     int DocumentRequests() const {
         auto seen = nlohmann::json::parse(server->Control("requests"))["data"];
