@@ -97,6 +97,10 @@ void PropertiesHolder::RemoveProperty(const Item& item, int amount) {
     }
     OnRemoveItem.Invoke(item);
     properties.erase(std::remove(properties.begin(), properties.end(), item), properties.end());
+    if (auto pending = inserting_.find(item.get()); pending != inserting_.end()) {
+        pending->second.removed = true;
+        return;
+    }
     if (item->ID > 0)
         if (auto* db = App::Manager<Managers::Database>()) db->DeleteItem(item->ID);
 }
@@ -129,12 +133,11 @@ void PropertiesHolder::Store(const Item& item, std::function<void()> then) {
     // Answers act on the holder even after the manager dropped it.
     auto self = shared_from_this();
     db->SetItem(*item, [self, item, then = std::move(then)](const Property& answer) {
-        self->Stored(item, answer.ID);
-        if (then) then();
+        if (self->Stored(item, answer.ID) && then) then();
     });
 }
 
-void PropertiesHolder::Stored(const Item& item, int id) {
+bool PropertiesHolder::Stored(const Item& item, int id) {
     // An answer without an ID keeps the one the item has, so it is never inserted again.
     if (id > 0 && item->ID != id) {
         item->ID = id;
@@ -148,14 +151,19 @@ void PropertiesHolder::Stored(const Item& item, int id) {
         }
     }
     auto node = inserting_.find(item.get());
-    if (node == inserting_.end()) return;
+    if (node == inserting_.end()) return true;
     Pending pending = std::move(node->second);
     inserting_.erase(node);
-    if (!pending.again) return;
+    if (pending.removed) {
+        if (auto* db = App::Manager<Managers::Database>(); db && item->ID > 0) db->DeleteItem(item->ID);
+        return false;
+    }
+    if (!pending.again) return true;
     Store(item, [then = std::move(pending.then)] {
         for (const auto& f : then)
             if (f) f();
     });
+    return true;
 }
 
 }  // namespace Models

@@ -43,10 +43,12 @@ private:
     // Stores an item; then runs once storage answered. A second store of a
     // new item waits for the first answer, so the row is inserted once.
     void Store(const Item& item, std::function<void()> then);
-    void Stored(const Item& item, int id);
+    // False when the item was removed meanwhile.
+    bool Stored(const Item& item, int id);
 
     struct Pending {
         bool again = false;
+        bool removed = false;  // deleted once its ID is known
         std::vector<std::function<void()>> then;
     };
     std::map<const Property*, Pending> inserting_;

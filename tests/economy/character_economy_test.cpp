@@ -235,6 +235,14 @@ TEST_F(CharacterEconomyTest, ALateLoadHoldsEveryStoredRowOnce) {
     EXPECT_EQ(Events<RemovePropertyEvent>()[0]->Property->Index, bloodCrystals->Index);
     EXPECT_EQ(holder->properties.size(), 2u);
 
+    // An item used up before its first store answered leaves no row behind.
+    holder->AddPropertys(403, nullptr, 1);
+    auto spent = holder->Find([](const Models::Property& p) { return p.Prototype == 403; });
+    holder->RemoveProperty(spent, 1);
+    ASSERT_TRUE(RunUntil([&] { return spent->ID > 0; }));  // its store was answered
+    EXPECT_EQ(ItemRows(character->ID), rows);
+    EXPECT_EQ(holder->properties.size(), 2u);
+
     // A second request answers with the same holder and sends nothing.
     Log::Capture log;
     inventories->RequestProperties(connection, account, [&](const Managers::Properties::Holder& h) {
