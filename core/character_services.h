@@ -75,6 +75,9 @@ public:
     // The amount of the first item of a prototype; 0 without holder or item.
     virtual int FirstItemAmount(int /*accountId*/, int /*characterId*/, int /*prototype*/) { return 0; }
     virtual void RemoveFromFirstItem(int /*accountId*/, int /*characterId*/, int /*prototype*/, int /*amount*/) {}
+    // Logout: equipped items taken off without a write, then the holder dropped.
+    virtual void UnequipAll(int /*accountId*/, int /*characterId*/) {}
+    virtual void RemovePropertiesHolder(int /*accountId*/, int /*characterId*/) {}
     // Holders of one account: inventory, statistics, achievements.
     virtual void RemovePropertiesHolders(int /*accountId*/) {}
     virtual void RemoveStatisticsHolders(int /*accountId*/) {}
@@ -97,6 +100,7 @@ public:
     virtual ~PvE() = default;
     virtual void CreateHolder(int /*accountId*/, int /*characterId*/) {}
     virtual void RemoveAccountHolders(int /*accountId*/) {}
+    virtual void RemoveHolder(int /*accountId*/, int /*characterId*/) {}
 };
 
 // Battles and bots.

@@ -55,11 +55,6 @@ struct Hooks {
     std::function<void(int account)> ForgetRoomQuery;
     std::function<void(const Net::ConnectionPtr& connection, Entites::Account& account)> HandleClearLevel;
 
-    // Logout: equipped items taken off without a write, then the inventory,
-    // statistics and PvE map holders of (account, character) dropped.
-    std::function<void(int account, int character)> UnequipAll;
-    std::function<void(int account, int character)> RemoveHolders;
-
     // The server check.
     std::function<ItemHolder*(int character)> GetHolderByCharacter;
     std::function<void(int account, int character, const std::string& key, int value)> SetStatistic;

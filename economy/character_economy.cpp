@@ -86,6 +86,9 @@ public:
         auto item = holder->Find([prototype](const Models::Property& p) { return p.Prototype == prototype; });
         if (item) holder->RemoveProperty(item, amount);
     }
+    void RemovePropertiesHolder(int a, int c) override {
+        if (auto* inventories = Inventories()) inventories->RemoveHolder(a, c);
+    }
     void RemovePropertiesHolders(int a) override {
         if (auto* inventories = Inventories()) inventories->RemoveAccountHolders(a);
     }

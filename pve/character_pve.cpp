@@ -22,6 +22,9 @@ public:
         if (character) pve->CreateHolder(account, character);
         else pve->RemoveHolder(accountId, characterId);
     }
+    void RemoveHolder(int accountId, int characterId) override {
+        if (auto* pve = App::Manager<Managers::PvE>()) pve->RemoveHolder(accountId, characterId);
+    }
     void RemoveAccountHolders(int accountId) override {
         if (auto* pve = App::Manager<Managers::PvE>()) pve->RemoveAccountHolders(accountId);
     }

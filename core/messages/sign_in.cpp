@@ -1,5 +1,7 @@
 #include "core/messages/sign_in.h"
 
+#include "core/character_services.h"
+
 #include "core/app.h"
 #include "core/client.h"
 #include "core/players.h"
@@ -207,9 +209,10 @@ void LogoutCommand::Execute(const Net::ConnectionPtr& sender) {
     if (!account) return;
     auto character = account->CurrentCharacter();
     int characterId = character ? character->ID : 0;
-    auto& hooks = Sessions::SessionHooks();
-    if (hooks.UnequipAll) hooks.UnequipAll(account->ID, characterId);
-    if (hooks.RemoveHolders) hooks.RemoveHolders(account->ID, characterId);
+    CharacterServices::Eco().UnequipAll(account->ID, characterId);
+    CharacterServices::Eco().RemovePropertiesHolder(account->ID, characterId);
+    CharacterServices::Eco().RemoveStatisticsHolder(account->ID, characterId);
+    CharacterServices::Pve().RemoveHolder(account->ID, characterId);
     Send(sender, LogoutEvent());
 }
 

@@ -8,6 +8,10 @@
 #include "core/client.h"
 #include "core/messages/characters.h"
 #include "core/messages/progression.h"
+#include "core/players.h"
+#include "economy/properties.h"
+#include "economy/statistics.h"
+#include "pve/pve.h"
 #include "core/messages/sign_in.h"
 #include "core/roles.h"
 #include "core/sign_in_shell.h"
@@ -54,7 +58,7 @@ public:
                       const Models::Character&, const CompactEquip&) override {
         seen.calls.push_back("LoggedChar");
     }
-    void ClearAfterLogout() override {}
+    void ClearAfterLogout() override { seen.calls.push_back("Logout"); }
     void SetServerVersionText(const std::string&) override {}
     void UpdatePopup() override {}
     void ReceiveFacebookAns(const std::string&, const std::string&) override {}
@@ -285,4 +289,28 @@ TEST_F(HostCharactersTest, SelectionSendsTheLobbyStateAndLaterChangesOnce) {
     EXPECT_EQ(IntOf(slots[0], "slot"), 1);
     EXPECT_EQ(IntOf(slots[2], "skill_id"), 65);
     EXPECT_EQ(IntOf(slots[2], "slot"), 2);
+}
+
+TEST_F(HostCharactersTest, LogoutDropsTheInventoryStatisticsAndMapHoldersOfTheCharacter) {
+    Create("aNNA");
+    ASSERT_TRUE(RunUntil([&] { return seen.created == 1; }));
+    auto rows = Rows("SELECT id FROM character_character");
+    ASSERT_EQ(rows.size(), 1u);
+    const int characterId = static_cast<int>(IntOf(rows[0], "id"));
+    auto* players = App::Manager<Managers::Players>();
+    const int accountId = players->GetAccountByCharacter(characterId);
+    auto* inventories = App::Manager<Managers::Properties>();
+    auto* statistics = App::Manager<Managers::Statistics>();
+    auto* pve = App::Manager<Managers::PvE>();
+    ASSERT_TRUE(RunUntil([&] { return inventories->GetHolder(accountId, characterId) && !pve->holders.empty(); }));
+    ASSERT_TRUE(statistics->holders.count({accountId, characterId}));
+
+    LogoutCommand logout;
+    App::Client()->Send(logout);
+    ASSERT_TRUE(RunUntil([&] { return seen.Count("Logout") == 1; }));
+    EXPECT_EQ(inventories->GetHolder(accountId, characterId), nullptr);
+    EXPECT_FALSE(statistics->holders.count({accountId, characterId}));
+    EXPECT_TRUE(pve->holders.empty());
+    // The rows stay; the next selection loads them again.
+    EXPECT_EQ(Scalar("SELECT COUNT(*) FROM item_item"), 4);
 }
