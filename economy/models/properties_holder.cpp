@@ -1,6 +1,7 @@
 #include "economy/models/properties_holder.h"
 
 #include "core/app.h"
+#include "economy/properties.h"
 #include "economy/statistics.h"
 #include "persistence/database.h"
 #include "persistence/definitions/definitions_holder.h"
@@ -133,8 +134,19 @@ void PropertiesHolder::Store(const Item& item, std::function<void()> then) {
     // Answers act on the holder even after the manager dropped it.
     auto self = shared_from_this();
     db->SetItem(*item, [self, item, then = std::move(then)](const Property& answer) {
-        if (self->Stored(item, answer.ID) && then) then();
+        const bool inserted = item->ID <= 0;
+        if (!self->Stored(item, answer.ID)) return;
+        if (inserted) self->HandOver(item);
+        if (then) then();
     });
+}
+
+void PropertiesHolder::HandOver(const Item& item) {
+    // A holder replaced while this row was being inserted (a character's
+    // creation reloads its inventory) may have loaded before the row existed.
+    auto* inventories = App::Manager<Managers::Properties>();
+    auto current = inventories ? inventories->GetHolder(OwnerAccount, OwnerCharacter) : nullptr;
+    if (current && current.get() != this) current->AddProperty(item, false);
 }
 
 bool PropertiesHolder::Stored(const Item& item, int id) {

@@ -43,6 +43,8 @@ private:
     // Stores an item; then runs once storage answered. A second store of a
     // new item waits for the first answer, so the row is inserted once.
     void Store(const Item& item, std::function<void()> then);
+    // A new row goes to the holder that replaced this one, if any.
+    void HandOver(const Item& item);
     // False when the item was removed meanwhile.
     bool Stored(const Item& item, int id);
 

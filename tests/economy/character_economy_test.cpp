@@ -257,6 +257,34 @@ TEST_F(CharacterEconomyTest, ALateLoadHoldsEveryStoredRowOnce) {
     EXPECT_EQ(inventories->holders.size(), 1u);
 }
 
+TEST_F(CharacterEconomyTest, ARowInsertedAfterItsHolderWasReplacedReachesTheNewHolder) {
+    auto character = StoredCharacter("Clara");
+    auto* inventories = App::Manager<Managers::Properties>();
+    int loaded = 0;
+    inventories->RequestProperties(connection, account, [&](const Managers::Properties::Holder&) { ++loaded; });
+    ASSERT_TRUE(RunUntil([&] { return loaded == 1; }));
+    auto first = inventories->GetHolder(1, character->ID);
+    ASSERT_FALSE(webapi->Control("hold?count=1").empty());
+    first->AddPropertys(43, nullptr, 5);
+    ASSERT_TRUE(RunUntil([&] { return webapi->Control("held").find("\"held\":1") != std::string::npos; }));
+
+    // As the answer to a creation does: the holders dropped, the inventory loaded anew.
+    inventories->RemoveAccountHolders(1);
+    inventories->RequestProperties(connection, account, [&](const Managers::Properties::Holder&) { ++loaded; });
+    ASSERT_TRUE(RunUntil([&] { return loaded == 2; }));
+    auto second = inventories->GetHolder(1, character->ID);
+    ASSERT_NE(second, first);
+    EXPECT_TRUE(second->properties.empty());
+
+    webapi->Control("release");
+    ASSERT_TRUE(RunUntil([&] { return !second->properties.empty(); }));
+    RunUntil([] { return false; }, 30);
+    ASSERT_EQ(second->properties.size(), 1u);
+    EXPECT_EQ(second->properties[0]->Prototype, 43);
+    EXPECT_EQ(second->properties[0]->Amount, 5);
+    EXPECT_EQ(ItemRows(character->ID), std::vector<std::string>{"43 5"});
+}
+
 TEST_F(CharacterEconomyTest, ShopAndPromotionsNeedACurrentCharacter) {
     Log::Capture log;
     CharacterServices::Eco().CreateShop(1);
