@@ -7,6 +7,7 @@
 #include "persistence/requests.h"
 #include "platform/http/http.h"
 #include "tests/support/character_session.h"
+#include "tests/support/database_fixture.h"
 #include "tests/support/webapi_stand_in.h"
 
 #include <nlohmann/json.hpp>
@@ -20,7 +21,10 @@ class PvETest : public CharacterSessionFixture {
 protected:
     void SetUp() override {
         CharacterSessionFixture::SetUp();
-        webapi = std::make_unique<WebApiStandIn>();
+        std::string why;
+        ASSERT_TRUE(database.Create(why)) << why;
+        database.WriteSettingsFile((folder / "db.env").string());
+        webapi = std::make_unique<WebApiStandIn>("", (folder / "db.env").string());
         ASSERT_TRUE(webapi->Running());
         root->Config.ApiAddress = webapi->Address();
         ManagersContainer::RegisterManager(std::make_unique<Managers::Requests>());
@@ -50,6 +54,7 @@ protected:
         return bodies;
     }
 
+    TestDb::Database database;
     std::unique_ptr<WebApiStandIn> webapi;
     Managers::PvE* pve = nullptr;
     std::shared_ptr<Entites::Character> anna;

@@ -49,38 +49,65 @@ std::string Schema() {
     return text.str();
 }
 
+Database::~Database() {
+    sql_.reset();
+    if (admin_ && !name_.empty()) admin_->ExecuteScript("DROP DATABASE IF EXISTS `" + name_ + "`;");
+}
+
+bool Database::Create(std::string& why) {
+    auto server = ServerSettings(&why);
+    if (!server) return false;
+    static std::atomic<int> counter{0};
+    name_ = "test_" + std::to_string(::getpid()) + "_" + std::to_string(counter++);
+    admin_ = std::make_unique<Db::Connection>(*server);
+    auto created = admin_->ExecuteScript("DROP DATABASE IF EXISTS `" + name_ + "`; CREATE DATABASE `" + name_ +
+                                         "` CHARACTER SET utf8mb4 COLLATE utf8mb4_unicode_520_ci;");
+    if (!created.Ok) {
+        why = "the private database does not answer: " + created.Error;
+        return false;
+    }
+    settings_ = *server;
+    settings_.Database = name_;
+    sql_ = std::make_unique<Db::Connection>(settings_);
+    std::string schema = Schema();
+    if (schema.empty()) {
+        why = "data/schema.sql not found";
+        return false;
+    }
+    auto loaded = Sql().ExecuteScript(schema);
+    if (!loaded.Ok) {
+        why = "schema: " + loaded.Error;
+        return false;
+    }
+    return true;
+}
+
+void Database::WriteSettingsFile(const std::string& path) const {
+    {
+        std::ofstream out(path);
+        out << "GAME_DB_SOCKET=" << settings_.Socket << "\nGAME_DB_HOST=" << settings_.Host
+            << "\nGAME_DB_PORT=" << settings_.Port << "\nGAME_DB_NAME=" << settings_.Database
+            << "\nGAME_DB_USER=" << settings_.User << "\nGAME_DB_PASSWORD=" << settings_.Password << "\n";
+    }
+    ::chmod(path.c_str(), 0600);
+}
+
 }  // namespace TestDb
 
 void DatabaseFixture::SetUp() {
     EngineFixture::SetUp();
     std::string why;
-    auto server = TestDb::ServerSettings(&why);
-    ASSERT_TRUE(server.has_value()) << why;
-    static std::atomic<int> counter{0};
-    database_ = "test_" + std::to_string(::getpid()) + "_" + std::to_string(counter++);
-    admin_ = std::make_unique<Db::Connection>(*server);
-    auto created = admin_->ExecuteScript("DROP DATABASE IF EXISTS `" + database_ + "`; CREATE DATABASE `" +
-                                         database_ + "` CHARACTER SET utf8mb4 COLLATE utf8mb4_unicode_520_ci;");
-    ASSERT_TRUE(created.Ok) << "the private database does not answer: " << created.Error;
-    settings_ = *server;
-    settings_.Database = database_;
-    sql_ = std::make_unique<Db::Connection>(settings_);
-    std::string schema = TestDb::Schema();
-    ASSERT_FALSE(schema.empty()) << "data/schema.sql not found";
-    auto loaded = sql_->ExecuteScript(schema);
-    ASSERT_TRUE(loaded.Ok) << "schema: " << loaded.Error;
+    ASSERT_TRUE(db_.Create(why)) << why;
 }
 
 void DatabaseFixture::TearDown() {
-    sql_.reset();
-    if (admin_ && !database_.empty()) admin_->ExecuteScript("DROP DATABASE IF EXISTS `" + database_ + "`;");
-    admin_.reset();
+    // The database is dropped with the fixture; the engine is reset now.
     EngineFixture::TearDown();
 }
 
 std::vector<Db::Row> DatabaseFixture::Rows(std::string_view sql, std::initializer_list<Db::Value> values) {
     std::vector<Db::Row> rows;
-    auto r = sql_->Execute(sql, values, [&](const Db::Row& row) { rows.push_back(row); });
+    auto r = Sql().Execute(sql, values, [&](const Db::Row& row) { rows.push_back(row); });
     EXPECT_TRUE(r.Ok) << sql << ": " << r.Error;
     return rows;
 }
@@ -95,16 +122,7 @@ std::int64_t DatabaseFixture::Scalar(std::string_view sql, std::initializer_list
 }
 
 void DatabaseFixture::Exec(std::string_view sql, std::initializer_list<Db::Value> values) {
-    auto r = sql_->Execute(sql, values);
+    auto r = Sql().Execute(sql, values);
     EXPECT_TRUE(r.Ok) << sql << ": " << r.Error;
 }
 
-void DatabaseFixture::WriteSettingsFile(const std::string& path) const {
-    {
-        std::ofstream out(path);
-        out << "GAME_DB_SOCKET=" << settings_.Socket << "\nGAME_DB_HOST=" << settings_.Host
-            << "\nGAME_DB_PORT=" << settings_.Port << "\nGAME_DB_NAME=" << settings_.Database
-            << "\nGAME_DB_USER=" << settings_.User << "\nGAME_DB_PASSWORD=" << settings_.Password << "\n";
-    }
-    ::chmod(path.c_str(), 0600);
-}

@@ -7,6 +7,7 @@
 #include "tests/support/engine_fixture.h"
 
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -20,6 +21,30 @@ std::optional<Db::Settings> ServerSettings(std::string* why = nullptr);
 // The text of data/schema.sql.
 std::string Schema();
 
+// A database of its own on the private server, with the schema loaded,
+// dropped again when this goes away.
+class Database {
+public:
+    Database() = default;
+    ~Database();
+    Database(const Database&) = delete;
+    Database& operator=(const Database&) = delete;
+
+    // False with the reason when the server does not answer.
+    bool Create(std::string& why);
+    const Db::Settings& Settings() const { return settings_; }
+    Db::Connection& Sql() { return *sql_; }
+    // This database's settings as a settings file (as scripts/db writes
+    // them, owner-only) for the stand-in web back end to read.
+    void WriteSettingsFile(const std::string& path) const;
+
+private:
+    Db::Settings settings_;
+    std::unique_ptr<Db::Connection> admin_;
+    std::unique_ptr<Db::Connection> sql_;
+    std::string name_;
+};
+
 }  // namespace TestDb
 
 class DatabaseFixture : public EngineFixture {
@@ -28,21 +53,16 @@ protected:
     void TearDown() override;
 
     // Settings that reach this test's own database.
-    const Db::Settings& Settings() const { return settings_; }
+    const Db::Settings& Settings() const { return db_.Settings(); }
     // A connection of the test's own, for arranging rows and checking them.
-    Db::Connection& Sql() { return *sql_; }
+    Db::Connection& Sql() { return db_.Sql(); }
     // Runs a statement and returns its rows; fails the test on an error.
     std::vector<Db::Row> Rows(std::string_view sql, std::initializer_list<Db::Value> values = {});
     // The single integer a statement returns (-1 on a failure).
     std::int64_t Scalar(std::string_view sql, std::initializer_list<Db::Value> values = {});
     void Exec(std::string_view sql, std::initializer_list<Db::Value> values = {});
-    // Writes this test's settings as a database settings file (as scripts/db
-    // writes them, owner-only) for the stand-in web back end to read.
-    void WriteSettingsFile(const std::string& path) const;
+    void WriteSettingsFile(const std::string& path) const { db_.WriteSettingsFile(path); }
 
 private:
-    Db::Settings settings_;
-    std::unique_ptr<Db::Connection> admin_;
-    std::unique_ptr<Db::Connection> sql_;
-    std::string database_;
+    TestDb::Database db_;
 };

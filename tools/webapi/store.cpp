@@ -25,6 +25,8 @@ const char* OwnTables[] = {
     "record MEDIUMTEXT NOT NULL) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4",
     "CREATE TABLE IF NOT EXISTS webapi_rating (character_id INT NOT NULL, rating VARCHAR(16) NOT NULL, "
     "amount INT NOT NULL DEFAULT 0, PRIMARY KEY (character_id, rating)) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4",
+    "CREATE TABLE IF NOT EXISTS webapi_pveprogress (character_id INT NOT NULL PRIMARY KEY, "
+    "locations MEDIUMTEXT NOT NULL) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4",
 };
 
 long long Int(const Db::Row& row, std::string_view column) {
@@ -465,6 +467,25 @@ std::optional<int> Store::Rob(int whom, int amount, int percent) {
                     {std::int64_t(change), std::int64_t(whom), std::int64_t(change)}))
         return std::nullopt;
     return static_cast<int>(change);
+}
+
+std::optional<Json> Store::PvEProgress(int characterId) {
+    std::lock_guard lock(mutex_);
+    Json locations = Json::array();
+    if (!impl_->Run("SELECT locations FROM webapi_pveprogress WHERE character_id = ?", {std::int64_t(characterId)},
+                    [&](const Db::Row& row) {
+                        auto stored = Json::parse(Text(row, "locations"), nullptr, false);
+                        if (stored.is_array()) locations = std::move(stored);
+                    }))
+        return std::nullopt;
+    return locations;
+}
+
+bool Store::SetPvEProgress(int characterId, const std::string& locations) {
+    std::lock_guard lock(mutex_);
+    return impl_->Run("INSERT INTO webapi_pveprogress (character_id, locations) VALUES (?, ?) "
+                      "ON DUPLICATE KEY UPDATE locations = VALUES(locations)",
+                      {std::int64_t(characterId), locations});
 }
 
 std::optional<std::optional<int>> Store::Gold(int characterId) {

@@ -56,6 +56,9 @@ public:
     std::optional<Json> Bots(int amount);
     bool SaveBattle(int battleId, const std::string& record);
     bool SetRating(int characterId, const std::string& rating, int amount);
+    // A character's map locations as last stored; an empty list when none were.
+    std::optional<Json> PvEProgress(int characterId);
+    bool SetPvEProgress(int characterId, const std::string& locations);
     std::optional<Json> RatingTable(const std::string& rating, int limit);
     // Moves gold (never below 0); the amount that moved.
     std::optional<int> Rob(int whom, int amount, int percent);

@@ -1,3 +1,4 @@
+#include "tests/support/database_fixture.h"
 #include "tools/webapi/server.h"
 
 #include <httplib.h>
@@ -11,25 +12,35 @@
 
 namespace {
 
-class PvERoutesTest : public ::testing::Test {
+class PvERoutesTest : public DatabaseFixture {
 protected:
     void SetUp() override {
+        DatabaseFixture::SetUp();
+        if (HasFatalFailure()) return;
         folder_ = std::filesystem::temp_directory_path() /
                   ("pve-routes-" + std::to_string(::getpid()) + "-" +
                    ::testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::create_directories(folder_ / "images");
         std::ofstream(folder_ / "definitions.json") << R"({"Loading":false})";
-        WebApi::Options options;
-        options.port = 0;
-        options.dataFolder = folder_.string();
-        server_ = std::make_unique<WebApi::Server>(options);
-        ASSERT_TRUE(server_->StartInBackground());
-        client_ = std::make_unique<httplib::Client>("127.0.0.1", server_->Port());
+        WriteSettingsFile((folder_ / "env").string());
+        Start();
     }
     void TearDown() override {
         client_.reset();
         server_.reset();
         std::filesystem::remove_all(folder_);
+        DatabaseFixture::TearDown();
+    }
+    void Start() {
+        client_.reset();
+        server_.reset();
+        WebApi::Options options;
+        options.port = 0;
+        options.dataFolder = folder_.string();
+        options.databaseEnv = (folder_ / "env").string();
+        server_ = std::make_unique<WebApi::Server>(options);
+        ASSERT_TRUE(server_->StartInBackground());
+        client_ = std::make_unique<httplib::Client>("127.0.0.1", server_->Port());
     }
     nlohmann::json Post(const std::string& path, const std::string& data) {
         auto r = client_->Post(path, httplib::Params{{"data", data}});
@@ -59,6 +70,10 @@ TEST_F(PvERoutesTest, ACharacterGetsBackWhatWasStoredForItAndNoOneElse) {
     auto stored = Post("/pveprogress/get/", R"({"ID":41})");
     EXPECT_EQ(stored["locations"], nlohmann::json::parse(Locations));
     EXPECT_EQ(Post("/pveprogress/get/", R"({"id":42})")["locations"], nlohmann::json::array());
+
+    // Kept across a restart of the stand-in.
+    Start();
+    EXPECT_EQ(Post("/pveprogress/get/", R"({"id":41})")["locations"], nlohmann::json::parse(Locations));
 
     // A later write replaces the whole list.
     Post("/pveprogress/set/", R"({"id":41,"locations":[]})");
