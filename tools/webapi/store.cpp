@@ -2,9 +2,8 @@
 
 #include "platform/db/db.h"
 #include "platform/log/log.h"
+#include "tools/webapi/hashes.h"
 
-#include <openssl/evp.h>
-#include <openssl/rand.h>
 
 #include <algorithm>
 #include <cstring>
@@ -41,25 +40,6 @@ long long Int(const Db::Row& row, std::string_view column) {
 std::string Text(const Db::Row& row, std::string_view column) {
     const Db::Value* v = row.Find(column);
     return v ? Db::ToText(*v) : std::string();
-}
-
-std::string Hex(const unsigned char* bytes, std::size_t n) {
-    static const char* digits = "0123456789abcdef";
-    std::string out;
-    for (std::size_t i = 0; i < n; ++i) {
-        out += digits[bytes[i] >> 4];
-        out += digits[bytes[i] & 15];
-    }
-    return out;
-}
-
-std::string PasswordHash(const std::string& password, const std::string& salt) {
-    unsigned char key[32];
-    if (PKCS5_PBKDF2_HMAC(password.data(), static_cast<int>(password.size()),
-                          reinterpret_cast<const unsigned char*>(salt.data()), static_cast<int>(salt.size()), 100000,
-                          EVP_sha256(), sizeof key, key) != 1)
-        return {};
-    return Hex(key, sizeof key);
 }
 
 }  // namespace
@@ -227,15 +207,14 @@ std::optional<Json> Store::AccountByPassword(const std::string& username, const 
                         hash = Text(row, "hash");
                     }))
         return std::nullopt;
-    if (id == 0 || hash.empty() || PasswordHash(password, salt) != hash) return std::nullopt;
+    if (id == 0 || hash.empty() || !SameText(PasswordHash(password, salt), hash)) return std::nullopt;
     return impl_->Account(id, username, "");
 }
 
 bool Store::SetPassword(const std::string& username, const std::string& password) {
     std::lock_guard lock(mutex_);
-    unsigned char raw[16];
-    if (RAND_bytes(raw, sizeof raw) != 1) return false;
-    std::string salt = Hex(raw, sizeof raw);
+    std::string salt = RandomHex(16);
+    if (salt.empty()) return false;
     return impl_->Run("INSERT INTO webapi_password (user_id, salt, hash) SELECT id, ?, ? FROM auth_user "
                       "WHERE username = ? ON DUPLICATE KEY UPDATE salt = VALUES(salt), hash = VALUES(hash)",
                       {salt, PasswordHash(password, salt), username});
