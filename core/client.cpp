@@ -45,6 +45,22 @@ void AskToReconnect(const std::string& account, const std::optional<std::string>
     Client::Shell->ShowReconnectWindow();
 }
 
+// Signed out: the offline screen; signed in without a character: a fresh
+// connection; otherwise the player is asked to reconnect, when ask holds.
+void ResumeSession(Client& client, bool ask) {
+    const auto account = Account();
+    if (!HasText(account)) {
+        SetScreen("Offline");
+        return;
+    }
+    const auto character = Character();
+    if (!HasText(character)) {
+        client.StartClient();
+        return;
+    }
+    if (ask) AskToReconnect(*account, character);
+}
+
 Task CloseFaderLater() {
     co_await Seconds(2.0);
     if (Client::Shell) Client::Shell->ForceCloseFader();
@@ -175,18 +191,7 @@ void Client::Send(const ICommand& message) {
     const auto scene = Scene();
     if (scene == "Creation" && lower.find("reconnect") != std::string::npos) return;
     if (scene == "Main") return;
-    const auto account = Account();
-    if (!HasText(account)) {
-        SetScreen("Offline");
-        return;
-    }
-    const auto character = Character();
-    if (!HasText(character)) {
-        StartClient();
-        return;
-    }
-    if (editor) return;
-    AskToReconnect(*account, character);
+    ResumeSession(*this, !editor);
 }
 
 void Client::ConnectHandler(const Net::ConnectionPtr& conn) {
@@ -294,17 +299,7 @@ void Client::ForegroundHandler() {
     if (connection) Log::Info("!!!FOREGROUND isConnected {} !!!", connection->IsReady() ? "True" : "False");
     Log::Info("!!!FOREGROUND connecting {} !!!", Connecting ? "True" : "False");
     if (!connection || connection->IsReady() || Connecting) return;
-    const auto account = Account();
-    if (!HasText(account)) {
-        SetScreen("Offline");
-        return;
-    }
-    const auto character = Character();
-    if (!HasText(character)) {
-        StartClient();
-        return;
-    }
-    if (Shell && Shell->ReconnectWindowShown()) AskToReconnect(*account, character);
+    ResumeSession(*this, Shell && Shell->ReconnectWindowShown());
 }
 
 }  // namespace Managers

@@ -8,6 +8,7 @@
 #include "platform/ui/widgets.h"
 
 #include <algorithm>
+#include <type_traits>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -147,14 +148,17 @@ Task Library::WaitForSprite(std::weak_ptr<int> alive, Library* self, std::string
     }
 }
 
-void Library::SetImageSprite(UI::Image* reciever, const std::string& address) {
+template <class Receiver>
+void Library::SetSprite(Receiver* reciever, const std::string& address) {
+    // Images are hidden while they have no address; renderers only go blank.
+    constexpr bool toggles = std::is_same_v<Receiver, UI::Image>;
     if (!reciever) return;
     if (address.empty() || address == "0") {
         reciever->sprite = nullptr;
-        reciever->SetEnabled(false);
+        if constexpr (toggles) reciever->SetEnabled(false);
         return;
     }
-    reciever->SetEnabled(true);
+    if constexpr (toggles) reciever->SetEnabled(true);
     if (auto it = sprites.find(address); it != sprites.end()) {
         reciever->sprite = it->second;
         return;
@@ -164,26 +168,13 @@ void Library::SetImageSprite(UI::Image* reciever, const std::string& address) {
         AppController::Run(DownloadTextureRoutine(address, std::move(handler), 5, 0));
     }
     reciever->sprite = Scene::Resources::Instance().LoadSprite(Placeholder);
-    AppController::Run(WaitForSprite<UI::Image>(alive_, this, address, Scene::Ref<UI::Image>(reciever)));
+    AppController::Run(WaitForSprite<Receiver>(alive_, this, address, Scene::Ref<Receiver>(reciever)));
 }
 
+void Library::SetImageSprite(UI::Image* reciever, const std::string& address) { SetSprite(reciever, address); }
+
 void Library::SetRendererSprite(Scene::SpriteRenderer* reciever, const std::string& address) {
-    if (!reciever) return;
-    if (address.empty() || address == "0") {
-        reciever->sprite = nullptr;
-        return;
-    }
-    if (auto it = sprites.find(address); it != sprites.end()) {
-        reciever->sprite = it->second;
-        return;
-    }
-    if (!IsDownloading(address)) {
-        auto handler = [this](const std::string& a, std::shared_ptr<Scene::Texture> t) { SpriteDownloadHandler(a, std::move(t)); };
-        AppController::Run(DownloadTextureRoutine(address, std::move(handler), 5, 0));
-    }
-    reciever->sprite = Scene::Resources::Instance().LoadSprite(Placeholder);
-    AppController::Run(
-        WaitForSprite<Scene::SpriteRenderer>(alive_, this, address, Scene::Ref<Scene::SpriteRenderer>(reciever)));
+    SetSprite(reciever, address);
 }
 
 void Library::MakeCache(const std::string& address, int count) {

@@ -75,6 +75,8 @@ private:
     void Forget(const std::string& address);
     bool IsDownloading(const std::string& address) const;
     template <class Receiver>
+    void SetSprite(Receiver* reciever, const std::string& address);
+    template <class Receiver>
     static Task WaitForSprite(std::weak_ptr<int> alive, Library* self, std::string address, Scene::Ref<Receiver> receiver);
 
     // Routines outlive nothing: they check it before touching the manager.
