@@ -27,7 +27,6 @@ namespace {
 // yet; their steps do nothing here until they are.
 class SignInShellBridge : public SignInShell {
 public:
-    void SetServerTimeDelta(std::int32_t) override {}
     void SetAccName(const std::string& name) override {
         if (auto* lobby = App::Manager<Managers::Lobby>()) lobby->AccName = name;
     }
@@ -39,7 +38,6 @@ public:
             lobby->SetCharacter(character, accountName, name, clas, gender, level, power, staff, ap, vip,
                                 strengthCoef, creation, charo, equipo);
     }
-    void ClearAfterLogout() override {}
     void SetServerVersionText(const std::string& text) override { Windows::LoginWindowController::ServerVersion = text; }
     void UpdatePopup() override { Windows::LoginWindowController::UpdatePopup(); }
     void ReceiveFacebookAns(const std::string& ans, const std::string& guest) override {
@@ -53,15 +51,6 @@ public:
     void StoreReconnectToken(const std::string& token) override {
         Windows::LoginWindowController::ReconnectToken = token;
     }
-    void PlayerLogin(const std::string&) override {}
-    void ResetArenaCards() override {}
-    void RequestWinsRating() override {}
-    void OpenBackpackLastSlot() override {}
-    bool ArenaSearchEnlarged() override { return false; }
-    void CancelArenaSearch() override {}
-    bool RematchWindowOpen() override { return false; }
-    void CloseRematchWindow() override {}
-    void RemoveAllVisuals() override {}
 };
 
 SignInShellBridge bridge;
