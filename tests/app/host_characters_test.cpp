@@ -8,30 +8,20 @@
 #include "core/client.h"
 #include "core/messages/characters.h"
 #include "core/messages/progression.h"
-#include "core/players.h"
-#include "economy/properties.h"
-#include "economy/statistics.h"
-#include "pve/pve.h"
 #include "core/messages/sign_in.h"
+#include "core/players.h"
 #include "core/roles.h"
 #include "core/sign_in_shell.h"
-#include "core/tools.h"
-#include "core/traffic_log.h"
-#include "platform/http/http.h"
+#include "economy/properties.h"
+#include "economy/statistics.h"
 #include "platform/log/log.h"
-#include "platform/net/network_manager.h"
-#include "platform/routine/routines.h"
-#include "tests/support/database_fixture.h"
-#include "tests/support/webapi_stand_in.h"
+#include "pve/pve.h"
+#include "tests/support/host_fixture.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdlib>
-#include <filesystem>
-#include <thread>
-#include <unistd.h>
 
 namespace {
 
@@ -51,7 +41,6 @@ public:
     explicit QuietShell(Seen& s) : seen(s) {}
     Seen& seen;
     std::string accName;
-    void SetServerTimeDelta(std::int32_t) override {}
     void SetAccName(const std::string& name) override { accName = name; }
     void SetCharacter(std::int32_t, const std::string&, const std::string&, std::int32_t, std::int32_t, std::int32_t,
                       std::int32_t, bool, std::int32_t, bool, std::int32_t, const Sys::DateTime&,
@@ -59,21 +48,6 @@ public:
         seen.calls.push_back("LoggedChar");
     }
     void ClearAfterLogout() override { seen.calls.push_back("Logout"); }
-    void SetServerVersionText(const std::string&) override {}
-    void UpdatePopup() override {}
-    void ReceiveFacebookAns(const std::string&, const std::string&) override {}
-    void LoginFailed(const std::string&) override {}
-    void StoreSecret(const std::string&, const std::string&) override {}
-    void StoreReconnectToken(const std::string&) override {}
-    void PlayerLogin(const std::string&) override {}
-    void ResetArenaCards() override {}
-    void RequestWinsRating() override {}
-    void OpenBackpackLastSlot() override {}
-    bool ArenaSearchEnlarged() override { return false; }
-    void CancelArenaSearch() override {}
-    bool RematchWindowOpen() override { return false; }
-    void CloseRematchWindow() override {}
-    void RemoveAllVisuals() override {}
 };
 
 class RecordingClient : public CharacterServices::Client {
@@ -102,33 +76,18 @@ public:
     }
 };
 
-class HostCharactersTest : public DatabaseFixture {
+class HostCharactersTest : public HostFixture {
 protected:
     void SetUp() override {
         DatabaseFixture::SetUp();
         if (HasFatalFailure()) return;
-        folder = std::filesystem::temp_directory_path() /
-                 ("host-game-" + std::to_string(::getpid()) + "-" +
-                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::create_directories(folder);
-        WriteSettingsFile((folder / "db.env").string());
-        webapi = std::make_unique<WebApiStandIn>("", (folder / "db.env").string());
-        ASSERT_TRUE(webapi->Running());
-        TrafficLog::CloseAllForTests();
-
+        StartStandIn("host-game");
+        if (HasFatalFailure()) return;
         Roles::Options options;
         options.host = true;
         options.graphsFolder = std::string(std::getenv("GAME_SOURCE_DIR")) + "/data/graphs";
         process = std::make_unique<Roles::Process>(options);
-        auto& config = process->Root().Config;
-        config.DataFolder = (folder / "data").string();
-        config.ServerPort = 0;
-        config.ApiAddress = webapi->Address();
-        config.DatabaseAddress = Settings().Socket;
-        config.DatabaseBase = Settings().Database;
-        config.DatabaseUsername = Settings().User;
-        config.DatabasePassword = Settings().Password;
-        process->Root().Network().settings.Transport = Net::TransportKind::Memory;
+        Configure(process->Root());
         CharacterServices::Register(std::make_unique<RecordingClient>(seen));
         shellBefore = SignInShell::Instance;
         SignInShell::Instance = &shell;
@@ -145,17 +104,11 @@ protected:
             process->Shutdown();
             process.reset();
         }
-        Routines::Shared().StopAll();
-        Http::Client::Shared().CancelAll();
         SignInShell::Instance = shellBefore;
         CharacterServices::Register(std::unique_ptr<CharacterServices::Client>());
-        webapi.reset();
-        TrafficLog::CloseAllForTests();
-        Tools::Platform() = {};
-        std::filesystem::remove_all(folder);
+        StopHost();
         DatabaseFixture::TearDown();
     }
-
 
     void Create(const std::string& name) {
         AddCharCommand add;
@@ -172,8 +125,6 @@ protected:
         App::Client()->Send(ask);
     }
 
-    std::filesystem::path folder;
-    std::unique_ptr<WebApiStandIn> webapi;
     std::unique_ptr<Roles::Process> process;
     SignInShell* shellBefore = nullptr;
     Seen seen;

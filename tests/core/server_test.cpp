@@ -11,6 +11,7 @@
 #include "platform/loop/wall_clock.h"
 #include "platform/net/network_manager.h"
 #include "tests/support/engine_fixture.h"
+#include "tests/support/event_peer.h"
 
 #include <gtest/gtest.h>
 
@@ -72,33 +73,6 @@ std::string ReadFile(const std::filesystem::path& path) {
     return s.str();
 }
 
-std::vector<std::uint8_t> EnvelopeBody(const Reflect::Object& object) {
-    SerializeProviderBinaryFormatter provider;
-    CommandMessage envelope;
-    envelope.Value = provider.Serialize(object);
-    std::vector<std::uint8_t> body;
-    Wire::Writer writer(body);
-    envelope.Serialize(writer);
-    return body;
-}
-
-// A client peer that talks straight to the layer.
-class Peer : public Net::NetworkManager {
-public:
-    std::vector<std::shared_ptr<IEvent>> events;
-    explicit Peer(int port) {
-        settings.Transport = Net::TransportKind::Memory;
-        settings.NetworkPort = port;
-        GetClient().RegisterHandler(EventMessage::MessageId, [this](const Net::NetworkMessage& m) {
-            EventMessage envelope;
-            Wire::Reader r(m.body);
-            envelope.Deserialize(r);
-            SerializeProviderBinaryFormatter provider;
-            events.push_back(provider.DeserializeAs<IEvent>(*envelope.Value));
-        });
-    }
-};
-
 class ServerTest : public EngineFixture {
 protected:
     void SetUp() override {
@@ -136,9 +110,9 @@ protected:
     int Port() { return root->Network().GetServer().ListeningPort(); }
 
     // A started server with one connected, ready peer.
-    Net::ConnectionPtr StartAndConnect(std::unique_ptr<Peer>& peer) {
+    Net::ConnectionPtr StartAndConnect(std::unique_ptr<EventPeer>& peer) {
         server->Start();
-        peer = std::make_unique<Peer>(Port());
+        peer = std::make_unique<EventPeer>(Port());
         peer->StartClient();
         Frames(3);
         const auto& connections = root->Network().GetServer().Connections();
@@ -163,7 +137,7 @@ TEST_F(ServerTest, StartRegistersTheCommandHandlerAndLogsEachConnection) {
     EXPECT_EQ(root->Network().settings.MaxConnections, 5000);
     EXPECT_EQ(root->Network().settings.InactivityTimeout, 10000.0f);
 
-    Peer peer(Port());
+    EventPeer peer(Port());
     peer.StartClient();
     Frames(3);
     EXPECT_TRUE(log.Contains("На сервер зашел новый игрок (localClient)"));
@@ -177,12 +151,12 @@ TEST_F(ServerTest, StartRegistersTheCommandHandlerAndLogsEachConnection) {
 }
 
 TEST_F(ServerTest, CommandsRunInOrderWithTheirSender) {
-    std::unique_ptr<Peer> peer;
+    std::unique_ptr<EventPeer> peer;
     auto connection = StartAndConnect(peer);
     for (int i = 1; i <= 5; ++i) {
         ServerTestCommand command;
         command.Order = i;
-        peer->ClientConnection()->Send(CommandMessage::MessageId, EnvelopeBody(command));
+        peer->ClientConnection()->Send(CommandMessage::MessageId, EventPeer::CommandBody(command));
     }
     Frames(2);
     ASSERT_EQ(executed.size(), 5u);
@@ -193,7 +167,7 @@ TEST_F(ServerTest, CommandsRunInOrderWithTheirSender) {
 }
 
 TEST_F(ServerTest, BadEnvelopesAreDroppedAndTheConnectionStays) {
-    std::unique_ptr<Peer> peer;
+    std::unique_ptr<EventPeer> peer;
     auto connection = StartAndConnect(peer);
     auto client = peer->ClientConnection();
     const std::vector<std::uint8_t> garbage{6, 1, 2, 3, 4, 5};       // count 5: five bytes of nonsense
@@ -203,10 +177,10 @@ TEST_F(ServerTest, BadEnvelopesAreDroppedAndTheConnectionStays) {
     client->Send(CommandMessage::MessageId, shortEnvelope);
     client->Send(CommandMessage::MessageId, nullEnvelope);
     ServerTestEvent notACommand;
-    client->Send(CommandMessage::MessageId, EnvelopeBody(notACommand));
+    client->Send(CommandMessage::MessageId, EventPeer::CommandBody(notACommand));
     ServerTestCommand good;
     good.Order = 9;
-    client->Send(CommandMessage::MessageId, EnvelopeBody(good));
+    client->Send(CommandMessage::MessageId, EventPeer::CommandBody(good));
     Frames(2);
     ASSERT_EQ(executed.size(), 1u);
     EXPECT_EQ(executed[0].second, 9);
@@ -216,7 +190,7 @@ TEST_F(ServerTest, BadEnvelopesAreDroppedAndTheConnectionStays) {
 }
 
 TEST_F(ServerTest, SendDeliversToReadyConnectionsOnly) {
-    std::unique_ptr<Peer> peer;
+    std::unique_ptr<EventPeer> peer;
     auto ready = StartAndConnect(peer);
     ASSERT_TRUE(ready->IsReady());
 
@@ -254,7 +228,7 @@ TEST_F(ServerTest, SendDeliversToReadyConnectionsOnly) {
 TEST_F(ServerTest, TrafficLogLinesOfCommandsAndEvents) {
     // 2026-03-04 21:05:09 local.
     WallClock::SetFake(1772658309.0 - 3 * 3600, 3 * 3600);
-    std::unique_ptr<Peer> peer;
+    std::unique_ptr<EventPeer> peer;
     auto connection = StartAndConnect(peer);
     characters[connection.get()] = 7;
     const auto logFile = folder / "userlogs" / "7.log";
@@ -269,7 +243,7 @@ TEST_F(ServerTest, TrafficLogLinesOfCommandsAndEvents) {
     LogCommand logCommand("hello");
     auto client = peer->ClientConnection();
     for (const Reflect::Object* c : std::vector<const Reflect::Object*>{&full, &bare, &pong, &logCommand})
-        client->Send(CommandMessage::MessageId, EnvelopeBody(*c));
+        client->Send(CommandMessage::MessageId, EventPeer::CommandBody(*c));
     Frames(2);
     ServerTestEvent event;
     PingEvent ping;
@@ -292,10 +266,10 @@ TEST_F(ServerTest, TrafficLogLinesOfCommandsAndEvents) {
 }
 
 TEST_F(ServerTest, NothingIsLoggedForAConnectionWithoutCharacter) {
-    std::unique_ptr<Peer> peer;
+    std::unique_ptr<EventPeer> peer;
     auto connection = StartAndConnect(peer);
     ServerTestCommand command;
-    peer->ClientConnection()->Send(CommandMessage::MessageId, EnvelopeBody(command));
+    peer->ClientConnection()->Send(CommandMessage::MessageId, EventPeer::CommandBody(command));
     Frames(2);
     ServerTestEvent event;
     server->Send(connection, event);
@@ -351,9 +325,9 @@ protected:
         return done();
     }
 
-    Net::ConnectionPtr Connect(std::unique_ptr<Peer>& peer) {
+    Net::ConnectionPtr Connect(std::unique_ptr<EventPeer>& peer) {
         server->Start();
-        peer = std::make_unique<Peer>(Port());
+        peer = std::make_unique<EventPeer>(Port());
         peer->settings.Transport = GetParam();
         peer->StartClient();
         EXPECT_TRUE(Until([&] {
@@ -367,13 +341,13 @@ protected:
 }  // namespace
 
 TEST_P(ServerOverTransport, EnvelopesArriveCompleteAndInOrderBothWays) {
-    std::unique_ptr<Peer> peer;
+    std::unique_ptr<EventPeer> peer;
     auto connection = Connect(peer);
     for (int i = 1; i <= 50; ++i) {
         ServerTestCommand command;
         command.Order = i;
         command.Name = std::string(static_cast<std::size_t>(i * 100), 'n');
-        peer->ClientConnection()->Send(CommandMessage::MessageId, EnvelopeBody(command));
+        peer->ClientConnection()->Send(CommandMessage::MessageId, EventPeer::CommandBody(command));
         ServerTestEvent event;
         event.Value = i;
         server->Send(connection, event);

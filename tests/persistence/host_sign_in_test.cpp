@@ -20,6 +20,7 @@
 #include "persistence/requests.h"
 #include "platform/log/log.h"
 #include "platform/net/network_manager.h"
+#include "tests/support/event_peer.h"
 #include "tests/support/host_fixture.h"
 
 #include <gtest/gtest.h>
@@ -33,63 +34,13 @@ namespace {
 class RecordingShell : public SignInShell {
 public:
     std::string accName, secretNick, secret, token, failed;
-    void SetServerTimeDelta(std::int32_t) override {}
     void SetAccName(const std::string& name) override { accName = name; }
-    void SetCharacter(std::int32_t, const std::string&, const std::string&, std::int32_t, std::int32_t, std::int32_t,
-                      std::int32_t, bool, std::int32_t, bool, std::int32_t, const Sys::DateTime&,
-                      const Models::Character&, const CompactEquip&) override {}
-    void ClearAfterLogout() override {}
-    void SetServerVersionText(const std::string&) override {}
-    void UpdatePopup() override {}
-    void ReceiveFacebookAns(const std::string&, const std::string&) override {}
     void LoginFailed(const std::string& error) override { failed = error; }
     void StoreSecret(const std::string& nickname, const std::string& s) override {
         secretNick = nickname;
         secret = s;
     }
     void StoreReconnectToken(const std::string& t) override { token = t; }
-    void PlayerLogin(const std::string&) override {}
-    void ResetArenaCards() override {}
-    void RequestWinsRating() override {}
-    void OpenBackpackLastSlot() override {}
-    bool ArenaSearchEnlarged() override { return false; }
-    void CancelArenaSearch() override {}
-    bool RematchWindowOpen() override { return false; }
-    void CloseRematchWindow() override {}
-    void RemoveAllVisuals() override {}
-};
-
-// A second client that talks straight to the layer and keeps the events.
-class Peer : public Net::NetworkManager {
-public:
-    std::vector<std::shared_ptr<IEvent>> events;
-    explicit Peer(int port) {
-        settings.Transport = Net::TransportKind::Memory;
-        settings.NetworkPort = port;
-        GetClient().RegisterHandler(EventMessage::MessageId, [this](const Net::NetworkMessage& m) {
-            EventMessage envelope;
-            Wire::Reader r(m.body);
-            if (!envelope.Deserialize(r) || !envelope.Value) return;
-            SerializeProviderBinaryFormatter provider;
-            events.push_back(provider.DeserializeAs<IEvent>(*envelope.Value));
-        });
-    }
-    void Send(const ICommand& command) {
-        SerializeProviderBinaryFormatter provider;
-        CommandMessage envelope;
-        envelope.Value = provider.Serialize(command);
-        std::vector<std::uint8_t> body;
-        Wire::Writer writer(body);
-        envelope.Serialize(writer);
-        ClientConnection()->Send(CommandMessage::MessageId, body);
-    }
-    template <class T>
-    std::shared_ptr<T> Last() const {
-        for (auto it = events.rbegin(); it != events.rend(); ++it) {
-            if (auto e = std::dynamic_pointer_cast<T>(*it)) return e;
-        }
-        return nullptr;
-    }
 };
 
 class HostSignInTest : public HostFixture {
@@ -119,15 +70,15 @@ protected:
 
     static void Settle() { RunUntil([] { return false; }, 100); }
 
-    Peer& Second() {
-        second = std::make_unique<Peer>(root->Network().GetServer().ListeningPort());
+    EventPeer& Second() {
+        second = std::make_unique<EventPeer>(root->Network().GetServer().ListeningPort());
         second->StartClient();
         Frames(3);
         return *second;
     }
     Managers::Players& Players() { return *App::Manager<Managers::Players>(); }
 
-    std::unique_ptr<Peer> second;
+    std::unique_ptr<EventPeer> second;
     RecordingShell shell;
     Log::Capture log;
 };
@@ -174,7 +125,7 @@ TEST_F(HostSignInTest, ASecondClientWithoutTheSecretGetsNoSession) {
     auto ownerConnection = owner->Connection;
     auto ownerAccount = owner->Account;
 
-    Peer& thief = Second();
+    EventPeer& thief = Second();
     for (const char* guess : {"", "0123456789abcdef0123456789abcdef"}) {
         LoginByNicknameCommand steal;
         steal.Login = "Owner";
@@ -213,7 +164,7 @@ TEST_F(HostSignInTest, AStolenReconnectTokenIsRefused) {
     ASSERT_TRUE(RunUntil([&] { return !shell.accName.empty(); }));
     std::string aliceToken = shell.token;
 
-    Peer& bob = Second();
+    EventPeer& bob = Second();
     LoginByNicknameCommand bobSignIn;
     bobSignIn.Login = "Bob";
     bob.Send(bobSignIn);
@@ -233,7 +184,7 @@ TEST_F(HostSignInTest, AStolenReconnectTokenIsRefused) {
 }
 
 TEST_F(HostSignInTest, TheSignedInPlayerGetsItsAccountLogsOutAndStaysConnected) {
-    Peer& peer = Second();
+    EventPeer& peer = Second();
     LoginByNicknameCommand signIn;
     signIn.Login = "Keeper";
     peer.Send(signIn);
@@ -264,7 +215,7 @@ TEST_F(HostSignInTest, TheSignedInPlayerGetsItsAccountLogsOutAndStaysConnected) 
 }
 
 TEST_F(HostSignInTest, TheVersionAnswerCarriesTheServerVersionAndTime) {
-    Peer& peer = Second();
+    EventPeer& peer = Second();
     peer.Send(AskForVersionCommand());
     ASSERT_TRUE(RunUntil([&] { return peer.Last<AskForVersionEvent>() != nullptr; }));
     auto answer = peer.Last<AskForVersionEvent>();

@@ -12,18 +12,6 @@
 
 #include <unistd.h>
 
-EventPeer::EventPeer(int port) {
-    settings.Transport = Net::TransportKind::Memory;
-    settings.NetworkPort = port;
-    GetClient().RegisterHandler(EventMessage::MessageId, [this](const Net::NetworkMessage& m) {
-        EventMessage envelope;
-        Wire::Reader r(m.body);
-        envelope.Deserialize(r);
-        SerializeProviderBinaryFormatter provider;
-        events.push_back(provider.DeserializeAs<IEvent>(*envelope.Value));
-    });
-}
-
 void CharacterSessionFixture::SetUp() {
     CharacterFixture::SetUp();
     folder = std::filesystem::temp_directory_path() /

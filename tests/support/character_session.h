@@ -8,17 +8,12 @@
 #include "core/messages/message.h"
 #include "platform/net/network_manager.h"
 #include "tests/support/character_fakes.h"
+#include "tests/support/event_peer.h"
 
 #include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
-
-class EventPeer : public Net::NetworkManager {
-public:
-    std::vector<std::shared_ptr<IEvent>> events;
-    explicit EventPeer(int port);
-};
 
 class CharacterSessionFixture : public CharacterFixture {
 protected:

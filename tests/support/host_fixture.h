@@ -30,6 +30,15 @@ protected:
     // The stand-in on this test's database, and a root configured for host
     // mode; the test registers its managers after this.
     void PrepareHost(const std::string& prefix) {
+        StartStandIn(prefix);
+        if (::testing::Test::HasFatalFailure()) return;
+        Tools::Platform().editor = true;
+        root = std::make_unique<AppController>();
+        Configure(*root);
+    }
+
+    // A folder of the test's own and the stand-in on the test's database.
+    void StartStandIn(const std::string& prefix) {
         folder = std::filesystem::temp_directory_path() /
                  (prefix + "-" + std::to_string(::getpid()) + "-" +
                   ::testing::UnitTest::GetInstance()->current_test_info()->name());
@@ -38,16 +47,19 @@ protected:
         webapi = std::make_unique<WebApiStandIn>("", (folder / "db.env").string());
         ASSERT_TRUE(webapi->Running());
         TrafficLog::CloseAllForTests();
-        Tools::Platform().editor = true;
-        root = std::make_unique<AppController>();
-        root->Config.DataFolder = (folder / "data").string();
-        root->Config.ServerPort = 0;
-        root->Config.ApiAddress = webapi->Address();
-        root->Config.DatabaseAddress = Settings().Socket;
-        root->Config.DatabaseBase = Settings().Database;
-        root->Config.DatabaseUsername = Settings().User;
-        root->Config.DatabasePassword = Settings().Password;
-        root->Network().settings.Transport = Net::TransportKind::Memory;
+    }
+
+    // A root that reaches this test's stand-in and database over the
+    // in-memory transport.
+    void Configure(AppController& target) const {
+        target.Config.DataFolder = (folder / "data").string();
+        target.Config.ServerPort = 0;
+        target.Config.ApiAddress = webapi->Address();
+        target.Config.DatabaseAddress = Settings().Socket;
+        target.Config.DatabaseBase = Settings().Database;
+        target.Config.DatabaseUsername = Settings().User;
+        target.Config.DatabasePassword = Settings().Password;
+        target.Network().settings.Transport = Net::TransportKind::Memory;
     }
 
     // Everything PrepareHost and the registered managers set up, undone.

@@ -1,4 +1,4 @@
-#include "tests/support/database_fixture.h"
+#include "tests/support/stand_in_routes_fixture.h"
 #include "tools/webapi/server.h"
 
 #include <httplib.h>
@@ -12,45 +12,14 @@
 
 namespace {
 
-class PvERoutesTest : public DatabaseFixture {
+class PvERoutesTest : public StandInRoutesFixture {
 protected:
     void SetUp() override {
         DatabaseFixture::SetUp();
         if (HasFatalFailure()) return;
-        folder_ = std::filesystem::temp_directory_path() /
-                  ("pve-routes-" + std::to_string(::getpid()) + "-" +
-                   ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::create_directories(folder_ / "images");
-        std::ofstream(folder_ / "definitions.json") << R"({"Loading":false})";
-        WriteSettingsFile((folder_ / "env").string());
-        Start();
+        PrepareFolder("pve-routes");
+        StartStandIn();
     }
-    void TearDown() override {
-        client_.reset();
-        server_.reset();
-        std::filesystem::remove_all(folder_);
-        DatabaseFixture::TearDown();
-    }
-    void Start() {
-        client_.reset();
-        server_.reset();
-        WebApi::Options options;
-        options.port = 0;
-        options.dataFolder = folder_.string();
-        options.databaseEnv = (folder_ / "env").string();
-        server_ = std::make_unique<WebApi::Server>(options);
-        ASSERT_TRUE(server_->StartInBackground());
-        client_ = std::make_unique<httplib::Client>("127.0.0.1", server_->Port());
-    }
-    nlohmann::json Post(const std::string& path, const std::string& data) {
-        auto r = client_->Post(path, httplib::Params{{"data", data}});
-        if (!r) return nlohmann::json{{"transport", "failed"}};
-        return nlohmann::json::parse(r->body, nullptr, false);
-    }
-
-    std::filesystem::path folder_;
-    std::unique_ptr<WebApi::Server> server_;
-    std::unique_ptr<httplib::Client> client_;
 };
 
 const char* Locations = R"([{"id":15,"slot1":{"id":1,"currentQuest":{"id":7,"difficulty":2,"availableTime":0,)"
@@ -72,7 +41,7 @@ TEST_F(PvERoutesTest, ACharacterGetsBackWhatWasStoredForItAndNoOneElse) {
     EXPECT_EQ(Post("/pveprogress/get/", R"({"id":42})")["locations"], nlohmann::json::array());
 
     // Kept across a restart of the stand-in.
-    Start();
+    StartStandIn();
     EXPECT_EQ(Post("/pveprogress/get/", R"({"id":41})")["locations"], nlohmann::json::parse(Locations));
 
     // A later write replaces the whole list.

@@ -1,4 +1,4 @@
-#include "tests/support/database_fixture.h"
+#include "tests/support/stand_in_routes_fixture.h"
 #include "tools/webapi/server.h"
 #include "tools/webapi/store.h"
 
@@ -13,41 +13,17 @@
 
 namespace {
 
-class SessionRoutesTest : public DatabaseFixture {
+class SessionRoutesTest : public StandInRoutesFixture {
 protected:
     void SetUp() override {
         DatabaseFixture::SetUp();
         if (HasFatalFailure()) return;
-        folder_ = std::filesystem::temp_directory_path() /
-                  ("session-routes-" + std::to_string(::getpid()) + "-" +
-                   ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::create_directories(folder_ / "data" / "images");
-        std::ofstream(folder_ / "data" / "definitions.json") << R"({"Loading":false})";
-        std::string env = (folder_ / "env").string();
-        WriteSettingsFile(env);
-        WebApi::Options options;
-        options.port = 0;
-        options.dataFolder = (folder_ / "data").string();
-        options.databaseEnv = env;
-        server_ = std::make_unique<WebApi::Server>(options);
-        ASSERT_TRUE(server_->StartInBackground());
-        client_ = std::make_unique<httplib::Client>("127.0.0.1", server_->Port());
-    }
-    void TearDown() override {
-        client_.reset();
-        server_.reset();
-        std::filesystem::remove_all(folder_);
-        DatabaseFixture::TearDown();
+        PrepareFolder("session-routes");
+        StartStandIn();
     }
     nlohmann::json Post(const std::string& path, const nlohmann::json& data) {
-        auto r = client_->Post(path, httplib::Params{{"data", data.dump()}});
-        if (!r) return nlohmann::json{{"transport", "failed"}};
-        return nlohmann::json::parse(r->body, nullptr, false);
+        return StandInRoutesFixture::Post(path, data.dump());
     }
-
-    std::filesystem::path folder_;
-    std::unique_ptr<WebApi::Server> server_;
-    std::unique_ptr<httplib::Client> client_;
 };
 
 TEST_F(SessionRoutesTest, ANicknameSignsInAgainOnlyWithItsSecret) {

@@ -1,5 +1,5 @@
 #include "platform/http/gzip.h"
-#include "tests/support/database_fixture.h"
+#include "tests/support/stand_in_routes_fixture.h"
 #include "tools/webapi/server.h"
 #include "tools/webapi/store.h"
 
@@ -15,48 +15,19 @@
 namespace {
 
 // The stand-in in this process, on a free port, over the test's own database.
-class WebApiTest : public DatabaseFixture {
+class WebApiTest : public StandInRoutesFixture {
 protected:
     void SetUp() override {
         DatabaseFixture::SetUp();
         if (HasFatalFailure()) return;
-        folder_ = std::filesystem::temp_directory_path() /
-                  ("webapi-test-" + std::to_string(::getpid()) + "-" +
-                   ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        PrepareFolder("webapi-test");
         std::filesystem::create_directories(folder_ / "data" / "images" / "icons");
         std::ofstream(folder_ / "data" / "definitions.json")
             << R"({"Loading":false,"Classes":[{"ID":10,"Key":"Knight"},{"ID":11,"Key":"warlock"}]})";
         std::ofstream(folder_ / "data" / "images" / "icons" / "a.png") << "PNGDATA";
         std::ofstream(folder_ / "secret.txt") << "outside";
-        std::string env = (folder_ / "env").string();
-        WriteSettingsFile(env);
-        WebApi::Options options;
-        options.port = 0;
-        options.dataFolder = (folder_ / "data").string();
-        options.databaseEnv = env;
-        options.payloadMaxBytes = 64 * 1024;
-        server_ = std::make_unique<WebApi::Server>(options);
-        ASSERT_TRUE(server_->HasDatabase());
-        ASSERT_TRUE(server_->GetStore()->Connected());
-        ASSERT_TRUE(server_->StartInBackground());
-        client_ = std::make_unique<httplib::Client>("127.0.0.1", server_->Port());
+        StartStandIn(64 * 1024);
     }
-    void TearDown() override {
-        client_.reset();
-        server_.reset();
-        std::filesystem::remove_all(folder_);
-        DatabaseFixture::TearDown();
-    }
-
-    nlohmann::json Post(const std::string& path, const std::string& data) {
-        auto r = client_->Post(path, httplib::Params{{"data", data}});
-        if (!r) return nlohmann::json{{"transport", "failed"}};
-        return nlohmann::json::parse(r->body, nullptr, false);
-    }
-
-    std::filesystem::path folder_;
-    std::unique_ptr<WebApi::Server> server_;
-    std::unique_ptr<httplib::Client> client_;
 };
 
 TEST_F(WebApiTest, MalformedBodiesGetAnErrorAndTheServerGoesOn) {
