@@ -1,5 +1,7 @@
 #include "core/steps.h"
 
+#include "battle/bots.h"
+#include "core/app.h"
 #include "core/app_controller.h"
 #include "core/tools.h"
 #include "platform/log/log.h"
@@ -77,11 +79,9 @@ void ServerStarted::OnEnable() {
 }
 
 bool ServerStarted::OnCheck() {
-    // The bots manager must be registered and ready, when the game has one.
-    if (const Reflect::ClassInfo* bots = Reflect::FindClass("Managers.Bots")) {
-        IManager* manager = ManagersContainer::GetByType(*bots);
-        if (!manager || !manager->Ready()) return false;
-    }
+    // The server's graph registers the bots before this check; a role
+    // without them has no bot to wait for.
+    if (auto* bots = App::Manager<Managers::Bots>(); bots && !bots->Ready()) return false;
     return flag;
 }
 

@@ -15,7 +15,7 @@ if(TARGET webapi)
 
   # Tests start private stand-ins of the program, so it must be built first.
   function(game_webapi_test_dependencies)
-    foreach(t platform_http_tests persistence_tests webapi_tests)
+    foreach(t platform_http_tests game_tests webapi_tests)
       if(TARGET ${t})
         add_dependencies(${t} webapi)
       endif()
