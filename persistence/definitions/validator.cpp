@@ -129,20 +129,20 @@ bool Has(const Models::DefinitionsList<T>& list, int id) {
     return list.Get(id) != nullptr;
 }
 
-}  // namespace
-
-std::vector<std::string> Validate(const Models::DefinitionsHolder& h) {
-    Checker c(h);
-
-    // ---- every list carries rows ----
+// Every list carries rows and the document is finished.
+void CheckLists(Checker& c) {
+    const Models::DefinitionsHolder& h = c.h;
     const Reflect::ClassInfo& holderClass = Models::DefinitionsHolder::StaticClass();
     for (auto& field : holderClass.fields) {
         const Reflect::TypeInfo& type = field.Type();
         if (type.kind == Reflect::Kind::List && type.size(field.Get(&h)) == 0) c.Problem("{}: empty list", field.name);
     }
     if (h.Loading) c.Problem("Loading: the document says it is still being prepared");
+}
 
-    // ---- characters and items ----
+// Classes, levels, leagues, attributes and bonuses.
+void CheckCharacters(Checker& c) {
+    const Models::DefinitionsHolder& h = c.h;
     for (auto [id, key] : {std::pair{10, "Knight"}, std::pair{11, "warlock"}}) {
         const Class* cls = h.Classes.Get(id);
         if (!cls || cls->Key != key) c.Problem("Classes: no class {} with key \"{}\"", id, key);
@@ -173,7 +173,11 @@ std::vector<std::string> Validate(const Models::DefinitionsHolder& h) {
     c.Each("Bonuses", h.Bonuses, [&](const std::string& w, const Bonus& b) {
         c.Ref(w, "Attribute", b.Attribute, h.Attributes, "Attributes", false);
     });
+}
 
+// Item prototypes, their slots and the chests they drop.
+void CheckItems(Checker& c) {
+    const Models::DefinitionsHolder& h = c.h;
     for (int id : {89, 91, 38, 43, 78, 79, 80, 243, 385, 403, 404, 405, 406, 431, 446, 447, 448})
         if (!Has(h.ItemTypes, id)) c.Problem("ItemTypes: no item prototype {}", id);
     if (const Lang* gold = h.FindLang("item_prototype_name_89"); !gold || gold->Text != "Золото")
@@ -212,8 +216,21 @@ std::vector<std::string> Validate(const Models::DefinitionsHolder& h) {
         for (auto& category : chest.DropCategory)
             for (auto& r : category.Items) c.Prototype(w, "DropCategory.Items.Item", r.Item);
     });
+}
 
-    // ---- skills, effects, battles ----
+// The rules a bot casts a skill by.
+void CheckBotRules(Checker& c, const std::string& w, const std::vector<SkillTrigger>& triggers) {
+    const Models::DefinitionsHolder& h = c.h;
+    for (auto& t : triggers) {
+        c.Ref(w, "Trigger.Trigger", t.Trigger, h.Triggers, "Triggers", false);
+        if (!h.TriggerTargets.Find([&](const TriggerTarget& r) { return r.UID == t.Target; }))
+            c.Problem("{}: Trigger.Target \"{}\" names no TriggerTargets record", w, t.Target);
+    }
+}
+
+// Skills, the default ones of each class and their level tables.
+void CheckSkills(Checker& c) {
+    const Models::DefinitionsHolder& h = c.h;
     for (auto [id, cls] : {std::pair{5, 10}, std::pair{23, 10}, std::pair{17, 10}, std::pair{65, 11}, std::pair{40, 11},
                            std::pair{54, 11}}) {
         const Skill* s = h.Skills.Get(id);
@@ -222,13 +239,6 @@ std::vector<std::string> Validate(const Models::DefinitionsHolder& h) {
     for (const char* range : {"melee", "middle", "ranged"})
         if (!h.Skills.Find([&](const Skill& s) { return s.Range == range; })) c.Problem("Skills: no skill with range \"{}\"", range);
     if (!h.Skills.Find([](const Skill& s) { return s.Passive; })) c.Problem("Skills: no passive skill");
-    auto botRules = [&](const std::string& w, const std::vector<SkillTrigger>& triggers) {
-        for (auto& t : triggers) {
-            c.Ref(w, "Trigger.Trigger", t.Trigger, h.Triggers, "Triggers", false);
-            if (!h.TriggerTargets.Find([&](const TriggerTarget& r) { return r.UID == t.Target; }))
-                c.Problem("{}: Trigger.Target \"{}\" names no TriggerTargets record", w, t.Target);
-        }
-    };
     c.Each("Skills", h.Skills, [&](const std::string& w, const Skill& s) {
         c.Ref(w, "Effect", s.Effect, h.Effects, "Effects", false);
         c.Ref(w, "Characteristic", s.Characteristic, h.Attributes, "Attributes");
@@ -238,7 +248,7 @@ std::vector<std::string> Validate(const Models::DefinitionsHolder& h) {
             c.Ref(w, "SkillChange.FromSkill", change.FromSkill, h.Skills, "Skills", false);
             c.Ref(w, "SkillChange.ToSkill", change.ToSkill, h.Skills, "Skills", false);
         }
-        botRules(w, s.Trigger);
+        CheckBotRules(c, w, s.Trigger);
         if (s.Currency != 89 && s.Currency != 91 && s.Currency != 38 && !s.Costs.empty() && s.Costs.front() > 0)
             c.Problem("{}: Currency {} is no currency", w, s.Currency);
         for (const char* prefix : {"skill_prototype_name_", "skill_prototype_description_", "skill_prototype_upgradeDescription_"})
@@ -253,6 +263,11 @@ std::vector<std::string> Validate(const Models::DefinitionsHolder& h) {
     c.Each("MapLevelEffectLevels", h.MapLevelEffectLevels, [&](const std::string& w, const SkillLevels& l) {
         c.Ref(w, "Skill", l.Skill, h.MapLevelEffects, "MapLevelEffects", false);
     });
+}
+
+// Effect rows against the behaviours the code runs, and the battle arenas.
+void CheckEffectsAndBattles(Checker& c) {
+    const Models::DefinitionsHolder& h = c.h;
     for (auto& uid : EffectBehaviourUIDs())
         if (!h.EffectByUID(uid)) c.Problem("Effects: no row for the behaviour \"{}\"", uid);
     c.Each("Effects", h.Effects, [&](const std::string& w, const Effect& e) {
@@ -272,8 +287,11 @@ std::vector<std::string> Validate(const Models::DefinitionsHolder& h) {
             for (auto* point : b.SpawnPoints(team))
                 if (point->Coords.size() < 2) c.Problem("{}: a spawn point of team {} lacks x and y", w, team);
     });
+}
 
-    // ---- PvE ----
+// PvE monsters, their skills and waves, rooms and the ways between them.
+void CheckMonstersAndRooms(Checker& c) {
+    const Models::DefinitionsHolder& h = c.h;
     c.Each("MapMonsters", h.MapMonsters, [&](const std::string& w, const Monster& m) {
         c.Refs(w, "Skills", m.Skills, h.MapMonsterSkills, "MapMonsterSkills");
         for (auto& b : m.Bonuses) c.Ref(w, "Bonuses.Bonus", b.Bonus, h.Attributes, "Attributes", false);
@@ -281,7 +299,7 @@ std::vector<std::string> Validate(const Models::DefinitionsHolder& h) {
     c.Each("MapMonsterSkills", h.MapMonsterSkills, [&](const std::string& w, const MonsterSkill& s) {
         c.Ref(w, "Effect", s.Effect, h.Effects, "Effects", false);
         c.Ref(w, "Characteristic", s.Characteristic, h.Attributes, "Attributes");
-        botRules(w, s.Trigger);
+        CheckBotRules(c, w, s.Trigger);
     });
     c.Each("MapWaves", h.MapWaves, [&](const std::string& w, const Wave& wave) {
         c.Refs(w, "Monsters", wave.Monsters, h.MapMonsters, "MapMonsters");
@@ -297,6 +315,11 @@ std::vector<std::string> Validate(const Models::DefinitionsHolder& h) {
     c.Each("MapRoomTransitions", h.MapRoomTransitions, [&](const std::string& w, const RoomTransitions& t) {
         for (int room : {t.FromRoom, t.ToTop, t.ToBottom, t.ToLeft, t.ToRight}) c.Ref(w, "room", room, h.MapRooms, "MapRooms");
     });
+}
+
+// PvE levels, their room effects, objects, triggers and goals.
+void CheckMapLevels(Checker& c) {
+    const Models::DefinitionsHolder& h = c.h;
     c.Each("MapLevels", h.MapLevels, [&](const std::string& w, const MapLevel& l) {
         c.Refs(w, "Transitions", l.Transitions, h.MapRoomTransitions, "MapRoomTransitions");
         c.Ref(w, "Goal", l.Goal, h.MapLevelsGoals, "MapLevelsGoals", false);
@@ -333,6 +356,11 @@ std::vector<std::string> Validate(const Models::DefinitionsHolder& h) {
     });
     for (const char* kind : {"KillMonsters", "ClearRoom", "UseSkill", "UseRoomSkill", "DialogueFinished", "endDialogue"})
         if (!h.MapLevelsGoals.Find([&](const MapLevelGoal& g) { return g.GoalType == kind; })) c.Problem("MapLevelsGoals: no goal \"{}\"", kind);
+}
+
+// Quests, their categories, the map locations, chapters and atlases.
+void CheckQuestsAndLocations(Checker& c) {
+    const Models::DefinitionsHolder& h = c.h;
     for (int id : {27, 33, 75})
         if (!Has(h.MapQuests, id)) c.Problem("MapQuests: no quest {}", id);
     c.Each("MapQuests", h.MapQuests, [&](const std::string& w, const Quest& q) {
@@ -367,8 +395,11 @@ std::vector<std::string> Validate(const Models::DefinitionsHolder& h) {
         c.Ref(w, "Level", a.Level, h.MapLevels, "MapLevels", false);
         c.Prototype(w, "Reward", a.Reward);
     });
+}
 
-    // ---- shop, VIP, promotions, ratings ----
+// Shop gifts, VIP, promotions, ratings and glory rewards.
+void CheckShop(Checker& c) {
+    const Models::DefinitionsHolder& h = c.h;
     c.Each("Gifts", h.Gifts, [&](const std::string& w, const Gift& g) {
         for (auto& tier : g.Tiers)
             for (auto& r : tier.Rewards) c.Prototype(w, "Tiers.Rewards.Item", r.Item);
@@ -404,8 +435,11 @@ std::vector<std::string> Validate(const Models::DefinitionsHolder& h) {
     });
     for (std::size_t i = 0; i < h.GloryLevels.size(); ++i)
         c.Prototype(Checker::Name("GloryLevels", i, h.GloryLevels[i]), "Reward", h.GloryLevels[i].Reward);
+}
 
-    // ---- statistics, achievements, texts ----
+// Statistics, achievements, texts and buildings the code names.
+void CheckStatisticsAndTexts(Checker& c) {
+    const Models::DefinitionsHolder& h = c.h;
     for (const char* key : {"G0", "G1", "G2", "G3", "MaxCharacterLevel", "bestDamageSpent", "bestHealSpent", "bestDamageTaken",
                             "levelStayTime", "maxArenaRank", "maxCombatPower", "currentCombatPower",
                             "maxTotalCharacterShankLevelEquiped", "totalChestsOpened", "totalDamageSpent", "totalHealSpent",
@@ -434,7 +468,23 @@ std::vector<std::string> Validate(const Models::DefinitionsHolder& h) {
         c.Text("Lang", key);
     for (const char* name : {"Abilities", "Blacksmith", "Arena", "Labyrint", "Sintez"})
         if (!h.Buildings.Find([&](const Building& b) { return b.Name == name; })) c.Problem("Buildings: no building \"{}\"", name);
+}
 
+}  // namespace
+
+std::vector<std::string> Validate(const Models::DefinitionsHolder& h) {
+    Checker c(h);
+    // The order is the order of the problems reported.
+    CheckLists(c);
+    CheckCharacters(c);
+    CheckItems(c);
+    CheckSkills(c);
+    CheckEffectsAndBattles(c);
+    CheckMonstersAndRooms(c);
+    CheckMapLevels(c);
+    CheckQuestsAndLocations(c);
+    CheckShop(c);
+    CheckStatisticsAndTexts(c);
     return std::move(c.problems);
 }
 

@@ -74,6 +74,110 @@ int ParseDigits(std::string_view text, std::size_t pos, std::size_t count, bool&
     return value;
 }
 
+// One value as a parameter; time and length point into storage that
+// outlives the run.
+void BindParameter(const Value& v, MYSQL_BIND& b, MYSQL_TIME& mt, unsigned long& length) {
+    std::memset(&b, 0, sizeof b);
+    if (std::holds_alternative<std::nullptr_t>(v)) {
+        b.buffer_type = MYSQL_TYPE_NULL;
+    } else if (auto* n = std::get_if<std::int64_t>(&v)) {
+        b.buffer_type = MYSQL_TYPE_LONGLONG;
+        b.buffer = const_cast<std::int64_t*>(n);
+    } else if (auto* d = std::get_if<double>(&v)) {
+        b.buffer_type = MYSQL_TYPE_DOUBLE;
+        b.buffer = const_cast<double*>(d);
+    } else if (auto* s = std::get_if<std::string>(&v)) {
+        b.buffer_type = MYSQL_TYPE_STRING;
+        b.buffer = const_cast<char*>(s->data());
+        length = static_cast<unsigned long>(s->size());
+        b.buffer_length = length;
+        b.length = &length;
+    } else {
+        const Time& t = std::get<Time>(v);
+        std::memset(&mt, 0, sizeof mt);
+        mt.year = static_cast<unsigned>(t.Year);
+        mt.month = static_cast<unsigned>(t.Month);
+        mt.day = static_cast<unsigned>(t.Day);
+        mt.hour = static_cast<unsigned>(t.Hour);
+        mt.minute = static_cast<unsigned>(t.Minute);
+        mt.second = static_cast<unsigned>(t.Second);
+        mt.second_part = static_cast<unsigned long>(t.Microsecond);
+        mt.time_type = MYSQL_TIMESTAMP_DATETIME;
+        b.buffer_type = MYSQL_TYPE_DATETIME;
+        b.buffer = &mt;
+    }
+}
+
+// Where the fetch of one result column lands.
+struct ColumnBuffer {
+    std::int64_t integer = 0;
+    double real = 0;
+    MYSQL_TIME time{};
+    std::vector<char> text;
+    unsigned long length = 0;
+    my_bool isNull = 0;
+    my_bool error = 0;
+};
+
+void BindColumn(enum_field_types type, bool isUnsigned, ColumnBuffer& c, MYSQL_BIND& b) {
+    std::memset(&b, 0, sizeof b);
+    b.is_null = &c.isNull;
+    b.length = &c.length;
+    b.error = &c.error;
+    if (IsIntegerType(type)) {
+        b.buffer_type = MYSQL_TYPE_LONGLONG;
+        b.buffer = &c.integer;
+        b.is_unsigned = isUnsigned;
+    } else if (type == MYSQL_TYPE_FLOAT || type == MYSQL_TYPE_DOUBLE) {
+        b.buffer_type = MYSQL_TYPE_DOUBLE;
+        b.buffer = &c.real;
+    } else if (IsTimeType(type)) {
+        b.buffer_type = type;
+        b.buffer = &c.time;
+    } else {
+        c.text.resize(InitialTextBuffer);
+        b.buffer_type = MYSQL_TYPE_STRING;
+        b.buffer = c.text.data();
+        b.buffer_length = InitialTextBuffer;
+    }
+}
+
+// The fetched column as a value; false when a long text could not be read.
+bool ReadColumn(MYSQL_STMT* stmt, unsigned i, const ColumnBuffer& c, const MYSQL_BIND& b, Value& out) {
+    if (b.buffer_type == MYSQL_TYPE_LONGLONG) {
+        out = c.integer;
+    } else if (b.buffer_type == MYSQL_TYPE_DOUBLE) {
+        out = c.real;
+    } else if (b.buffer_type == MYSQL_TYPE_STRING) {
+        if (c.length > b.buffer_length) {
+            // Longer than the buffer: read the whole column again.
+            std::string full(c.length, '\0');
+            MYSQL_BIND whole;
+            std::memset(&whole, 0, sizeof whole);
+            unsigned long got = 0;
+            whole.buffer_type = MYSQL_TYPE_STRING;
+            whole.buffer = full.data();
+            whole.buffer_length = c.length;
+            whole.length = &got;
+            if (mysql_stmt_fetch_column(stmt, &whole, i, 0) != 0) return false;
+            out = std::move(full);
+        } else {
+            out = std::string(c.text.data(), c.length);
+        }
+    } else {
+        Time t;
+        t.Year = static_cast<int>(c.time.year);
+        t.Month = static_cast<int>(c.time.month);
+        t.Day = static_cast<int>(c.time.day);
+        t.Hour = static_cast<int>(c.time.hour);
+        t.Minute = static_cast<int>(c.time.minute);
+        t.Second = static_cast<int>(c.time.second);
+        t.Microsecond = static_cast<int>(c.time.second_part);
+        out = t;
+    }
+    return true;
+}
+
 }  // namespace
 
 std::string FormatTime(const Time& t, int fractionDigits) {
@@ -272,6 +376,69 @@ Result Connection::FailStatement(MYSQL_STMT* stmt) {
     return Fail(code, std::move(text));
 }
 
+Result Connection::FailAndDrop(MYSQL_STMT* stmt, std::string_view sql) {
+    // A lost connection was closed with all its statements; otherwise only
+    // this one is prepared again next time.
+    Result r = FailStatement(stmt);
+    if (mysql_) DropStatement(sql);
+    return r;
+}
+
+Result Connection::BindAndRun(MYSQL_STMT* stmt, std::string_view sql, std::span<const Value> values) {
+    // Parameter storage lives until the statement has run.
+    std::vector<MYSQL_BIND> params(values.size());
+    std::vector<MYSQL_TIME> times(values.size());
+    std::vector<unsigned long> lengths(values.size());
+    for (std::size_t i = 0; i < values.size(); ++i) BindParameter(values[i], params[i], times[i], lengths[i]);
+    if (!params.empty() && mysql_stmt_bind_param(stmt, params.data())) {
+        Result r = FailStatement(stmt);
+        DropStatement(sql);
+        return r;
+    }
+    if (mysql_stmt_execute(stmt) != 0) return FailAndDrop(stmt, sql);
+    return {};
+}
+
+Result Connection::DescribeColumns(Statement& statement, std::string_view sql, unsigned columnCount) {
+    if (statement.names && statement.names->size() == columnCount) return {};
+    MYSQL_RES* meta = mysql_stmt_result_metadata(statement.stmt);
+    if (!meta) return FailAndDrop(statement.stmt, sql);
+    MYSQL_FIELD* fields = mysql_fetch_fields(meta);
+    auto names = std::make_shared<std::vector<std::string>>();
+    statement.types.clear();
+    statement.isUnsigned.clear();
+    for (unsigned i = 0; i < columnCount; ++i) {
+        names->emplace_back(fields[i].name, fields[i].name_length);
+        statement.types.push_back(fields[i].type);
+        statement.isUnsigned.push_back((fields[i].flags & UNSIGNED_FLAG) != 0);
+    }
+    statement.names = std::move(names);
+    mysql_free_result(meta);
+    return {};
+}
+
+Result Connection::FetchRows(Statement& statement, std::string_view sql, unsigned columnCount, const RowHandler& onRow) {
+    MYSQL_STMT* stmt = statement.stmt;
+    std::vector<ColumnBuffer> columns(columnCount);
+    std::vector<MYSQL_BIND> binds(columnCount);
+    for (unsigned i = 0; i < columnCount; ++i)
+        BindColumn(statement.types[i], statement.isUnsigned[i], columns[i], binds[i]);
+    if (mysql_stmt_bind_result(stmt, binds.data())) return FailAndDrop(stmt, sql);
+
+    for (;;) {
+        int rc = mysql_stmt_fetch(stmt);
+        if (rc == MYSQL_NO_DATA) break;
+        if (rc == 1) return FailAndDrop(stmt, sql);
+        std::vector<Value> row(columnCount);
+        for (unsigned i = 0; i < columnCount; ++i) {
+            if (columns[i].isNull) continue;  // stays NULL
+            if (!ReadColumn(stmt, i, columns[i], binds[i], row[i])) return FailAndDrop(stmt, sql);
+        }
+        if (onRow) onRow(Row(statement.names, std::move(row)));
+    }
+    return {};
+}
+
 Result Connection::Execute(std::string_view sql, std::span<const Value> values, const RowHandler& onRow) {
     Result result;
     Statement* statement = GetStatement(sql, result);
@@ -283,55 +450,7 @@ Result Connection::Execute(std::string_view sql, std::span<const Value> values, 
         return Fail(CR_PARAMS_NOT_BOUND,
                     fmt::format("the statement takes {} values, {} were given", expected, values.size()));
     }
-
-    // Parameter storage lives until the statement has run.
-    std::vector<MYSQL_BIND> params(values.size());
-    std::vector<MYSQL_TIME> times(values.size());
-    std::vector<unsigned long> lengths(values.size());
-    for (std::size_t i = 0; i < values.size(); ++i) {
-        MYSQL_BIND& b = params[i];
-        std::memset(&b, 0, sizeof b);
-        const Value& v = values[i];
-        if (std::holds_alternative<std::nullptr_t>(v)) {
-            b.buffer_type = MYSQL_TYPE_NULL;
-        } else if (auto* n = std::get_if<std::int64_t>(&v)) {
-            b.buffer_type = MYSQL_TYPE_LONGLONG;
-            b.buffer = const_cast<std::int64_t*>(n);
-        } else if (auto* d = std::get_if<double>(&v)) {
-            b.buffer_type = MYSQL_TYPE_DOUBLE;
-            b.buffer = const_cast<double*>(d);
-        } else if (auto* s = std::get_if<std::string>(&v)) {
-            b.buffer_type = MYSQL_TYPE_STRING;
-            b.buffer = const_cast<char*>(s->data());
-            lengths[i] = static_cast<unsigned long>(s->size());
-            b.buffer_length = lengths[i];
-            b.length = &lengths[i];
-        } else {
-            const Time& t = std::get<Time>(v);
-            MYSQL_TIME& mt = times[i];
-            std::memset(&mt, 0, sizeof mt);
-            mt.year = static_cast<unsigned>(t.Year);
-            mt.month = static_cast<unsigned>(t.Month);
-            mt.day = static_cast<unsigned>(t.Day);
-            mt.hour = static_cast<unsigned>(t.Hour);
-            mt.minute = static_cast<unsigned>(t.Minute);
-            mt.second = static_cast<unsigned>(t.Second);
-            mt.second_part = static_cast<unsigned long>(t.Microsecond);
-            mt.time_type = MYSQL_TIMESTAMP_DATETIME;
-            b.buffer_type = MYSQL_TYPE_DATETIME;
-            b.buffer = &mt;
-        }
-    }
-    if (!params.empty() && mysql_stmt_bind_param(stmt, params.data())) {
-        Result r = FailStatement(stmt);
-        DropStatement(sql);
-        return r;
-    }
-    if (mysql_stmt_execute(stmt) != 0) {
-        Result r = FailStatement(stmt);
-        if (mysql_) DropStatement(sql);
-        return r;
-    }
+    if (Result r = BindAndRun(stmt, sql, values); !r) return r;
 
     const unsigned columnCount = mysql_stmt_field_count(stmt);
     if (columnCount == 0) {
@@ -339,120 +458,8 @@ Result Connection::Execute(std::string_view sql, std::span<const Value> values, 
         result.AffectedRows = mysql_stmt_affected_rows(stmt);
         return result;
     }
-    if (!statement->names || statement->names->size() != columnCount) {
-        MYSQL_RES* meta = mysql_stmt_result_metadata(stmt);
-        if (!meta) {
-            Result r = FailStatement(stmt);
-            if (mysql_) DropStatement(sql);
-            return r;
-        }
-        MYSQL_FIELD* fields = mysql_fetch_fields(meta);
-        auto names = std::make_shared<std::vector<std::string>>();
-        statement->types.clear();
-        statement->isUnsigned.clear();
-        for (unsigned i = 0; i < columnCount; ++i) {
-            names->emplace_back(fields[i].name, fields[i].name_length);
-            statement->types.push_back(fields[i].type);
-            statement->isUnsigned.push_back((fields[i].flags & UNSIGNED_FLAG) != 0);
-        }
-        statement->names = std::move(names);
-        mysql_free_result(meta);
-    }
-    const auto& names = statement->names;
-    const auto& types = statement->types;
-
-    struct Column {
-        std::int64_t integer = 0;
-        double real = 0;
-        MYSQL_TIME time{};
-        std::vector<char> text;
-        unsigned long length = 0;
-        my_bool isNull = 0;
-        my_bool error = 0;
-    };
-    std::vector<Column> columns(columnCount);
-    std::vector<MYSQL_BIND> binds(columnCount);
-    for (unsigned i = 0; i < columnCount; ++i) {
-        MYSQL_BIND& b = binds[i];
-        std::memset(&b, 0, sizeof b);
-        Column& c = columns[i];
-        b.is_null = &c.isNull;
-        b.length = &c.length;
-        b.error = &c.error;
-        if (IsIntegerType(types[i])) {
-            b.buffer_type = MYSQL_TYPE_LONGLONG;
-            b.buffer = &c.integer;
-            b.is_unsigned = statement->isUnsigned[i];
-        } else if (types[i] == MYSQL_TYPE_FLOAT || types[i] == MYSQL_TYPE_DOUBLE) {
-            b.buffer_type = MYSQL_TYPE_DOUBLE;
-            b.buffer = &c.real;
-        } else if (IsTimeType(types[i])) {
-            b.buffer_type = types[i];
-            b.buffer = &c.time;
-        } else {
-            c.text.resize(InitialTextBuffer);
-            b.buffer_type = MYSQL_TYPE_STRING;
-            b.buffer = c.text.data();
-            b.buffer_length = InitialTextBuffer;
-        }
-    }
-    if (mysql_stmt_bind_result(stmt, binds.data())) {
-        Result r = FailStatement(stmt);
-        if (mysql_) DropStatement(sql);
-        return r;
-    }
-
-    for (;;) {
-        int rc = mysql_stmt_fetch(stmt);
-        if (rc == MYSQL_NO_DATA) break;
-        if (rc == 1) {
-            Result r = FailStatement(stmt);
-            if (mysql_) DropStatement(sql);
-            return r;
-        }
-        std::vector<Value> row(columnCount);
-        for (unsigned i = 0; i < columnCount; ++i) {
-            Column& c = columns[i];
-            if (c.isNull) continue;  // stays NULL
-            const MYSQL_BIND& b = binds[i];
-            if (b.buffer_type == MYSQL_TYPE_LONGLONG) {
-                row[i] = c.integer;
-            } else if (b.buffer_type == MYSQL_TYPE_DOUBLE) {
-                row[i] = c.real;
-            } else if (b.buffer_type == MYSQL_TYPE_STRING) {
-                if (c.length > b.buffer_length) {
-                    // Longer than the buffer: read the whole column again.
-                    std::string full(c.length, '\0');
-                    MYSQL_BIND whole;
-                    std::memset(&whole, 0, sizeof whole);
-                    unsigned long got = 0;
-                    whole.buffer_type = MYSQL_TYPE_STRING;
-                    whole.buffer = full.data();
-                    whole.buffer_length = c.length;
-                    whole.length = &got;
-                    if (mysql_stmt_fetch_column(stmt, &whole, i, 0) != 0) {
-                        Result r = FailStatement(stmt);
-                        if (mysql_) DropStatement(sql);
-                        return r;
-                    }
-                    row[i] = std::move(full);
-                } else {
-                    row[i] = std::string(c.text.data(), c.length);
-                }
-            } else {
-                Time t;
-                t.Year = static_cast<int>(c.time.year);
-                t.Month = static_cast<int>(c.time.month);
-                t.Day = static_cast<int>(c.time.day);
-                t.Hour = static_cast<int>(c.time.hour);
-                t.Minute = static_cast<int>(c.time.minute);
-                t.Second = static_cast<int>(c.time.second);
-                t.Microsecond = static_cast<int>(c.time.second_part);
-                row[i] = t;
-            }
-        }
-        if (onRow) onRow(Row(names, std::move(row)));
-    }
+    if (Result r = DescribeColumns(*statement, sql, columnCount); !r) return r;
+    if (Result r = FetchRows(*statement, sql, columnCount, onRow); !r) return r;
     mysql_stmt_free_result(stmt);
     result.AffectedRows = mysql_stmt_affected_rows(stmt);
     return result;

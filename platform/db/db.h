@@ -115,6 +115,11 @@ private:
     bool PeerClosed() const;
     Statement* GetStatement(std::string_view sql, Result& result);
     void DropStatement(std::string_view sql);
+    // The steps of Execute.
+    Result FailAndDrop(st_mysql_stmt* stmt, std::string_view sql);
+    Result BindAndRun(st_mysql_stmt* stmt, std::string_view sql, std::span<const Value> values);
+    Result DescribeColumns(Statement& statement, std::string_view sql, unsigned columnCount);
+    Result FetchRows(Statement& statement, std::string_view sql, unsigned columnCount, const RowHandler& onRow);
 
     // Looked up by the statement text without copying it.
     struct TextHash {

@@ -35,7 +35,8 @@ std::map<int, std::string> ClassKeys(const std::string& definitionsText) {
 
 }  // namespace
 
-void Server::AddRoutes() {
+// The game data and the paths that answer without the database.
+void Server::AddDataRoutes() {
     const std::string definitionsPath = (std::filesystem::path(options_.dataFolder) / "definitions.json").string();
     if (store_) {
         std::ifstream in(definitionsPath, std::ios::binary);
@@ -72,13 +73,11 @@ void Server::AddRoutes() {
         a.body["minClientVersion"] = "";
         return a;
     });
+}
 
-    // Routes below need the database; each checks its body first.
-    auto db = [this](const std::string& path, std::function<Answer(Store&, const Call&)> body) {
-        AddDbRoute(*this, path, std::move(body));
-    };
-
-    db("character/login/", [](Store& s, const Call& call) {
+// Accounts by nickname or by user name and password.
+void Server::AddAccountRoutes() {
+    AddDbRoute(*this, "character/login/", [](Store& s, const Call& call) {
         if (!call.data) return Missing("data");
         auto nickname = Text(*call.data, "nickname");
         auto refer = Text(*call.data, "facebookRefer");
@@ -89,7 +88,7 @@ void Server::AddRoutes() {
         return account ? Answer::Data(std::move(*account)) : Failed();
     });
 
-    db("user/get/", [](Store& s, const Call& call) {
+    AddDbRoute(*this, "user/get/", [](Store& s, const Call& call) {
         if (!call.data) return Missing("data");
         auto user = Text(*call.data, "username");
         auto password = Text(*call.data, "password");
@@ -97,18 +96,21 @@ void Server::AddRoutes() {
         auto account = s.AccountByPassword(*user, *password);
         return account ? Answer::Data(std::move(*account)) : Answer::Error("wrong user name or password");
     });
+}
 
+// Character columns, sign-in times, tokens and removal.
+void Server::AddCharacterRoutes() {
     for (auto [path, column] : {std::pair{"characters/get_last_login/", "lastlogin"},
                                 std::pair{"characters/get_levels/", "level"},
                                 std::pair{"characters/get_names/", "name"}}) {
         std::string col = column;
-        db(path, [col](Store& s, const Call&) {
+        AddDbRoute(*this, path, [col](Store& s, const Call&) {
             auto map = s.CharacterColumnMap(col);
             return map ? Answer::Data(std::move(*map)) : Failed();
         });
     }
 
-    db("characters/set_last_login/", [](Store& s, const Call& call) {
+    AddDbRoute(*this, "characters/set_last_login/", [](Store& s, const Call& call) {
         if (!call.data) return Missing("data");
         auto id = Int32(*call.data, "characterID");
         auto when = Integer(*call.data, "lastLogin");
@@ -116,7 +118,7 @@ void Server::AddRoutes() {
         return s.SetLastLogin(*id, *when) ? Answer::Data(true) : Failed();
     });
 
-    db("characters/set_token/", [](Store& s, const Call& call) {
+    AddDbRoute(*this, "characters/set_token/", [](Store& s, const Call& call) {
         if (!call.data) return Missing("data");
         auto id = Int32(*call.data, "accountID");
         auto token = Text(*call.data, "token");
@@ -124,7 +126,7 @@ void Server::AddRoutes() {
         return s.SetToken(*id, *token) ? Answer::Data(true) : Failed();
     });
 
-    db("character/delete/", [](Store& s, const Call& call) {
+    AddDbRoute(*this, "character/delete/", [](Store& s, const Call& call) {
         if (!call.data) return Missing("data");
         auto id = Int32(*call.data, "id");
         if (!id) return Missing("id");
@@ -132,15 +134,18 @@ void Server::AddRoutes() {
         return deleted ? Answer::Data(*deleted) : Failed();
     });
 
-    db("character/notify/", [](Store& s, const Call& call) {
+    AddDbRoute(*this, "character/notify/", [](Store& s, const Call& call) {
         if (!call.data) return Missing("data");
         auto id = Int32(*call.data, "id");
         if (!id) return Missing("id");
         auto exists = s.CharacterExists(*id);
         return exists ? Answer::Data(*exists) : Failed();
     });
+}
 
-    db("characters/get_compact_equip/", [](Store& s, const Call& call) {
+// What characters wear and carry.
+void Server::AddItemRoutes() {
+    AddDbRoute(*this, "characters/get_compact_equip/", [](Store& s, const Call& call) {
         if (!call.data) return Missing("data");
         auto text = Text(*call.data, "data");
         auto ids = text ? IdList(*text) : std::nullopt;
@@ -149,7 +154,7 @@ void Server::AddRoutes() {
         return map ? Answer::Data(std::move(*map)) : Failed();
     });
 
-    db("characters/get_equip/", [](Store& s, const Call& call) {
+    AddDbRoute(*this, "characters/get_equip/", [](Store& s, const Call& call) {
         if (!call.data) return Missing("data");
         auto id = Int32(*call.data, "id");
         if (!id) return Missing("id");
@@ -157,7 +162,7 @@ void Server::AddRoutes() {
         return items ? Answer::Data(std::move(*items)) : Failed();
     });
 
-    db("characters/get_equips/", [](Store& s, const Call& call) {
+    AddDbRoute(*this, "characters/get_equips/", [](Store& s, const Call& call) {
         if (!call.data) return Missing("data");
         auto text = Text(*call.data, "data");
         auto ids = text ? IdList(*text) : std::nullopt;
@@ -166,15 +171,18 @@ void Server::AddRoutes() {
         return map ? Answer::Data(std::move(*map)) : Failed();
     });
 
-    db("item/update/", [](Store& s, const Call& call) {
+    AddDbRoute(*this, "item/update/", [](Store& s, const Call& call) {
         if (!call.data) return Missing("data");
         const auto* item = Member(*call.data, "item");
         if (!item || !item->is_object()) return Missing("item");
         auto stored = s.UpsertItem(*item);
         return stored ? Answer::Data(std::move(*stored)) : Answer::Error("item refused");
     });
+}
 
-    db("battle/get_bots/", [](Store& s, const Call& call) {
+// Bots, finished battles and the rating tables.
+void Server::AddBattleRoutes() {
+    AddDbRoute(*this, "battle/get_bots/", [](Store& s, const Call& call) {
         if (!call.data) return Missing("data");
         auto amount = Int32(*call.data, "amount");
         if (!amount || *amount < 0) return Missing("amount");
@@ -182,7 +190,7 @@ void Server::AddRoutes() {
         return bots ? Answer::Data(std::move(*bots)) : Failed();
     });
 
-    db("battle/set/", [](Store& s, const Call& call) {
+    AddDbRoute(*this, "battle/set/", [](Store& s, const Call& call) {
         if (!call.data) return Missing("data");
         auto id = Int32(*call.data, "id");
         const auto* battle = Member(*call.data, "battle");
@@ -190,7 +198,7 @@ void Server::AddRoutes() {
         return s.SaveBattle(*id, battle->dump()) ? Answer::Data(*id) : Failed();
     });
 
-    db("ratings/set/", [](Store& s, const Call& call) {
+    AddDbRoute(*this, "ratings/set/", [](Store& s, const Call& call) {
         if (!call.data) return Missing("data");
         auto id = Int32(*call.data, "characterId");
         auto rating = Text(*call.data, "rating");
@@ -200,7 +208,7 @@ void Server::AddRoutes() {
         return s.SetRating(*id, *rating, *amount) ? Answer::Data(true) : Failed();
     });
 
-    db("ratings/get/", [](Store& s, const Call& call) {
+    AddDbRoute(*this, "ratings/get/", [](Store& s, const Call& call) {
         if (!call.data) return Missing("data");
         if (!Int32(*call.data, "id")) return Missing("id");
         Answer a;
@@ -218,8 +226,11 @@ void Server::AddRoutes() {
         a.body["topStrengthTime"] = now;
         return a;
     });
+}
 
-    db("character/rob/", [](Store& s, const Call& call) {
+// Gold: robbing a character and reading what it has.
+void Server::AddCurrencyRoutes() {
+    AddDbRoute(*this, "character/rob/", [](Store& s, const Call& call) {
         if (!call.data) return Missing("data");
         auto whom = Int32(*call.data, "whom");
         auto currency = Text(*call.data, "currency");
@@ -235,7 +246,7 @@ void Server::AddRoutes() {
         return a;
     });
 
-    db("character/getcurrency/", [](Store& s, const Call& call) {
+    AddDbRoute(*this, "character/getcurrency/", [](Store& s, const Call& call) {
         if (!call.data) return Missing("data");
         auto id = Int32(*call.data, "id");
         auto currency = Text(*call.data, "currency");
@@ -248,6 +259,16 @@ void Server::AddRoutes() {
         a.body = Json{{"data", **gold}, {"error", ""}};
         return a;
     });
+}
+
+void Server::AddRoutes() {
+    AddDataRoutes();
+    // Routes below need the database; each checks its body first.
+    AddAccountRoutes();
+    AddCharacterRoutes();
+    AddItemRoutes();
+    AddBattleRoutes();
+    AddCurrencyRoutes();
     AddEconomyRoutes(*this);
     AddPvERoutes(*this);
     AddSessionRoutes(*this, options_.databaseEnv);

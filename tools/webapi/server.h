@@ -95,6 +95,13 @@ private:
     Answer ServeImage(const std::string& path);
     void Record(const httplib::Request& request);
     void AddRoutes();
+    // AddRoutes by family, in the order it registers them.
+    void AddDataRoutes();
+    void AddAccountRoutes();
+    void AddCharacterRoutes();
+    void AddItemRoutes();
+    void AddBattleRoutes();
+    void AddCurrencyRoutes();
 
     Options options_;
     std::unique_ptr<httplib::Server> http_;
