@@ -1,5 +1,6 @@
 #include "core/characters.h"
 
+#include "battle/models/skill_info.h"
 #include "core/app.h"
 #include "core/entities/account.h"
 #include "core/entities/character.h"
@@ -9,8 +10,16 @@
 #include "core/players.h"
 #include "core/scheduler.h"
 #include "core/server.h"
-#include "core/session_hooks.h"
 #include "core/tools.h"
+#include "economy/achievements_manager.h"
+#include "economy/models/properties_holder.h"
+#include "economy/properties.h"
+#include "economy/ratings.h"
+#include "economy/statistics.h"
+#include "persistence/database.h"
+#include "persistence/definitions/definitions_holder.h"
+#include "persistence/models/responce.h"
+#include "persistence/requests.h"
 #include "platform/log/log.h"
 #include "platform/loop/wall_clock.h"
 
@@ -20,8 +29,6 @@
 
 namespace Managers {
 
-using namespace CharacterServices;
-
 const std::vector<Characters::DefaultItem> Characters::DefaultItems = {{43, 5}, {385, 3}, {403, 1}, {448, 1}};
 
 void Characters::Init() {
@@ -29,30 +36,9 @@ void Characters::Init() {
     DefaultSkills.Set("Knight", {5, 23, 17});
     DefaultSkills.Set("warlock", {65, 40, 54});
     attributeSub_ = OnCharacterAttributeChanged.Add([this](int id) { CharacterAttributeChangedHandler(id); });
-    Entites::Character::AttributeChangedNotice = [](int id) {
-        if (auto* self = App::Manager<Characters>()) self->OnCharacterAttributeChanged.Invoke(id);
-    };
-    Entites::Character::AccountOfCharacter = [](int id) {
-        auto* players = App::Manager<Players>();
-        return players ? players->GetAccountByCharacter(id) : -1;
-    };
-    Entites::Character::ServerTime = [] {
-        auto* scheduler = App::Manager<Scheduler>();
-        return scheduler ? scheduler->GetTime() : Tools::GetCurrentTimestamp();
-    };
-    // The session code's compact descriptions are this service's.
-    auto& hooks = Sessions::SessionHooks();
-    if (!hooks.GetCompactEquip)
-        hooks.GetCompactEquip = [](const std::vector<int>& ids,
-                                   std::function<void(const EquipMap&)> answer) {
-            if (auto* self = App::Manager<Characters>()) self->GetCharatcerCompactEqip(ids, std::move(answer));
-        };
 }
 
-void Characters::Uninit() {
-    OnCharacterAttributeChanged.Remove(attributeSub_);
-    Entites::Character::AttributeChangedNotice = nullptr;
-}
+void Characters::Uninit() { OnCharacterAttributeChanged.Remove(attributeSub_); }
 
 void Characters::Send(const Net::ConnectionPtr& connection, const IEvent& event) {
     if (auto* server = App::Server(); server && connection) server->Send(connection, event);
@@ -138,7 +124,7 @@ int Characters::CreateCharacter(const Net::ConnectionPtr& sender, const std::sha
                                 const std::shared_ptr<Entites::Account>& account, std::function<void(int)> callback) {
     if (!record || !account) return 0;
     int id = 0;
-    Store().CreateCharacter(*record, account->ID, [&](int answer) { id = answer; });
+    if (auto* db = App::Manager<Database>()) db->CreateCharacter(*record, account->ID, [&](int answer) { id = answer; });
     // A row that was not stored must not get skills, items or statistics.
     if (id <= 0) {
         Log::Error("Error: character {} was not stored ({})", record->Name, id);
@@ -152,34 +138,44 @@ int Characters::CreateCharacter(const Net::ConnectionPtr& sender, const std::sha
     account->Characters.push_back(character);
     character->SetLastLogin(LocalNow());
     account->SetCurrentCharacter(character);
-    Eco().RequestProperties(sender, account->ID, nullptr);
+    if (auto* inventories = App::Manager<Properties>()) inventories->RequestProperties(sender, account, nullptr);
     PopulateDefaultStatistics(*character, *account);
-    Eco().RequestStatistics(account->ID, id);
+    auto* statistics = App::Manager<Statistics>();
+    if (statistics) statistics->RequestStatistics(account->ID, id);
     PopulateDefaultItems(*account);
     PopulateDefaultSkills(*record);
     PopulateDefaultAchievements(*record);
-    Eco().RequestAchievements(account->ID, id);
-    Eco().SetRating(id, 0, 0);
-    Eco().SetRating(id, 1, record->Power);
-    Eco().SetRating(id, 2, record->Glory);
+    if (auto* achievements = App::Manager<AchievementsManager>()) achievements->RequestAchievements(account->ID, id);
+    if (auto* ratings = App::Manager<Ratings>()) {
+        ratings->Set(id, RatingType::Wins, 0);
+        ratings->Set(id, RatingType::Strength, record->Power);
+        ratings->Set(id, RatingType::Rank, record->Glory);
+    }
     if (auto* info = App::Manager<LoginInfoManager>()) info->OnCharacterCreate(*record);
-    Store().PostCharacterNotify(id, [id, callback = std::move(callback)] {
+    Models::BaseRequest notify(id);
+    std::function<void(std::string)> answered = [id, callback = std::move(callback)](std::string) {
         if (callback) callback(id);
-    });
+    };
+    App::Request<std::string>("character/notify/", &notify, std::move(answered));
     return id;
 }
 
 void Characters::PopulateDefaultStatistics(Entites::Character& character, Entites::Account& account) {
-    if (const auto* document = Store().Definitions())
+    auto* statistics = App::Manager<Statistics>();
+    const auto* document = App::Definitions();
+    if (!statistics) return;
+    if (document)
         for (const auto& statistic : document->Statistics)
-            Eco().CreateStatistic(account.ID, character.ID, statistic.Key, statistic.StartValue);
-    Eco().RemoveStatisticsHolder(account.ID, character.ID);
+            statistics->CreateStatistic(account.ID, character.ID, statistic.Key, statistic.StartValue);
+    statistics->RemoveHolder(account.ID, character.ID);
 }
 
 void Characters::PopulateDefaultItems(Entites::Account& account) {
     auto current = account.CurrentCharacter();
-    if (!current || !Eco().HasInventory(account.ID, current->ID)) return;
-    for (const auto& item : DefaultItems) Eco().AddItems(account.ID, current->ID, item.prototype, item.amount);
+    auto* inventories = App::Manager<Properties>();
+    auto holder = current && inventories ? inventories->GetHolder(account.ID, current->ID) : nullptr;
+    if (!holder) return;
+    for (const auto& item : DefaultItems) holder->AddPropertys(item.prototype, nullptr, item.amount);
 }
 
 void Characters::PopulateDefaultSkills(Models::Character& record) {
@@ -193,19 +189,26 @@ void Characters::PopulateDefaultSkills(Models::Character& record) {
         skill->Level = 1;
         skill->Slot = slot++;
         record.Skills.push_back(skill);
-        Store().SetSkill(*skill, record.ID);
+        if (auto* db = App::Manager<Database>()) db->SetSkill(*skill, record.ID);
     }
 }
 
 void Characters::PopulateDefaultAchievements(Models::Character& record) {
-    if (const auto* document = Store().Definitions())
-        for (const auto& achievement : document->Achievements) Eco().AddAchievement(record, achievement.ID);
+    auto* achievements = App::Manager<AchievementsManager>();
+    const auto* document = App::Definitions();
+    if (!achievements || !document) return;
+    for (const auto& achievement : document->Achievements) achievements->AddAchievement(record, achievement);
 }
 
 // ---- deletion and lists ----
 
 void Characters::DeleteCaracter(const Net::ConnectionPtr&, const Models::Character& record, std::function<void()> done) {
-    Store().PostCharacterDelete(record.ID, std::move(done));
+    // The back end's answer says nothing the list needs: it is only awaited.
+    Models::BaseRequest request(record.ID);
+    std::function<void(std::string)> answered = [done = std::move(done)](std::string) {
+        if (done) done();
+    };
+    App::Request<std::string>("character/delete/", &request, std::move(answered));
 }
 
 void Characters::GetCharatcerCompactEqip(const std::vector<int>& ids, std::function<void(const EquipMap&)> done) {
@@ -215,9 +218,12 @@ void Characters::GetCharatcerCompactEqip(const std::vector<int>& ids, std::funct
     }
     std::string joined;
     for (int id : ids) joined += (joined.empty() ? "" : ",") + std::to_string(id);
-    Store().PostCompactEquip(joined, [done = std::move(done)](EquipMap map) {
-        if (done) done(map);
-    });
+    CompactListRequest request;
+    request.data = joined;
+    std::function<void(CompactGetResponse)> answered = [done = std::move(done)](CompactGetResponse responce) {
+        if (done) done(responce.Data);
+    };
+    App::Request<CompactGetResponse>("characters/get_compact_equip/", &request, std::move(answered));
 }
 
 }  // namespace Managers

@@ -4,9 +4,9 @@
 // equipment of lists, and the observers that push a selected character's
 // changes to its client.
 
-#include "core/character_services.h"
 #include "core/manager.h"
 #include "core/models/compact_equip.h"
+#include "platform/reflect/sys_types.h"
 #include "platform/event/multicast.h"
 #include "platform/net/connection_fwd.h"
 #include "platform/reflect/reflect.h"
@@ -18,6 +18,9 @@
 #include <vector>
 
 class IEvent;
+namespace Models {
+class Character;
+}
 namespace Entites {
 class Account;
 class Character;
@@ -27,6 +30,8 @@ namespace Managers {
 
 class Characters : public IManager {
 public:
+    using EquipMap = Sys::Dictionary<int, std::shared_ptr<CompactEquip>>;
+
     static constexpr int MaxCharacters = 3;
     static constexpr std::size_t MaxNameLength = 12;
 
@@ -49,7 +54,7 @@ public:
     int CreateCharacter(const Net::ConnectionPtr& sender, const std::shared_ptr<Models::Character>& record,
                         const std::shared_ptr<Entites::Account>& account, std::function<void(int)> callback);
     void DeleteCaracter(const Net::ConnectionPtr& sender, const Models::Character& record, std::function<void()> done);
-    void GetCharatcerCompactEqip(const std::vector<int>& ids, std::function<void(const CharacterServices::EquipMap&)> done);
+    void GetCharatcerCompactEqip(const std::vector<int>& ids, std::function<void(const EquipMap&)> done);
 
     void PopulateDefaultSkills(Models::Character& record);
     void PopulateDefaultStatistics(Entites::Character& character, Entites::Account& account);
@@ -86,7 +91,7 @@ public:
     };
     class CompactGetResponse {
     public:
-        CharacterServices::EquipMap Data;
+        EquipMap Data;
         REFLECT(CompactGetResponse, "Managers.Characters+CompactGetResponse", FIELD(Data))
     };
 

@@ -30,9 +30,6 @@ std::function<void(const Json::Value&)> Handler(void (LoginInfoManager::*method)
 }  // namespace
 
 void LoginInfoManager::Init() {
-    Entites::Character::LastLoginChanged = [](int characterId, const Sys::DateTime& when) {
-        if (auto* self = App::Manager<LoginInfoManager>()) self->LastLoginChanged(characterId, when);
-    };
     auto& hooks = Sessions::SessionHooks();
     if (!hooks.WebRequest) return;
     hooks.WebRequest("characters/get_last_login/", std::nullopt, Handler(&LoginInfoManager::LoginInfoHandler));

@@ -2,6 +2,7 @@
 
 #include "core/app.h"
 #include "core/app_controller.h"
+#include "core/characters.h"
 #include "core/messages/session_notices.h"
 #include "core/messages/sign_in.h"
 #include "core/server.h"
@@ -357,8 +358,7 @@ void Players::GetEquip(int charID, std::function<void(std::shared_ptr<CompactEqu
 
 void Players::GetEquip(const std::vector<int>& characters,
                        std::function<void(const Sys::Dictionary<int, std::shared_ptr<CompactEquip>>&)> callback) {
-    auto& hooks = Sessions::SessionHooks();
-    if (hooks.GetCompactEquip) hooks.GetCompactEquip(characters, std::move(callback));
+    if (auto* service = App::Manager<Characters>()) service->GetCharatcerCompactEqip(characters, std::move(callback));
 }
 
 // ---- reconnection ----

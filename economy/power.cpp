@@ -1,7 +1,7 @@
 #include "economy/power.h"
 
 #include "core/app.h"
-#include "core/character_services.h"
+#include "persistence/database.h"
 #include "core/characters.h"
 #include "core/entities/account.h"
 #include "core/messages/progression.h"
@@ -37,7 +37,7 @@ void Power::Recalculate(int characterId) {
     auto& ch = *character;
     ch.Set(Code::Power, ch.Attribute(Code::Strength, true) + ch.Attribute(Code::Intelligence, true) +
                             ch.Attribute(Code::Constitution, true));
-    CharacterServices::Store().SetCharacter(*ch.GetModel());
+    if (auto* db = App::Manager<Database>()) db->SetCharacter(*ch.GetModel());
     CharacterPowerChanged event;
     event.Who = characterId;
     event.Amount = {ch.Attribute(Code::Strength), ch.Attribute(Code::Intelligence), ch.Attribute(Code::Constitution)};

@@ -1,6 +1,13 @@
 #include "core/entities/character.h"
 
-#include "core/character_services.h"
+#include "core/app.h"
+#include "core/characters.h"
+#include "core/login_info_manager.h"
+#include "core/players.h"
+#include "core/scheduler.h"
+#include "economy/statistics.h"
+#include "persistence/database.h"
+#include "persistence/definitions/definitions_holder.h"
 #include "core/tools.h"
 #include "platform/log/log.h"
 #include "platform/random/random.h"
@@ -11,14 +18,20 @@
 
 namespace Entites {
 
-std::function<int(int)> Character::AccountOfCharacter;
-std::function<int()> Character::ServerTime;
-std::function<void(int, const Sys::DateTime&)> Character::LastLoginChanged;
-std::function<void(int)> Character::AttributeChangedNotice;
-
 namespace {
 
-const Models::DefinitionsHolder* Document() { return CharacterServices::Store().Definitions(); }
+const Models::DefinitionsHolder* Document() { return App::Definitions(); }
+
+// The account whose connected player has this character current, or -1.
+int AccountOf(int characterId) {
+    auto* players = App::Manager<Managers::Players>();
+    return players ? players->GetAccountByCharacter(characterId) : -1;
+}
+
+void IncrementStatistic(int account, int characterId, const std::string& key, int amount) {
+    if (auto* statistics = App::Manager<Managers::Statistics>())
+        statistics->IncrementStatistic(account, characterId, key, amount);
+}
 
 // A balance change that stays a 32-bit value and does not go below zero.
 bool Fits(int balance, int delta) {
@@ -104,7 +117,7 @@ void Character::RecomputeHealth() {
 
 void Character::SetLastLogin(const Sys::DateTime& when) {
     LastLogin = when;
-    if (LastLoginChanged) LastLoginChanged(ID, when);
+    if (auto* info = App::Manager<Managers::LoginInfoManager>()) info->LastLoginChanged(ID, when);
 }
 
 Models::Attribute* Character::Find(Code code) const {
@@ -123,7 +136,8 @@ void Character::Set(Code code, int value) {
         attribute->Value.SetValue(value);
     else
         Register(code, value);
-    if (code != Code::Power && AttributeChangedNotice) AttributeChangedNotice(ID);
+    if (code == Code::Power) return;
+    if (auto* characters = App::Manager<Managers::Characters>()) characters->OnCharacterAttributeChanged.Invoke(ID);
 }
 
 void Character::IncrementAttribute(Code code, int delta) {
@@ -141,9 +155,7 @@ Models::Attribute& Character::Register(Code code, int value) {
         document ? document->Attributes.Find([&](const Definitions::Attribute& a) { return a.Key == code; })
                  : nullptr;
     if (definition) {
-        auto& store = CharacterServices::Store();
-        attribute = std::make_shared<Models::Attribute>(*definition, value, store.AttributeName(*definition),
-                                                        store.AttributeHint(*definition));
+        attribute = std::make_shared<Models::Attribute>(*definition, value, definition->Name(), definition->Hint());
     } else {
         attribute = std::make_shared<Models::Attribute>(code, value);
     }
@@ -205,33 +217,38 @@ int Character::GetSkillUpgradeCost(int skillId) const {
     return costs[static_cast<std::size_t>(learnt->Level)];
 }
 
-void Character::StoreNow() { CharacterServices::Store().SetCharacter(*GetModel()); }
+void Character::StoreNow() {
+    if (auto* db = App::Manager<Managers::Database>()) db->SetCharacter(*GetModel());
+}
 
 bool Character::ChangeGold(int delta) {
     if (!Fits(Gold.Value(), delta)) return false;
     Gold.SetValue(Gold.Value() + delta);
     StoreNow();
     if (delta <= 0) return true;
-    int account = AccountOfCharacter ? AccountOfCharacter(ID) : -1;
+    int account = AccountOf(ID);
     if (account < 0) return false;
-    CharacterServices::Eco().IncrementStatistic(account, ID, "totalEarnedGold", delta);
+    IncrementStatistic(account, ID, "totalEarnedGold", delta);
     return true;
 }
 
 bool Character::ChangeCrystal(int delta) {
     if (!Fits(Crystal.Value(), delta)) return false;
-    int account = AccountOfCharacter ? AccountOfCharacter(ID) : -1;
+    int account = AccountOf(ID);
     if (account < 0) return false;
     if (delta < 0)
-        CharacterServices::Eco().IncrementStatistic(account, ID, "totalSpentCrystals", -delta);
+        IncrementStatistic(account, ID, "totalSpentCrystals", -delta);
     else
-        CharacterServices::Eco().IncrementStatistic(account, ID, "totalEarnedGex", delta);
+        IncrementStatistic(account, ID, "totalEarnedGex", delta);
     Crystal.SetValue(Crystal.Value() + delta);
     StoreNow();
     return true;
 }
 
-static int Now() { return Character::ServerTime ? Character::ServerTime() : Tools::GetCurrentTimestamp(); }
+static int Now() {
+    auto* scheduler = App::Manager<Managers::Scheduler>();
+    return scheduler ? scheduler->GetTime() : Tools::GetCurrentTimestamp();
+}
 
 bool Character::IsVip() const { return model->VipEnds > Now(); }
 

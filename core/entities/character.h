@@ -86,15 +86,6 @@ public:
     int ClassConstitution() const { return Class ? Class->Constitution : 0; }
     int ClassHealth() const { return Class ? Class->Health : 0; }
 
-    // What the session layer supplies: the account ID whose connected
-    // player has this character current (-1 when none), the server time,
-    // and the login-time report.
-    static std::function<int(int characterId)> AccountOfCharacter;
-    static std::function<int()> ServerTime;
-    static std::function<void(int characterId, const Sys::DateTime&)> LastLoginChanged;
-    // Raised by Set for every code but Power.
-    static std::function<void(int characterId)> AttributeChangedNotice;
-
     // The delay before the gift of a tier can be taken.
     static int GiftDelay(int tier);
     // A chain not taken for this long after NextGift starts again.

@@ -1,6 +1,10 @@
 #include "core/messages/characters.h"
 
+#include "battle/battles.h"
+#include "battle/bots.h"
 #include "core/app.h"
+#include "core/character_services.h"
+#include "core/app_controller.h"
 #include "core/characters.h"
 #include "core/entities/account.h"
 #include "core/entities/character.h"
@@ -11,15 +15,30 @@
 #include "core/messages/sign_in.h"
 #include "core/players.h"
 #include "core/scheduler.h"
+#include "economy/achievements_manager.h"
+#include "economy/messages/achievements.h"
+#include "economy/power.h"
+#include "economy/promo.h"
+#include "economy/properties.h"
+#include "economy/shop.h"
+#include "economy/statistics.h"
+#include "matchmaking/match_lobby.h"
+#include "matchmaking/messages/lobby.h"
+#include "matchmaking/messages/tournament.h"
+#include "matchmaking/tournament_lobby.h"
+#include "persistence/database.h"
+#include "pve/pve.h"
 #include "platform/log/log.h"
 #include "platform/loop/wall_clock.h"
 #include "platform/routine/routines.h"
+#include "platform/routine/task.h"
 
 #include <algorithm>
 #include <memory>
 
 using Managers::Characters;
-using namespace CharacterServices;
+using EquipMap = Characters::EquipMap;
+using CharacterServices::Shell;
 
 namespace {
 
@@ -51,7 +70,133 @@ void SendUnlock(const Net::ConnectionPtr& to, bool locked) {
     Characters::Send(to, event);
 }
 
+template <class T>
+T* Get() {
+    return App::Manager<T>();
+}
+
+// The holders of an account that a selection or creation replaces.
+void DropAccountHolders(int accountId, bool achievements) {
+    if (auto* pve = Get<Managers::PvE>()) pve->RemoveAccountHolders(accountId);
+    if (auto* inventories = Get<Managers::Properties>()) inventories->RemoveAccountHolders(accountId);
+    if (auto* statistics = Get<Managers::Statistics>()) statistics->RemoveAccountHolders(accountId);
+    if (!achievements) return;
+    if (auto* holders = Get<Managers::AchievementsManager>()) holders->RemoveAccountHolders(accountId);
+}
+
+// A new inventory holder; `then` runs once it is loaded and sent, or at
+// once in a role without inventories.
+void RequestProperties(const Net::ConnectionPtr& connection, const std::shared_ptr<Entites::Account>& account,
+                       std::function<void()> then) {
+    auto* inventories = Get<Managers::Properties>();
+    if (!inventories) {
+        if (then) then();
+        return;
+    }
+    std::function<void(const Managers::Properties::Holder&)> loaded;
+    if (then) loaded = [then = std::move(then)](const Managers::Properties::Holder&) { then(); };
+    inventories->RequestProperties(connection, account, std::move(loaded));
+}
+
+// The per-character holders a selected or new character gets.
+void CreateCharacterHolders(const std::shared_ptr<Entites::Account>& account,
+                            const std::shared_ptr<Entites::Character>& character) {
+    if (auto* pve = Get<Managers::PvE>()) pve->CreateHolder(account, character);
+    if (auto* shop = Get<Managers::Shop>()) shop->CreateShop(account->ID);
+    if (auto* promo = Get<Managers::Promo>()) promo->CreateCharacterHolder(account->ID);
+}
+
+void RequestAchievements(int accountId, int characterId) {
+    if (auto* achievements = Get<Managers::AchievementsManager>()) achievements->RequestAchievements(accountId, characterId);
+}
+
+Managers::Statistics::List AllStatistics(int accountId, int characterId) {
+    auto* statistics = Get<Managers::Statistics>();
+    return statistics ? statistics->GetAllStatistics(accountId, characterId) : Managers::Statistics::List{};
+}
+
+void RequestStatistics(int accountId, int characterId) {
+    if (auto* statistics = Get<Managers::Statistics>()) statistics->RequestStatistics(accountId, characterId);
+}
+
+void ReloadSkills(Entites::Character& character) {
+    if (auto* db = Get<Managers::Database>()) character.Skills() = db->GetCharacterSkills(character.ID);
+}
+
+void QueueRecalculate(int characterId) {
+    if (auto* power = Get<Managers::Power>()) power->QueueCharacterRecalculate(characterId);
+}
+
+// A copy: the bot list must not follow later changes of the live record.
+void UpdateBot(const Models::Character& record) {
+    if (auto* bots = Get<Managers::Bots>()) bots->CreateOrUpdateBot(std::make_shared<Models::Character>(record));
+}
+
+void SendAchievementsProgress(const Net::ConnectionPtr& connection, int accountId, const Entites::Character& character) {
+    auto* achievements = Get<Managers::AchievementsManager>();
+    auto holder = achievements ? achievements->GetHolder(accountId, character.ID) : nullptr;
+    if (!holder) return;
+    GetAchievementsProgressEvent event;
+    event.progress = holder->achievementsList;
+    event.stats = character.Statistics;
+    Characters::Send(connection, event);
+}
+
+constexpr float RejoinWait = 1.5f;
+constexpr float TournamentDelay = 2.0f;
+
 }  // namespace
+
+void SelectCharCommand::RejoinDuelLobby(int characterId) {
+    auto* lobbies = Get<Managers::MatchLobby>();
+    auto* players = Get<Managers::Players>();
+    auto lobby = lobbies ? lobbies->FindLobby(characterId) : nullptr;
+    if (!lobby || lobby->timeLeft <= 0 || !players) return;
+    for (std::size_t i = 0; i < lobby->chars.size(); ++i) {
+        bool bot = i < lobby->bots.size() && lobby->bots[i];
+        if (bot || !lobby->chars[i] || lobby->chars[i]->ID != characterId) continue;
+        Characters::Send(players->GetConnectionByCharID(characterId), JoinLobbyEvent(lobby, RejoinWait));
+    }
+}
+
+namespace {
+
+// The bracket window opens once the client has had time to reach the lobby.
+Task ShowTournamentLater(std::weak_ptr<Net::Connection> to, std::weak_ptr<Models::TournamentMatch> weak, float tuu) {
+    co_await Seconds(TournamentDelay);
+    auto connection = to.lock();
+    auto match = weak.lock();
+    if (connection && match) Characters::Send(connection, CreateTournamentEvent(match, true, tuu));
+}
+
+// The seat of the character: the last one holding it, or -1.
+int LastSeat(const Models::TournamentMatch& match, int characterId) {
+    for (int i = static_cast<int>(match.chars.size()) - 1; i >= 0; --i)
+        if (match.chars[i] && match.chars[i]->ID == characterId) return i;
+    return -1;
+}
+
+}  // namespace
+
+void SelectCharCommand::ReattachTournament(const Net::ConnectionPtr& sender, int characterId, bool heldByBattle) {
+    auto* tournaments = Get<Managers::TournamentLobby>();
+    if (!tournaments) return;
+    for (const auto& match : tournaments->allTour) {
+        if (!match) continue;
+        int seat = LastSeat(*match, characterId);
+        if (seat < 0 || static_cast<std::size_t>(seat) >= match->conns.size() || !match->conns[seat]) continue;
+        if (heldByBattle) {
+            // The battle plays the character on; its seat goes to a bot.
+            match->conns[seat] = nullptr;
+            if (match->bots.size() <= static_cast<std::size_t>(seat)) match->bots.resize(seat + 1);
+            match->bots[seat] = true;
+        } else {
+            match->conns[seat] = sender;
+            AppController::Run(ShowTournamentLater(sender, match, match->tuu - TournamentDelay));
+        }
+        return;
+    }
+}
 
 // ---- listing ----
 
@@ -112,7 +257,8 @@ void AddCharCommand::Execute(const Net::ConnectionPtr& sender) {
     }
     std::string name = Characters::NormalizeName(chr->Name);
     // The chat shows "System" as the server's own sender.
-    if (name.empty() || Characters::IsReservedName(name) || Store().GetCharacterByName(name)) {
+    auto* db = Get<Managers::Database>();
+    if (name.empty() || Characters::IsReservedName(name) || (db && db->GetCharacterByName(name))) {
         Characters::Send(sender, ReceiveErrorEvent(2));
         return;
     }
@@ -140,7 +286,7 @@ void AddCharCommand::Execute(const Net::ConnectionPtr& sender) {
         Characters::Send(sender, ReceiveErrorEvent(2));
         return;
     }
-    Battle().CreateOrUpdateBot(*record);
+    UpdateBot(*record);
     VideoEvent video;
     video.amount = static_cast<int>(account->Characters.size());
     Characters::Send(sender, video);
@@ -155,9 +301,7 @@ void AddCharCommand::ReceiveChar(int) {
     auto connection = players->GetConnectionByAccID(accId);
     if (!character || !connection) return;
     int accountId = accId;
-    Pve().RemoveAccountHolders(accountId);
-    Eco().RemovePropertiesHolders(accountId);
-    Eco().RemoveStatisticsHolders(accountId);
+    DropAccountHolders(accountId, false);
     const int tutor = 1;
     SendUnlock(connection, true);
     std::weak_ptr<Entites::Character> weak = character;
@@ -167,7 +311,7 @@ void AddCharCommand::ReceiveChar(int) {
         auto* players = Players();
         auto account = players ? players->GetAccount(accountId) : nullptr;
         if (!connection || !account || weak.expired()) return;
-        Eco().RequestProperties(connection, accountId, [accountId, weak, to, tutor, equip] {
+        RequestProperties(connection, account, [accountId, weak, to, tutor, equip] {
             auto connection = to.lock();
             auto character = weak.lock();
             auto* players = Players();
@@ -192,19 +336,17 @@ void AddCharCommand::ReceiveChar(int) {
             TutorABEvent tutorEvent;
             tutorEvent.tutor = tutor;
             Characters::Send(connection, tutorEvent);
-            Eco().RequestStatistics(accountId, character->ID);
+            RequestStatistics(accountId, character->ID);
             Characters::AttachClientObservers(*character, connection);
             Characters::SendCurrencies(connection, *character);
-            character->Skills() = Store().GetCharacterSkills(character->ID);
-            character->Statistics = Eco().GetAllStatistics(accountId, character->ID);
-            Eco().RequestAchievements(accountId, character->ID);
-            Pve().CreateHolder(accountId, character->ID);
-            Eco().CreateShop(accountId);
-            Eco().CreatePromoHolder(accountId);
-            Eco().SendAchievementsProgress(connection, accountId, character->ID);
+            ReloadSkills(*character);
+            character->Statistics = AllStatistics(accountId, character->ID);
+            RequestAchievements(accountId, character->ID);
+            CreateCharacterHolders(account, character);
+            SendAchievementsProgress(connection, accountId, *character);
             Characters::SendSkills(connection, *character);
             Characters::SendAttributes(connection, *character);
-            Eco().QueueCharacterRecalculate(character->ID);
+            QueueRecalculate(character->ID);
             SendGloryTimer(connection);
         });
     });
@@ -278,10 +420,7 @@ void SelectCharCommand::Execute(const Net::ConnectionPtr& sender) {
     Log::Info("SELCTCHAR DEBUG: acc and character founded {}", chosen->ID);
     Log::Info("SELCTCHAR DEBUG: remove existed holders");
     const int accountId = account->ID;
-    Pve().RemoveAccountHolders(accountId);
-    Eco().RemovePropertiesHolders(accountId);
-    Eco().RemoveStatisticsHolders(accountId);
-    Eco().RemoveAchievementsHolders(accountId);
+    DropAccountHolders(accountId, true);
     Log::Info("SELCTCHAR DEBUG: holders removed. now get equip");
     auto* players = Players();
     if (!players) return;
@@ -311,15 +450,16 @@ void SelectCharCommand::Execute(const Net::ConnectionPtr& sender) {
         logged.charo = model;
         logged.equipo = equip;
         Characters::Send(sender, logged);
-        Eco().RequestProperties(sender, accountId, [accountId, to, weak] {
+        RequestProperties(sender, account, [accountId, to, weak] {
             auto sender = to.lock();
             auto character = weak.lock();
             auto* players = Players();
             auto account = players ? players->GetAccount(accountId) : nullptr;
             if (!sender || !character || !account) return;
             Log::Info("RUNTIME cc {}", character->ID);
-            Eco().RequestStatistics(accountId, character->ID);
-            int g1 = Eco().GetStatitic(accountId, character->ID, "G1");
+            RequestStatistics(accountId, character->ID);
+            auto* statistics = Get<Managers::Statistics>();
+            int g1 = statistics ? statistics->GetStatitic(accountId, character->ID, "G1") : 0;
             Log::Info("RUNTIME ssm Managers.Statistics");
             Log::Info("RUNTIME lv {}", g1);
             auto player = players->GetPlayer(accountId);
@@ -332,22 +472,22 @@ void SelectCharCommand::Execute(const Net::ConnectionPtr& sender) {
             Characters::SendCurrencies(sender, *character);
             Log::Info("SEND TTL 1 {}", GloryTimer());
             SendGloryTimer(sender);
-            Pve().CreateHolder(accountId, character->ID);
-            Eco().CreateShop(accountId);
-            Eco().CreatePromoHolder(accountId);
-            Eco().RequestAchievements(accountId, character->ID);
-            character->Statistics = Eco().GetAllStatistics(accountId, character->ID);
-            character->Skills() = Store().GetCharacterSkills(character->ID);
+            CreateCharacterHolders(account, character);
+            RequestAchievements(accountId, character->ID);
+            character->Statistics = AllStatistics(accountId, character->ID);
+            ReloadSkills(*character);
             Characters::SendAttributes(sender, *character);
             Characters::SendSkills(sender, *character);
-            Battle().RemoveProxiesOf(accountId);
+            auto* battles = Get<Managers::Battles>();
+            if (battles) battles->RemoveProxiesOf(accountId);
             double elapsed = WallClock::LocalNow() - character->LastLevelUp.ToUnixSeconds();
-            Eco().SetStatistic(accountId, character->ID, "levelStayTime", static_cast<int>(elapsed / 60));
-            Eco().QueueCharacterRecalculate(character->ID);
-            Match().RejoinDuelLobby(character->ID);
-            auto battle = Battle().ReconnectPlayerToBattle(sender, accountId);
-            if (battle.asPlayer) return;
-            Match().ReattachTournament(sender, character->ID, battle.anyUnit);
+            if (statistics)
+                statistics->SetStatistic(accountId, character->ID, "levelStayTime", static_cast<int>(elapsed / 60));
+            QueueRecalculate(character->ID);
+            RejoinDuelLobby(character->ID);
+            bool anyUnit = false;
+            if (battles && battles->ReconnectPlayerToBattle(sender, account, anyUnit)) return;
+            ReattachTournament(sender, character->ID, anyUnit);
             Log::Info("JJJJJ");
         });
     });

@@ -74,6 +74,14 @@ class SelectCharCommand : public ICommand {
 public:
     std::optional<std::string> charName;
     void Execute(const Net::ConnectionPtr& sender) override;
+
+    // The matchmaking steps of a selection: JoinLobbyEvent to every human
+    // place of the character in its running duel lobby, and its seat in a
+    // running tournament taken back (or given to a bot while a battle
+    // still plays the character).
+    static void RejoinDuelLobby(int characterId);
+    static void ReattachTournament(const Net::ConnectionPtr& sender, int characterId, bool heldByBattle);
+
     REFLECT(SelectCharCommand, "SelectCharCommand", FIELD(charName))
 };
 

@@ -1,16 +1,23 @@
 #include "core/messages/progression.h"
 
+#include "battle/bots.h"
 #include "core/app.h"
 #include "core/character_services.h"
 #include "core/characters.h"
 #include "core/entities/account.h"
 #include "core/entities/character.h"
 #include "core/players.h"
+#include "economy/models/properties_holder.h"
+#include "economy/power.h"
+#include "economy/properties.h"
+#include "economy/statistics.h"
+#include "persistence/database.h"
+#include "persistence/definitions/definitions_holder.h"
 #include "platform/loop/wall_clock.h"
 
 #include <algorithm>
 
-using namespace CharacterServices;
+using CharacterServices::Shell;
 using Code = Definitions::AttributeCode;
 
 namespace {
@@ -28,15 +35,46 @@ Sender Find(const Net::ConnectionPtr& connection) {
     return {account, account->CurrentCharacter()};
 }
 
-void Save(Entites::Character& character) { Store().SetCharacter(*character.GetModel()); }
+Managers::Database* Database() { return App::Manager<Managers::Database>(); }
+
+void Save(Entites::Character& character) {
+    if (auto* db = Database()) db->SetCharacter(*character.GetModel());
+}
+
+void StoreSkill(const Models::SkillInfo& skill, int characterId) {
+    if (auto* db = Database()) db->SetSkill(skill, characterId);
+}
+
+void IncrementStatistic(int accountId, int characterId, const std::string& key, int amount) {
+    if (auto* statistics = App::Manager<Managers::Statistics>())
+        statistics->IncrementStatistic(accountId, characterId, key, amount);
+}
+
+void QueueRecalculate(int characterId) {
+    if (auto* power = App::Manager<Managers::Power>()) power->QueueCharacterRecalculate(characterId);
+}
+
+// A copy: the bot list must not follow later changes of the live record.
+void UpdateBot(Entites::Character& character) {
+    if (auto* bots = App::Manager<Managers::Bots>())
+        bots->CreateOrUpdateBot(std::make_shared<Models::Character>(*character.GetModel()));
+}
+
+// The first inventory item of a prototype, or null.
+Models::PropertiesHolder::Item FirstItem(int accountId, int characterId, int prototype) {
+    auto* inventories = App::Manager<Managers::Properties>();
+    auto holder = inventories ? inventories->GetHolder(accountId, characterId) : nullptr;
+    if (!holder) return nullptr;
+    return holder->Find([prototype](const Models::Property& p) { return p.Prototype == prototype; });
+}
 
 const Definitions::Skill* SkillDefinition(int id) {
-    const auto* document = Store().Definitions();
+    const auto* document = App::Definitions();
     return document ? document->Skills.Get(id) : nullptr;
 }
 
 int HighestLevel(int skillId) {
-    const auto* document = Store().Definitions();
+    const auto* document = App::Definitions();
     int highest = 0;
     bool any = false;
     if (document)
@@ -73,7 +111,7 @@ void PumpAttributeCommand::Execute(const Net::ConnectionPtr& sender) {
     ch.IncrementAttribute(Code::Points, -Points);
     ch.Set(AttributeName, ch.Attribute(AttributeName, true) + Points);
     Save(ch);
-    Eco().QueueCharacterRecalculate(ch.ID);
+    QueueRecalculate(ch.ID);
 }
 
 void ResetAttributeCommand::Execute(const Net::ConnectionPtr& sender) {
@@ -87,7 +125,7 @@ void ResetAttributeCommand::Execute(const Net::ConnectionPtr& sender) {
     ch.Set(Code::Intelligence, ch.ClassIntelligence() + ch.Attribute(Code::_intelligence, true));
     ch.Set(Code::Constitution, ch.ClassConstitution() + ch.Attribute(Code::_constitution, true));
     Save(ch);
-    Eco().QueueCharacterRecalculate(ch.ID);
+    QueueRecalculate(ch.ID);
 }
 
 void LevelUpCommand::Execute(const Net::ConnectionPtr& sender) {
@@ -122,16 +160,20 @@ void UpgradeSkillCommand::Execute(const Net::ConnectionPtr& sender) {
     if (!PrerequisitesMet(*definition, ch)) return;
     int currency = definition->Currency;
     int available = 0;
+    auto runes = currency == 38 ? FirstItem(s.account->ID, ch.ID, 38) : nullptr;
     if (currency == 38)
-        available = Eco().FirstItemAmount(s.account->ID, ch.ID, 38);
+        available = runes ? runes->Amount : 0;
     else if (currency == 89)
         available = ch.Gold.Value();
     else if (currency == 91)
         available = ch.Crystal.Value();
     if (cost > 0 && available < cost) return;
     if (cost > 0) {
-        if (currency == 38)
-            Eco().RemoveFromFirstItem(s.account->ID, ch.ID, 38, cost);
+        if (currency == 38) {
+            auto* inventories = App::Manager<Managers::Properties>();
+            if (auto holder = inventories ? inventories->GetHolder(s.account->ID, ch.ID) : nullptr)
+                holder->RemoveProperty(runes, cost);
+        }
         else if (currency == 89 && !ch.ChangeGold(-cost))
             return;
         else if (currency == 91 && !ch.ChangeCrystal(-cost))
@@ -153,11 +195,11 @@ void UpgradeSkillCommand::Execute(const Net::ConnectionPtr& sender) {
             }
         }
     }
-    if (entry->Level == 20) Eco().IncrementStatistic(s.account->ID, ch.ID, "totalMaxLevelSkills", 1);
+    if (entry->Level == 20) IncrementStatistic(s.account->ID, ch.ID, "totalMaxLevelSkills", 1);
     ch.OnSkillInfoChanged.Invoke();
-    Battle().CreateOrUpdateBot(*ch.GetModel());
-    Store().SetSkill(*entry, ch.ID);
-    Eco().IncrementStatistic(s.account->ID, ch.ID, "totalRunesSpent", cost);
+    UpdateBot(ch);
+    StoreSkill(*entry, ch.ID);
+    IncrementStatistic(s.account->ID, ch.ID, "totalRunesSpent", cost);
 }
 
 void SwapSkillsCommand::Execute(const Net::ConnectionPtr& sender) {
@@ -172,9 +214,9 @@ void SwapSkillsCommand::Execute(const Net::ConnectionPtr& sender) {
     if (!a || !b || a->Level <= 0 || b->Level <= 0) return;
     std::swap(a->Slot, b->Slot);
     ch.OnSkillInfoChanged.Invoke();
-    Battle().CreateOrUpdateBot(*ch.GetModel());
-    Store().SetSkill(*a, ch.ID);
-    Store().SetSkill(*b, ch.ID);
+    UpdateBot(ch);
+    StoreSkill(*a, ch.ID);
+    StoreSkill(*b, ch.ID);
 }
 
 void ResetSkillsProgressCommand::Execute(const Net::ConnectionPtr& sender) {
@@ -183,9 +225,10 @@ void ResetSkillsProgressCommand::Execute(const Net::ConnectionPtr& sender) {
     auto& ch = *s.character;
     auto* characters = App::Manager<Managers::Characters>();
     if (!characters) return;
-    Store().ResetCharacterSkills(ch.ID);
+    auto* db = Database();
+    if (db) db->ResetCharacterSkills(ch.ID);
     characters->PopulateDefaultSkills(*ch.model);
-    ch.Skills() = Store().GetCharacterSkills(ch.ID);
+    if (db) ch.Skills() = db->GetCharacterSkills(ch.ID);
     ch.OnSkillInfoChanged.Invoke();
 }
 

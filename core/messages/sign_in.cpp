@@ -1,8 +1,10 @@
 #include "core/messages/sign_in.h"
 
-#include "core/character_services.h"
 
 #include "core/app.h"
+#include "economy/properties.h"
+#include "economy/statistics.h"
+#include "pve/pve.h"
 #include "core/client.h"
 #include "core/players.h"
 #include "core/scheduler.h"
@@ -209,10 +211,9 @@ void LogoutCommand::Execute(const Net::ConnectionPtr& sender) {
     if (!account) return;
     auto character = account->CurrentCharacter();
     int characterId = character ? character->ID : 0;
-    CharacterServices::Eco().UnequipAll(account->ID, characterId);
-    CharacterServices::Eco().RemovePropertiesHolder(account->ID, characterId);
-    CharacterServices::Eco().RemoveStatisticsHolder(account->ID, characterId);
-    CharacterServices::Pve().RemoveHolder(account->ID, characterId);
+    if (auto* inventories = App::Manager<Managers::Properties>()) inventories->RemoveHolder(account->ID, characterId);
+    if (auto* statistics = App::Manager<Managers::Statistics>()) statistics->RemoveHolder(account->ID, characterId);
+    if (auto* pve = App::Manager<Managers::PvE>()) pve->RemoveHolder(account->ID, characterId);
     Send(sender, LogoutEvent());
 }
 

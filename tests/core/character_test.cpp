@@ -1,6 +1,10 @@
 #include "core/entities/character.h"
+
+#include "battle/models/skill_info.h"
+#include "core/app.h"
+#include "core/scheduler.h"
 #include "platform/loop/wall_clock.h"
-#include "tests/support/character_fakes.h"
+#include "tests/support/character_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -81,46 +85,52 @@ TEST_F(CharacterTest, RegistrationOrderAndClassBonuses) {
 }
 
 TEST_F(CharacterTest, CurrenciesRefuseANegativeResult) {
+    // Earnings and spendings count only while the owner plays the character.
     struct Case {
         int balance, delta;
         bool owner, answer;
-        int after;
+        int after, counted;
     } cases[] = {
-        {10, -10, true, true, 0},    {9, -10, true, false, 9},   {10, 5, true, true, 15},
-        {10, 5, false, false, 15},  // stored, but no statistic without the owner
-        {10, -3, false, true, 7},
+        {10, -10, true, true, 0, 0},   {9, -10, true, false, 9, 0},  {10, 5, true, true, 15, 5},
+        {10, 5, false, false, 15, 0},  // stored, but no statistic without the owner
+        {10, -3, false, true, 7, 0},
     };
+    int n = 0;
     for (auto c : cases) {
         auto record = Record();
+        record->Name = "Gold" + std::to_string(n++);
         record->Gold = c.balance;
-        Entites::Character ch(record, false);
-        ownerAccount = c.owner ? 1 : -1;
-        storage->saved.clear();
-        EXPECT_EQ(ch.ChangeGold(c.delta), c.answer) << c.balance << " " << c.delta;
-        EXPECT_EQ(ch.Gold.Value(), c.after);
-        EXPECT_EQ(storage->saved.size(), c.after != c.balance ? 1u : 0u);
-        if (!storage->saved.empty()) {
-            EXPECT_EQ(storage->saved.back().Gold, c.after);
+        Store(*record);
+        auto ch = std::make_shared<Entites::Character>(record, false);
+        if (c.owner) SignIn(ch);
+        EXPECT_EQ(ch->ChangeGold(c.delta), c.answer) << c.balance << " " << c.delta;
+        EXPECT_EQ(ch->Gold.Value(), c.after);
+        EXPECT_EQ(Row(ch->ID)->Gold, c.after);
+        EXPECT_EQ(Statistic(ch->ID, "totalEarnedGold"), c.counted);
+        if (c.owner) {
+            EXPECT_EQ(StoredStatistic(ch->ID, "totalEarnedGold"), c.counted);
         }
     }
-    EXPECT_EQ(economy->statistics["totalEarnedGold"], 5);
 
     struct CrystalCase {
         int balance, delta;
         bool owner, answer;
-        int after;
-    } crystals[] = {{500, -500, true, true, 0}, {499, -500, true, false, 499}, {10, 5, false, false, 10},
-                    {10, 5, true, true, 15}};
+        int after, spent, earned;
+    } crystals[] = {{500, -500, true, true, 0, 500, 0}, {499, -500, true, false, 499, 0, 0},
+                    {10, 5, false, false, 10, 0, 0}, {10, 5, true, true, 15, 0, 5}};
     for (auto c : crystals) {
         auto record = Record();
+        record->Name = "Crystal" + std::to_string(n++);
         record->Crystal = c.balance;
-        Entites::Character ch(record, false);
-        ownerAccount = c.owner ? 1 : -1;
-        EXPECT_EQ(ch.ChangeCrystal(c.delta), c.answer);
-        EXPECT_EQ(ch.Crystal.Value(), c.after);
+        Store(*record);
+        auto ch = std::make_shared<Entites::Character>(record, false);
+        if (c.owner) SignIn(ch);
+        EXPECT_EQ(ch->ChangeCrystal(c.delta), c.answer);
+        EXPECT_EQ(ch->Crystal.Value(), c.after);
+        EXPECT_EQ(Row(ch->ID)->Crystal, c.after);
+        EXPECT_EQ(Statistic(ch->ID, "totalSpentCrystals"), c.spent);
+        EXPECT_EQ(Statistic(ch->ID, "totalEarnedGex"), c.earned);
     }
-    EXPECT_EQ(economy->statistics["totalSpentCrystals"], 500);
-    EXPECT_EQ(economy->statistics["totalEarnedGex"], 5);
 }
 
 TEST_F(CharacterTest, ABalanceNeverOverflows) {
@@ -200,7 +210,7 @@ TEST_F(CharacterTest, SkillCostsAndLevels) {
     Definitions::Skill skill;
     skill.ID = 40;
     skill.Costs = {5, 10, 20};
-    storage->document->Skills.push_back(skill);
+    document->Skills.push_back(skill);
     auto record = Record("warlock");
     Entites::Character ch(record, false);
     EXPECT_EQ(ch.GetSkillUpgradeCost(40), 5);
@@ -217,7 +227,9 @@ TEST_F(CharacterTest, SkillCostsAndLevels) {
 }
 
 TEST_F(CharacterTest, VipEndsInServerTime) {
-    Entites::Character::ServerTime = [] { return 1000; };
+    WallClock::SetFake(400);
+    ManagersContainer::RegisterManager(std::make_unique<Managers::Scheduler>());
+    App::Manager<Managers::Scheduler>()->ServerTimeDelta = 600;  // the back end's clock reads 1000
     auto record = Record();
     record->VipEnds = 1001;
     Entites::Character ch(record, false);
@@ -225,5 +237,4 @@ TEST_F(CharacterTest, VipEndsInServerTime) {
     EXPECT_EQ(ch.LeftVip(), 1);
     record->VipEnds = 1000;
     EXPECT_FALSE(ch.IsVip());
-    Entites::Character::ServerTime = nullptr;
 }

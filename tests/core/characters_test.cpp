@@ -4,11 +4,17 @@
 #include "core/messages/characters.h"
 #include "core/messages/notices.h"
 #include "core/messages/progression.h"
+#include "core/players.h"
+#include "economy/achievements_manager.h"
+#include "economy/properties.h"
+#include "economy/ratings.h"
+#include "persistence/database.h"
 #include "tests/support/character_session.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <utility>
 
 TEST(CharactersNames, ChecksGiveTheirCodesInOrder) {
     struct Case {
@@ -40,6 +46,14 @@ TEST(CharactersNames, NormalisationIsUnicodeAware) {
 
 class CharactersTest : public CharacterSessionFixture {
 protected:
+    void SetUp() override {
+        CharacterSessionFixture::SetUp();
+        if (HasFatalFailure()) return;
+        ManagersContainer::RegisterManager(std::make_unique<Managers::Properties>());
+        ManagersContainer::RegisterManager(std::make_unique<Managers::AchievementsManager>());
+        ManagersContainer::RegisterManager(std::make_unique<Managers::Ratings>());
+        Settle();
+    }
     void Create(const std::string& name, const std::string& cls = "warlock") {
         AddCharCommand command;
         command.chr = std::make_shared<Models::Character>();
@@ -50,6 +64,8 @@ protected:
         command.chr->Experience = 5000;
         command.Execute(connection);
     }
+    std::int64_t Count(const char* sql, int characterId) { return Scalar(sql, {std::int64_t{characterId}}); }
+    std::int64_t StoredCharacters() { return Scalar("SELECT COUNT(*) FROM character_character"); }
     std::vector<int> Errors() {
         std::vector<int> codes;
         for (auto& e : Events<ReceiveErrorEvent>()) codes.push_back(e->error);
@@ -58,35 +74,44 @@ protected:
 };
 
 TEST_F(CharactersTest, CreationStoresTheNormalisedCharacterWithItsDefaults) {
-    Definitions::Statistic g1;
-    g1.Key = "G1";
-    g1.StartValue = 3;
-    storage->document->Statistics.push_back(g1);
+    for (auto& statistic : document->Statistics)
+        if (statistic.Key == "G1") statistic.StartValue = 3;
     Definitions::Achievement achievement;
     achievement.ID = 7;
-    storage->document->Achievements.push_back(achievement);
+    document->Achievements.push_back(achievement);
 
     Create("aNNA");
-    ASSERT_EQ(storage->rows.size(), 1u);
-    auto& row = *storage->rows[0];
-    EXPECT_EQ(row.Name, "Anna");
-    EXPECT_EQ(row.Gold, 0);
-    EXPECT_EQ(row.Experience, 0);
-    EXPECT_EQ(row.StrengthCoefficient, 25);
-    auto& skills = storage->skills[row.ID];
+    Settle();
+    ASSERT_EQ(StoredCharacters(), 1);
+    auto row = App::Manager<Managers::Database>()->GetCharacterByName("Anna");
+    ASSERT_NE(row, nullptr);
+    EXPECT_EQ(row->Gold, 0);
+    EXPECT_EQ(row->Experience, 0);
+    EXPECT_EQ(row->StrengthCoefficient, 25);
+    auto skills = StoredSkills(row->ID);
+    std::sort(skills.begin(), skills.end(), [](const auto& a, const auto& b) { return a->Slot < b->Slot; });
     ASSERT_EQ(skills.size(), 3u);
     for (int i = 0; i < 3; ++i) {
-        EXPECT_EQ(skills[i].Skill, (std::vector<int>{65, 40, 54})[i]);
-        EXPECT_EQ(skills[i].Level, 1);
-        EXPECT_EQ(skills[i].Slot, i + 1);
+        EXPECT_EQ(skills[i]->Skill, (std::vector<int>{65, 40, 54})[i]);
+        EXPECT_EQ(skills[i]->Level, 1);
+        EXPECT_EQ(skills[i]->Slot, i + 1);
     }
-    auto has = [&](const std::string& call) {
-        return std::find(economy->calls.begin(), economy->calls.end(), call) != economy->calls.end();
-    };
-    for (auto item : {"AddItems 43x5", "AddItems 385x3", "AddItems 403x1", "AddItems 448x1", "CreateStatistic G1",
-                      "Achievement 7", "Rating 0=0", "Rating 1=100", "Rating 2=0"})
-        EXPECT_TRUE(has(item)) << item;
-    EXPECT_EQ(storage->posts.front(), "character/notify/ 100");
+    // The default items, one stack each, stored once.
+    for (auto [prototype, amount] : {std::pair{43, 5}, std::pair{385, 3}, std::pair{403, 1}, std::pair{448, 1}}) {
+        auto rows = Rows("SELECT amount FROM item_item WHERE character_id = ? AND prototype_id = ?",
+                         {std::int64_t{row->ID}, std::int64_t{prototype}});
+        ASSERT_EQ(rows.size(), 1u) << prototype;
+        EXPECT_EQ(Db::ToText(rows[0].At(0)), std::to_string(amount)) << prototype;
+    }
+    EXPECT_EQ(StoredStatistic(row->ID, "G1"), 3);
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM character_characterachievements WHERE character_id = ? AND achievement_id = 7",
+                    row->ID),
+              1);
+    for (auto [rating, amount] : {std::pair{"wins", 0}, std::pair{"strength", 100}, std::pair{"rank", 0}})
+        EXPECT_EQ(Scalar("SELECT amount FROM webapi_rating WHERE character_id = ? AND rating = ?",
+                         {std::int64_t{row->ID}, std::string(rating)}),
+                  amount)
+            << rating;
     ASSERT_NE(account->CurrentCharacter(), nullptr);
     EXPECT_EQ(account->CurrentCharacter()->Name, "Anna");
 
@@ -124,7 +149,7 @@ TEST_F(CharactersTest, NameErrorsAndAFullAccount) {
     Create("tAKEN");
     Create("sYsTeM");
     EXPECT_EQ(Errors(), (std::vector<int>{0, 1, 4, 2, 2}));
-    EXPECT_EQ(storage->rows.size(), 1u);
+    EXPECT_EQ(StoredCharacters(), 1);
 
     AddCharacter("Second");
     Create("Third");
@@ -137,14 +162,18 @@ TEST_F(CharactersTest, NameErrorsAndAFullAccount) {
 }
 
 TEST_F(CharactersTest, AFailedInsertWritesNothingAndIsAnError) {
-    for (int failed : {0, -1}) {
-        storage->forcedId = failed;
-        Create("Anna");
-        EXPECT_TRUE(storage->skills.empty());
-        EXPECT_TRUE(economy->calls.empty());
-        EXPECT_TRUE(storage->posts.empty());
-        EXPECT_TRUE(account->Characters.empty());
-    }
+    // A class the game data does not know, and a character table that is gone.
+    Create("Anna", "Nobody");
+    Exec("RENAME TABLE character_character TO character_gone");
+    Create("Anna");
+    Exec("RENAME TABLE character_gone TO character_character");
+    Settle();
+    EXPECT_EQ(StoredCharacters(), 0);
+    EXPECT_EQ(Scalar("SELECT COUNT(*) FROM character_characterskills"), 0);
+    EXPECT_EQ(Scalar("SELECT COUNT(*) FROM item_item"), 0);
+    EXPECT_EQ(Scalar("SELECT COUNT(*) FROM statistic_characterstatistic"), 0);
+    EXPECT_EQ(Scalar("SELECT COUNT(*) FROM character_characterachievements"), 0);
+    EXPECT_TRUE(account->Characters.empty());
     EXPECT_EQ(Errors(), (std::vector<int>{2, 2}));
 }
 
@@ -184,5 +213,24 @@ TEST_F(CharactersTest, ListingAndDeletion) {
     lists = Events<AskForCharactersEvent>();
     ASSERT_EQ(lists.size(), 1u);
     EXPECT_TRUE(lists[0]->equips.empty());
-    EXPECT_EQ(storage->posts.size(), 4u);
+    EXPECT_EQ(StoredCharacters(), 0);
+}
+
+TEST_F(CharactersTest, OneCompactEntryIsTheAskedCharacterOrNull) {
+    auto stored = AddCharacter("Anna");
+    auto* players = App::Manager<Managers::Players>();
+    std::shared_ptr<CompactEquip> found, missing = std::make_shared<CompactEquip>();
+    int answers = 0;
+    players->GetEquip(stored->ID, [&](std::shared_ptr<CompactEquip> e) {
+        found = e;
+        ++answers;
+    });
+    players->GetEquip(stored->ID + 100, [&](std::shared_ptr<CompactEquip> e) {
+        missing = e;
+        ++answers;
+    });
+    ASSERT_TRUE(RunUntil([&] { return answers == 2; }));
+    ASSERT_NE(found, nullptr);
+    EXPECT_EQ(found->name, "Anna");
+    EXPECT_EQ(missing, nullptr);
 }

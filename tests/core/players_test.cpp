@@ -217,18 +217,4 @@ TEST_F(PlayersTest, ReconnectTokenBelongsToItsOwnSession) {
     EXPECT_FALSE(players->CheckReconnectToken("nobody", players->ReconnectToken(10)));
 }
 
-TEST_F(PlayersTest, GetEquipPassesTheAskedCharacterOrNull) {
-    Sessions::SessionHooks().GetCompactEquip =
-        [](const std::vector<int>& ids, std::function<void(const Sys::Dictionary<int, std::shared_ptr<CompactEquip>>&)> cb) {
-            Sys::Dictionary<int, std::shared_ptr<CompactEquip>> map;
-            if (ids[0] == 5) map[5] = std::make_shared<CompactEquip>();
-            cb(map);
-        };
-    int found = 0, missing = 0;
-    players->GetEquip(5, [&](std::shared_ptr<CompactEquip> e) { found += e != nullptr; });
-    players->GetEquip(6, [&](std::shared_ptr<CompactEquip> e) { missing += e == nullptr; });
-    EXPECT_EQ(found, 1);
-    EXPECT_EQ(missing, 1);
-}
-
 }  // namespace

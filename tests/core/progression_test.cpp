@@ -3,10 +3,15 @@
 #include "core/app.h"
 #include "core/characters.h"
 #include "core/messages/characters.h"
+#include "economy/power.h"
 #include "platform/loop/wall_clock.h"
 #include "tests/support/character_session.h"
 
+#include "persistence/database.h"
+
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 using Code = Definitions::AttributeCode;
 
@@ -14,7 +19,9 @@ class ProgressionTest : public CharacterSessionFixture {
 protected:
     void SetUp() override {
         CharacterSessionFixture::SetUp();
-        auto& d = *storage->document;
+        if (HasFatalFailure()) return;
+        ManagersContainer::RegisterManager(std::make_unique<Managers::Power>());
+        auto& d = *document;
         // Active skills 1 to 6 of the warlock (11), passive 7, a knight skill 8.
         for (int id = 1; id <= 8; ++id) {
             Definitions::Skill s;
@@ -32,10 +39,17 @@ protected:
             }
         }
         character = AddCharacter("Anna", "warlock");
-        account->SetCurrentCharacter(character);
+        SignIn(character);
         character->model->Experience = 0;
     }
-    Definitions::Skill& Skill(int id) { return *storage->document->Skills.Get(id); }
+    Definitions::Skill& Skill(int id) { return *document->Skills.Get(id); }
+    int Stat(const std::string& key) { return Statistic(character->ID, key); }
+    // The stored skill rows of the character in skill order.
+    std::vector<std::shared_ptr<Models::SkillInfo>> SkillRows() {
+        auto rows = StoredSkills(character->ID);
+        std::sort(rows.begin(), rows.end(), [](const auto& a, const auto& b) { return a->Skill < b->Skill; });
+        return rows;
+    }
     void Learn(int id, int level, int slot) {
         auto s = std::make_shared<Models::SkillInfo>();
         s->Skill = id;
@@ -62,8 +76,8 @@ TEST_F(ProgressionTest, PumpingSpendsExactlyTheUnspentPoints) {
     EXPECT_EQ(character->Attribute(Code::Points), 0);
     EXPECT_EQ(character->Attribute(Code::Health), health + 250);
     EXPECT_EQ(character->Attribute(Code::Power), power + 10);
-    EXPECT_EQ(storage->saved.back().Constitution, 10);
-    EXPECT_EQ(economy->calls.back(), "Power " + std::to_string(character->ID));
+    EXPECT_EQ(Row(character->ID)->Constitution, 10);
+    EXPECT_EQ(App::Manager<Managers::Power>()->timers.count(character->ID), 1u);
 
     character->Set(Code::Points, 9);
     pump.Execute(connection);  // 10 of 9
@@ -91,7 +105,7 @@ TEST_F(ProgressionTest, ResettingAttributesCostsFiveHundredCrystals) {
     EXPECT_EQ(character->Crystal.Value(), 0);
     EXPECT_EQ(character->Attribute(Code::Points), 5);
     EXPECT_EQ(character->Attribute(Code::Strength), 4 + 4);
-    EXPECT_EQ(economy->statistics["totalSpentCrystals"], 500);
+    EXPECT_EQ(Stat("totalSpentCrystals"), 500);
 }
 
 TEST_F(ProgressionTest, LearningPaysPlacesAndStores) {
@@ -102,8 +116,8 @@ TEST_F(ProgressionTest, LearningPaysPlacesAndStores) {
     EXPECT_EQ(entry->Level, 1);
     EXPECT_EQ(entry->Slot, 1);
     EXPECT_EQ(character->Gold.Value(), 90);
-    EXPECT_EQ(storage->skills[character->ID].size(), 1u);
-    EXPECT_EQ(economy->statistics["totalRunesSpent"], 10);
+    EXPECT_EQ(SkillRows().size(), 1u);
+    EXPECT_EQ(Stat("totalRunesSpent"), 10);
     Upgrade(1);
     EXPECT_EQ(entry->Level, 2);
     EXPECT_EQ(character->Gold.Value(), 70);
@@ -155,16 +169,16 @@ TEST_F(ProgressionTest, TheTwentiethLevelIsCounted) {
         Definitions::SkillLevels row;
         row.Skill = 1;
         row.Level = level;
-        storage->document->SkillLevels.push_back(row);
+        document->SkillLevels.push_back(row);
     }
     Skill(1).Costs.clear();
     Learn(1, 19, 1);
     Upgrade(1);
     EXPECT_EQ(character->FindSkill(1)->Level, 20);
-    EXPECT_EQ(economy->statistics["totalMaxLevelSkills"], 1);
+    EXPECT_EQ(Stat("totalMaxLevelSkills"), 1);
     Upgrade(1);
     EXPECT_EQ(character->FindSkill(1)->Level, 20);
-    EXPECT_EQ(economy->statistics["totalMaxLevelSkills"], 1);
+    EXPECT_EQ(Stat("totalMaxLevelSkills"), 1);
 }
 
 TEST_F(ProgressionTest, SwappingExchangesSlotsOfTheSameKind) {
@@ -180,17 +194,17 @@ TEST_F(ProgressionTest, SwappingExchangesSlotsOfTheSameKind) {
     swap.Execute(connection);
     EXPECT_EQ(character->FindSkill(1)->Slot, 2);
     EXPECT_EQ(character->FindSkill(2)->Slot, 1);
-    auto& rows = storage->skills[character->ID];
+    auto rows = SkillRows();
     ASSERT_EQ(rows.size(), 2u);
-    EXPECT_EQ(rows[0].Skill, 1);
-    EXPECT_EQ(rows[0].Slot, 2);
+    EXPECT_EQ(rows[0]->Skill, 1);
+    EXPECT_EQ(rows[0]->Slot, 2);
 }
 
 TEST_F(ProgressionTest, ResettingSkillsIsForStaffOnly) {
     auto* manager = App::Manager<Managers::Characters>();
     ASSERT_NE(manager, nullptr);
     Learn(1, 3, 1);
-    storage->SetSkill(*character->FindSkill(1), character->ID);
+    App::Manager<Managers::Database>()->SetSkill(*character->FindSkill(1), character->ID);
     ResetSkillsProgressCommand reset;
     reset.Execute(connection);
     EXPECT_EQ(character->Skills().size(), 1u);
@@ -208,5 +222,5 @@ TEST_F(ProgressionTest, LevelUpStoresTheTime) {
     WallClock::SetFake(1'700'000'000, 3600);
     LevelUpCommand().Execute(connection);
     EXPECT_EQ(character->LastLevelUp.ToUnixSeconds(), 1'700'003'600);
-    EXPECT_EQ(storage->saved.back().LastLevelUp, character->LastLevelUp);
+    EXPECT_EQ(Row(character->ID)->LastLevelUp.ToUnixSeconds(), character->LastLevelUp.ToUnixSeconds());
 }

@@ -1,5 +1,8 @@
 #include "core/messages/characters.h"
 
+#include "battle/battles.h"
+#include "core/app.h"
+#include "core/managers_container.h"
 #include "core/messages/progression.h"
 #include "core/messages/sign_in.h"
 #include "platform/loop/wall_clock.h"
@@ -9,58 +12,36 @@
 
 #include <algorithm>
 
-namespace {
-
-std::vector<std::string> calls;
-
-class FakeBattles : public CharacterServices::Battles {
-public:
-    Reattach answer;
-    Reattach ReconnectPlayerToBattle(const Net::ConnectionPtr&, int) override {
-        calls.push_back("battle");
-        return answer;
-    }
-    void RemoveProxiesOf(int) override { calls.push_back("proxies"); }
-};
-
-class FakeMatchmaking : public CharacterServices::Matchmaking {
-public:
-    void RejoinDuelLobby(int) override { calls.push_back("lobby"); }
-    void ReattachTournament(const Net::ConnectionPtr&, int, bool held) override {
-        calls.push_back(held ? "tournament to a bot" : "tournament");
-    }
-};
-
-}  // namespace
-
 class SelectionTest : public CharacterSessionFixture {
 protected:
     void SetUp() override {
         CharacterSessionFixture::SetUp();
-        calls.clear();
-        auto b = std::make_unique<FakeBattles>();
-        battles = b.get();
-        CharacterServices::Register(std::move(b));
-        CharacterServices::Register(std::make_unique<FakeMatchmaking>());
+        if (HasFatalFailure()) return;
+        ManagersContainer::RegisterManager(std::make_unique<Managers::Battles>());
         character = AddCharacter("Anna");
         other = AddCharacter("Boris");
-    }
-    void TearDown() override {
-        CharacterServices::Register(std::unique_ptr<CharacterServices::Battles>());
-        CharacterServices::Register(std::unique_ptr<CharacterServices::Matchmaking>());
-        CharacterSessionFixture::TearDown();
     }
     void Select(const std::string& name) {
         SelectCharCommand select;
         select.charName = name;
         select.Execute(connection);
     }
-    FakeBattles* battles = nullptr;
+    // A stored statistic the selection's holder reads.
+    void StoreStatistic(const std::string& key, int value) {
+        Exec("DELETE FROM statistic_characterstatistic WHERE character_id = ? AND statistic_id = ?",
+             {std::int64_t{character->ID}, key});
+        Exec("INSERT INTO statistic_characterstatistic (statistic_id, character_id, value) VALUES (?, ?, ?)",
+             {key, std::int64_t{character->ID}, std::int64_t{value}});
+    }
     std::shared_ptr<Entites::Character> character, other;
 };
 
 TEST_F(SelectionTest, EventsArriveInOrder) {
-    economy->statistics["G1"] = 7;
+    StoreStatistic("G1", 7);
+    // A proxy of a former connection of the account no longer gets battle messages.
+    auto* battles = App::Manager<Managers::Battles>();
+    battles->Proxies.push_back(std::make_shared<Entites::Proxy>(nullptr, account, std::weak_ptr<Entites::Unit>(),
+                                                                std::weak_ptr<Models::Battle>()));
     Select("Anna");
     EXPECT_EQ(account->CurrentCharacter(), character);
     auto names = Received();
@@ -74,10 +55,10 @@ TEST_F(SelectionTest, EventsArriveInOrder) {
     ASSERT_EQ(logged.size(), 1u);
     EXPECT_EQ(logged[0]->Character, character->ID);
     EXPECT_EQ(logged[0]->Class, 11);
-    EXPECT_EQ(calls, (std::vector<std::string>{"proxies", "lobby", "battle", "tournament"}));
+    EXPECT_TRUE(battles->Proxies.empty());
 
     peer->events.clear();
-    economy->statistics["G1"] = 8;
+    StoreStatistic("G1", 8);
     Select("Anna");
     EXPECT_EQ(Events<UnlockContentEvent>()[0]->locked, 0);
 }
@@ -85,7 +66,7 @@ TEST_F(SelectionTest, EventsArriveInOrder) {
 TEST_F(SelectionTest, NoAnswerForAnotherName) {
     Select("Nobody");
     EXPECT_TRUE(Received().empty());
-    EXPECT_TRUE(calls.empty());
+    EXPECT_NE(account->_CurrentCharacter, character);
 }
 
 TEST_F(SelectionTest, ObserversPushEveryLaterChangeExactlyOnce) {
@@ -110,19 +91,9 @@ TEST_F(SelectionTest, ObserversPushEveryLaterChangeExactlyOnce) {
 TEST_F(SelectionTest, LevelStayTimeInWholeMinutes) {
     WallClock::SetFake(1'700'000'000, 0);
     character->LastLevelUp = Sys::DateTime::FromUnixSeconds(1'700'000'000 - 119, Sys::DateTimeKind::Local);
+    StoreStatistic("levelStayTime", 0);
     Select("Anna");
     Received();
-    EXPECT_EQ(economy->statistics["levelStayTime"], 1);
-}
-
-TEST_F(SelectionTest, ABattleHoldingThePlayerTakesItBack) {
-    battles->answer = {true, true};
-    Select("Anna");
-    Received();
-    EXPECT_EQ(calls, (std::vector<std::string>{"proxies", "lobby", "battle"}));
-    calls.clear();
-    battles->answer = {false, true};  // held as a bot: the bracket place goes to the bot
-    Select("Anna");
-    Received();
-    EXPECT_EQ(calls.back(), "tournament to a bot");
+    EXPECT_EQ(Statistic(character->ID, "levelStayTime"), 1);
+    EXPECT_EQ(StoredStatistic(character->ID, "levelStayTime"), 1);
 }

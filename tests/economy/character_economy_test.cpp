@@ -287,8 +287,8 @@ TEST_F(CharacterEconomyTest, ARowInsertedAfterItsHolderWasReplacedReachesTheNewH
 
 TEST_F(CharacterEconomyTest, ShopAndPromotionsNeedACurrentCharacter) {
     Log::Capture log;
-    CharacterServices::Eco().CreateShop(1);
-    CharacterServices::Eco().CreatePromoHolder(1);
+    App::Manager<Managers::Shop>()->CreateShop(1);
+    App::Manager<Managers::Promo>()->CreateCharacterHolder(1);
     EXPECT_TRUE(log.Contains("error: account 1 have not current character"));
     RunUntil([] { return false; }, 30);
     EXPECT_TRUE(App::Manager<Managers::Shop>()->shopsHolders.empty());

@@ -11,23 +11,14 @@
 
 using Code = Definitions::AttributeCode;
 
-namespace {
-
-class ForwardingEconomy : public FakeCharacterEconomy {
-public:
-    void QueueCharacterRecalculate(int id) override { App::Manager<Managers::Power>()->QueueCharacterRecalculate(id); }
-};
-
-}  // namespace
-
 class PowerTest : public CharacterSessionFixture {
 protected:
     void SetUp() override {
         CharacterSessionFixture::SetUp();
-        CharacterServices::Register(std::make_unique<ForwardingEconomy>());
+        if (HasFatalFailure()) return;
         ManagersContainer::RegisterManager(std::make_unique<Managers::Power>());
         character = AddCharacter("Anna", "Knight");
-        account->SetCurrentCharacter(character);
+        SignIn(character);
         // The server graph runs its tick steps once per frame.
         runner.AddState("Running").actions.push_back(std::make_shared<Server::PowerTick>());
         runner.Start();

@@ -20,10 +20,12 @@ protected:
         anna = AddCharacter("Anna");
         boris = AddCharacter("Boris");
     }
+    // Selects Anna and waits for the selection's web answers.
     void Select() {
         SelectCharCommand select;
         select.charName = "Anna";
         select.Execute(connection);
+        Settle();
     }
     // A second client, whose connection stands for the one the player had before.
     Net::ConnectionPtr FormerConnection() {
@@ -112,9 +114,10 @@ TEST_F(MatchmakingSelectionTest, AStillHeldTournamentSeatTakesTheNewConnectionAn
     EXPECT_EQ(later->conns[0], old);
     taken->tuu = 3;  // the event carries the countdown as read at selection
 
-    Frames(12, 0.1f);  // with the frames that sent the selection's events, 1.5 s
+    // The bracket follows 2 s after the selection ended, not before.
+    Frames(10, 0.1f);
     EXPECT_TRUE(Events<CreateTournamentEvent>().empty());
-    Frames(6, 0.1f);
+    Frames(10, 0.1f);
     auto shown = Events<CreateTournamentEvent>();
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_TRUE(shown[0]->show);
@@ -132,7 +135,7 @@ TEST_F(MatchmakingSelectionTest, ASeatOfACharacterABattleStillPlaysGoesToABot) {
     m->bots = {false, false};
     m->conns = {nullptr, old};
     tournaments->allTour.push_back(m);
-    CharacterServices::Match().ReattachTournament(connection, anna->ID, true);
+    SelectCharCommand::ReattachTournament(connection, anna->ID, true);
     EXPECT_EQ(m->conns[1], nullptr);
     EXPECT_TRUE(m->bots[1]);
     EXPECT_FALSE(m->bots[0]);

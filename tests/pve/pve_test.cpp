@@ -21,22 +21,10 @@ class PvETest : public CharacterSessionFixture {
 protected:
     void SetUp() override {
         CharacterSessionFixture::SetUp();
-        std::string why;
-        ASSERT_TRUE(database.Create(why)) << why;
-        database.WriteSettingsFile((folder / "db.env").string());
-        webapi = std::make_unique<WebApiStandIn>("", (folder / "db.env").string());
-        ASSERT_TRUE(webapi->Running());
-        root->Config.ApiAddress = webapi->Address();
-        ManagersContainer::RegisterManager(std::make_unique<Managers::Requests>());
+        if (HasFatalFailure()) return;
         ManagersContainer::RegisterManager(std::make_unique<Managers::PvE>());
         pve = App::Manager<Managers::PvE>();
         anna = AddCharacter("Anna");
-    }
-    void TearDown() override {
-        Routines::Shared().StopAll();
-        Http::Client::Shared().CancelAll();
-        CharacterSessionFixture::TearDown();
-        webapi.reset();
     }
     void Select(const std::string& name) {
         SelectCharCommand select;
@@ -54,8 +42,6 @@ protected:
         return bodies;
     }
 
-    TestDb::Database database;
-    std::unique_ptr<WebApiStandIn> webapi;
     Managers::PvE* pve = nullptr;
     std::shared_ptr<Entites::Character> anna;
 };
@@ -134,7 +120,7 @@ TEST_F(PvETest, AccountHoldersGoOnlineAndParkedAlikeAndOthersStay) {
     EXPECT_EQ(pve->holders.size(), 3u);
     pve->StoreHolder(1, 11);
 
-    CharacterServices::Pve().RemoveAccountHolders(1);
+    pve->RemoveAccountHolders(1);
     EXPECT_EQ(pve->holders, std::vector<Managers::PvE::Holder>{other});
     EXPECT_TRUE(pve->awaitingHolders.empty());
 }

@@ -7,7 +7,7 @@
 #include "core/entities/account.h"
 #include "core/messages/message.h"
 #include "platform/net/network_manager.h"
-#include "tests/support/character_fakes.h"
+#include "tests/support/character_fixture.h"
 #include "tests/support/event_peer.h"
 
 #include <filesystem>
@@ -26,15 +26,13 @@ protected:
     std::vector<std::string> Received();
     template <class T>
     std::vector<std::shared_ptr<T>> Events() {
-        Frames(3);
+        Settle();
         std::vector<std::shared_ptr<T>> found;
         for (auto& e : peer->events)
             if (auto t = std::dynamic_pointer_cast<T>(e)) found.push_back(t);
         return found;
     }
 
-    std::filesystem::path folder;
-    std::unique_ptr<AppController> root;
     std::unique_ptr<EventPeer> peer;
     Net::ConnectionPtr connection;
     std::shared_ptr<Entites::Account> account;

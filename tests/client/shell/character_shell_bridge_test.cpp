@@ -4,6 +4,8 @@
 #include "client/shell/lobby.h"
 #include "core/character_services.h"
 #include "core/managers_container.h"
+#include "persistence/definitions/definitions_holder.h"
+#include "persistence/definitions_manager.h"
 #include "core/messages/characters.h"
 #include "core/messages/progression.h"
 #include "core/messages/sign_in.h"
@@ -16,20 +18,23 @@ using Code = Definitions::AttributeCode;
 
 namespace {
 
-// Game data with one attribute definition, named by the storage.
-class DefinitionsStorage : public CharacterServices::Storage {
-public:
-    DefinitionsStorage() {
-        Definitions::Attribute armour;
-        armour.Key = Code::PhysicalResistance;
-        armour.MaxValue = 50;
-        armour.Fixed = true;
-        document.Attributes.push_back(armour);
-    }
-    const Models::DefinitionsHolder* Definitions() override { return &document; }
-    std::string AttributeName(const Definitions::Attribute&) override { return "Armour"; }
-    Models::DefinitionsHolder document;
-};
+// Game data with one attribute definition and its name.
+std::unique_ptr<Managers::Definitions> ArmourDefinitions() {
+    auto document = std::make_shared<Models::DefinitionsHolder>();
+    Definitions::Attribute armour;
+    armour.ID = 22;
+    armour.Key = Code::PhysicalResistance;
+    armour.MaxValue = 50;
+    armour.Fixed = true;
+    document->Attributes.push_back(armour);
+    Definitions::Lang name;
+    name.Key = "attribute_prototype_name_22";
+    name.Text = "Armour";
+    document->Lang.push_back(name);
+    auto definitions = std::make_unique<Managers::Definitions>();
+    definitions->SetLoaded(document);
+    return definitions;
+}
 
 std::shared_ptr<CompactEquip> Entry(const std::string& name, int cls) {
     auto e = std::make_shared<CompactEquip>();
@@ -65,10 +70,9 @@ class CharacterShellBridge : public ShellFixture<EngineFixture> {
 protected:
     void SetUp() override {
         ShellFixture::SetUp();
-        CharacterServices::Register(std::make_unique<DefinitionsStorage>());
+        ManagersContainer::RegisterManager(ArmourDefinitions());
     }
     void TearDown() override {
-        CharacterServices::Register(std::unique_ptr<CharacterServices::Storage>());
         ManagersContainer::UnregisterAll();
         ShellFixture::TearDown();
     }
