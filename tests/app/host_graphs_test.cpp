@@ -1,7 +1,11 @@
 // Host mode through the game's own graphs (both roles in one process over
-// the in-memory transport): every manager of both graphs starts.
+// the in-memory transport): every manager of both graphs starts, and
+// quitting raises the quit notice before any manager goes.
 
+#include "client/shell/gui.h"
+#include "client/shell/lobby.h"
 #include "core/app.h"
+#include "core/app_controller.h"
 #include "core/client.h"
 #include "core/managers_container.h"
 #include "core/roles.h"
@@ -11,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fmt/format.h>
 
@@ -69,6 +74,36 @@ TEST_F(HostGraphsTest, BothGraphsRegisterAndStartEveryManagerTheyList) {
         }
     }
     EXPECT_FALSE(log.ContainsPart("not found in container!")) << Joined();
+}
+
+TEST_F(HostGraphsTest, TheQuitNoticeComesOnceBeforeAnyManagerIsUnregistered) {
+    std::vector<std::string> events;
+    bool clientConnected = false;
+    bool shellThere = false;
+    auto quit = AppController::OnApplicationDidQuit.Add([&] {
+        events.push_back("quit");
+        clientConnected = App::Client() && App::Client()->Connected();
+        shellThere = App::Manager<Managers::GUI>() && App::Manager<Managers::Lobby>();
+    });
+    auto gone = ManagersContainer::OnUnregisterManager.Add(
+        [&](const Reflect::ClassInfo& type) { events.push_back(type.fullName); });
+    const std::size_t registered = ManagersContainer::Registered().size();
+    ASSERT_GT(registered, 0u);
+
+    process->Shutdown();
+    // A second shutdown finds nothing left to quit.
+    process->Shutdown();
+    AppController::OnApplicationDidQuit.Remove(quit);
+    ManagersContainer::OnUnregisterManager.Remove(gone);
+
+    ASSERT_FALSE(events.empty());
+    EXPECT_EQ(events.front(), "quit");
+    EXPECT_EQ(std::count(events.begin(), events.end(), "quit"), 1);
+    EXPECT_EQ(events.size(), registered + 1);
+    // The client could still send on its connection when the notice came.
+    EXPECT_TRUE(clientConnected);
+    EXPECT_TRUE(shellThere);
+    EXPECT_TRUE(ManagersContainer::Registered().empty());
 }
 
 }  // namespace
