@@ -5,6 +5,7 @@
 #include "platform/json/json.h"
 #include "platform/log/log.h"
 #include "platform/loop/engine.h"
+#include "platform/net/network_manager.h"
 #include "platform/scene/node.h"
 
 #include <nlohmann/json.hpp>
@@ -147,6 +148,14 @@ bool Process::Setup() {
 }
 
 void Process::Shutdown() {
+    // The quit notice comes once, while every manager is still registered
+    // and the connection still up, so what it sends leaves at once.
+    if (tick_) {
+        Engine::Instance().Phase(FramePhase::Update).Remove(tick_);
+        tick_ = 0;
+        root_.OnApplicationQuit();
+        root_.Network().Flush();
+    }
     if (client_) client_->Stop();
     if (server_) server_->Stop();
     ManagersContainer::UnregisterAll();

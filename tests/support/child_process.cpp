@@ -1,0 +1,80 @@
+#include "tests/support/child_process.h"
+
+#include <csignal>
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+ChildProcess::ChildProcess(const std::vector<std::string>& args) {
+    int fds[2];
+    // Close-on-exec, so a second child never holds the first one's pipe.
+    if (args.empty() || pipe2(fds, O_CLOEXEC) != 0) return;
+    std::vector<char*> argv;
+    for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    const pid_t pid = fork();
+    if (pid == 0) {
+        dup2(fds[1], STDOUT_FILENO);
+        dup2(fds[1], STDERR_FILENO);
+        execv(argv[0], argv.data());
+        _exit(127);
+    }
+    close(fds[1]);
+    if (pid < 0) {
+        close(fds[0]);
+        return;
+    }
+    pid_ = pid;
+    out_ = fds[0];
+}
+
+ChildProcess::~ChildProcess() {
+    if (pid_ > 0) {
+        kill(pid_, SIGKILL);
+        waitpid(pid_, nullptr, 0);
+    }
+    if (out_ >= 0) close(out_);
+}
+
+int ChildProcess::ReadSome(std::chrono::milliseconds wait) {
+    if (out_ < 0) return -1;
+    pollfd p{out_, POLLIN, 0};
+    if (poll(&p, 1, static_cast<int>(wait.count())) <= 0) return 0;
+    char buffer[4096];
+    const ssize_t n = read(out_, buffer, sizeof buffer);
+    if (n <= 0) return -1;
+    output_.append(buffer, static_cast<std::size_t>(n));
+    return 1;
+}
+
+bool ChildProcess::WaitFor(const std::string& text, std::chrono::milliseconds limit) {
+    const auto end = std::chrono::steady_clock::now() + limit;
+    while (output_.find(text) == std::string::npos && std::chrono::steady_clock::now() < end) {
+        if (ReadSome(std::chrono::milliseconds(100)) < 0) break;
+    }
+    return output_.find(text) != std::string::npos;
+}
+
+int ChildProcess::Stop(std::chrono::milliseconds limit) {
+    if (pid_ <= 0) return -2;
+    kill(pid_, SIGTERM);
+    const auto end = std::chrono::steady_clock::now() + limit;
+    int status = 0;
+    bool exited = false;
+    while (!exited && std::chrono::steady_clock::now() < end) {
+        // Reading on keeps a chatty child from blocking on a full pipe.
+        ReadSome(std::chrono::milliseconds(20));
+        exited = waitpid(pid_, &status, WNOHANG) == pid_;
+    }
+    if (!exited) {
+        kill(pid_, SIGKILL);
+        waitpid(pid_, &status, 0);
+    }
+    pid_ = -1;
+    while (ReadSome(std::chrono::milliseconds(200)) > 0) {
+    }
+    if (!exited) return -2;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
