@@ -24,13 +24,11 @@ Economy& Eco() { return Current<Economy>(); }
 PvE& Pve() { return Current<PvE>(); }
 Battles& Battle() { return Current<Battles>(); }
 Matchmaking& Match() { return Current<Matchmaking>(); }
-Client& Shell() { return Current<Client>(); }
 
 void Register(std::unique_ptr<Storage> part) { Slot<Storage>() = std::move(part); }
 void Register(std::unique_ptr<Economy> part) { Slot<Economy>() = std::move(part); }
 void Register(std::unique_ptr<PvE> part) { Slot<PvE>() = std::move(part); }
 void Register(std::unique_ptr<Battles> part) { Slot<Battles>() = std::move(part); }
 void Register(std::unique_ptr<Matchmaking> part) { Slot<Matchmaking>() = std::move(part); }
-void Register(std::unique_ptr<Client> part) { Slot<Client>() = std::move(part); }
 
 }  // namespace CharacterServices

@@ -126,35 +126,11 @@ public:
     virtual void ReattachTournament(const Net::ConnectionPtr&, int /*characterId*/, bool /*heldByBattle*/) {}
 };
 
-// The client shell's side of the character messages.
-class Client {
-public:
-    virtual ~Client() = default;
-    virtual void SetAttribute(int /*code*/, int /*value*/) {}
-    virtual void SetCurrencies(int /*gold*/, int /*crystal*/, int /*jetoni*/) {}
-    virtual void SetSkillsInfo(const SkillList&) {}
-    virtual int LobbyCharacter() { return 0; }
-    virtual void ShowPower(int /*power*/) {}
-    virtual void ShowStrengthCoefficient(const std::string&) {}
-    virtual void SetContentLocked(std::int16_t) {}
-    virtual void SetTutor(int) {}
-    virtual void ShowVideo(int /*amount*/) {}
-    virtual void ShowCharacterList(const std::vector<std::shared_ptr<Models::Character>>&,
-                                   const std::vector<std::shared_ptr<CompactEquip>>&) {}
-    // The switch to the lobby and Managers::Lobby::SetCharacter after a creation.
-    virtual void CharacterCreated(int /*id*/, const std::string& /*account*/, const std::string& /*name*/,
-                                  int /*classId*/, int /*gender*/, int /*level*/, int /*power*/, bool /*staff*/,
-                                  const Sys::DateTime& /*creation*/, int /*strengthCoefficient*/,
-                                  const std::shared_ptr<Models::Character>&, const std::shared_ptr<CompactEquip>&,
-                                  int /*tutor*/) {}
-};
-
 Storage& Store();
 Economy& Eco();
 PvE& Pve();
 Battles& Battle();
 Matchmaking& Match();
-Client& Shell();
 
 // Each takes ownership; null goes back to the neutral part.
 void Register(std::unique_ptr<Storage>);
@@ -162,6 +138,5 @@ void Register(std::unique_ptr<Economy>);
 void Register(std::unique_ptr<PvE>);
 void Register(std::unique_ptr<Battles>);
 void Register(std::unique_ptr<Matchmaking>);
-void Register(std::unique_ptr<Client>);
 
 }  // namespace CharacterServices

@@ -1,7 +1,12 @@
 #include "client/shell/lobby.h"
 
-#include "core/character_services.h"
+#include "core/app.h"
+#include "persistence/definitions/definitions_holder.h"
+#include "platform/device/platform_info.h"
+#include "platform/device/preferences.h"
 #include "platform/loop/engine.h"
+
+#include <algorithm>
 
 namespace Managers {
 
@@ -28,19 +33,19 @@ void Lobby::SetCurrencies(int gold, int crystal, int) {
     OnCurrenciesSet.Invoke(Gold, Crystal, Jetoni);
 }
 
-Models::Attribute* Lobby::FindAttribute(Definitions::AttributeCode key) const {
+Models::Attribute* Lobby::FindAttribute(::Definitions::AttributeCode key) const {
     for (const auto& a : Attributes)
         if (a && a->Code == key) return a.get();
     return nullptr;
 }
 
-int Lobby::Attribute(Definitions::AttributeCode key, bool getMaxValue) const {
+int Lobby::Attribute(::Definitions::AttributeCode key, bool getMaxValue) const {
     const auto* a = FindAttribute(key);
     return a ? a->Get(getMaxValue) : 0;
 }
 
-void Lobby::SetAttribute(Definitions::AttributeCode key, int value) {
-    if (key == Definitions::AttributeCode::Power && noUpdate) {
+void Lobby::SetAttribute(::Definitions::AttributeCode key, int value) {
+    if (key == ::Definitions::AttributeCode::Power && noUpdate) {
         lastPowerTime = static_cast<float>(Engine::Instance().Time());
         lastPowerValue = value;
         return;
@@ -49,14 +54,12 @@ void Lobby::SetAttribute(Definitions::AttributeCode key, int value) {
     if (attribute) {
         attribute->Value.SetValue(value);
     } else {
-        auto& store = CharacterServices::Store();
-        const auto* document = store.Definitions();
-        const Definitions::Attribute* definition =
-            document ? document->Attributes.Find([&](const Definitions::Attribute& a) { return a.Key == key; })
+        const auto* document = App::Definitions();
+        const ::Definitions::Attribute* definition =
+            document ? document->Attributes.Find([&](const ::Definitions::Attribute& a) { return a.Key == key; })
                      : nullptr;
-        auto created = definition ? std::make_shared<Models::Attribute>(*definition, value,
-                                                                        store.AttributeName(*definition),
-                                                                        store.AttributeHint(*definition))
+        auto created = definition ? std::make_shared<Models::Attribute>(*definition, value, definition->Name(),
+                                                                        definition->Hint())
                                   : std::make_shared<Models::Attribute>(key, value);
         Attributes.push_back(created);
         attribute = created.get();
@@ -67,6 +70,30 @@ void Lobby::SetAttribute(Definitions::AttributeCode key, int value) {
 void Lobby::SetSkillsInfo(const std::vector<std::shared_ptr<Models::SkillInfo>>& skills) {
     Skills = skills;
     OnSkillsSet.Invoke(Skills);
+}
+
+void Lobby::RemoveProperty(int index) {
+    auto found = std::find_if(Properties.begin(), Properties.end(),
+                              [index](const Models::Property& p) { return p.Index == index; });
+    if (found == Properties.end()) return;
+    Properties.erase(found);
+    OnRemoveProperty.Invoke(index);
+}
+
+std::string Lobby::Language() {
+    auto& preferences = Device::Preferences::Shared();
+    if (preferences.HasKey("lang")) {
+        language = preferences.GetString("lang");
+        return language;
+    }
+    language = Device::Platform::systemLanguage == Device::SystemLanguage::Russian ? "ru" : "en";
+    preferences.SetString("lang", language);
+    return language;
+}
+
+void Lobby::SetLanguage(const std::string& value) {
+    Device::Preferences::Shared().SetString("lang", value);
+    language = value;
 }
 
 }  // namespace Managers

@@ -1,5 +1,7 @@
 #include "core/messages/characters.h"
 
+#include "client/shell/creation_preloader.h"
+#include "client/shell/lobby.h"
 #include "core/app.h"
 #include "core/characters.h"
 #include "core/entities/account.h"
@@ -11,6 +13,7 @@
 #include "core/messages/sign_in.h"
 #include "core/players.h"
 #include "core/scheduler.h"
+#include "diagnostics/analytics_controller.h"
 #include "platform/log/log.h"
 #include "platform/loop/wall_clock.h"
 #include "platform/routine/routines.h"
@@ -96,7 +99,9 @@ void AskForCharactersEvent::Execute() {
         c->CharacterClass = e->Class == 10 ? "Knight" : "warlock";
         chars.push_back(c);
     }
-    Shell().ShowCharacterList(chars, equips);
+    CreationPreloader::chars = chars;
+    CreationPreloader::equips = equips;
+    CreationPreloader::ReceivedChars();
 }
 
 // ---- creation ----
@@ -212,9 +217,16 @@ void AddCharCommand::ReceiveChar(int) {
 
 void AddCharEvent::Execute() {
     Log::Info(">>>>> add char event");
-    Shell().CharacterCreated(CharacterId, AccountName.value_or(""), CharacterName.value_or(""), CharacterClassId,
-                             CharacterGender, CharacterLevel, CharacterPower, AccountIsStuff, creation,
-                             CharacterStrengthCoefficient, charo, equipo, tutor);
+    CreationPreloader::CharacterCreated();
+    if (auto* lobby = App::Manager<Managers::Lobby>()) {
+        // A new character starts with 300 attribute points and without VIP.
+        lobby->SetCharacter(CharacterId, AccountName.value_or(""), CharacterName.value_or(""), CharacterClassId,
+                            CharacterGender, CharacterLevel, CharacterPower, AccountIsStuff, 300, false,
+                            CharacterStrengthCoefficient, creation, charo ? *charo : Models::Character(),
+                            equipo ? *equipo : CompactEquip());
+    }
+    AnalyticsController::CreateCharacter(static_cast<int>(CreationPreloader::chars.size()),
+                                         std::to_string(CharacterClassId), tutor);
 }
 
 // ---- deletion ----
@@ -258,7 +270,9 @@ void DeleteCharCommand::Execute(const Net::ConnectionPtr& sender) {
 
 // ---- currencies ----
 
-void SetCurrenciesEvent::Execute() { Shell().SetCurrencies(gold, crystal, jetoni); }
+void SetCurrenciesEvent::Execute() {
+    if (auto* lobby = App::Manager<Managers::Lobby>()) lobby->SetCurrencies(gold, crystal, jetoni);
+}
 
 // ---- selection ----
 
