@@ -261,9 +261,13 @@ TEST_F(HostCharactersTest, ListCreateRefuseAndDelete) {
 }
 
 TEST_F(HostCharactersTest, SelectionSendsTheLobbyStateAndLaterChangesOnce) {
-    Create("aNNA");
-    Create("Boris", "Knight");
-    ASSERT_TRUE(RunUntil([&] { return Scalar("SELECT COUNT(*) FROM character_character") == 2; }));
+    // One creation after the other, each taken in by the lobby in full.
+    for (auto [name, cls] : {std::pair{"Anna", "warlock"}, std::pair{"Boris", "Knight"}}) {
+        Round();
+        Create(name, cls);
+        ASSERT_TRUE(RunUntil([&] { return lobby->Name == name && seen.attributeSets > 0; })) << name;
+        RunUntil([] { return false; }, 100);
+    }
     List();
     EXPECT_EQ(CreationPreloader::selectionControl.Cards, (std::vector<std::string>{"Anna", "Boris"}));
     // Selecting again must not leave a second set of observers behind.
