@@ -3,6 +3,7 @@
 #include "client/shell/gui.h"
 #include "core/app.h"
 #include "core/client.h"
+#include "core/tools.h"
 #include "matchmaking/messages/party.h"
 #include "platform/log/log.h"
 #include "platform/loop/engine.h"
@@ -111,8 +112,11 @@ static const char* BoolText(bool value) { return value ? "True" : "False"; }
 
 void AppController::OnApplicationPause(bool paused) {
     Log::Info("HERO APPLICATION IS PAUSED {}", BoolText(paused));
-    ClosePopupWindow();
-    Run(DeclinePopups());
+    // Inside the editor the popup stays, so a developer can look at it.
+    if (!Tools::Platform().editor) {
+        ClosePopupWindow();
+        Run(DeclinePopups());
+    }
     Focused = !paused;
     Log::Info("fffff{}", BoolText(Focused));
 }

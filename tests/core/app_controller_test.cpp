@@ -5,6 +5,7 @@
 #include "core/app.h"
 #include "core/client.h"
 #include "core/managers_container.h"
+#include "core/tools.h"
 #include "diagnostics/analytics_controller.h"
 #include "platform/log/log.h"
 #include "tests/support/engine_fixture.h"
@@ -48,6 +49,14 @@ TEST_F(AppNotices, PauseAndResumeKeepThePopupClosedForAboutASecond) {
     EXPECT_FALSE(popup.IsShown());
     EXPECT_TRUE(root.Focused);
     EXPECT_TRUE(capture.Contains("HERO APPLICATION IS PAUSED False"));
+    // Inside the editor a pause leaves the popup alone.
+    Frames(5, 0.25f);
+    Tools::Platform().editor = true;
+    popup.Show();
+    root.OnApplicationPause(true);
+    Frames(2, 0.25f);
+    EXPECT_TRUE(popup.IsShown());
+    Tools::Platform().editor = false;
 }
 
 TEST_F(AppNotices, FocusAndQuit) {
