@@ -1,5 +1,10 @@
 #include "core/app_controller.h"
 
+#include "client/shell/gui.h"
+#include "core/app.h"
+#include "core/client.h"
+#include "core/tools.h"
+#include "matchmaking/messages/party.h"
 #include "platform/log/log.h"
 #include "platform/loop/engine.h"
 #include "platform/net/network_manager.h"
@@ -19,8 +24,6 @@ Multicast<> AppController::OnServerStoped;
 Multicast<const Net::ConnectionPtr&> AppController::OnClientConnected;
 Multicast<const Net::ConnectionPtr&> AppController::OnClientDisconnected;
 Multicast<> AppController::OnClientStoped;
-std::function<void()> AppController::ClosePopupWindow;
-std::function<void()> AppController::OnQuitLeaveParty;
 
 namespace {
 
@@ -94,8 +97,14 @@ Task AppController::BackgroundCouroutine() {
     OnApplicationDidBackground.Invoke();
 }
 
+namespace {
+void ClosePopupWindow() {
+    if (auto* gui = App::GUI()) gui->PopupWindow->Close();
+}
+}  // namespace
+
 void AppController::OnApplicationQuit() {
-    if (OnQuitLeaveParty) OnQuitLeaveParty();
+    if (auto* client = App::Client()) client->Send(LeaveFromPartyCommand());
     OnApplicationDidQuit.Invoke();
 }
 
@@ -103,8 +112,11 @@ static const char* BoolText(bool value) { return value ? "True" : "False"; }
 
 void AppController::OnApplicationPause(bool paused) {
     Log::Info("HERO APPLICATION IS PAUSED {}", BoolText(paused));
-    if (ClosePopupWindow) ClosePopupWindow();
-    Run(DeclinePopups());
+    // Inside the editor the popup stays, so a developer can look at it.
+    if (!Tools::Platform().editor) {
+        ClosePopupWindow();
+        Run(DeclinePopups());
+    }
     Focused = !paused;
     Log::Info("fffff{}", BoolText(Focused));
 }
@@ -121,7 +133,7 @@ Task AppController::DeclinePopups() {
     float countdown = 1.0f;
     while (countdown > 0.0f) {
         countdown -= Engine::Instance().DeltaTime();
-        if (ClosePopupWindow) ClosePopupWindow();
+        ClosePopupWindow();
         co_await NextFrame{};
     }
 }

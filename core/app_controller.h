@@ -67,6 +67,7 @@ public:
     static Multicast<> OnApplicationDidForeground;
     static Multicast<> OnApplicationDidBackground;
     static Multicast<> OnApplicationDidQuit;
+    // Declared for the debug key's callers; nothing sets or raises it.
     static std::function<void()> DebugDisconnectAction;
     static Multicast<const Net::ConnectionPtr&> OnServerConnected;
     static Multicast<const Net::ConnectionPtr&> OnServerDisconnected;
@@ -75,11 +76,6 @@ public:
     static Multicast<const Net::ConnectionPtr&> OnClientConnected;
     static Multicast<const Net::ConnectionPtr&> OnClientDisconnected;
     static Multicast<> OnClientStoped;
-
-    // Hooks the client shell registers, since core cannot see the GUI:
-    // closing the popup window, and the quit-time party leave.
-    static std::function<void()> ClosePopupWindow;
-    static std::function<void()> OnQuitLeaveParty;
 
     // The platform's connection inactivity timeout, in seconds.
     float ConnectionTimeout = 10000.0f;

@@ -1,14 +1,22 @@
 #include "core/client.h"
 
+#include "client/shell/canvas_controller.h"
+#include "client/shell/gui.h"
+#include "client/shell/lobby.h"
+#include "client/shell/login_window_controller.h"
 #include "core/app.h"
 #include "core/app_controller.h"
 #include "core/messages/message.h"
+#include "core/messages/sign_in.h"
 #include "core/serialize_provider.h"
 #include "core/server.h"
 #include "core/tools.h"
+#include "diagnostics/analytics_controller.h"
+#include "diagnostics/money_control.h"
 #include "platform/log/log.h"
 #include "platform/net/network_manager.h"
 #include "platform/routine/task.h"
+#include "platform/scene/scenes.h"
 
 #include <algorithm>
 #include <cctype>
@@ -17,10 +25,6 @@
 Managers::Client* App::Client() { return App::Manager<Managers::Client>(); }
 
 namespace Managers {
-
-ClientShell* Client::Shell = nullptr;
-std::function<void(const std::string&)> Client::RecordLastCommand;
-std::function<void(const std::string&, const ICommand&)> Client::MoneyUpdateMessage;
 
 namespace {
 
@@ -31,18 +35,28 @@ std::map<std::uint16_t, Client::FastHandler>& FastHandlers() {
 
 bool HasText(const std::optional<std::string>& text) { return text && !text->empty(); }
 
-std::optional<std::string> Account() { return Client::Shell ? Client::Shell->AccountName() : std::nullopt; }
-std::optional<std::string> Character() { return Client::Shell ? Client::Shell->CharacterName() : std::nullopt; }
-std::string Scene() { return Client::Shell ? Client::Shell->ActiveScene() : std::string(); }
+// The lobby's copy of the player: the signed-in account and the selected
+// character; none without a lobby.
+std::optional<std::string> Account() {
+    auto* lobby = App::Manager<Lobby>();
+    return lobby ? lobby->AccName : std::nullopt;
+}
+std::optional<std::string> Character() {
+    auto* lobby = App::Manager<Lobby>();
+    return lobby ? lobby->Name : std::nullopt;
+}
+std::string ActiveScene() { return Scene::Scenes::Instance().ActiveSceneName(); }
 
-void SetScreen(const std::string& screen) {
-    if (Client::Shell) Client::Shell->SetScreen(screen);
+ReconnectWindowController* ReconnectWindow() {
+    auto* gui = App::GUI();
+    return gui ? gui->ReconnectWindow.get() : nullptr;
 }
 
 void AskToReconnect(const std::string& account, const std::optional<std::string>& character) {
-    if (!Client::Shell) return;
-    Client::Shell->SetReconnectContent(account, character);
-    Client::Shell->ShowReconnectWindow();
+    auto* window = ReconnectWindow();
+    if (!window) return;
+    window->SetContent(account, character);
+    window->Show();
 }
 
 // Signed out: the offline screen; signed in without a character: a fresh
@@ -50,7 +64,7 @@ void AskToReconnect(const std::string& account, const std::optional<std::string>
 void ResumeSession(Client& client, bool ask) {
     const auto account = Account();
     if (!HasText(account)) {
-        SetScreen("Offline");
+        CanvasController::SetScreen("Offline");
         return;
     }
     const auto character = Character();
@@ -63,22 +77,7 @@ void ResumeSession(Client& client, bool ask) {
 
 Task CloseFaderLater() {
     co_await Seconds(2.0);
-    if (Client::Shell) Client::Shell->ForceCloseFader();
-}
-
-// Sets a text field found by name, whether it is a plain or a nullable text.
-void SetText(Reflect::Object& object, std::string_view name, const std::optional<std::string>& value) {
-    const auto& cls = object.GetClass();
-    const auto* field = cls.FindField(name);
-    if (!field) return;
-    void* self = cls.fromObject(&object);
-    void* address = field->Get(self);
-    const auto& type = field->Type();
-    if (type.kind == Reflect::Kind::String) {
-        *static_cast<std::string*>(address) = value.value_or(std::string());
-    } else if (type.kind == Reflect::Kind::Nullable && type.element->kind == Reflect::Kind::String) {
-        *static_cast<std::optional<std::string>*>(address) = value;
-    }
+    if (auto* gui = App::GUI()) gui->FaderWidget->ForceClose();
 }
 
 }  // namespace
@@ -147,7 +146,7 @@ void Client::StopHost() {
     if (AppController::Instance) AppController::Instance->Network().StopHost();
 }
 
-void Client::ReconnectErrored() { SetScreen("Offline"); }
+void Client::ReconnectErrored() { CanvasController::SetScreen("Offline"); }
 
 void Client::SendMessage(std::int16_t, const EnvelopeMessage& msg) {
     if (!connection) return;
@@ -159,7 +158,7 @@ void Client::SendMessage(std::int16_t, const EnvelopeMessage& msg) {
 
 void Client::Send(const ICommand& message) {
     const std::string name(message.GetClass().ShortName());
-    if (RecordLastCommand) RecordLastCommand(name);
+    AnalyticsController::lastCommand = name;
     if (!serializer) return;
     const bool editor = Tools::Platform().editor;
     CommandMessage envelope;
@@ -172,7 +171,7 @@ void Client::Send(const ICommand& message) {
                 Log::Info("<color={}>{}: {} bytes</color>", colour, name, size);
             }
         }
-        if (MoneyUpdateMessage) MoneyUpdateMessage(name, message);
+        if (MoneyControl::instance) MoneyControl::instance->UpdateMessage(name, message);
         envelope.Value = serializer->Serialize(message);
     } catch (const SerializationException&) {
         return;
@@ -188,7 +187,7 @@ void Client::Send(const ICommand& message) {
     // decide how the player gets back.
     std::string lower = name;
     std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
-    const auto scene = Scene();
+    const auto scene = ActiveScene();
     if (scene == "Creation" && lower.find("reconnect") != std::string::npos) return;
     if (scene == "Main") return;
     ResumeSession(*this, !editor);
@@ -211,24 +210,21 @@ void Client::ConnectHandler(const Net::ConnectionPtr& conn) {
     if (HasText(account)) {
         // A reconnection: the server restores the session from this.
         SendReconnect(*account, Character());
-        if (Shell) Shell->CloseReconnectWindow();
+        if (auto* window = ReconnectWindow()) window->Close();
         AppController::Run(CloseFaderLater());
     }
     Connecting = false;
 }
 
 void Client::SendReconnect(const std::string& account, const std::optional<std::string>& character) {
-    auto object = Reflect::Create("ReconnectCommand");
-    auto command = std::dynamic_pointer_cast<ICommand>(object);
-    if (!command) {
-        Log::Error("ReconnectCommand is not available");
-        return;
-    }
-    SetText(*command, "Account", account);
-    SetText(*command, "Character", HasText(character) ? character : std::nullopt);
-    SetText(*command, "scene", Shell ? std::optional<std::string>(Shell->Screen()) : std::nullopt);
-    SetText(*command, "Token", Shell ? Shell->ReconnectToken() : std::nullopt);
-    Send(*command);
+    ReconnectCommand command;
+    command.Account = account;
+    command.Character = HasText(character) ? character : std::nullopt;
+    command.scene = CanvasController::Screen;
+    // The token the sign-in handed out; only it resumes the session.
+    const auto& token = Windows::LoginWindowController::ReconnectToken;
+    if (!token.empty()) command.Token = token;
+    Send(command);
 }
 
 void Client::EventHandler(const Net::NetworkMessage& message) {
@@ -267,16 +263,16 @@ void Client::DisconnectHandler(const Net::ConnectionPtr& conn) {
 
     const auto account = Account();
     if (!HasText(account)) {
-        if (Scene() == "Main") {
-            if (Shell) Shell->ShowReconnectWindow();
+        if (ActiveScene() == "Main") {
+            if (auto* window = ReconnectWindow()) window->Show();
         } else {
-            SetScreen("Offline");
+            CanvasController::SetScreen("Offline");
         }
         return;
     }
     if (Connecting || failedAttempt) return;
     const auto character = Character();
-    if (!HasText(character) && Scene() != "Creation") {
+    if (!HasText(character) && ActiveScene() != "Creation") {
         StartClient();
         return;
     }
@@ -299,7 +295,8 @@ void Client::ForegroundHandler() {
     if (connection) Log::Info("!!!FOREGROUND isConnected {} !!!", connection->IsReady() ? "True" : "False");
     Log::Info("!!!FOREGROUND connecting {} !!!", Connecting ? "True" : "False");
     if (!connection || connection->IsReady() || Connecting) return;
-    ResumeSession(*this, Shell && Shell->ReconnectWindowShown());
+    const auto* window = ReconnectWindow();
+    ResumeSession(*this, window && window->IsShown());
 }
 
 }  // namespace Managers

@@ -3,6 +3,7 @@
 #include "core/app.h"
 #include "core/app_controller.h"
 #include "core/tools.h"
+#include "diagnostics/analytics_controller.h"
 #include "persistence/definitions/definitions_holder.h"
 #include "persistence/requests.h"
 #include "platform/json/json.h"
@@ -27,7 +28,6 @@ void RequestThroughWebApi(const std::string& path, Definitions::Callback callbac
 }  // namespace
 
 std::function<void(const std::string&, Definitions::Callback)> Definitions::Request = RequestThroughWebApi;
-std::function<void(const std::string&)> Definitions::ReportAnalytics;
 
 Definitions::Definitions() : action(DocumentPath), self(std::make_shared<Definitions*>(this)) {}
 
@@ -37,7 +37,7 @@ Definitions::~Definitions() {
 
 void Definitions::Init() {
     if (!Tools::IsHeadless()) isDevice = true;
-    if (isDevice && ReportAnalytics) ReportAnalytics("Entrance_definition_start");
+    if (isDevice) AnalyticsController::JustSend("Entrance_definition_start");
     action = DocumentPath;
     Ask();
 }
@@ -74,7 +74,7 @@ void Definitions::ResponceHandler(std::shared_ptr<Models::DefinitionsHolder> ans
         return;
     }
     Log::Info("Дефинишены получены");
-    if (isDevice && ReportAnalytics) ReportAnalytics("Entrance_definition_end");
+    if (isDevice) AnalyticsController::JustSend("Entrance_definition_end");
     ready = true;
 }
 

@@ -38,8 +38,6 @@ public:
 
     // How a path is requested: the web API client unless replaced (tests).
     static std::function<void(const std::string& path, Callback callback)> Request;
-    // Analytics events of the client ("Entrance_definition_start", "..._end").
-    static std::function<void(const std::string& event)> ReportAnalytics;
 
     // Reads a document from its JSON text; null, with a log line naming the
     // list, the record and the member, when a value cannot be converted.

@@ -47,9 +47,6 @@ public:
     std::vector<std::string> DevelopmentHosts{"127.0.0.1", "192.168.0.100"};
     std::string PublicImageHost;
 
-    // Called after each finished preload entry (the login window's progress).
-    static std::function<void()> OnPreloadProgress;
-
     void SetImageSprite(UI::Image* reciever, const std::string& address);
     void SetRendererSprite(Scene::SpriteRenderer* reciever, const std::string& address);
     void MakeCache(const std::string& address, int count);

@@ -2,7 +2,11 @@
 
 #include "core/app.h"
 #include "persistence/definitions/definitions_holder.h"
+#include "platform/device/platform_info.h"
+#include "platform/device/preferences.h"
 #include "platform/loop/engine.h"
+
+#include <algorithm>
 
 namespace Managers {
 
@@ -66,6 +70,30 @@ void Lobby::SetAttribute(::Definitions::AttributeCode key, int value) {
 void Lobby::SetSkillsInfo(const std::vector<std::shared_ptr<Models::SkillInfo>>& skills) {
     Skills = skills;
     OnSkillsSet.Invoke(Skills);
+}
+
+void Lobby::RemoveProperty(int index) {
+    auto found = std::find_if(Properties.begin(), Properties.end(),
+                              [index](const Models::Property& p) { return p.Index == index; });
+    if (found == Properties.end()) return;
+    Properties.erase(found);
+    OnRemoveProperty.Invoke(index);
+}
+
+std::string Lobby::Language() {
+    auto& preferences = Device::Preferences::Shared();
+    if (preferences.HasKey("lang")) {
+        language = preferences.GetString("lang");
+        return language;
+    }
+    language = Device::Platform::systemLanguage == Device::SystemLanguage::Russian ? "ru" : "en";
+    preferences.SetString("lang", language);
+    return language;
+}
+
+void Lobby::SetLanguage(const std::string& value) {
+    Device::Preferences::Shared().SetString("lang", value);
+    language = value;
 }
 
 }  // namespace Managers

@@ -1,13 +1,15 @@
 #pragma once
 // The client's copy of the signed-in player: identity, currencies,
-// attributes and skills. Widgets and windows learn of changes through the
-// notices below, since the shell cannot reach them directly.
+// inventory, attributes and skills, and the interface language. Until the
+// lobby widgets are built, they learn of changes through the notices below.
 
 #include "battle/models/skill_info.h"
 #include "core/manager.h"
 #include "core/models/attribute.h"
 #include "core/models/character.h"
 #include "core/models/compact_equip.h"
+#include "economy/models/promo.h"
+#include "economy/models/property.h"
 #include "persistence/definitions/enums.h"
 #include "platform/event/multicast.h"
 #include "platform/reflect/sys_types.h"
@@ -32,6 +34,14 @@ public:
     void SetCurrencies(int gold, int crystal, int jetoni);
     void SetAttribute(Definitions::AttributeCode key, int value);
     void SetSkillsInfo(const std::vector<std::shared_ptr<Models::SkillInfo>>& skills);
+    // Takes the inventory entry of that index out, announced once; an
+    // unknown index changes nothing.
+    void RemoveProperty(int index);
+
+    // The interface language, "ru" or "en", kept in the preference "lang";
+    // first chosen from the device's language.
+    std::string Language();
+    void SetLanguage(const std::string& value);
 
     // The attribute's value, 0 when absent; capped by a positive MaxValue when asked.
     int Attribute(Definitions::AttributeCode key, bool getMaxValue = false) const;
@@ -48,6 +58,8 @@ public:
     bool Staff = false;
     bool Vip = false;
     Sys::DateTime creation;
+    // Server clock minus local clock, in seconds.
+    int ServerTimeDelta = 0;
 
     int Gold = 0;
     int Crystal = 0;
@@ -55,6 +67,8 @@ public:
 
     std::vector<std::shared_ptr<Models::Attribute>> Attributes;
     std::vector<std::shared_ptr<Models::SkillInfo>> Skills;
+    std::vector<Models::Property> Properties;
+    std::vector<Models::CharacterPromo> Promos;
 
     // Power updates come in bursts; each is parked here and applied later
     // by whoever drains it, so the widgets see only the last one.
@@ -68,9 +82,13 @@ public:
     Multicast<int, int, int> OnCurrenciesSet;  // gold, crystal, coins
     Multicast<const Models::Attribute&> OnAttributeSet;
     Multicast<const std::vector<std::shared_ptr<Models::SkillInfo>>&> OnSkillsSet;
+    Multicast<int> OnRemoveProperty;  // the item index
     // The power totals and the strength coefficient text to show.
     Multicast<int> OnPowerShown;
     Multicast<const std::string&> OnStrengthCoefficientShown;
+
+private:
+    std::string language = "ru";
 
     REFLECT(Lobby, "Managers.Lobby")
 };

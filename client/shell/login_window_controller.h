@@ -1,8 +1,7 @@
 #pragma once
-// The login window as the sign-in events use it. Only what they call so
-// far; the login window itself comes with the client shell.
+// The login window as the sign-in events and the image cache use it. Only
+// what they call so far; the login window itself comes with the client shell.
 
-#include <cstdint>
 #include <string>
 
 namespace Windows {
@@ -24,6 +23,14 @@ public:
     static std::string ReconnectToken;
     static std::string LastFacebookAnswer;
     static std::string LastGuest;
+
+    // The download bar of the start-up images, from the image cache's counters.
+    static void TriggerUpdate();
+    static bool ProgressBarShown;
+    static bool DownloadComplete;
+    static float ProgressFill;
+    static std::string ProgressNum;
+    static std::string ProgressPrc;
 };
 
 }  // namespace Windows

@@ -1,9 +1,9 @@
 #include "core/messages/account.h"
 
+#include "client/shell/gui.h"
 #include "core/app.h"
 #include "core/players.h"
 #include "core/server.h"
-#include "core/sign_in_shell.h"
 
 void GetAccountCommand::Execute(const Net::ConnectionPtr& sender) {
     auto* players = App::Manager<Managers::Players>();
@@ -17,5 +17,9 @@ void GetAccountCommand::Execute(const Net::ConnectionPtr& sender) {
 
 void GetAccountEvent::Execute() {
     if (!AutoOpenBackpack) return;
-    if (auto* shell = SignInShell::Instance) shell->OpenBackpackLastSlot();
+    auto* gui = App::GUI();
+    if (!gui) return;
+    auto& backpack = *gui->BackpackWindow;
+    backpack.SetContent(backpack.LastSlot, false, -1);
+    backpack.Show();
 }

@@ -2,8 +2,9 @@
 
 #include "battle/battles.h"
 #include "battle/bots.h"
+#include "client/shell/creation_preloader.h"
+#include "client/shell/lobby.h"
 #include "core/app.h"
-#include "core/character_services.h"
 #include "core/app_controller.h"
 #include "core/characters.h"
 #include "core/entities/account.h"
@@ -15,6 +16,7 @@
 #include "core/messages/sign_in.h"
 #include "core/players.h"
 #include "core/scheduler.h"
+#include "diagnostics/analytics_controller.h"
 #include "economy/achievements_manager.h"
 #include "economy/messages/achievements.h"
 #include "economy/power.h"
@@ -38,7 +40,6 @@
 
 using Managers::Characters;
 using EquipMap = Characters::EquipMap;
-using CharacterServices::Shell;
 
 namespace {
 
@@ -241,7 +242,9 @@ void AskForCharactersEvent::Execute() {
         c->CharacterClass = e->Class == 10 ? "Knight" : "warlock";
         chars.push_back(c);
     }
-    Shell().ShowCharacterList(chars, equips);
+    CreationPreloader::chars = chars;
+    CreationPreloader::equips = equips;
+    CreationPreloader::ReceivedChars();
 }
 
 // ---- creation ----
@@ -354,9 +357,16 @@ void AddCharCommand::ReceiveChar(int) {
 
 void AddCharEvent::Execute() {
     Log::Info(">>>>> add char event");
-    Shell().CharacterCreated(CharacterId, AccountName.value_or(""), CharacterName.value_or(""), CharacterClassId,
-                             CharacterGender, CharacterLevel, CharacterPower, AccountIsStuff, creation,
-                             CharacterStrengthCoefficient, charo, equipo, tutor);
+    CreationPreloader::CharacterCreated();
+    if (auto* lobby = App::Manager<Managers::Lobby>()) {
+        // A new character starts with 300 attribute points and without VIP.
+        lobby->SetCharacter(CharacterId, AccountName.value_or(""), CharacterName.value_or(""), CharacterClassId,
+                            CharacterGender, CharacterLevel, CharacterPower, AccountIsStuff, 300, false,
+                            CharacterStrengthCoefficient, creation, charo ? *charo : Models::Character(),
+                            equipo ? *equipo : CompactEquip());
+    }
+    AnalyticsController::CreateCharacter(static_cast<int>(CreationPreloader::chars.size()),
+                                         std::to_string(CharacterClassId), tutor);
 }
 
 // ---- deletion ----
@@ -400,7 +410,9 @@ void DeleteCharCommand::Execute(const Net::ConnectionPtr& sender) {
 
 // ---- currencies ----
 
-void SetCurrenciesEvent::Execute() { Shell().SetCurrencies(gold, crystal, jetoni); }
+void SetCurrenciesEvent::Execute() {
+    if (auto* lobby = App::Manager<Managers::Lobby>()) lobby->SetCurrencies(gold, crystal, jetoni);
+}
 
 // ---- selection ----
 

@@ -1,8 +1,11 @@
 #include "core/messages/notices.h"
 
+#include "client/shell/creation_preloader.h"
+#include "client/shell/dict_correction.h"
+#include "client/shell/gui.h"
 #include "core/app.h"
-#include "core/client.h"
 #include "core/server.h"
+#include "persistence/definitions/definitions_holder.h"
 #include "platform/log/log.h"
 
 namespace NoticeHooks {
@@ -41,17 +44,18 @@ ShowAlertEvent::ShowAlertEvent(int alertCode) : alert(alertCode) {
 }
 
 void ShowAlertEvent::Execute() {
-    auto* shell = Managers::Client::Shell;
     // A code outside the table (from a broken peer) shows nothing.
     if (alert < 0 || static_cast<std::size_t>(alert) >= dict.size()) {
         Log::Warning("ShowAlertEvent: no alert {}", alert);
         return;
     }
-    if (!shell) return;
+    auto* gui = App::GUI();
+    if (!gui) return;
     for (std::size_t i = 0; i < dict.size() && i < 11; ++i) {
-        if (Keys[i][0] != '\0') dict[i] = shell->LocalizedText(Keys[i]);
+        if (Keys[i][0] != '\0') dict[i] = DictCorrection::GetStr(Keys[i]);
     }
-    shell->ShowAlert(dict[static_cast<std::size_t>(alert)], alert);
+    gui->AlertWindow->Open();
+    gui->AlertWindow->View.Show(dict[static_cast<std::size_t>(alert)], alert);
 }
 
 ReceiveErrorEvent::ReceiveErrorEvent(int errorCode) : error(errorCode) {
@@ -65,22 +69,21 @@ void ReceiveErrorEvent::Execute() {
         Log::Warning("ReceiveErrorEvent: no error {}", error);
         return;
     }
-    auto* shell = Managers::Client::Shell;
-    if (!shell) return;
     const auto& key = errorMessages[static_cast<std::size_t>(error)];
-    const auto text = shell->DefinitionText(key);
+    const auto* document = App::Definitions();
+    const auto* text = document ? document->FindLang(key) : nullptr;
     if (!text) {
         Log::Warning("ReceiveErrorEvent: no text for {}", key);
         return;
     }
-    shell->ShowCharacterError(*text);
+    CreationPreloader::CharacterError(text->GetText());
 }
 
 void ErrorLogEvent::Execute() { ::Log::Error(Log); }
 
 void ForceReconnectEvent::Execute() {
     Log::Info("FORCE RECONNECT EVENT");
-    if (auto* shell = Managers::Client::Shell) shell->ShowReconnectWindow();
+    if (auto* gui = App::GUI()) gui->ReconnectWindow->Show();
 }
 
 void PongCommand::Execute(const Net::ConnectionPtr& connection) {

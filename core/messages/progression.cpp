@@ -1,8 +1,9 @@
 #include "core/messages/progression.h"
 
 #include "battle/bots.h"
+#include "client/shell/gui.h"
+#include "client/shell/lobby.h"
 #include "core/app.h"
-#include "core/character_services.h"
 #include "core/characters.h"
 #include "core/entities/account.h"
 #include "core/entities/character.h"
@@ -17,7 +18,6 @@
 
 #include <algorithm>
 
-using CharacterServices::Shell;
 using Code = Definitions::AttributeCode;
 
 namespace {
@@ -234,15 +234,23 @@ void ResetSkillsProgressCommand::Execute(const Net::ConnectionPtr& sender) {
 
 // ---- client halves ----
 
-void SetAttributeEvent::Execute() { Shell().SetAttribute(static_cast<int>(code), value); }
+namespace {
+Managers::Lobby* Lobby() { return App::Manager<Managers::Lobby>(); }
+}  // namespace
 
-void SetSkillsInfoEvent::Execute() { Shell().SetSkillsInfo(skills); }
+void SetAttributeEvent::Execute() {
+    if (auto* lobby = Lobby()) lobby->SetAttribute(code, value);
+}
+
+void SetSkillsInfoEvent::Execute() {
+    if (auto* lobby = Lobby()) lobby->SetSkillsInfo(skills);
+}
 
 void CharacterPowerChanged::Execute() {
-    auto& shell = Shell();
-    if (Who != shell.LobbyCharacter()) return;
+    auto* lobby = Lobby();
+    if (!lobby || Who != lobby->Character) return;
     int power = Amount.Item1 + Amount.Item2 + Amount.Item3;
-    shell.ShowPower(power);
+    lobby->OnPowerShown.Invoke(power);
     std::pair<Code, int> values[] = {{Code::_strength, FromItems.Item1},
                                      {Code::_intelligence, FromItems.Item2},
                                      {Code::_constitution, FromItems.Item3},
@@ -251,13 +259,24 @@ void CharacterPowerChanged::Execute() {
                                      {Code::Constitution, Amount.Item3},
                                      {Code::FromItems, FromItems.Item1 + FromItems.Item2 + FromItems.Item3},
                                      {Code::Power, power}};
-    for (auto [code, value] : values) shell.SetAttribute(static_cast<int>(code), value);
+    for (auto [code, value] : values) lobby->SetAttribute(code, value);
 }
 
-void StrengthCoefChanged::Execute() { Shell().ShowStrengthCoefficient(std::to_string(Value)); }
+void StrengthCoefChanged::Execute() {
+    if (auto* lobby = Lobby()) lobby->OnStrengthCoefficientShown.Invoke(std::to_string(Value));
+}
 
-void UnlockContentEvent::Execute() { Shell().SetContentLocked(locked); }
+void UnlockContentEvent::Execute() {
+    if (auto* gui = App::GUI()) gui->contentLocked = locked;
+}
 
-void TutorABEvent::Execute() { Shell().SetTutor(tutor); }
+void TutorABEvent::Execute() {
+    if (auto* gui = App::GUI()) gui->VideoWindow->tutor = tutor;
+}
 
-void VideoEvent::Execute() { Shell().ShowVideo(amount); }
+void VideoEvent::Execute() {
+    auto* gui = App::GUI();
+    if (!gui) return;
+    gui->VideoWindow->Show();
+    gui->VideoWindow->Set(amount);
+}

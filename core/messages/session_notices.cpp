@@ -1,17 +1,14 @@
 #include "core/messages/session_notices.h"
 
+#include "client/shell/loby.h"
+#include "core/app.h"
+#include "diagnostics/analytics_controller.h"
 #include "platform/log/log.h"
 
-namespace SessionNoticeHooks {
-std::function<void(const std::string&)> SetAnalyticsUser;
-std::function<void(double)> SetGloryTimer;
-}  // namespace SessionNoticeHooks
-
-void UpdateAmplEvent::Execute() {
-    if (SessionNoticeHooks::SetAnalyticsUser) SessionNoticeHooks::SetAnalyticsUser(nick.value_or(""));
-}
+void UpdateAmplEvent::Execute() { AnalyticsController::SetUserId(nick.value_or("")); }
 
 void ReceiveTimerGloryEvent::Execute() {
     Log::Info("DEBUG GLORY{}", timeNext);
-    if (SessionNoticeHooks::SetGloryTimer) SessionNoticeHooks::SetGloryTimer(timeNext);
+    auto* town = App::Manager<Managers::Loby>();
+    if (town && town->Arena) town->Arena->SetTimer(timeNext);
 }

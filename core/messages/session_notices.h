@@ -4,7 +4,6 @@
 
 #include "core/messages/message.h"
 
-#include <functional>
 #include <optional>
 #include <string>
 
@@ -23,9 +22,3 @@ public:
     void Execute() override;
     REFLECT(ReceiveTimerGloryEvent, "ReceiveTimerGloryEvent", FIELD(timeNext))
 };
-
-// The client sides: the analytics user ID and the arena building's timer.
-namespace SessionNoticeHooks {
-extern std::function<void(const std::string&)> SetAnalyticsUser;
-extern std::function<void(double)> SetGloryTimer;
-}  // namespace SessionNoticeHooks

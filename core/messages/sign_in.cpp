@@ -1,6 +1,12 @@
 #include "core/messages/sign_in.h"
 
 
+#include "client/battle/visualizers.h"
+#include "client/shell/canvas_controller.h"
+#include "client/shell/gui.h"
+#include "client/shell/lobby.h"
+#include "client/shell/login_window_controller.h"
+#include "client/widgets/battle_chat_panel_widget_view.h"
 #include "core/app.h"
 #include "economy/properties.h"
 #include "economy/statistics.h"
@@ -10,8 +16,8 @@
 #include "core/scheduler.h"
 #include "core/server.h"
 #include "core/session_hooks.h"
-#include "core/sign_in_shell.h"
 #include "core/social_verifier.h"
+#include "diagnostics/analytics_controller.h"
 #include "platform/log/log.h"
 #include "platform/loop/wall_clock.h"
 #include "platform/random/random.h"
@@ -19,8 +25,6 @@
 #include <charconv>
 #include <cmath>
 #include <fstream>
-
-SignInShell* SignInShell::Instance = nullptr;
 
 namespace {
 
@@ -233,10 +237,9 @@ void ReconnectCommand::Execute(const Net::ConnectionPtr& sender) {
 // ---- client side ----
 
 void AskForVersionEvent::Execute() {
-    auto* shell = SignInShell::Instance;
     auto now = static_cast<std::int32_t>(std::floor(WallClock::UtcNow()));
-    if (shell) shell->SetServerTimeDelta(ServerNow - now);
-    if (shell) shell->SetServerVersionText("SVer. " + ver.value_or(""));
+    if (auto* lobby = App::Manager<Managers::Lobby>()) lobby->ServerTimeDelta = ServerNow - now;
+    Windows::LoginWindowController::ServerVersion = "SVer. " + ver.value_or("");
     if (!MinClientVersion) return;
     auto* client = App::Client();
     std::string own = client ? client->clientVersion : std::string();
@@ -245,22 +248,24 @@ void AskForVersionEvent::Execute() {
         Log::Warning("Version check skipped: \"{}\" against \"{}\"", own, *MinClientVersion);
         return;
     }
-    if (!*fine && shell) shell->UpdatePopup();
+    if (!*fine) Windows::LoginWindowController::UpdatePopup();
 }
 
 void CheckFacebookEvent::Execute() {
-    if (auto* shell = SignInShell::Instance) shell->ReceiveFacebookAns(ans.value_or(""), guest.value_or(""));
+    Windows::LoginWindowController::ReceiveFacebookAns(ans.value_or(""), guest.value_or(""));
 }
 
-void CheckLoggy::Execute() {
-    if (auto* shell = SignInShell::Instance) shell->PlayerLogin(login.value_or(""));
-}
+void CheckLoggy::Execute() { AnalyticsController::PlayerLogin(login.value_or("")); }
 
 void LoggedEvent::Execute() {
-    auto* shell = SignInShell::Instance;
-    if (AccName && !AccName->empty() && shell) shell->SetAccName(*AccName);
-    if (shell && AccName && Secret && !Secret->empty()) shell->StoreSecret(*AccName, *Secret);
-    if (shell && ReconnectToken) shell->StoreReconnectToken(*ReconnectToken);
+    auto* lobby = App::Manager<Managers::Lobby>();
+    if (AccName && !AccName->empty() && lobby) lobby->AccName = *AccName;
+    if (AccName && Secret && !Secret->empty()) {
+        Windows::LoginWindowController::StoredPlayer = *AccName;
+        Windows::LoginWindowController::StoredSecret = *Secret;
+    }
+    // Kept for the reconnection, which must present it to resume the session.
+    if (ReconnectToken) Windows::LoginWindowController::ReconnectToken = *ReconnectToken;
     Log::Info("222222222 {}", AccName.value_or(""));
     if (auto* client = App::Client()) {
         PushTokenReceiveCommand command;
@@ -268,43 +273,64 @@ void LoggedEvent::Execute() {
         command.Token = client->Token;
         client->Send(command);
     }
-    if (Managers::Client::Shell) Managers::Client::Shell->SetScreen("Creation");
+    CanvasController::SetScreen("Creation");
 }
 
 void LoginErrorEvent::Execute() {
     Log::Info("Sign-in refused: {}", error.value_or(""));
-    if (auto* shell = SignInShell::Instance) shell->LoginFailed(error.value_or(""));
+    Windows::LoginWindowController::LastError = error.value_or("");
 }
 
 void LoggedCharEvent::Execute() {
     Log::Info("Account получен {}", AccountName.value_or(""));
-    auto* shell = SignInShell::Instance;
-    if (!shell) return;
-    Models::Character character = charo ? *charo : Models::Character();
-    CompactEquip equip = equipo ? *equipo : CompactEquip();
-    shell->SetCharacter(Character, AccountName.value_or(""), Name.value_or(""), Class, Gender, Level, Power, Staff,
-                        AP, Vip, strengthCoef, creation, character, equip);
-    if (!isRec) shell->ResetArenaCards();
-    shell->RequestWinsRating();
+    if (auto* lobby = App::Manager<Managers::Lobby>()) {
+        Models::Character character = charo ? *charo : Models::Character();
+        CompactEquip equip = equipo ? *equipo : CompactEquip();
+        lobby->SetCharacter(Character, AccountName.value_or(""), Name.value_or(""), Class, Gender, Level, Power,
+                            Staff, AP, Vip, strengthCoef, creation, character, equip);
+    }
+    auto* gui = App::GUI();
+    if (!gui) return;
+    if (!isRec) gui->ArenaWindow->ArenaCards = 0;
+    // The wins rating.
+    gui->StatsAnimWindow->Request(true, 0, false);
 }
 
 void LogoutEvent::Execute() {
-    if (auto* shell = SignInShell::Instance) shell->ClearAfterLogout();
-}
-
-void HandleRecEvent::Execute() {
-    auto* core = Managers::Client::Shell;
-    if (core) core->CloseReconnectWindow();
-    if (auto* shell = SignInShell::Instance) {
-        if (shell->ArenaSearchEnlarged()) shell->CancelArenaSearch();
-        if (shell->RematchWindowOpen()) shell->CloseRematchWindow();
-        if (prox && core && core->Screen() == "Battle") {
-            core->SetScreen("Lobby");
-            shell->RemoveAllVisuals();
-        }
+    Widgets::BattleChatPanelWidgetView::dod = false;
+    auto* gui = App::GUI();
+    if (gui) {
+        gui->PanelWidget->Clear();
+        gui->EquipmentWidget->Clear();
+        gui->BlacksmithWindow->Clear();
+        gui->PromoContainerWidget->Clear();
+    }
+    if (auto* lobby = App::Manager<Managers::Lobby>()) {
+        std::vector<int> indices;
+        for (const auto& property : lobby->Properties) indices.push_back(property.Index);
+        lobby->Promos.clear();
+        for (int index : indices) lobby->RemoveProperty(index);
+    }
+    if (gui) {
+        gui->EquipmentWidget->Clear();
+        gui->ChestsWindow->ForceClear();
     }
 }
 
-void KickEvent::Execute() {
-    if (Managers::Client::Shell) Managers::Client::Shell->SetScreen("Offline");
+void HandleRecEvent::Execute() {
+    if (auto* gui = App::GUI()) {
+        gui->ReconnectWindow->Close();
+        auto& arena = *gui->ArenaWindow;
+        if (arena.View.enlarger.enlarge) arena.CancelSearch();
+        if (gui->Rematch->IsShown()) {
+            gui->Rematch->Close();
+            arena.inQueue = false;
+        }
+    }
+    if (prox && CanvasController::Screen == "Battle") {
+        CanvasController::SetScreen("Lobby");
+        if (auto* visuals = App::Manager<Managers::Visualizers>()) visuals->RemoveAll();
+    }
 }
+
+void KickEvent::Execute() { CanvasController::SetScreen("Offline"); }

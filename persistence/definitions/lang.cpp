@@ -1,14 +1,14 @@
 #include "persistence/definitions/lang.h"
 
+#include "client/shell/lobby.h"
 #include "core/app.h"
 #include "persistence/definitions/definitions_holder.h"
 
 namespace Definitions {
 
-std::function<std::string()> Lang::LanguageSource;
-
 std::string Lang::CurrentLanguage() {
-    return LanguageSource ? LanguageSource() : std::string("ru");
+    auto* lobby = App::Manager<Managers::Lobby>();
+    return lobby ? lobby->Language() : std::string("ru");
 }
 
 const std::string& Lang::GetText() const {

@@ -4,7 +4,6 @@
 
 #include "persistence/definitions/definition.h"
 
-#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -21,10 +20,8 @@ public:
     // an empty English text stays empty.
     const std::string& GetText() const;
 
-    // The client registers where its chosen language lives (the lobby's
-    // "lang" preference); without it, as on the headless server, every text
-    // is Russian.
-    static std::function<std::string()> LanguageSource;
+    // The lobby's language where a lobby manager is registered (the
+    // client); Russian without one, as on the headless server.
     static std::string CurrentLanguage();
 
     REFLECT_DERIVED(Lang, Definition, "Definitions.Lang", FIELD(Key), FIELD(Text), FIELD(EnText))

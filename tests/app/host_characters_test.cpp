@@ -2,20 +2,26 @@
 // a client in one process over the in-memory transport), the stand-in web
 // back end and the database.
 
+#include "client/shell/canvas_controller.h"
+#include "client/shell/creation_preloader.h"
+#include "client/shell/gui.h"
+#include "client/shell/lobby.h"
+#include "client/widgets/battle_chat_panel_widget_view.h"
 #include "core/app.h"
 #include "core/app_controller.h"
-#include "core/character_services.h"
 #include "core/client.h"
+#include "core/entities/account.h"
+#include "core/entities/character.h"
 #include "core/messages/characters.h"
 #include "core/messages/progression.h"
 #include "core/messages/sign_in.h"
 #include "core/players.h"
 #include "core/roles.h"
-#include "core/sign_in_shell.h"
 #include "economy/properties.h"
 #include "economy/statistics.h"
 #include "platform/log/log.h"
 #include "pve/pve.h"
+#include "tests/support/client_shell.h"
 #include "tests/support/host_fixture.h"
 
 #include <gtest/gtest.h>
@@ -25,55 +31,18 @@
 
 namespace {
 
-// The client halves' calls, in arrival order.
+using Code = Definitions::AttributeCode;
+
+// What the client's lobby took in, in the order the events arrived: each
+// notice snapshots what the events before it had already set.
 struct Seen {
-    std::vector<std::string> calls;
-    int lists = 0;
-    std::size_t lastListSize = 99;
-    int created = 0;
-    std::vector<std::pair<int, int>> attributes;  // code, value
-    long Count(const std::string& what) const { return std::count(calls.begin(), calls.end(), what); }
-    long At(const std::string& what) const { return std::find(calls.begin(), calls.end(), what) - calls.begin(); }
-};
-
-class QuietShell : public SignInShell {
-public:
-    explicit QuietShell(Seen& s) : seen(s) {}
-    Seen& seen;
-    std::string accName;
-    void SetAccName(const std::string& name) override { accName = name; }
-    void SetCharacter(std::int32_t, const std::string&, const std::string&, std::int32_t, std::int32_t, std::int32_t,
-                      std::int32_t, bool, std::int32_t, bool, std::int32_t, const Sys::DateTime&,
-                      const Models::Character&, const CompactEquip&) override {
-        seen.calls.push_back("LoggedChar");
-    }
-    void ClearAfterLogout() override { seen.calls.push_back("Logout"); }
-};
-
-class RecordingClient : public CharacterServices::Client {
-public:
-    explicit RecordingClient(Seen& s) : seen(s) {}
-    Seen& seen;
-    void SetAttribute(int code, int value) override {
-        seen.calls.push_back("SetAttribute");
-        seen.attributes.emplace_back(code, value);
-    }
-    void SetCurrencies(int, int, int) override { seen.calls.push_back("SetCurrencies"); }
-    void SetSkillsInfo(const CharacterServices::SkillList&) override { seen.calls.push_back("SetSkillsInfo"); }
-    void SetContentLocked(std::int16_t) override { seen.calls.push_back("UnlockContent"); }
-    void SetTutor(int) override { seen.calls.push_back("TutorAB"); }
-    void ShowVideo(int) override { seen.calls.push_back("Video"); }
-    void ShowCharacterList(const std::vector<std::shared_ptr<Models::Character>>& chars,
-                           const std::vector<std::shared_ptr<CompactEquip>>&) override {
-        ++seen.lists;
-        seen.lastListSize = chars.size();
-    }
-    void CharacterCreated(int, const std::string&, const std::string&, int, int, int, int, bool, const Sys::DateTime&,
-                          int, const std::shared_ptr<Models::Character>&, const std::shared_ptr<CompactEquip>&,
-                          int) override {
-        ++seen.created;
-        seen.calls.push_back("AddChar");
-    }
+    int characterSets = 0, currencySets = 0, attributeSets = 0, skillSets = 0;
+    // At the first character set, currency, attribute and skill set of a round.
+    std::optional<std::int16_t> lockAtCharacter, lockAtCurrencies;
+    std::optional<int> tutorAtCharacter, tutorAtSkills;
+    bool currenciesBeforeAttributes = false, attributesBeforeSkills = false, skillsBeforeAttributes = false;
+    bool firstWasCharacter = false;
+    void Round() { *this = Seen(); }
 };
 
 class HostCharactersTest : public HostFixture {
@@ -88,15 +57,18 @@ protected:
         options.graphsFolder = std::string(std::getenv("GAME_SOURCE_DIR")) + "/data/graphs";
         process = std::make_unique<Roles::Process>(options);
         Configure(process->Root());
-        CharacterServices::Register(std::make_unique<RecordingClient>(seen));
-        shellBefore = SignInShell::Instance;
-        SignInShell::Instance = &shell;
         ASSERT_TRUE(process->Setup());
         ASSERT_TRUE(RunUntil([] { return App::Client() && App::Client()->Connected(); }));
+        // The client graph registers the client shell's managers.
+        lobby = App::Manager<Managers::Lobby>();
+        gui = App::GUI();
+        ASSERT_NE(lobby, nullptr);
+        ASSERT_NE(gui, nullptr);
+        Watch();
         LoginByNicknameCommand login;
         login.Login = "Guest_chars";
         App::Client()->Send(login);
-        ASSERT_TRUE(RunUntil([&] { return !shell.accName.empty(); }));
+        ASSERT_TRUE(RunUntil([&] { return lobby->AccName.has_value(); }));
     }
     void TearDown() override {
         if (process) {
@@ -104,31 +76,81 @@ protected:
             process->Shutdown();
             process.reset();
         }
-        SignInShell::Instance = shellBefore;
-        CharacterServices::Register(std::unique_ptr<CharacterServices::Client>());
         StopHost();
+        ClientShell::Reset();
         DatabaseFixture::TearDown();
     }
 
-    void Create(const std::string& name) {
+    void Create(const std::string& name, const std::string& cls = "warlock") {
         AddCharCommand add;
         add.chr = std::make_shared<Models::Character>();
         add.chr->Name = name;
-        add.chr->CharacterClass = "warlock";
+        add.chr->CharacterClass = cls;
         add.chr->Facecolor = 1;
         add.chr->Hairtype = 2;
         add.chr->Haircolor = 3;
         App::Client()->Send(add);
     }
+    // Asks for the list and waits until the character screen shows it.
     void List() {
-        AskForCharactersCommand ask;
-        App::Client()->Send(ask);
+        CreationPreloader::selectionControl.Show(false);
+        CreationPreloader::creationControl.Show(false);
+        App::Client()->Send(AskForCharactersCommand());
+        ASSERT_TRUE(RunUntil([] {
+            return CreationPreloader::selectionControl.IsShown() || CreationPreloader::creationControl.IsShown();
+        }));
+    }
+    // The server's live character of the signed-in account.
+    std::shared_ptr<Entites::Character> ServerCharacter(const std::string& name) {
+        auto* players = App::Manager<Managers::Players>();
+        for (auto& player : players->players)
+            if (player->Account)
+                for (auto& c : player->Account->Characters)
+                    if (c->Name == name) return c;
+        return nullptr;
+    }
+    // The lobby holds the server's values of every attribute but the parked power.
+    void ExpectAttributesOf(const Entites::Character& character) {
+        for (const auto& a : character.Attributes) {
+            if (a->Code == Code::Power) continue;
+            EXPECT_EQ(lobby->Attribute(a->Code), a->Value.Value()) << static_cast<int>(a->Code);
+        }
+        EXPECT_EQ(lobby->FindAttribute(Code::Power), nullptr);
+    }
+    void Watch() {
+        lobby->OnCharacterSet.Add([this](int, int) {
+            if (++seen.characterSets > 1) return;
+            seen.firstWasCharacter = seen.currencySets + seen.attributeSets + seen.skillSets == 0;
+            seen.lockAtCharacter = gui->contentLocked;
+            seen.tutorAtCharacter = gui->VideoWindow->tutor;
+        });
+        lobby->OnCurrenciesSet.Add([this](int, int, int) {
+            if (++seen.currencySets == 1) seen.lockAtCurrencies = gui->contentLocked;
+        });
+        lobby->OnAttributeSet.Add([this](const Models::Attribute&) {
+            if (++seen.attributeSets > 1) return;
+            seen.currenciesBeforeAttributes = seen.currencySets > 0;
+            seen.skillsBeforeAttributes = seen.skillSets > 0;
+        });
+        lobby->OnSkillsSet.Add([this](const std::vector<std::shared_ptr<Models::SkillInfo>>&) {
+            if (++seen.skillSets > 1) return;
+            seen.attributesBeforeSkills = seen.attributeSets > 0;
+            seen.tutorAtSkills = gui->VideoWindow->tutor;
+        });
+    }
+    // Before a round: a lock and a tutorial variant no event sends, so the
+    // snapshots tell whether their events had arrived.
+    void Round() {
+        seen.Round();
+        gui->contentLocked = -1;
+        gui->VideoWindow = std::make_shared<Windows::VideoWindowController>();
+        gui->VideoWindow->tutor = 0;
     }
 
     std::unique_ptr<Roles::Process> process;
-    SignInShell* shellBefore = nullptr;
+    Managers::Lobby* lobby = nullptr;
+    Managers::GUI* gui = nullptr;
     Seen seen;
-    QuietShell shell{seen};
     Log::Capture log;
 };
 
@@ -144,14 +166,17 @@ std::string TextOf(const Db::Row& row, const char* column) {
 
 }  // namespace
 
+
 TEST_F(HostCharactersTest, ListCreateRefuseAndDelete) {
     List();
-    ASSERT_TRUE(RunUntil([&] { return seen.lists == 1; }));
-    EXPECT_EQ(seen.lastListSize, 0u);
+    EXPECT_TRUE(CreationPreloader::chars.empty());
+    // No character yet: the creation panel, without a way back.
+    EXPECT_TRUE(CreationPreloader::creationControl.IsShown());
+    EXPECT_FALSE(CreationPreloader::creationControl.BackButtonShown);
 
+    Round();
     Create("aNNA");
-    ASSERT_TRUE(RunUntil([&] { return seen.created == 1; }));
-    ASSERT_TRUE(RunUntil([&] { return std::count(seen.calls.begin(), seen.calls.end(), "SetAttribute") > 0; }));
+    ASSERT_TRUE(RunUntil([&] { return CanvasController::Screen == "Lobby" && seen.attributeSets > 0; }));
     auto rows = Rows("SELECT id, name, facecolor_id, hairtype_id, haircolor_id, fix FROM character_character");
     ASSERT_EQ(rows.size(), 1u);
     EXPECT_EQ(TextOf(rows[0], "name"), "Anna");
@@ -180,71 +205,130 @@ TEST_F(HostCharactersTest, ListCreateRefuseAndDelete) {
         EXPECT_EQ(IntOf(stored[i], "prototype_id"), expectedItems[i].first);
         EXPECT_EQ(IntOf(stored[i], "amount"), expectedItems[i].second);
     }
-    auto at = [&](const char* what) {
-        return std::find(seen.calls.begin(), seen.calls.end(), what) - seen.calls.begin();
-    };
-    EXPECT_LT(at("UnlockContent"), at("AddChar"));
-    EXPECT_LT(at("AddChar"), at("TutorAB"));
-    EXPECT_LT(at("TutorAB"), at("SetSkillsInfo"));
-    EXPECT_LT(at("SetSkillsInfo"), at("SetAttribute"));
-    EXPECT_LT(at("Video"), static_cast<long>(seen.calls.size()));
+    // The order of arrival: the lock, the new character, the tutorial
+    // variant, the skills, the attributes; the video at some point.
+    EXPECT_EQ(seen.lockAtCharacter, 1);
+    EXPECT_EQ(seen.tutorAtCharacter, 0);
+    EXPECT_EQ(seen.tutorAtSkills, 1);
+    EXPECT_TRUE(seen.skillsBeforeAttributes);
+    EXPECT_TRUE(gui->VideoWindow->IsShown());
+    EXPECT_TRUE(gui->VideoWindow->CloseButtonShown());
+
+    // The new character is the lobby's, with the server's values.
+    auto created = ServerCharacter("Anna");
+    ASSERT_NE(created, nullptr);
+    EXPECT_EQ(lobby->Character, created->ID);
+    EXPECT_EQ(lobby->Name, "Anna");
+    EXPECT_EQ(lobby->Class, 11);
+    EXPECT_EQ(lobby->StrengthCoefficient, 25);
+    EXPECT_EQ(lobby->AP, 300);
+    EXPECT_EQ(lobby->Skills.size(), 3u);
+    ExpectAttributesOf(*created);
+    EXPECT_EQ(gui->contentLocked, 1);
+    EXPECT_EQ(gui->VideoWindow->tutor, 1);
+    // Later changes of the server's character reach the lobby copy.
+    const int gold = created->Gold.Value();
+    created->ChangeGold(40);
+    created->Set(Code::Glory, 12);
+    ASSERT_TRUE(RunUntil([&] { return lobby->Gold == gold + 40 && lobby->Attribute(Code::Glory) == 12; }));
+
+    // A refused name shows the game data's text of its code on the character screen.
+    Create("Abcdefghijklm");
+    ASSERT_TRUE(RunUntil([] { return !CreationPreloader::LastError.empty(); }));
+    EXPECT_EQ(CreationPreloader::LastError, "Текст «create_namealert_3»");
 
     Create("Boris");
     Create("Clara");
-    ASSERT_TRUE(RunUntil([&] { return seen.created == 3; }));
+    ASSERT_TRUE(RunUntil([&] { return Scalar("SELECT COUNT(*) FROM character_character") == 3; }));
+    List();
+    EXPECT_EQ(CreationPreloader::selectionControl.Cards, (std::vector<std::string>{"Anna", "Boris", "Clara"}));
     Create("Dora");
     RunUntil([] { return false; }, 150);
     EXPECT_EQ(Scalar("SELECT COUNT(*) FROM character_character"), 3);
-    EXPECT_EQ(seen.created, 3);
 
     for (const char* name : {"Anna", "Boris", "Clara"}) {
         DeleteCharCommand del;
         del.charName = name;
-        int before = seen.lists;
+        CreationPreloader::selectionControl.Show(false);
+        CreationPreloader::creationControl.Show(false);
         App::Client()->Send(del);
-        ASSERT_TRUE(RunUntil([&] { return seen.lists == before + 1; }));
+        ASSERT_TRUE(RunUntil([] {
+            return CreationPreloader::selectionControl.IsShown() || CreationPreloader::creationControl.IsShown();
+        })) << name;
     }
-    EXPECT_EQ(seen.lastListSize, 0u);
+    EXPECT_TRUE(CreationPreloader::chars.empty());
+    EXPECT_TRUE(CreationPreloader::creationControl.IsShown());
 }
 
 TEST_F(HostCharactersTest, SelectionSendsTheLobbyStateAndLaterChangesOnce) {
-    Create("aNNA");
-    ASSERT_TRUE(RunUntil([&] { return seen.created == 1; }));
+    // One creation after the other, each taken in by the lobby in full.
+    for (auto [name, cls] : {std::pair{"Anna", "warlock"}, std::pair{"Boris", "Knight"}}) {
+        Round();
+        Create(name, cls);
+        ASSERT_TRUE(RunUntil([&] { return lobby->Name == name && seen.attributeSets > 0; })) << name;
+        RunUntil([] { return false; }, 100);
+    }
+    List();
+    EXPECT_EQ(CreationPreloader::selectionControl.Cards, (std::vector<std::string>{"Anna", "Boris"}));
     // Selecting again must not leave a second set of observers behind.
     for (int round = 0; round < 2; ++round) {
         RunUntil([] { return false; }, 100);
-        seen.calls.clear();
+        Round();
         SelectCharCommand select;
         select.charName = "Anna";
         App::Client()->Send(select);
-        ASSERT_TRUE(RunUntil([&] { return seen.Count("SetSkillsInfo") > 0; }));
+        ASSERT_TRUE(RunUntil([&] { return seen.skillSets > 0; }));
     }
-    EXPECT_EQ(seen.At("LoggedChar"), 0);
-    EXPECT_LT(seen.At("LoggedChar"), seen.At("UnlockContent"));
-    EXPECT_LT(seen.At("UnlockContent"), seen.At("SetCurrencies"));
-    EXPECT_LT(seen.At("SetCurrencies"), seen.At("SetAttribute"));
-    EXPECT_LT(seen.At("SetAttribute"), seen.At("SetSkillsInfo"));
+    // The selected character first, then the lock, currencies, attributes, skills.
+    EXPECT_TRUE(seen.firstWasCharacter);
+    EXPECT_EQ(seen.lockAtCharacter, -1);
+    EXPECT_NE(seen.lockAtCurrencies, -1);
+    EXPECT_TRUE(seen.currenciesBeforeAttributes);
+    EXPECT_TRUE(seen.attributesBeforeSkills);
+    auto anna = ServerCharacter("Anna");
+    ASSERT_NE(anna, nullptr);
+    EXPECT_EQ(lobby->Character, anna->ID);
+    EXPECT_EQ(lobby->Name, "Anna");
+    EXPECT_EQ(lobby->AccName, "Guest_chars");
+    EXPECT_EQ(lobby->Class, 11);
+    EXPECT_EQ(lobby->Gold, anna->Gold.Value());
+    EXPECT_EQ(lobby->Skills.size(), anna->Skills().size());
+    ExpectAttributesOf(*anna);
 
     RunUntil([] { return false; }, 100);
-    seen.calls.clear();
+    Round();
     SwapSkillsCommand swap;
     swap.Skill1 = 65;
     swap.Skill2 = 40;
     App::Client()->Send(swap);
-    ASSERT_TRUE(RunUntil([&] { return seen.Count("SetSkillsInfo") > 0; }));
+    ASSERT_TRUE(RunUntil([&] { return seen.skillSets > 0; }));
     RunUntil([] { return false; }, 100);
-    EXPECT_EQ(seen.Count("SetSkillsInfo"), 1);
-    auto slots = Rows("SELECT skill_id, slot FROM character_characterskills ORDER BY skill_id");
+    EXPECT_EQ(seen.skillSets, 1);
+    auto slots = Rows("SELECT skill_id, slot FROM character_characterskills WHERE character_id = ? ORDER BY skill_id",
+                      {std::int64_t(anna->ID)});
     ASSERT_EQ(slots.size(), 3u);
     EXPECT_EQ(IntOf(slots[0], "skill_id"), 40);
     EXPECT_EQ(IntOf(slots[0], "slot"), 1);
     EXPECT_EQ(IntOf(slots[2], "skill_id"), 65);
     EXPECT_EQ(IntOf(slots[2], "slot"), 2);
+
+    // A knight selected after her replaces her in the lobby.
+    auto boris = ServerCharacter("Boris");
+    ASSERT_NE(boris, nullptr);
+    Round();
+    SelectCharCommand other;
+    other.charName = "Boris";
+    App::Client()->Send(other);
+    ASSERT_TRUE(RunUntil([&] { return seen.skillSets > 0 && lobby->Character == boris->ID; }));
+    EXPECT_EQ(lobby->Name, "Boris");
+    EXPECT_EQ(lobby->Class, 10);
+    EXPECT_EQ(lobby->Gold, boris->Gold.Value());
+    ExpectAttributesOf(*boris);
 }
 
 TEST_F(HostCharactersTest, LogoutDropsTheInventoryStatisticsAndMapHoldersOfTheCharacter) {
     Create("aNNA");
-    ASSERT_TRUE(RunUntil([&] { return seen.created == 1; }));
+    ASSERT_TRUE(RunUntil([&] { return CanvasController::Screen == "Lobby"; }));
     auto rows = Rows("SELECT id FROM character_character");
     ASSERT_EQ(rows.size(), 1u);
     const int characterId = static_cast<int>(IntOf(rows[0], "id"));
@@ -256,9 +340,13 @@ TEST_F(HostCharactersTest, LogoutDropsTheInventoryStatisticsAndMapHoldersOfTheCh
     ASSERT_TRUE(RunUntil([&] { return inventories->GetHolder(accountId, characterId) && !pve->holders.empty(); }));
     ASSERT_TRUE(statistics->holders.count({accountId, characterId}));
 
+    lobby->Promos.push_back(Models::CharacterPromo());
+    Widgets::BattleChatPanelWidgetView::dod = true;
     LogoutCommand logout;
     App::Client()->Send(logout);
-    ASSERT_TRUE(RunUntil([&] { return seen.Count("Logout") == 1; }));
+    ASSERT_TRUE(RunUntil([&] { return !Widgets::BattleChatPanelWidgetView::dod; }));
+    EXPECT_TRUE(lobby->Promos.empty());
+    EXPECT_TRUE(lobby->Properties.empty());
     EXPECT_EQ(inventories->GetHolder(accountId, characterId), nullptr);
     EXPECT_FALSE(statistics->holders.count({accountId, characterId}));
     EXPECT_TRUE(pve->holders.empty());

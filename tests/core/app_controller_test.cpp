@@ -1,4 +1,12 @@
 #include "core/app_controller.h"
+
+#include "client/shell/canvas_controller.h"
+#include "client/shell/gui.h"
+#include "core/app.h"
+#include "core/client.h"
+#include "core/managers_container.h"
+#include "core/tools.h"
+#include "diagnostics/analytics_controller.h"
 #include "platform/log/log.h"
 #include "tests/support/engine_fixture.h"
 
@@ -9,30 +17,46 @@ namespace {
 class AppNotices : public EngineFixture {
 protected:
     void TearDown() override {
-        AppController::ClosePopupWindow = nullptr;
-        AppController::OnQuitLeaveParty = nullptr;
+        ManagersContainer::UnregisterAll();
+        AnalyticsController::lastCommand.clear();
+        CanvasController::Screen.clear();
         EngineFixture::TearDown();
     }
 };
 
 TEST_F(AppNotices, PauseAndResumeKeepThePopupClosedForAboutASecond) {
     AppController root;
-    int closes = 0;
-    AppController::ClosePopupWindow = [&] { ++closes; };
+    root.OnApplicationPause(true);  // without a GUI there is no popup to close
+    ManagersContainer::RegisterManager(std::make_shared<Managers::GUI>());
+    auto& popup = *App::GUI()->PopupWindow;
+    Frames(5, 0.25f);
+    popup.Show();
     Log::Capture capture;
     root.OnApplicationPause(true);
     EXPECT_EQ(capture.Lines(), (std::vector<std::string>{"HERO APPLICATION IS PAUSED True", "fffffFalse"}));
     EXPECT_FALSE(root.Focused);
-    EXPECT_EQ(closes, 1);
-    Frames(1, 0.25f);  // after one frame it closes it each frame while the second lasts
-    EXPECT_EQ(closes, 2);
+    EXPECT_FALSE(popup.IsShown());
+    // From the next frame on it closes a popup opened again, while the second lasts.
+    for (int frame = 0; frame < 4; ++frame) {
+        popup.Show();
+        Frames(1, 0.25f);
+        EXPECT_FALSE(popup.IsShown()) << frame;
+    }
+    popup.Show();
     Frames(3, 0.25f);
-    EXPECT_EQ(closes, 5);
-    Frames(3, 0.25f);
-    EXPECT_EQ(closes, 5);
+    EXPECT_TRUE(popup.IsShown());
     root.OnApplicationPause(false);
+    EXPECT_FALSE(popup.IsShown());
     EXPECT_TRUE(root.Focused);
     EXPECT_TRUE(capture.Contains("HERO APPLICATION IS PAUSED False"));
+    // Inside the editor a pause leaves the popup alone.
+    Frames(5, 0.25f);
+    Tools::Platform().editor = true;
+    popup.Show();
+    root.OnApplicationPause(true);
+    Frames(2, 0.25f);
+    EXPECT_TRUE(popup.IsShown());
+    Tools::Platform().editor = false;
 }
 
 TEST_F(AppNotices, FocusAndQuit) {
@@ -40,12 +64,14 @@ TEST_F(AppNotices, FocusAndQuit) {
     Log::Capture capture;
     root.OnApplicationFocus(false);
     EXPECT_EQ(capture.Lines(), (std::vector<std::string>{"HERO APPLICATION IS FOCUS False", "fffffFalse"}));
-    int leaves = 0, quits = 0;
+    int quits = 0;
     auto sub = AppController::OnApplicationDidQuit.Add([&] { ++quits; });
     root.OnApplicationQuit();  // no client: nothing is sent
-    AppController::OnQuitLeaveParty = [&] { ++leaves; };
+    EXPECT_EQ(AnalyticsController::lastCommand, "");
+    ManagersContainer::RegisterManager(std::make_shared<Managers::Client>());
     root.OnApplicationQuit();
-    EXPECT_EQ(leaves, 1);
+    // The client took the party leave as its last command.
+    EXPECT_EQ(AnalyticsController::lastCommand, "LeaveFromPartyCommand");
     EXPECT_EQ(quits, 2);
     AppController::OnApplicationDidQuit.Remove(sub);
 }

@@ -1,11 +1,22 @@
 #include "core/client.h"
 
+#include "client/shell/canvas_controller.h"
+#include "client/shell/gui.h"
+#include "client/shell/lobby.h"
+#include "core/app.h"
 #include "core/app_controller.h"
+#include "core/managers_container.h"
 #include "core/messages/message.h"
+#include "core/messages/notices.h"
+#include "core/messages/sign_in.h"
 #include "core/serialize_provider.h"
 #include "core/tools.h"
+#include "diagnostics/analytics_controller.h"
+#include "diagnostics/money_control.h"
 #include "platform/log/log.h"
 #include "platform/net/network_manager.h"
+#include "platform/scene/world.h"
+#include "tests/support/client_shell.h"
 #include "tests/support/engine_fixture.h"
 
 #include <gtest/gtest.h>
@@ -38,54 +49,29 @@ public:
     REFLECT(ClientTestEvent, "ClientTestEvent")
 };
 
-// Records what the client asks of the shell.
-class FakeShell : public Managers::ClientShell {
-public:
-    std::string scene = "Lobby";
-    std::string screen = "Lobby";
-    std::optional<std::string> account, character;
-    bool windowShown = false;
-    std::vector<std::string> calls;
-
-    std::string ActiveScene() override { return scene; }
-    std::string Screen() override { return screen; }
-    void SetScreen(const std::string& s) override { calls.push_back("screen " + s); }
-    std::optional<std::string> AccountName() override { return account; }
-    std::optional<std::string> CharacterName() override { return character; }
-    void SetReconnectContent(const std::string& a, const std::optional<std::string>& c) override {
-        calls.push_back("content " + a + "/" + c.value_or("-"));
-    }
-    void ShowReconnectWindow() override { calls.push_back("show reconnect"); }
-    void CloseReconnectWindow() override { calls.push_back("close reconnect"); }
-    bool ReconnectWindowShown() override { return windowShown; }
-    void ForceCloseFader() override { calls.push_back("close fader"); }
-    std::string LocalizedText(const std::string& key) override { return "text of " + key; }
-    void ShowAlert(const std::string& text, int code) override {
-        calls.push_back("alert " + std::to_string(code) + " " + text);
-    }
-    std::optional<std::string> DefinitionText(const std::string& key) override { return "definition " + key; }
-    void ShowCharacterError(const std::string& text) override { calls.push_back("error " + text); }
-    std::optional<std::string> ReconnectToken() override { return std::string("tok"); }
-};
-
 class ClientTest : public EngineFixture {
 protected:
     void SetUp() override {
         EngineFixture::SetUp();
         Tools::Platform().editor = false;
         eventsRun = 0;
+        Scene::World::Instance().Reset("Lobby");
+        ClientShell::Register();
+        gui = App::GUI();
+        lobby = App::Manager<Managers::Lobby>();
         root = std::make_unique<AppController>();
         root->Config.ServerAddress = "127.0.0.1";
         root->Config.ServerPort = 0;
         root->Network().settings.Transport = Net::TransportKind::Memory;
-        Managers::Client::Shell = &shell;
         client = std::make_unique<Managers::Client>();
         client->Init();
     }
 
     void TearDown() override {
         client.reset();
-        Managers::Client::Shell = nullptr;
+        ManagersContainer::UnregisterAll();
+        ClientShell::Reset();
+        Scene::World::Instance().Reset();
         root.reset();
         Tools::Platform().editor = false;
         EngineFixture::TearDown();
@@ -108,8 +94,27 @@ protected:
         return std::make_shared<Net::Connection>(nullptr, 0, nullptr, settings);
     }
 
+    // What the client showed: the screen it switched to and the reconnect
+    // window with its content; cleared for the next step.
+    std::vector<std::string> Shown() {
+        std::vector<std::string> shown;
+        if (!CanvasController::Screen.empty()) shown.push_back("screen " + CanvasController::Screen);
+        const auto& window = *gui->ReconnectWindow;
+        if (window.IsShown()) shown.push_back("reconnect " + window.Account + "/" + window.Character.value_or("-"));
+        return shown;
+    }
+    void ClearShown() {
+        CanvasController::Screen.clear();
+        gui->ReconnectWindow = std::make_shared<ReconnectWindowController>();
+    }
+    void SignIn(const std::optional<std::string>& account, const std::optional<std::string>& character) {
+        lobby->AccName = account;
+        lobby->Name = character;
+    }
+
     Net::Settings settings;
-    FakeShell shell;
+    Managers::GUI* gui = nullptr;
+    Managers::Lobby* lobby = nullptr;
     std::unique_ptr<AppController> root;
     std::unique_ptr<Managers::Client> client;
     std::vector<std::shared_ptr<Reflect::Object>> received;
@@ -125,7 +130,7 @@ TEST_F(ClientTest, SendWithoutConnectionDecidesBySceneAndSignIn) {
         bool reconnectCommand;
         std::optional<std::string> account, character;
         bool editor;
-        std::vector<std::string> calls;
+        std::vector<std::string> shown;
         bool connecting;
     };
     const std::vector<Case> cases{
@@ -136,15 +141,13 @@ TEST_F(ClientTest, SendWithoutConnectionDecidesBySceneAndSignIn) {
         {"empty account name", "Lobby", false, "", std::nullopt, false, {"screen Offline"}, false},
         {"no character yet", "Lobby", false, "acc", std::nullopt, false, {}, true},
         {"in host mode", "Lobby", false, "acc", "hero", true, {}, false},
-        {"signed in with a character", "Lobby", false, "acc", "hero", false,
-         {"content acc/hero", "show reconnect"}, false},
+        {"signed in with a character", "Lobby", false, "acc", "hero", false, {"reconnect acc/hero"}, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        shell.calls.clear();
-        shell.scene = c.scene;
-        shell.account = c.account;
-        shell.character = c.character;
+        ClearShown();
+        Scene::World::Instance().Reset(c.scene);
+        SignIn(c.account, c.character);
         Tools::Platform().editor = c.editor;
         client->Connecting = false;
         root->Network().StopClient();
@@ -153,14 +156,23 @@ TEST_F(ClientTest, SendWithoutConnectionDecidesBySceneAndSignIn) {
         } else {
             client->Send(ClientTestCommand());
         }
-        EXPECT_EQ(shell.calls, c.calls);
+        EXPECT_EQ(Shown(), c.shown);
         EXPECT_EQ(client->Connecting, c.connecting);
     }
 }
 
+TEST_F(ClientTest, WithoutTheShellsManagersTheClientShowsOnlyTheScreen) {
+    ManagersContainer::UnregisterAll();
+    client->Send(ClientTestCommand());
+    EXPECT_EQ(CanvasController::Screen, "Offline");
+    client->DisconnectHandler(Detached());
+    AppController::OnApplicationDidForeground.Invoke();
+    EXPECT_FALSE(client->Connecting);
+}
+
 TEST_F(ClientTest, SendWithConnectionGoesToTheServerAndRecordsTheCommand) {
-    std::vector<std::string> recorded;
-    Managers::Client::RecordLastCommand = [&](const std::string& name) { recorded.push_back(name); };
+    MoneyControl tracker;
+    MoneyControl::instance = &tracker;
     StartServer();
     client->StartClient();
     EXPECT_TRUE(client->Connecting);
@@ -174,9 +186,14 @@ TEST_F(ClientTest, SendWithConnectionGoesToTheServerAndRecordsTheCommand) {
     Frames(2);
     ASSERT_EQ(received.size(), 1u);
     EXPECT_EQ(dynamic_cast<ClientTestCommand&>(*received[0]).Value, 17);
-    EXPECT_EQ(recorded, std::vector<std::string>{"ClientTestCommand"});
-    EXPECT_TRUE(shell.calls.empty());
-    Managers::Client::RecordLastCommand = nullptr;
+    EXPECT_EQ(AnalyticsController::lastCommand, "ClientTestCommand");
+    EXPECT_EQ(tracker.firstCommand, "ClientTestCommand");
+    // The liveness messages are no cause of a currency change.
+    client->Send(PongCommand());
+    EXPECT_EQ(AnalyticsController::lastCommand, "PongCommand");
+    EXPECT_EQ(tracker.firstCommand, "ClientTestCommand");
+    EXPECT_TRUE(Shown().empty());
+    MoneyControl::instance = nullptr;
 }
 
 TEST_F(ClientTest, EventsFromTheServerRunAtOnce) {
@@ -215,24 +232,24 @@ TEST_F(ClientTest, DisconnectionDecidesByWhatIsKnownOfThePlayer) {
         bool held;
         std::string scene;
         std::optional<std::string> account, character;
-        std::vector<std::string> calls;
+        std::vector<std::string> shown;
         bool startsClient;
     };
     const std::vector<Case> cases{
-        {"not signed in, main scene", true, "Main", std::nullopt, std::nullopt, {"show reconnect"}, false},
+        // The window keeps whatever content it had: none here.
+        {"not signed in, main scene", true, "Main", std::nullopt, std::nullopt, {"reconnect /-"}, false},
         {"not signed in, elsewhere", true, "Lobby", std::nullopt, std::nullopt, {"screen Offline"}, false},
         {"before character selection", true, "Lobby", "acc", std::nullopt, {}, true},
-        {"in character creation", true, "Creation", "acc", std::nullopt, {"content acc/-", "show reconnect"}, false},
-        {"with a character", true, "Lobby", "acc", "hero", {"content acc/hero", "show reconnect"}, false},
+        {"in character creation", true, "Creation", "acc", std::nullopt, {"reconnect acc/-"}, false},
+        {"with a character", true, "Lobby", "acc", "hero", {"reconnect acc/hero"}, false},
         {"failed attempt", false, "Lobby", "acc", std::nullopt, {}, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         root->Network().StopClient();
-        shell.calls.clear();
-        shell.scene = c.scene;
-        shell.account = c.account;
-        shell.character = c.character;
+        ClearShown();
+        Scene::World::Instance().Reset(c.scene);
+        SignIn(c.account, c.character);
         auto connection = Detached();
         client->connection = c.held ? connection : nullptr;
         client->Connecting = !c.held;
@@ -240,20 +257,20 @@ TEST_F(ClientTest, DisconnectionDecidesByWhatIsKnownOfThePlayer) {
         client->DisconnectHandler(connection);
         EXPECT_TRUE(log.Contains("Клиент отключился"));
         EXPECT_FALSE(client->Connected());
-        EXPECT_EQ(shell.calls, c.calls);
+        EXPECT_EQ(Shown(), c.shown);
         // Only a fresh attempt leaves Connecting set; a failed one clears it.
         EXPECT_EQ(client->Connecting, c.startsClient);
     }
 }
 
 TEST_F(ClientTest, AFailedAttemptLetsTheClientTryAgain) {
-    shell.account = "acc";
+    SignIn("acc", std::nullopt);
     client->StartClient();
     EXPECT_TRUE(client->Connecting);
     Frames(3);
     EXPECT_TRUE(log.Contains("Клиент отключился"));
     EXPECT_FALSE(client->Connecting);
-    EXPECT_TRUE(shell.calls.empty());
+    EXPECT_TRUE(Shown().empty());
     // Now a server is there and the second attempt gets through.
     StartServer();
     client->StartClient();
@@ -264,70 +281,81 @@ TEST_F(ClientTest, AFailedAttemptLetsTheClientTryAgain) {
 
 TEST_F(ClientTest, LostConnectionBeforeCharacterSelectionReconnectsAtOnce) {
     StartServer();
-    shell.account = "acc";
+    SignIn("acc", std::nullopt);
     client->StartClient();
     Frames(3);
     ASSERT_TRUE(client->Connected());
-    shell.calls.clear();
+    gui->ReconnectWindow->Show();
     root->Network().GetServer().Connections()[0]->Disconnect();
     Frames(3);
     // The client went straight back in without asking the player; the new
     // connection is a reconnection, so only the window is closed.
-    EXPECT_EQ(shell.calls, std::vector<std::string>{"close reconnect"});
+    EXPECT_FALSE(gui->ReconnectWindow->IsShown());
+    EXPECT_TRUE(CanvasController::Screen.empty());
     EXPECT_EQ(root->Network().GetServer().Connections().size(), 1u);
     EXPECT_TRUE(client->Connected());
 }
 
-TEST_F(ClientTest, ReconnectionSendsTheScreenAndClosesTheFaderTwoSecondsLater) {
+TEST_F(ClientTest, ReconnectionSendsTheKeptTokenAndTheScreenAndClosesTheFaderTwoSecondsLater) {
+    struct Case {
+        const char* name;
+        std::optional<std::string> token;  // the one the sign-in handed out
+        std::optional<std::string> character;
+        std::optional<std::string> sent;
+    };
+    const std::vector<Case> cases{
+        {"with a character", "tok-1", "hero", "tok-1"},
+        {"before a selection", "tok-2", std::nullopt, "tok-2"},
+        {"no token handed out", std::nullopt, "hero", std::nullopt},
+    };
     StartServer();
-    shell.account = "acc";
-    shell.character = "hero";
-    shell.screen = "Battle";
-    client->StartClient();
-    Frames(3);
-    ASSERT_TRUE(client->Connected());
-    EXPECT_EQ(shell.calls, std::vector<std::string>{"close reconnect"});
-    Frames(2);
-    if (Reflect::FindClass("ReconnectCommand")) {
-        ASSERT_EQ(received.size(), 1u);
-        const auto& object = *received[0];
-        EXPECT_EQ(object.GetClass().fullName, "ReconnectCommand");
-        const auto& cls = object.GetClass();
-        // A text field, plain or nullable.
-        auto text = [&](const char* name) -> std::string {
-            const auto* f = cls.FindField(name);
-            if (!f) return "?";
-            const void* address = f->Get(cls.fromObject(const_cast<Reflect::Object*>(&object)));
-            if (f->Type().kind == Reflect::Kind::String) return *static_cast<const std::string*>(address);
-            const auto* held = static_cast<const std::string*>(f->Type().get(address));
-            return held ? *held : "null";
-        };
-        EXPECT_EQ(text("Account"), "acc");
-        EXPECT_EQ(text("Character"), "hero");
-        EXPECT_EQ(text("scene"), "Battle");
-        EXPECT_EQ(text("Token"), "tok");
-    } else {
-        EXPECT_TRUE(log.Contains("ReconnectCommand is not available"));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        root->Network().StopClient();
+        Frames(1);
+        ClientShell::Reset();
+        received.clear();
+        LoggedEvent logged;
+        logged.AccName = "acc";
+        logged.ReconnectToken = c.token;
+        logged.Execute();
+        lobby->Name = c.character;
+        CanvasController::SetScreen("Battle");
+        gui->ReconnectWindow->Show();
+        gui->FaderWidget->Show();
+        client->Connecting = false;
+        client->StartClient();
+        Frames(3);
+        ASSERT_TRUE(client->Connected());
+        EXPECT_FALSE(gui->ReconnectWindow->IsShown());
+        Frames(2);
+        std::shared_ptr<ReconnectCommand> reconnect;
+        for (auto& object : received)
+            if (auto r = std::dynamic_pointer_cast<ReconnectCommand>(object)) reconnect = r;
+        ASSERT_NE(reconnect, nullptr);
+        EXPECT_EQ(reconnect->Account, "acc");
+        EXPECT_EQ(reconnect->Character, c.character);
+        EXPECT_EQ(reconnect->scene, "Battle");
+        EXPECT_EQ(reconnect->Token, c.sent);
+        Frames(15, 0.1f);
+        EXPECT_TRUE(gui->FaderWidget->IsShown());
+        Frames(6, 0.1f);
+        EXPECT_FALSE(gui->FaderWidget->IsShown());
     }
-    Frames(15, 0.1f);
-    EXPECT_EQ(std::count(shell.calls.begin(), shell.calls.end(), "close fader"), 0);
-    Frames(6, 0.1f);
-    EXPECT_EQ(std::count(shell.calls.begin(), shell.calls.end(), "close fader"), 1);
 }
 
 TEST_F(ClientTest, BackgroundDropsTheConnectionAndStopForgetsIt) {
     StartServer();
-    shell.account = "acc";
-    shell.character = "hero";
+    SignIn("acc", "hero");
     client->StartClient();
     Frames(3);
     ASSERT_TRUE(client->Connected());
-    shell.calls.clear();
+    ClearShown();
     AppController::OnApplicationDidBackground.Invoke();
     EXPECT_TRUE(log.Contains("!!!BACKGROUND!!!"));
     Frames(2);
     EXPECT_FALSE(client->Connected());
-    EXPECT_EQ(shell.calls, (std::vector<std::string>{"content acc/hero", "show reconnect"}));
+    EXPECT_EQ(Shown(), std::vector<std::string>{"reconnect acc/hero"});
 
     client->StartClient();
     Frames(3);
@@ -345,25 +373,26 @@ TEST_F(ClientTest, ForegroundActsOnlyOnAHeldConnectionThatIsNotReady) {
         bool held, ready, connecting;
         std::optional<std::string> account, character;
         bool windowShown;
-        std::vector<std::string> calls;
+        std::vector<std::string> shown;
         bool startsClient;
     };
     const std::vector<Case> cases{
-        {"no connection", false, false, false, "acc", "hero", true, {}, false},
-        {"ready connection", true, true, false, "acc", "hero", true, {}, false},
-        {"attempt under way", true, false, true, "acc", "hero", true, {}, true},
+        {"no connection", false, false, false, "acc", "hero", true, {"reconnect old/-"}, false},
+        {"ready connection", true, true, false, "acc", "hero", true, {"reconnect old/-"}, false},
+        {"attempt under way", true, false, true, "acc", "hero", true, {"reconnect old/-"}, true},
         {"not signed in", true, false, false, std::nullopt, std::nullopt, false, {"screen Offline"}, false},
         {"no character", true, false, false, "acc", std::nullopt, false, {}, true},
-        {"window shown", true, false, false, "acc", "hero", true, {"content acc/hero", "show reconnect"}, false},
+        {"window shown", true, false, false, "acc", "hero", true, {"reconnect acc/hero"}, false},
         {"window hidden", true, false, false, "acc", "hero", false, {}, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         root->Network().StopClient();
-        shell.calls.clear();
-        shell.account = c.account;
-        shell.character = c.character;
-        shell.windowShown = c.windowShown;
+        ClearShown();
+        SignIn(c.account, c.character);
+        // A window shown earlier, with the content it had then.
+        gui->ReconnectWindow->SetContent("old", std::nullopt);
+        if (c.windowShown) gui->ReconnectWindow->Show();
         auto connection = Detached();
         connection->SetReady(c.ready);
         client->connection = c.held ? connection : nullptr;
@@ -373,7 +402,7 @@ TEST_F(ClientTest, ForegroundActsOnlyOnAHeldConnectionThatIsNotReady) {
         EXPECT_TRUE(log.Contains("!!!FOREGROUND!!!"));
         EXPECT_TRUE(log.Contains(std::string("!!!FOREGROUND connecting ") + (c.connecting ? "True" : "False") + " !!!"));
         EXPECT_EQ(log.Contains("!!!FOREGROUND isConnected False !!!"), c.held && !c.ready);
-        EXPECT_EQ(shell.calls, c.calls);
+        EXPECT_EQ(Shown(), c.shown);
         EXPECT_EQ(client->Connecting, c.startsClient);
         client->connection = nullptr;
     }
@@ -381,6 +410,6 @@ TEST_F(ClientTest, ForegroundActsOnlyOnAHeldConnectionThatIsNotReady) {
 
 TEST_F(ClientTest, ReconnectErroredShowsTheOfflineScreen) {
     client->ReconnectErrored();
-    EXPECT_EQ(shell.calls, std::vector<std::string>{"screen Offline"});
+    EXPECT_EQ(Shown(), std::vector<std::string>{"screen Offline"});
     EXPECT_EQ(client->Ping(), 0);
 }

@@ -1,14 +1,19 @@
 #include "core/messages/notices.h"
 
+#include "client/shell/creation_preloader.h"
+#include "client/shell/gui.h"
 #include "core/app.h"
 #include "core/app_controller.h"
-#include "core/client.h"
 #include "core/managers_container.h"
 #include "core/serialize_provider.h"
 #include "core/server.h"
 #include "core/tools.h"
+#include "persistence/definitions_manager.h"
+#include "platform/device/preferences.h"
 #include "platform/log/log.h"
+#include "tests/support/client_shell.h"
 #include "tests/support/engine_fixture.h"
+#include "tests/support/sample_document.h"
 
 #include <gtest/gtest.h>
 
@@ -17,30 +22,6 @@
 #include <sstream>
 
 namespace {
-
-class NoticeShell : public Managers::ClientShell {
-public:
-    std::vector<std::string> calls;
-    std::string ActiveScene() override { return "Lobby"; }
-    std::string Screen() override { return "Lobby"; }
-    void SetScreen(const std::string& s) override { calls.push_back("screen " + s); }
-    std::optional<std::string> AccountName() override { return std::nullopt; }
-    std::optional<std::string> CharacterName() override { return std::nullopt; }
-    void SetReconnectContent(const std::string&, const std::optional<std::string>&) override {}
-    void ShowReconnectWindow() override { calls.push_back("show reconnect"); }
-    void CloseReconnectWindow() override {}
-    bool ReconnectWindowShown() override { return false; }
-    void ForceCloseFader() override {}
-    std::string LocalizedText(const std::string& key) override { return "[" + key + "]"; }
-    void ShowAlert(const std::string& text, int code) override {
-        calls.push_back("alert " + std::to_string(code) + " " + text);
-    }
-    std::optional<std::string> DefinitionText(const std::string& key) override {
-        if (key == "create_namealert_1") return std::nullopt;
-        return "<" + key + ">";
-    }
-    void ShowCharacterError(const std::string& text) override { calls.push_back("error " + text); }
-};
 
 template <class T>
 std::shared_ptr<T> RoundTrip(const T& message) {
@@ -52,13 +33,22 @@ class NoticesTest : public EngineFixture {
 protected:
     void SetUp() override {
         EngineFixture::SetUp();
-        Managers::Client::Shell = &shell;
+        ClientShell::Register();
+        SampleDocument::Register();
+        gui = App::GUI();
     }
     void TearDown() override {
-        Managers::Client::Shell = nullptr;
+        ManagersContainer::UnregisterAll();
+        ClientShell::Reset();
         EngineFixture::TearDown();
     }
-    NoticeShell shell;
+    // The alert window's code and text, once opened.
+    std::string Alert() const {
+        const auto& window = *gui->AlertWindow;
+        if (!window.IsOpen() || !window.View.IsShown()) return "";
+        return std::to_string(window.View.Code) + (window.View.Red ? " red " : " green ") + window.View.Text;
+    }
+    Managers::GUI* gui = nullptr;
     Log::Capture log;
 };
 
@@ -69,21 +59,23 @@ TEST_F(NoticesTest, AlertShowsItsLocalisedTextOrTheFixedOne) {
         int code;
         std::string shown;
     };
+    // The client's captions are the keys themselves until their texts are loaded.
     const std::vector<Case> cases{
-        {0, "alert 0 "},
-        {1, "alert 1 [hard_allies_search_popup_188]"},
-        {4, "alert 4 [hard_chat_popup_145]"},
-        {7, "alert 7 [hard_battle_popup_293]"},
-        {8, "alert 8 Уже атакована"},
-        {10, "alert 10 [hard_tasks_popup_329]"},
+        {0, "0 red "},
+        {1, "1 red hard_allies_search_popup_188"},
+        {4, "4 red hard_chat_popup_145"},
+        {5, "5 green hard_chat_popup_292"},
+        {7, "7 green hard_battle_popup_293"},
+        {8, "8 green Уже атакована"},
+        {10, "10 green hard_tasks_popup_329"},
     };
     for (const auto& c : cases) {
-        shell.calls.clear();
+        gui->AlertWindow = std::make_shared<AlertWindowController>();
         // The event as the client receives it.
         auto event = RoundTrip(ShowAlertEvent(c.code));
         ASSERT_TRUE(event);
         event->Execute();
-        EXPECT_EQ(shell.calls, std::vector<std::string>{c.shown}) << c.code;
+        EXPECT_EQ(Alert(), c.shown) << c.code;
     }
     ShowAlertEvent fixed(0);
     EXPECT_EQ(fixed.Texts().size(), 11u);
@@ -97,26 +89,40 @@ TEST_F(NoticesTest, CodesOutsideTheTablesShowNothing) {
         ShowAlertEvent(code).Execute();
         ReceiveErrorEvent(code).Execute();
     }
-    EXPECT_TRUE(shell.calls.empty());
+    EXPECT_EQ(Alert(), "");
+    EXPECT_EQ(CreationPreloader::LastError, "");
     EXPECT_TRUE(log.ContainsPart("ShowAlertEvent: no alert 11"));
     EXPECT_TRUE(log.ContainsPart("ReceiveErrorEvent: no error 11"));
 }
 
-TEST_F(NoticesTest, NameErrorsShowTheirDefinitionText) {
-    const std::vector<std::pair<int, std::string>> cases{
-        {0, "error <create_namealert_3>"},
-        {1, "error <create_namealert_2>"},
-        {2, "error <create_namealert_4>"},
-        {4, "error <create_namealert_5>"},
+TEST_F(NoticesTest, NameErrorsShowTheGameDatasTextInTheClientsLanguage) {
+    struct Case {
+        int code;
+        const char* language;
+        std::string shown;
     };
-    for (const auto& [code, shown] : cases) {
-        shell.calls.clear();
-        RoundTrip(ReceiveErrorEvent(code))->Execute();
-        EXPECT_EQ(shell.calls, std::vector<std::string>{shown}) << code;
+    const std::vector<Case> cases{
+        {0, "ru", "Имя длиннее 12 букв"},
+        {1, "ru", "Имя без пробелов"},
+        {2, "ru", "Имя занято"},
+        {4, "ru", "Введите имя"},
+        {0, "en", "Longer than 12 letters"},
+        {2, "en", "The name is taken"},
+    };
+    for (const auto& c : cases) {
+        CreationPreloader::LastError.clear();
+        Device::Preferences::Shared().SetString("lang", c.language);
+        RoundTrip(ReceiveErrorEvent(c.code))->Execute();
+        EXPECT_EQ(CreationPreloader::LastError, c.shown) << c.code << " " << c.language;
     }
-    shell.calls.clear();
+    CreationPreloader::LastError.clear();
     ReceiveErrorEvent(3).Execute();
-    EXPECT_TRUE(shell.calls.empty()) << "a key without a definition shows nothing";
+    EXPECT_EQ(CreationPreloader::LastError, "") << "a key without a definition shows nothing";
+    EXPECT_TRUE(log.ContainsPart("ReceiveErrorEvent: no text for create_namealert_1"));
+    // Without game data there is no text to show.
+    ManagersContainer::UnregisterManager(Managers::Definitions::StaticClass());
+    ReceiveErrorEvent(0).Execute();
+    EXPECT_EQ(CreationPreloader::LastError, "");
 }
 
 TEST_F(NoticesTest, ErrorLogAndForcedReconnect) {
@@ -131,7 +137,7 @@ TEST_F(NoticesTest, ErrorLogAndForcedReconnect) {
     force.ID = 3;
     RoundTrip(force)->Execute();
     EXPECT_TRUE(log.Contains("FORCE RECONNECT EVENT"));
-    EXPECT_EQ(shell.calls, std::vector<std::string>{"show reconnect"});
+    EXPECT_TRUE(gui->ReconnectWindow->IsShown());
 }
 
 TEST_F(NoticesTest, ServerSideCommandsReachTheSessionHooks) {

@@ -1,25 +1,28 @@
 // Sign-in end to end in host mode: the server and a client in one process
 // over the in-memory transport, the stand-in web back end and the database.
 
+#include "client/shell/canvas_controller.h"
+#include "client/shell/lobby.h"
+#include "client/shell/login_window_controller.h"
 #include "core/app.h"
 #include "core/app_controller.h"
 #include "core/client.h"
 #include "core/managers_container.h"
 #include "core/messages/account.h"
-#include "core/messages/session_notices.h"
 #include "core/messages/sign_in.h"
 #include "core/players.h"
 #include "core/scheduler.h"
 #include "core/serialize_provider.h"
 #include "core/server.h"
-#include "core/sign_in_shell.h"
 #include "core/tools.h"
 #include "core/traffic_log.h"
+#include "diagnostics/analytics_controller.h"
 #include "platform/http/http.h"
 #include "persistence/database.h"
 #include "persistence/requests.h"
 #include "platform/log/log.h"
 #include "platform/net/network_manager.h"
+#include "tests/support/client_shell.h"
 #include "tests/support/event_peer.h"
 #include "tests/support/host_fixture.h"
 
@@ -31,17 +34,7 @@
 
 namespace {
 
-class RecordingShell : public SignInShell {
-public:
-    std::string accName, secretNick, secret, token, failed;
-    void SetAccName(const std::string& name) override { accName = name; }
-    void LoginFailed(const std::string& error) override { failed = error; }
-    void StoreSecret(const std::string& nickname, const std::string& s) override {
-        secretNick = nickname;
-        secret = s;
-    }
-    void StoreReconnectToken(const std::string& t) override { token = t; }
-};
+using Windows::LoginWindowController;
 
 class HostSignInTest : public HostFixture {
 protected:
@@ -55,16 +48,16 @@ protected:
                  std::make_shared<Managers::Server>(), std::make_shared<Managers::Client>(),
                  std::make_shared<Managers::Players>(), std::make_shared<Managers::Scheduler>()})
             ManagersContainer::RegisterManager(manager);
-        SignInShell::Instance = &shell;
+        ClientShell::Register();
+        lobby = App::Manager<Managers::Lobby>();
         App::Client()->StartHost();
         Frames(3);
         ASSERT_TRUE(App::Client()->Connected());
     }
     void TearDown() override {
-        SignInShell::Instance = nullptr;
-        SessionNoticeHooks::SetAnalyticsUser = nullptr;
         second.reset();
         StopHost();
+        ClientShell::Reset();
         DatabaseFixture::TearDown();
     }
 
@@ -78,41 +71,50 @@ protected:
     }
     Managers::Players& Players() { return *App::Manager<Managers::Players>(); }
 
+    // The signed-in account's name as the client's lobby holds it.
+    std::string AccName() const { return lobby->AccName.value_or(""); }
+    void ForgetSignIn() {
+        lobby->AccName.reset();
+        ClientShell::Reset();
+    }
+
     std::unique_ptr<EventPeer> second;
-    RecordingShell shell;
+    Managers::Lobby* lobby = nullptr;
     Log::Capture log;
 };
 
 TEST_F(HostSignInTest, AGuestGetsASessionAndASecretThenSignsInAgainWithIt) {
-    int amplBeforeSession = 0;
-    SessionNoticeHooks::SetAnalyticsUser = [&](const std::string& nick) {
-        if (nick == "Guest_abc123" && Players().players.empty()) ++amplBeforeSession;
-    };
+    std::string analyticsAtSession = "none";
+    auto sub = Players().OnAddConnection.Add(
+        [&](const Net::ConnectionPtr&) { analyticsAtSession = AnalyticsController::userId; });
     LoginByNicknameCommand first;
     first.Login = "Guest_abc123";
     App::Client()->Send(first);
-    ASSERT_TRUE(RunUntil([&] { return !shell.accName.empty(); }));
-    EXPECT_EQ(shell.accName, "Guest_abc123");
-    EXPECT_EQ(shell.secretNick, "Guest_abc123");
-    EXPECT_GE(shell.secret.size(), 32u);  // at least 128 bits
-    EXPECT_FALSE(shell.token.empty());
+    ASSERT_TRUE(RunUntil([&] { return !AccName().empty(); }));
+    Players().OnAddConnection.Remove(sub);
+    EXPECT_EQ(AccName(), "Guest_abc123");
+    EXPECT_EQ(LoginWindowController::StoredPlayer, "Guest_abc123");
+    EXPECT_GE(LoginWindowController::StoredSecret.size(), 32u);  // at least 128 bits
+    EXPECT_FALSE(LoginWindowController::ReconnectToken.empty());
+    EXPECT_EQ(CanvasController::Screen, "Creation");
     ASSERT_EQ(Players().players.size(), 1u);
     // The analytics ID arrived before the answer made the session.
-    EXPECT_EQ(amplBeforeSession, 1);
+    EXPECT_EQ(analyticsAtSession, "Guest_abc123");
     // Only a salted hash is stored.
-    EXPECT_EQ(Scalar("SELECT COUNT(*) FROM webapi_secret WHERE hash = ?", {shell.secret}), 0);
+    EXPECT_EQ(Scalar("SELECT COUNT(*) FROM webapi_secret WHERE hash = ?", {LoginWindowController::StoredSecret}), 0);
     EXPECT_EQ(Scalar("SELECT COUNT(*) FROM webapi_secret"), 1);
 
-    std::string secret = shell.secret;
-    std::string firstToken = shell.token;
-    shell = RecordingShell();
+    std::string secret = LoginWindowController::StoredSecret;
+    std::string firstToken = LoginWindowController::ReconnectToken;
+    ForgetSignIn();
     LoginByNicknameCommand again;
     again.Login = "Guest_abc123";
     again.Secret = secret;
     App::Client()->Send(again);
-    ASSERT_TRUE(RunUntil([&] { return !shell.accName.empty(); }));
-    EXPECT_TRUE(shell.secret.empty());  // handed out once only
-    EXPECT_NE(shell.token, firstToken);
+    ASSERT_TRUE(RunUntil([&] { return !AccName().empty(); }));
+    EXPECT_TRUE(LoginWindowController::StoredSecret.empty());  // handed out once only
+    EXPECT_NE(LoginWindowController::ReconnectToken, firstToken);
+    EXPECT_FALSE(LoginWindowController::ReconnectToken.empty());
     EXPECT_EQ(Players().players.size(), 1u);
 }
 
@@ -120,7 +122,7 @@ TEST_F(HostSignInTest, ASecondClientWithoutTheSecretGetsNoSession) {
     LoginByNicknameCommand first;
     first.Login = "Owner";
     App::Client()->Send(first);
-    ASSERT_TRUE(RunUntil([&] { return !shell.accName.empty(); }));
+    ASSERT_TRUE(RunUntil([&] { return !AccName().empty(); }));
     auto owner = Players().players.at(0);
     auto ownerConnection = owner->Connection;
     auto ownerAccount = owner->Account;
@@ -149,11 +151,11 @@ TEST_F(HostSignInTest, AnErrorAnswerMakesNoSession) {
     App::Client()->Send(command);
     Settle();
     EXPECT_TRUE(Players().players.empty());
-    EXPECT_TRUE(shell.accName.empty());
+    EXPECT_TRUE(AccName().empty());
     // The switch was used up by that call: the next sign-in succeeds.
     command.Login = "Afterwards";
     App::Client()->Send(command);
-    ASSERT_TRUE(RunUntil([&] { return !shell.accName.empty(); }));
+    ASSERT_TRUE(RunUntil([&] { return !AccName().empty(); }));
     EXPECT_EQ(Players().players.size(), 1u);
 }
 
@@ -161,8 +163,8 @@ TEST_F(HostSignInTest, AStolenReconnectTokenIsRefused) {
     LoginByNicknameCommand first;
     first.Login = "Alice";
     App::Client()->Send(first);
-    ASSERT_TRUE(RunUntil([&] { return !shell.accName.empty(); }));
-    std::string aliceToken = shell.token;
+    ASSERT_TRUE(RunUntil([&] { return !AccName().empty(); }));
+    std::string aliceToken = LoginWindowController::ReconnectToken;
 
     EventPeer& bob = Second();
     LoginByNicknameCommand bobSignIn;
@@ -181,6 +183,25 @@ TEST_F(HostSignInTest, AStolenReconnectTokenIsRefused) {
     EXPECT_TRUE(log.Contains("RECONNECT DEBUG: refused for Alice"));
     EXPECT_EQ(Players().GetAccount(Players().players[0]->Connection)->Name, "Alice");
     EXPECT_EQ(Players().GetConnectionByAccID(Players().players[0]->Account->ID), Players().players[0]->Connection);
+}
+
+TEST_F(HostSignInTest, ALostConnectionComesBackWithTheTokenOfTheSignIn) {
+    LoginByNicknameCommand signIn;
+    signIn.Login = "Resumer";
+    App::Client()->Send(signIn);
+    ASSERT_TRUE(RunUntil([&] { return !AccName().empty(); }));
+    ASSERT_FALSE(LoginWindowController::ReconnectToken.empty());
+    CanvasController::Screen.clear();
+    // A fresh connection goes to the host's own listening server.
+    root->Config.ServerPort = root->Network().GetServer().ListeningPort();
+    auto before = App::Client()->connection;
+    root->Network().GetServer().Connections().at(0)->Disconnect();
+    // Signed in without a character: the client goes straight back in, and
+    // the server answers the reconnection it sent; no waiting session is
+    // restored yet, so it is sent offline, but the token was its own.
+    ASSERT_TRUE(RunUntil([&] { return CanvasController::Screen == "Offline"; }));
+    EXPECT_NE(App::Client()->connection, before);
+    EXPECT_FALSE(log.Contains("RECONNECT DEBUG: refused for Resumer"));
 }
 
 TEST_F(HostSignInTest, TheSignedInPlayerGetsItsAccountLogsOutAndStaysConnected) {

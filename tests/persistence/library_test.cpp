@@ -1,5 +1,6 @@
 #include "persistence/library.h"
 
+#include "client/shell/login_window_controller.h"
 #include "core/app_controller.h"
 #include "platform/http/http.h"
 #include "platform/log/log.h"
@@ -7,6 +8,7 @@
 #include "platform/scene/resources.h"
 #include "platform/scene/world.h"
 #include "platform/ui/widgets.h"
+#include "tests/support/client_shell.h"
 #include "tests/support/engine_fixture.h"
 #include "tests/support/webapi_stand_in.h"
 
@@ -69,7 +71,7 @@ protected:
         Http::Client::Shared().CancelAll();
         if (library_) library_->Uninit();
         library_.reset();
-        Managers::Library::OnPreloadProgress = nullptr;
+        ClientShell::Reset();
         Scene::World::Instance().Reset();
         root_.reset();
         server_.reset();
@@ -260,12 +262,15 @@ TEST_F(LibraryTest, PreloadChainRunsOneEntryAfterAnother) {
     Scene::Resources::Instance().RegisterText("toload", "icons/sword.png\r\n\r\nicons/shield.png\nother/sword.png\n");
     StartLibrary();
     ASSERT_EQ(library_->ft, (std::vector<std::string>{"icons/sword.png", "icons/shield.png", "other/sword.png"}));
-    int progress = 0;
-    Managers::Library::OnPreloadProgress = [&] { ++progress; };
     Managers::Library::maxAss = 3;
     library_->MakeCache(library_->ft[0], 1);
     ASSERT_TRUE(RunUntil([] { return Managers::Library::curAss >= 3; }));
-    EXPECT_EQ(progress, 3);
+    // The login window's bar followed every entry: the second's count is
+    // still written under the finished bar.
+    EXPECT_EQ(Windows::LoginWindowController::ProgressNum, "2 из 3");
+    EXPECT_EQ(Windows::LoginWindowController::ProgressPrc, "Загрузка 66%");
+    EXPECT_FALSE(Windows::LoginWindowController::ProgressBarShown);
+    EXPECT_TRUE(Windows::LoginWindowController::DownloadComplete);
     // The third shares the first one's file name, so it comes from the cache.
     EXPECT_EQ(ImageRequests(), (std::vector<std::string>{"/icons/sword.png", "/icons/shield.png"}));
     EXPECT_EQ(library_->sprites.size(), 3u);

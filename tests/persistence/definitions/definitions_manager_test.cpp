@@ -1,4 +1,5 @@
 #include "core/app.h"
+#include "diagnostics/analytics_controller.h"
 #include "core/managers_container.h"
 #include "core/tools.h"
 #include "persistence/definitions/definitions_holder.h"
@@ -23,14 +24,14 @@ protected:
             paths.push_back(path);
             pending.push_back(std::move(callback));
         };
-        Managers::Definitions::ReportAnalytics = [this](const std::string& event) { analytics.push_back(event); };
+        AnalyticsController::Sent.clear();
         manager = std::make_shared<Managers::Definitions>();
     }
     void TearDown() override {
         ManagersContainer::UnregisterAll();
         manager.reset();
         Managers::Definitions::Request = savedRequest;
-        Managers::Definitions::ReportAnalytics = nullptr;
+        AnalyticsController::Sent.clear();
         Tools::Platform() = savedPlatform;
         EngineFixture::TearDown();
     }
@@ -52,7 +53,6 @@ protected:
     std::shared_ptr<Managers::Definitions> manager;
     std::vector<std::string> paths;
     std::vector<Managers::Definitions::Callback> pending;
-    std::vector<std::string> analytics;
 };
 
 }  // namespace
@@ -85,7 +85,7 @@ TEST_F(DefinitionsManagerTest, AsksAgainEveryFiveSecondsWhileLoading) {
     EXPECT_NE(App::Definitions()->Skills.Get(2), nullptr);
     Frames(100, 0.1f);
     EXPECT_EQ(paths.size(), 2u);  // nothing more is asked once ready
-    EXPECT_TRUE(analytics.empty());  // the server reports no analytics
+    EXPECT_TRUE(AnalyticsController::Sent.empty());  // the server reports no analytics
 
     manager->Uninit();
     EXPECT_FALSE(manager->Ready());
@@ -107,12 +107,13 @@ TEST_F(DefinitionsManagerTest, TheClientReportsTheStartAndTheEnd) {
     Tools::Platform().graphicsDevice = true;
     Tools::Platform().commandLine.clear();
     ManagersContainer::RegisterManager(manager);
-    EXPECT_EQ(analytics, std::vector<std::string>{"Entrance_definition_start"});
+    EXPECT_EQ(AnalyticsController::Sent, std::vector<std::string>{"Entrance_definition_start"});
     Answer(true);
-    EXPECT_EQ(analytics.size(), 1u);
+    EXPECT_EQ(AnalyticsController::Sent.size(), 1u);
     Frames(51, 0.1f);
     Answer(false);
-    EXPECT_EQ(analytics, (std::vector<std::string>{"Entrance_definition_start", "Entrance_definition_end"}));
+    EXPECT_EQ(AnalyticsController::Sent,
+              (std::vector<std::string>{"Entrance_definition_start", "Entrance_definition_end"}));
 }
 
 TEST_F(DefinitionsManagerTest, AnAnswerAfterTheManagerIsGoneIsDropped) {

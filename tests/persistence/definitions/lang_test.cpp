@@ -1,6 +1,9 @@
+#include "client/shell/lobby.h"
+#include "core/app.h"
 #include "core/managers_container.h"
 #include "persistence/definitions/definitions_holder.h"
 #include "persistence/definitions_manager.h"
+#include "platform/device/preferences.h"
 
 #include <gtest/gtest.h>
 
@@ -8,8 +11,8 @@ using namespace Definitions;
 
 namespace {
 
-// A registered definitions manager holding a small document, and a language
-// source that the client would register.
+// A registered definitions manager holding a small document, and the
+// client's lobby with its language preference.
 class LangTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -29,7 +32,7 @@ protected:
     }
     void TearDown() override {
         ManagersContainer::UnregisterAll();
-        Lang::LanguageSource = nullptr;
+        Device::Preferences::Shared().DeleteKey("lang");
     }
     static void Add(Models::DefinitionsHolder& h, const char* key, const char* ru, const char* en) {
         Lang l;
@@ -37,9 +40,10 @@ protected:
         h.Lang.push_back(l);
     }
     static void Speak(const char* language) {
-        std::string chosen = language;
-        Lang::LanguageSource = [chosen] { return chosen; };
+        if (!App::Manager<Managers::Lobby>()) ManagersContainer::RegisterManager(std::make_shared<Managers::Lobby>());
+        Device::Preferences::Shared().SetString("lang", language);
     }
+    static void Server() { ManagersContainer::UnregisterManager(Managers::Lobby::StaticClass()); }
 };
 
 }  // namespace
@@ -55,7 +59,7 @@ TEST_F(LangTest, ComputedTextsFollowTheLanguage) {
     achievement.ID = 101;
 
     struct Case {
-        const char* language;  // null: no source registered, as on the server
+        const char* language;  // null: no lobby registered, as on the server
         const char* skillName;
         const char* upgrade;
         const char* goldShort;
@@ -68,12 +72,12 @@ TEST_F(LangTest, ComputedTextsFollowTheLanguage) {
     };
     for (auto& c : cases) {
         if (c.language) Speak(c.language);
-        else Lang::LanguageSource = nullptr;
+        else Server();
         EXPECT_EQ(skill.Name(), c.skillName) << (c.language ? c.language : "server");
         EXPECT_EQ(skill.UpgradeDescription(), c.upgrade);
         EXPECT_EQ(gold.ShortDescription(), c.goldShort);
     }
-    Lang::LanguageSource = nullptr;
+    Server();
     EXPECT_EQ(gold.Name(), "Золото");
     EXPECT_EQ(strength.Hint(), "Сила удара");
     EXPECT_EQ(achievement.Name(), "Гладиатор");  // the achievement's own ID, not the inherited 0

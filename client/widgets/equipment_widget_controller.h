@@ -1,0 +1,13 @@
+#pragma once
+// The equipment widget, as far as the logout uses it. Pending: it comes with the lobby
+// widgets.
+
+namespace Widgets {
+
+class EquipmentWidgetController {
+public:
+    // Holds nothing yet, so there is nothing to clear.
+    void Clear() {}
+};
+
+}  // namespace Widgets

@@ -1,0 +1,27 @@
+#pragma once
+// The backpack window, as far as the account event uses it. Pending: the
+// window comes with the character and world windows.
+
+namespace Definitions {
+class Slot;
+}
+
+namespace Windows {
+
+class BackpackWindowController {
+public:
+    // The slot definition shown last; none before the first.
+    const Definitions::Slot* LastSlot = nullptr;
+
+    // Keeps the slot whose items the grid shows; the grid is not built yet.
+    void SetContent(const Definitions::Slot* definition, bool /*includeEquipped*/, int /*lastBreakID*/) {
+        LastSlot = definition;
+    }
+    void Show() { shown = true; }
+    bool IsShown() const { return shown; }
+
+private:
+    bool shown = false;
+};
+
+}  // namespace Windows

@@ -1,0 +1,28 @@
+#pragma once
+// The client's analytics reporter, as far as the core's messages and the
+// game data's load use it. Pending: the reporter and its service come with
+// the diagnostics.
+
+#include <string>
+#include <vector>
+
+class AnalyticsController {
+public:
+    // The class name of the last command the client sent.
+    static inline std::string lastCommand;
+    // The product-analytics user ID and the analytics record's account ID.
+    static inline std::string userId;
+    static inline std::string accID;
+    // The names of the events reported, in order; the service is not built yet.
+    static inline std::vector<std::string> Sent;
+
+    static void JustSend(const std::string& name) { Sent.push_back(name); }
+    static void SetUserId(const std::string& nick) { userId = nick; }
+    static void PlayerLogin(const std::string& login) {
+        accID = login;
+        JustSend("Login Entered");
+    }
+    static void CreateCharacter(int /*num*/, const std::string& /*cls*/, int /*tutor*/) {
+        JustSend("Create Character");
+    }
+};

@@ -1,0 +1,130 @@
+#include "client/shell/creation_preloader.h"
+
+#include "client/shell/canvas_controller.h"
+#include "client/shell/lobby.h"
+#include "core/app.h"
+#include "core/managers_container.h"
+#include "core/messages/characters.h"
+#include "core/messages/sign_in.h"
+#include "diagnostics/analytics_controller.h"
+#include "platform/log/log.h"
+#include "tests/support/client_shell.h"
+#include "tests/support/engine_fixture.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+std::shared_ptr<CompactEquip> Entry(const std::string& name, int cls) {
+    auto e = std::make_shared<CompactEquip>();
+    e->name = name;
+    e->Class = cls;
+    return e;
+}
+
+class CreationPreloaderTest : public EngineFixture {
+protected:
+    void SetUp() override {
+        EngineFixture::SetUp();
+        ClientShell::Register();
+        lobby = App::Manager<Managers::Lobby>();
+    }
+    void TearDown() override {
+        ManagersContainer::UnregisterAll();
+        ClientShell::Reset();
+        EngineFixture::TearDown();
+    }
+    Managers::Lobby* lobby = nullptr;
+};
+
+}  // namespace
+
+TEST_F(CreationPreloaderTest, TheCharacterListShowsAtMostThreeOrTheCreationPanel) {
+    AskForCharactersEvent four;
+    for (auto [name, cls] : {std::pair{"Ann", 10}, std::pair{"Bob", 11}, std::pair{"Cid", 10}, std::pair{"Dan", 11}})
+        four.equips.push_back(Entry(name, cls));
+    four.Execute();
+    auto& selection = CreationPreloader::selectionControl;
+    ASSERT_EQ(CreationPreloader::chars.size(), 3u);
+    EXPECT_EQ(CreationPreloader::chars[1]->CharacterClass, "warlock");
+    EXPECT_EQ(CreationPreloader::chars[2]->CharacterClass, "Knight");
+    EXPECT_EQ(CreationPreloader::equips.size(), 4u);
+    EXPECT_TRUE(selection.IsShown());
+    EXPECT_EQ(selection.Cards, (std::vector<std::string>{"Ann", "Bob", "Cid"}));
+    EXPECT_FALSE(CreationPreloader::creationControl.IsShown());
+
+    // The last character deleted: creation, with no way back.
+    AskForCharactersEvent().Execute();
+    EXPECT_TRUE(CreationPreloader::chars.empty());
+    EXPECT_FALSE(selection.IsShown());
+    EXPECT_TRUE(CreationPreloader::creationControl.IsShown());
+    EXPECT_FALSE(CreationPreloader::creationControl.BackButtonShown);
+
+    AskForCharactersEvent one;
+    one.equips.push_back(Entry("Eve", 10));
+    one.Execute();
+    EXPECT_EQ(selection.Cards, (std::vector<std::string>{"Eve"}));
+    EXPECT_FALSE(CreationPreloader::creationControl.IsShown());
+    EXPECT_TRUE(CreationPreloader::creationControl.BackButtonShown);
+}
+
+TEST_F(CreationPreloaderTest, ACreatedCharacterBecomesTheLobbysAndTheScreenSwitchesToTheLobby) {
+    lobby->AccName = "acc";
+    std::vector<std::string> coefficients;
+    lobby->OnStrengthCoefficientShown.Add([&](const std::string& text) { coefficients.push_back(text); });
+    std::vector<std::pair<int, int>> shown;
+    lobby->OnCharacterSet.Add([&](int level, int power) { shown.emplace_back(level, power); });
+    Log::Capture log;
+    AddCharEvent added;
+    added.CharacterId = 42;
+    added.CharacterName = "Hero";
+    added.CharacterClassId = 11;
+    added.CharacterGender = 1;
+    added.CharacterLevel = 1;
+    added.CharacterPower = 100;
+    added.AccountIsStuff = true;
+    added.CharacterStrengthCoefficient = 25;
+    added.creation = Sys::DateTime::FromUnixSeconds(1700000000);
+    added.Execute();
+
+    EXPECT_TRUE(log.Contains(">>>>> add char event"));
+    EXPECT_TRUE(log.Contains("set screen lobby!!!!!!"));
+    EXPECT_EQ(CanvasController::Screen, "Lobby");
+    EXPECT_EQ(lobby->Character, 42);
+    EXPECT_EQ(lobby->Name, "Hero");
+    EXPECT_EQ(lobby->AccName, "acc");  // the event carries no account name
+    EXPECT_EQ(lobby->Class, 11);
+    EXPECT_EQ(lobby->Gender, 1);
+    EXPECT_EQ(lobby->StrengthCoefficient, 25);
+    EXPECT_EQ(lobby->AP, 300);
+    EXPECT_TRUE(lobby->Staff);
+    EXPECT_FALSE(lobby->Vip);
+    EXPECT_EQ(lobby->creation, added.creation);
+    EXPECT_EQ(coefficients, (std::vector<std::string>{"25"}));
+    EXPECT_EQ(shown, (std::vector<std::pair<int, int>>{{1, 100}}));
+    EXPECT_EQ(AnalyticsController::Sent, std::vector<std::string>{"Create Character"});
+
+    // A later selection replaces it, account name included.
+    LoggedCharEvent logged;
+    logged.Character = 7;
+    logged.AccountName = "other";
+    logged.Name = "Sage";
+    logged.AP = 4;
+    logged.Vip = true;
+    logged.Execute();
+    EXPECT_TRUE(log.Contains("Account получен other"));
+    EXPECT_EQ(lobby->Character, 7);
+    EXPECT_EQ(lobby->AccName, "other");
+    EXPECT_EQ(lobby->Name, "Sage");
+    EXPECT_EQ(lobby->AP, 4);
+    EXPECT_TRUE(lobby->Vip);
+}
+
+TEST_F(CreationPreloaderTest, WithoutALobbyACreationStillLeavesForTheLobbyScreen) {
+    ManagersContainer::UnregisterAll();
+    AddCharEvent added;
+    added.CharacterName = "Hero";
+    added.Execute();
+    EXPECT_EQ(CanvasController::Screen, "Lobby");
+    LoggedCharEvent().Execute();
+}

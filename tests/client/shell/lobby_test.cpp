@@ -1,0 +1,265 @@
+#include "client/shell/lobby.h"
+
+#include "client/shell/gui.h"
+#include "client/shell/loby.h"
+#include "client/widgets/battle_chat_panel_widget_view.h"
+#include "core/app.h"
+#include "core/managers_container.h"
+#include "core/messages/characters.h"
+#include "core/messages/progression.h"
+#include "core/messages/session_notices.h"
+#include "core/messages/sign_in.h"
+#include "platform/device/platform_info.h"
+#include "platform/device/preferences.h"
+#include "platform/log/log.h"
+#include "tests/support/client_shell.h"
+#include "tests/support/engine_fixture.h"
+#include "tests/support/sample_document.h"
+
+#include <gtest/gtest.h>
+
+using Code = Definitions::AttributeCode;
+
+namespace {
+
+// The client's managers as the client graph registers them, with game data.
+class LobbyTest : public EngineFixture {
+protected:
+    void SetUp() override {
+        EngineFixture::SetUp();
+        SampleDocument::Register();
+        ClientShell::Register();
+        gui = App::GUI();
+        lobby = App::Manager<Managers::Lobby>();
+    }
+    void TearDown() override {
+        ManagersContainer::UnregisterAll();
+        ClientShell::Reset();
+        Device::Platform::systemLanguage = Device::SystemLanguage::Russian;
+        EngineFixture::TearDown();
+    }
+    Managers::GUI* gui = nullptr;
+    Managers::Lobby* lobby = nullptr;
+};
+
+}  // namespace
+
+TEST_F(LobbyTest, AttributesAreCreatedOnceFromTheirDefinitionAndPowerIsParked) {
+    std::vector<std::pair<Code, int>> pushed;
+    lobby->OnAttributeSet.Add([&](const Models::Attribute& a) { pushed.emplace_back(a.Code, a.Value.Value()); });
+
+    SetAttributeEvent(Code::PhysicalResistance, 70).Execute();
+    SetAttributeEvent(Code::Strength, 12).Execute();
+    SetAttributeEvent(Code::PhysicalResistance, 80).Execute();
+    SetAttributeEvent(Code::Glory, 5).Execute();
+    ASSERT_EQ(lobby->Attributes.size(), 3u);
+    const auto* armour = lobby->FindAttribute(Code::PhysicalResistance);
+    ASSERT_NE(armour, nullptr);
+    // The game data's name and hint in the client's language.
+    EXPECT_EQ(armour->Name, "Броня");
+    EXPECT_EQ(armour->Hint, "Защита от ударов");
+    EXPECT_TRUE(armour->Fixed);
+    EXPECT_EQ(lobby->Attribute(Code::PhysicalResistance), 80);
+    EXPECT_EQ(lobby->Attribute(Code::PhysicalResistance, true), 50);
+    const auto* strength = lobby->FindAttribute(Code::Strength);
+    ASSERT_NE(strength, nullptr);
+    EXPECT_EQ(strength->Name, "");  // a definition without a text
+    const auto* glory = lobby->FindAttribute(Code::Glory);
+    ASSERT_NE(glory, nullptr);
+    EXPECT_EQ(glory->MaxValue, 0);  // no definition: bare
+    EXPECT_EQ(pushed, (std::vector<std::pair<Code, int>>{{Code::PhysicalResistance, 70},
+                                                          {Code::Strength, 12},
+                                                          {Code::PhysicalResistance, 80},
+                                                          {Code::Glory, 5}}));
+
+    // Power updates are only remembered, the last one with its time.
+    Frames(5);
+    SetAttributeEvent(Code::Power, 300).Execute();
+    SetAttributeEvent(Code::Power, 310).Execute();
+    EXPECT_EQ(lobby->lastPowerValue, 310);
+    EXPECT_FLOAT_EQ(lobby->lastPowerTime, static_cast<float>(engine().Time()));
+    EXPECT_GT(lobby->lastPowerTime, 0);
+    EXPECT_EQ(lobby->FindAttribute(Code::Power), nullptr);
+    EXPECT_EQ(pushed.size(), 4u);
+
+    // Once released, a Power value is stored like any other.
+    lobby->noUpdate = false;
+    lobby->SetAttribute(Code::Power, lobby->lastPowerValue);
+    EXPECT_EQ(lobby->Attribute(Code::Power), 310);
+
+    // An English client names a new attribute in English.
+    lobby->SetLanguage("en");
+    lobby->Attributes.clear();
+    SetAttributeEvent(Code::PhysicalResistance, 1).Execute();
+    EXPECT_EQ(lobby->FindAttribute(Code::PhysicalResistance)->Name, "Armour");
+}
+
+TEST_F(LobbyTest, PowerTotalsReachOnlyTheLobbysCharacter) {
+    lobby->Character = 42;
+    std::vector<int> shown;
+    lobby->OnPowerShown.Add([&](int power) { shown.push_back(power); });
+    CharacterPowerChanged changed;
+    changed.Who = 41;
+    changed.Amount = {10, 20, 30};
+    changed.FromItems = {1, 2, 3};
+    changed.Execute();
+    EXPECT_TRUE(shown.empty());
+    EXPECT_TRUE(lobby->Attributes.empty());
+
+    changed.Who = 42;
+    changed.Execute();
+    EXPECT_EQ(shown, std::vector<int>{60});
+    for (auto [code, value] : {std::pair{Code::_strength, 1}, std::pair{Code::_intelligence, 2},
+                               std::pair{Code::_constitution, 3}, std::pair{Code::Strength, 10},
+                               std::pair{Code::Intelligence, 20}, std::pair{Code::Constitution, 30},
+                               std::pair{Code::FromItems, 6}})
+        EXPECT_EQ(lobby->Attribute(code), value) << static_cast<int>(code);
+    EXPECT_EQ(lobby->lastPowerValue, 60);
+
+    std::vector<std::string> coefficients;
+    lobby->OnStrengthCoefficientShown.Add([&](const std::string& text) { coefficients.push_back(text); });
+    StrengthCoefChanged coef;
+    coef.Value = 31;
+    coef.Execute();
+    EXPECT_EQ(coefficients, std::vector<std::string>{"31"});
+}
+
+TEST_F(LobbyTest, CurrenciesAndSkillsReplaceTheLobbysCopy) {
+    std::vector<std::tuple<int, int, int>> counters;
+    lobby->OnCurrenciesSet.Add([&](int g, int c, int j) { counters.emplace_back(g, c, j); });
+    SetCurrenciesEvent(100, 5, 9).Execute();
+    SetCurrenciesEvent(150, 5, 0).Execute();
+    EXPECT_EQ(lobby->Gold, 150);
+    EXPECT_EQ(lobby->Crystal, 5);
+    // Coins follow the inventory, never the event.
+    EXPECT_EQ(lobby->Jetoni, 0);
+    EXPECT_EQ(counters, (std::vector<std::tuple<int, int, int>>{{100, 5, 0}, {150, 5, 0}}));
+
+    auto skill = [](int id, int level, int slot) {
+        auto s = std::make_shared<Models::SkillInfo>();
+        s->Skill = id;
+        s->Level = level;
+        s->Slot = slot;
+        return s;
+    };
+    SetSkillsInfoEvent first;
+    first.skills = {skill(65, 1, 1), skill(40, 1, 2)};
+    first.Execute();
+    SetSkillsInfoEvent second;
+    second.skills = {skill(54, 3, 1)};
+    second.Execute();
+    ASSERT_EQ(lobby->Skills.size(), 1u);
+    EXPECT_EQ(lobby->Skills[0]->Skill, 54);
+    EXPECT_EQ(lobby->Skills[0]->Level, 3);
+}
+
+TEST_F(LobbyTest, ContentLockTutorAndTheVideoWindow) {
+    UnlockContentEvent unlock;
+    unlock.locked = 1;
+    unlock.Execute();
+    EXPECT_EQ(gui->contentLocked, 1);
+    unlock.locked = 0;
+    unlock.Execute();
+    EXPECT_EQ(gui->contentLocked, 0);
+
+    EXPECT_EQ(gui->VideoWindow->tutor, 1);
+    TutorABEvent tutor;
+    tutor.tutor = 2;
+    tutor.Execute();
+    EXPECT_EQ(gui->VideoWindow->tutor, 2);
+
+    for (auto [amount, closeButton] : {std::pair{-1, false}, std::pair{0, true}, std::pair{3, true}}) {
+        gui->VideoWindow = std::make_shared<Windows::VideoWindowController>();
+        VideoEvent video;
+        video.amount = amount;
+        video.Execute();
+        EXPECT_TRUE(gui->VideoWindow->IsShown()) << amount;
+        EXPECT_EQ(gui->VideoWindow->CloseButtonShown(), closeButton) << amount;
+    }
+}
+
+TEST_F(LobbyTest, WithoutLobbyOrGuiTheEventsChangeNothing) {
+    ManagersContainer::UnregisterAll();
+    SetAttributeEvent(Code::Strength, 3).Execute();
+    SetCurrenciesEvent(1, 2, 3).Execute();
+    SetSkillsInfoEvent().Execute();
+    UnlockContentEvent().Execute();
+    TutorABEvent().Execute();
+    VideoEvent().Execute();
+    CharacterPowerChanged changed;  // Who 0 against no lobby character
+    changed.Execute();
+    StrengthCoefChanged().Execute();
+    LogoutEvent().Execute();
+    ReceiveTimerGloryEvent().Execute();
+}
+
+TEST_F(LobbyTest, LogoutEmptiesTheInventoryAndThePromotions) {
+    for (int index : {3, 1, 7}) {
+        Models::Property property;
+        property.Index = index;
+        property.Amount = 2;
+        lobby->Properties.push_back(property);
+    }
+    lobby->Promos.push_back(Models::CharacterPromo());
+    lobby->Gold = 40;
+    Widgets::BattleChatPanelWidgetView::dod = true;
+    std::vector<int> removed;
+    lobby->OnRemoveProperty.Add([&](int index) { removed.push_back(index); });
+    LogoutEvent().Execute();
+    EXPECT_TRUE(lobby->Properties.empty());
+    EXPECT_TRUE(lobby->Promos.empty());
+    EXPECT_EQ(removed, (std::vector<int>{3, 1, 7}));
+    EXPECT_FALSE(Widgets::BattleChatPanelWidgetView::dod);
+    // The other fields keep their values.
+    EXPECT_EQ(lobby->Gold, 40);
+    // Removing an index that is not there announces nothing.
+    lobby->RemoveProperty(3);
+    EXPECT_EQ(removed.size(), 3u);
+}
+
+TEST_F(LobbyTest, TheLanguageIsThePreferenceOrTheDevicesOnce) {
+    struct Case {
+        Device::SystemLanguage device;
+        const char* stored;  // null: no preference yet
+        std::string language;
+    };
+    const std::vector<Case> cases{
+        {Device::SystemLanguage::Russian, nullptr, "ru"},
+        {Device::SystemLanguage::English, nullptr, "en"},
+        {Device::SystemLanguage::Ukrainian, nullptr, "en"},
+        {Device::SystemLanguage::English, "ru", "ru"},
+        {Device::SystemLanguage::Russian, "en", "en"},
+    };
+    auto& preferences = Device::Preferences::Shared();
+    for (const auto& c : cases) {
+        preferences.DeleteKey("lang");
+        if (c.stored) preferences.SetString("lang", c.stored);
+        Device::Platform::systemLanguage = c.device;
+        EXPECT_EQ(lobby->Language(), c.language);
+        EXPECT_EQ(preferences.GetString("lang"), c.language);
+        // Once stored, the device's language is no longer asked.
+        Device::Platform::systemLanguage = c.language == "ru" ? Device::SystemLanguage::English
+                                                              : Device::SystemLanguage::Russian;
+        EXPECT_EQ(lobby->Language(), c.language);
+    }
+    lobby->SetLanguage("en");
+    EXPECT_EQ(preferences.GetString("lang"), "en");
+    EXPECT_EQ(Definitions::Lang::CurrentLanguage(), "en");
+}
+
+TEST_F(LobbyTest, TheGloryTimerReachesTheArenaBuildingOfTheLobbyTown) {
+    Log::Capture log;
+    ReceiveTimerGloryEvent glory;
+    glory.timeNext = 12.5;
+    glory.Execute();  // no lobby town yet
+    EXPECT_TRUE(log.Contains("DEBUG GLORY12.5"));
+    ManagersContainer::RegisterManager(std::make_shared<Managers::Loby>());
+    auto* town = App::Manager<Managers::Loby>();
+    glory.Execute();  // a town without its arena building
+    town->Arena = std::make_shared<Buildings::ArenaBuildingController>();
+    for (auto [sent, kept] : {std::pair{12.5, 12.5}, std::pair{-3.0, 0.0}}) {
+        glory.timeNext = sent;
+        glory.Execute();
+        EXPECT_DOUBLE_EQ(town->Arena->TimeLeft, kept) << sent;
+    }
+}

@@ -1,0 +1,49 @@
+#include "tests/support/client_shell.h"
+
+#include "client/shell/canvas_controller.h"
+#include "client/shell/creation_preloader.h"
+#include "client/shell/gui.h"
+#include "client/shell/lobby.h"
+#include "client/shell/login_window_controller.h"
+#include "client/widgets/battle_chat_panel_widget_view.h"
+#include "core/managers_container.h"
+#include "diagnostics/analytics_controller.h"
+#include "platform/device/preferences.h"
+
+namespace ClientShell {
+
+void Register() {
+    ManagersContainer::RegisterManager(std::make_shared<Managers::GUI>());
+    ManagersContainer::RegisterManager(std::make_shared<Managers::Lobby>());
+}
+
+void Reset() {
+    CanvasController::Screen.clear();
+    CreationPreloader::chars.clear();
+    CreationPreloader::equips.clear();
+    CreationPreloader::selectionControl = CharSelectionController();
+    CreationPreloader::creationControl = CharCreationController();
+    CreationPreloader::LastError.clear();
+    using Windows::LoginWindowController;
+    LoginWindowController::ServerVersion.clear();
+    LoginWindowController::UpdatePopupShown = 0;
+    LoginWindowController::LastError.clear();
+    LoginWindowController::StoredPlayer.clear();
+    LoginWindowController::StoredSecret.clear();
+    LoginWindowController::ReconnectToken.clear();
+    LoginWindowController::LastFacebookAnswer.clear();
+    LoginWindowController::LastGuest.clear();
+    LoginWindowController::ProgressBarShown = true;
+    LoginWindowController::DownloadComplete = false;
+    LoginWindowController::ProgressFill = 0;
+    LoginWindowController::ProgressNum.clear();
+    LoginWindowController::ProgressPrc.clear();
+    AnalyticsController::lastCommand.clear();
+    AnalyticsController::userId.clear();
+    AnalyticsController::accID.clear();
+    AnalyticsController::Sent.clear();
+    Widgets::BattleChatPanelWidgetView::dod = false;
+    Device::Preferences::Shared().DeleteKey("lang");
+}
+
+}  // namespace ClientShell

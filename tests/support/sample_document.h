@@ -1,0 +1,16 @@
+#pragma once
+// A small game-data document (two classes, five levels, two attributes with
+// their names, the character-name error texts) and its registration in a
+// real definitions manager, as the client and server graphs hold it.
+
+#include "persistence/definitions/definitions_holder.h"
+
+#include <memory>
+
+namespace SampleDocument {
+
+std::shared_ptr<Models::DefinitionsHolder> Make();
+// Registers a definitions manager that holds the document as loaded.
+void Register(std::shared_ptr<Models::DefinitionsHolder> document = Make());
+
+}  // namespace SampleDocument
