@@ -18,6 +18,7 @@ public:
     void Execute(const Net::ConnectionPtr&) override {}
     REFLECT(BridgeTestCommand, "BridgeTestCommand")
 };
+REFLECT_DEFINE(BridgeTestCommand)
 
 class ClientShellBridge : public EngineFixture {
 protected:

@@ -11,6 +11,7 @@ struct Point {
     int Y = 0;
     REFLECT_STRUCT(Point, "ReflectSample.Point", FIELD(X), FIELD(Y))
 };
+REFLECT_DEFINE(Point)
 
 class Shape : public Reflect::Object {
 public:
@@ -18,6 +19,7 @@ public:
     static constexpr int Sides = 0;
     REFLECT(Shape, "ReflectSample.Shape", FIELD(Name), CONSTANT(Sides))
 };
+REFLECT_DEFINE(Shape)
 
 class Polygon : public Shape {
 public:
@@ -35,6 +37,7 @@ private:
     REFLECT_DERIVED(Polygon, Shape, "ReflectSample.Polygon", FIELD(Points), FIELD(Tags), PROPERTY(Area),
                     FIELD(Next), FIELD(Type), PRIVATE(secret))
 };
+REFLECT_DEFINE(Polygon)
 
 }  // namespace ReflectSample
 
