@@ -5,12 +5,6 @@
 #include "core/client.h"
 #include "core/config.h"
 #include "core/login_info_manager.h"
-#include "core/messages/account.h"
-#include "core/messages/characters.h"
-#include "core/messages/notices.h"
-#include "core/messages/progression.h"
-#include "core/messages/session_notices.h"
-#include "core/messages/sign_in.h"
 #include "core/models/account.h"
 #include "core/models/character.h"
 #include "core/models/character_delta.h"
@@ -40,75 +34,6 @@ REFLECT_DEFINE(Managers::LoginLevelResponse)
 REFLECT_DEFINE(Managers::NamesResponse)
 REFLECT_DEFINE(Managers::LastLoginResponse)
 REFLECT_DEFINE(Managers::LoginInfoManager)
-
-// core/messages/account.h
-REFLECT_DEFINE(Models::UserSaveRequest)
-REFLECT_DEFINE(GetAccountCommand)
-REFLECT_DEFINE(GetAccountEvent)
-REFLECT_DEFINE(SaveAccountCommand)
-
-// core/messages/characters.h
-REFLECT_DEFINE(AskForCharactersCommand)
-REFLECT_DEFINE(AskForCharactersEvent)
-REFLECT_DEFINE(AddCharCommand)
-REFLECT_DEFINE(AddCharEvent)
-REFLECT_DEFINE(DeleteCharCommand)
-REFLECT_DEFINE(SelectCharCommand)
-REFLECT_DEFINE(SetCurrenciesEvent)
-
-// core/messages/notices.h
-REFLECT_DEFINE(ShowAlertEvent)
-REFLECT_DEFINE(ReceiveErrorEvent)
-REFLECT_DEFINE(ErrorLogEvent)
-REFLECT_DEFINE(ForceReconnectEvent)
-REFLECT_DEFINE(PingEvent)
-REFLECT_DEFINE(PongCommand)
-REFLECT_DEFINE(DidBackgroundCommand)
-REFLECT_DEFINE(DidForegroundCommand)
-REFLECT_DEFINE(LogCommand)
-
-// core/messages/progression.h
-REFLECT_DEFINE(PumpAttributeCommand)
-REFLECT_DEFINE(ResetAttributeCommand)
-REFLECT_DEFINE(LevelUpCommand)
-REFLECT_DEFINE(UpgradeSkillCommand)
-REFLECT_DEFINE(SwapSkillsCommand)
-REFLECT_DEFINE(ResetSkillsProgressCommand)
-REFLECT_DEFINE(SetAttributeEvent)
-REFLECT_DEFINE(SetSkillsInfoEvent)
-REFLECT_DEFINE(IntTriple)
-REFLECT_DEFINE(CharacterPowerChanged)
-REFLECT_DEFINE(StrengthCoefChanged)
-REFLECT_DEFINE(UnlockContentEvent)
-REFLECT_DEFINE(TutorABEvent)
-REFLECT_DEFINE(VideoEvent)
-
-// core/messages/session_notices.h
-REFLECT_DEFINE(UpdateAmplEvent)
-REFLECT_DEFINE(ReceiveTimerGloryEvent)
-
-// core/messages/sign_in.h
-REFLECT_DEFINE(Models::LoginByNicknameRequest)
-REFLECT_DEFINE(Models::LoginRequest)
-REFLECT_DEFINE(Models::LoginResponce)
-REFLECT_DEFINE(AskForVersionCommand)
-REFLECT_DEFINE(AskForVersionEvent)
-REFLECT_DEFINE(LoginByNicknameCommand)
-REFLECT_DEFINE(LoginCommand)
-REFLECT_DEFINE(CheckFacebookCommand)
-REFLECT_DEFINE(CheckFacebookEvent)
-REFLECT_DEFINE(CheckLoggy)
-REFLECT_DEFINE(LoggedEvent)
-REFLECT_DEFINE(LoginErrorEvent)
-REFLECT_DEFINE(LoggedCharEvent)
-REFLECT_DEFINE(LoginUpdateRefer)
-REFLECT_DEFINE(PushTokenReceiveCommand::SetTokenRequest)
-REFLECT_DEFINE(PushTokenReceiveCommand)
-REFLECT_DEFINE(LogoutCommand)
-REFLECT_DEFINE(LogoutEvent)
-REFLECT_DEFINE(ReconnectCommand)
-REFLECT_DEFINE(HandleRecEvent)
-REFLECT_DEFINE(KickEvent)
 
 // core/models/account.h
 REFLECT_DEFINE(Models::Account)
