@@ -16,6 +16,8 @@
 #include "core/session_steps.h"
 #include "core/start_steps.h"
 #include "core/steps.h"
+// The definitions that records hold by pointer, declared ahead in the headers.
+#include "persistence/definitions/characters.h"
 
 // core/characters.h
 REFLECT_DEFINE(Managers::Characters::CompactListRequest)

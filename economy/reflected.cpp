@@ -15,6 +15,8 @@
 #include "economy/ratings.h"
 #include "economy/shop.h"
 #include "economy/statistics.h"
+// The definitions that records hold by pointer, declared ahead in the headers.
+#include "persistence/definitions/characters.h"
 
 // economy/achievements_manager.h
 REFLECT_DEFINE(Managers::AchievementsManager)

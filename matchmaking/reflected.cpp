@@ -8,6 +8,8 @@
 #include "matchmaking/models/lobby_match.h"
 #include "matchmaking/models/tournament_match.h"
 #include "matchmaking/tournament_lobby.h"
+// The characters that the lobby records hold by pointer.
+#include "core/models/character.h"
 
 // matchmaking/match_lobby.h
 REFLECT_DEFINE(Managers::MatchLobby)
