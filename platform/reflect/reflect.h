@@ -343,12 +343,15 @@ template <class T> struct StaticTraits<T*> { using Type = std::remove_const_t<T>
 template <class T> struct MemberTraits;
 template <class C, class M> struct MemberTraits<M C::*> { using Type = M; };
 
+// Out of line, so a field costs its list no string code of its own.
+std::string SerialName(std::string_view name, bool property);
+
 template <class C, auto Ptr>
 FieldInfo MakeField(std::string_view name, Access access, bool property) {
     using M = typename MemberTraits<decltype(Ptr)>::Type;
     FieldInfo f;
     f.name = name;
-    f.serialName = property ? "<" + std::string(name) + ">k__BackingField" : std::string(name);
+    f.serialName = SerialName(name, property);
     f.typeFn = [] { return &TypeOf<M>(); };
     f.access = access;
     f.property = property;
