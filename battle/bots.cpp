@@ -2,6 +2,7 @@
 
 #include "core/app.h"
 #include "core/app_controller.h"
+#include "core/models/character.h"
 #include "persistence/definitions_manager.h"
 #include "persistence/models/battle_requests.h"
 #include "persistence/requests.h"

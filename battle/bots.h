@@ -4,12 +4,15 @@
 // of running battles and their decisions are not built yet.
 
 #include "core/manager.h"
-#include "core/models/character.h"
 #include "persistence/models/responce.h"
 #include "platform/routine/task.h"
 
 #include <memory>
 #include <vector>
+
+namespace Models {
+class Character;
+}
 
 namespace Managers {
 

@@ -16,6 +16,7 @@ public:
     int Tries = 3;
     REFLECT(SmallCommand, "BenchSmallCommand", FIELD(Nickname), FIELD(Tries))
 };
+REFLECT_DEFINE(SmallCommand)
 
 class Item : public Reflect::Object {
 public:
@@ -25,6 +26,7 @@ public:
     float Bonus = 0;
     REFLECT(Item, "Bench.Item", FIELD(Id), FIELD(Level), FIELD(Name), FIELD(Bonus))
 };
+REFLECT_DEFINE(Item)
 
 class Character : public Reflect::Object {
 public:
@@ -52,6 +54,7 @@ public:
             FIELD(Title), FIELD(Wins), FIELD(Losses), FIELD(Draws), FIELD(Kills), FIELD(Deaths), FIELD(Skills),
             FIELD(Achievements), FIELD(Items), FIELD(Friends), FIELD(Equipment))
 };
+REFLECT_DEFINE(Character)
 
 class ChatMessage : public Reflect::Object {
 public:
@@ -64,12 +67,14 @@ public:
     REFLECT(ChatMessage, "Bench.ChatMessage", FIELD(ID), FIELD(SenderId), FIELD(Sender), FIELD(Text), FIELD(Time),
             FIELD(Channel), FIELD(IsRead))
 };
+REFLECT_DEFINE(ChatMessage)
 
 class ChatHistory : public Reflect::Object {
 public:
     std::vector<std::shared_ptr<ChatMessage>> Messages;
     REFLECT(ChatHistory, "Bench.ChatHistory", FIELD(Messages))
 };
+REFLECT_DEFINE(ChatHistory)
 
 Character MakeCharacter() {
     Character c;

@@ -1,5 +1,7 @@
 #include "matchmaking/match_lobby.h"
 
+#include "core/models/character.h"
+
 namespace Managers {
 
 void MatchLobby::Uninit() {

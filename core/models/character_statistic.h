@@ -1,11 +1,14 @@
 #pragma once
 // One statistic value of a character.
 
-#include "persistence/definitions/characters.h"
 #include "platform/reflect/reflect.h"
 
 #include <cstdint>
 #include <memory>
+
+namespace Definitions {
+class Statistic;
+}
 
 namespace Models {
 

@@ -1,12 +1,15 @@
 #pragma once
 // A character's progress through the achievements.
 
-#include "persistence/definitions/characters.h"
 #include "platform/reflect/reflect.h"
 
 #include <cstdint>
 #include <memory>
 #include <vector>
+
+namespace Definitions {
+class Achievement;
+}
 
 namespace Models {
 

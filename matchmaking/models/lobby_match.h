@@ -4,7 +4,6 @@
 // session code reads so far.
 
 #include "battle/models/flag.h"
-#include "core/models/character.h"
 #include "platform/reflect/reflect.h"
 
 #include <cstdint>
@@ -12,6 +11,8 @@
 #include <vector>
 
 namespace Models {
+
+class Character;
 
 class LobbyMatch {
 public:

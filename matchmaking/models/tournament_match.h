@@ -5,7 +5,6 @@
 // reads so far.
 
 #include "battle/models/flag.h"
-#include "core/models/character.h"
 #include "platform/net/connection_fwd.h"
 #include "platform/reflect/reflect.h"
 
@@ -14,6 +13,8 @@
 #include <vector>
 
 namespace Models {
+
+class Character;
 
 class TournamentMatch {
 public:

@@ -345,8 +345,9 @@ void CheckMapLevels(Checker& c) {
     c.Each("MapRoomObjects", h.MapRoomObjects, [&](const std::string& w, const RoomObject& o) {
         c.Ref(w, "Skill", o.Skill, h.MapLevelEffects, "MapLevelEffects");
     });
+    // The value is copied in: clang 14 cannot capture a structured binding.
     for (auto& [name, value] : ReflectEnum(static_cast<::BattleTriggerType*>(nullptr)).values)
-        if (!h.BattleTriggers.Find([&](const BattleTrigger& t) { return static_cast<int>(t.Type) == value; }))
+        if (!h.BattleTriggers.Find([&, value = value](const BattleTrigger& t) { return static_cast<int>(t.Type) == value; }))
             c.Problem("BattleTriggers: no trigger of type {}", name);
     c.Each("BattleTriggers", h.BattleTriggers, [&](const std::string& w, const BattleTrigger& t) {
         c.Ref(w, "Dialogue", t.Dialogue, h.Dialogs, "Dialogs");

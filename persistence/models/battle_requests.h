@@ -26,4 +26,7 @@ public:
     REFLECT(BattleSetRequest, "Models.BattleSetRequest", PROPERTY(ID), PROPERTY(Battle))
 };
 
+template <class TBattleLog>
+REFLECT_DEFINE_TEMPLATE(BattleSetRequest<TBattleLog>)
+
 }  // namespace Models

@@ -20,6 +20,9 @@ public:
     REFLECT(ShopResponce, "Models.ShopResponce", PROPERTY(Owner), PROPERTY(Products), PROPERTY(ResetTime))
 };
 
+template <class TProduct>
+REFLECT_DEFINE_TEMPLATE(ShopResponce<TProduct>)
+
 template <class TDuo>
 class BattlePassResponse {
 public:
@@ -27,6 +30,9 @@ public:
 
     REFLECT(BattlePassResponse, "Models.BattlePassResponse", FIELD(data))
 };
+
+template <class TDuo>
+REFLECT_DEFINE_TEMPLATE(BattlePassResponse<TDuo>)
 
 }  // namespace Models
 
@@ -45,5 +51,8 @@ public:
     REFLECT(RatingGetResponse, "Managers.RatingGetResponse", FIELD(TopWins), FIELD(TopStrength), FIELD(TopRank),
             FIELD(TopWinsTime), FIELD(TopRankTime), FIELD(TopStrengthTime))
 };
+
+template <class TScore>
+REFLECT_DEFINE_TEMPLATE(RatingGetResponse<TScore>)
 
 }  // namespace Managers

@@ -16,6 +16,9 @@ public:
     REFLECT(Responce, "Models.Responce`1", PROPERTY(Error), PROPERTY(Data))
 };
 
+template <class T>
+REFLECT_DEFINE_TEMPLATE(Responce<T>)
+
 class BaseRequest {
 public:
     int ID = 0;

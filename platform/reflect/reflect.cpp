@@ -58,6 +58,14 @@ std::string_view PrimitiveName(Kind kind) {
     }
 }
 
+std::string SerialName(std::string_view name, bool property) {
+    if (!property) return std::string(name);
+    // Appended rather than "<" + name: g++ 12 warns falsely (-Wrestrict) on that.
+    std::string serial = "<";
+    serial.append(name).append(">k__BackingField");
+    return serial;
+}
+
 EnumInfo MakeEnum(std::string_view fullName, Kind underlying, std::string_view declaration) {
     EnumInfo info;
     info.fullName = std::string(fullName);

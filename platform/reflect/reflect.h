@@ -11,9 +11,12 @@
 //       REFLECT(LoginCommand, "LoginCommand", FIELD(Nickname), PRIVATE(tries))
 //   };
 //
+//   REFLECT_DEFINE(LoginCommand)   // once, in a source file
+//
 // REFLECT goes last in the class body (it leaves the access at public). The
 // fields are listed in declaration order. Full names are the framework's:
-// namespaces joined by '.', nested classes by '+'.
+// namespaces joined by '.', nested classes by '+'. The game's folders keep
+// their REFLECT_DEFINE lists in reflected.cpp.
 
 #include "platform/reflect/sys_types.h"
 
@@ -340,12 +343,15 @@ template <class T> struct StaticTraits<T*> { using Type = std::remove_const_t<T>
 template <class T> struct MemberTraits;
 template <class C, class M> struct MemberTraits<M C::*> { using Type = M; };
 
+// Out of line, so a field costs its list no string code of its own.
+std::string SerialName(std::string_view name, bool property);
+
 template <class C, auto Ptr>
 FieldInfo MakeField(std::string_view name, Access access, bool property) {
     using M = typename MemberTraits<decltype(Ptr)>::Type;
     FieldInfo f;
     f.name = name;
-    f.serialName = property ? "<" + std::string(name) + ">k__BackingField" : std::string(name);
+    f.serialName = SerialName(name, property);
     f.typeFn = [] { return &TypeOf<M>(); };
     f.access = access;
     f.property = property;
@@ -403,32 +409,57 @@ const TypeInfo& TypeOf() {
 
 }  // namespace Reflect
 
+// The class body only declares StaticClass(); the field list sits in a
+// member template that nothing instantiates but REFLECT_DEFINE, so a header
+// with a field list costs its includers no code and no initialiser.
 #define REFLECT_DETAIL_BODY(Class, MAKE)                                                    \
 public:                                                                                     \
-    static const ::Reflect::ClassInfo& StaticClass() {                                      \
-        static const ::Reflect::ClassInfo info = MAKE;                                      \
-        return info;                                                                        \
-    }                                                                                       \
+    static const ::Reflect::ClassInfo& StaticClass();                                       \
     const ::Reflect::ClassInfo& GetClass() const { return StaticClass(); }                  \
-    inline static const bool reflectRegistered_ = ::Reflect::Register(StaticClass());
+    template <class ReflectT = Class>                                                       \
+    static ::Reflect::ClassInfo ReflectMake() {                                             \
+        using ReflectSelf = ReflectT;                                                       \
+        return MAKE;                                                                        \
+    }
 
 // A class (reference type on the wire).
-#define REFLECT(Class, FullName, ...)   \
-public:                                 \
-    using ReflectSelf = Class;          \
-    REFLECT_DETAIL_BODY(Class, ::Reflect::Detail::MakeClass<Class>(FullName, false, {__VA_ARGS__}))
+#define REFLECT(Class, FullName, ...) \
+    REFLECT_DETAIL_BODY(Class, ::Reflect::Detail::MakeClass<ReflectSelf>(FullName, false, {__VA_ARGS__}))
 
 // A framework struct (value type on the wire).
 #define REFLECT_STRUCT(Class, FullName, ...) \
-public:                                      \
-    using ReflectSelf = Class;               \
-    REFLECT_DETAIL_BODY(Class, ::Reflect::Detail::MakeClass<Class>(FullName, true, {__VA_ARGS__}))
+    REFLECT_DETAIL_BODY(Class, ::Reflect::Detail::MakeClass<ReflectSelf>(FullName, true, {__VA_ARGS__}))
 
 // A class whose base has a field list of its own.
 #define REFLECT_DERIVED(Class, Base, FullName, ...) \
-public:                                             \
-    using ReflectSelf = Class;                      \
-    REFLECT_DETAIL_BODY(Class, (::Reflect::Detail::MakeDerived<Class, Base>(FullName, false, {__VA_ARGS__})))
+    REFLECT_DETAIL_BODY(Class, (::Reflect::Detail::MakeDerived<ReflectSelf, Base>(FullName, false, {__VA_ARGS__})))
+
+#define REFLECT_DETAIL_CAT2(a, b) a##b
+#define REFLECT_DETAIL_CAT(a, b) REFLECT_DETAIL_CAT2(a, b)
+
+// Defines StaticClass() of a class with a field list and registers it by
+// its full name at start-up; once per class in a source file, at a
+// namespace scope that encloses the class (the C++ name, not the full name).
+#define REFLECT_DEFINE(Class)                                                               \
+    const ::Reflect::ClassInfo& Class::StaticClass() {                                      \
+        static const ::Reflect::ClassInfo info = Class::ReflectMake<>();                    \
+        return info;                                                                        \
+    }                                                                                       \
+    namespace {                                                                             \
+    [[maybe_unused]] const bool REFLECT_DETAIL_CAT(reflectRegistered_, __COUNTER__) =       \
+        ::Reflect::Register(Class::StaticClass());                                          \
+    }
+
+// The same for a class template, in its header right after the class and
+// behind the same template head:
+//   template <class T>
+//   REFLECT_DEFINE_TEMPLATE(Responce<T>)
+// Specialisations are not registered by name (they would share one).
+#define REFLECT_DEFINE_TEMPLATE(...)                                                        \
+    const ::Reflect::ClassInfo& __VA_ARGS__::StaticClass() {                                \
+        static const ::Reflect::ClassInfo info = __VA_ARGS__::template ReflectMake<>();     \
+        return info;                                                                        \
+    }
 
 #define FIELD(name) ::Reflect::Detail::MakeField<ReflectSelf, &ReflectSelf::name>(#name, ::Reflect::Access::Public, false)
 #define PRIVATE(name) ::Reflect::Detail::MakeField<ReflectSelf, &ReflectSelf::name>(#name, ::Reflect::Access::Private, false)

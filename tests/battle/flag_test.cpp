@@ -14,6 +14,7 @@ public:
     std::vector<Models::Flag> flags;
     REFLECT(FlagList, "Tests.FlagList", FIELD(flags))
 };
+REFLECT_DEFINE(FlagList)
 
 }  // namespace
 

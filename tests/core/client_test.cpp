@@ -36,18 +36,21 @@ public:
     void Execute(const Net::ConnectionPtr&) override {}
     REFLECT(ClientTestCommand, "ClientTestCommand", FIELD(Value))
 };
+REFLECT_DEFINE(ClientTestCommand)
 
 class ClientReconnectProbeCommand : public ICommand {
 public:
     void Execute(const Net::ConnectionPtr&) override {}
     REFLECT(ClientReconnectProbeCommand, "ClientReconnectProbeCommand")
 };
+REFLECT_DEFINE(ClientReconnectProbeCommand)
 
 class ClientTestEvent : public IEvent {
 public:
     void Execute() override { ++eventsRun; }
     REFLECT(ClientTestEvent, "ClientTestEvent")
 };
+REFLECT_DEFINE(ClientTestEvent)
 
 class ClientTest : public EngineFixture {
 protected:

@@ -19,6 +19,7 @@ public:
     bool Ready() override { return true; }
     REFLECT(Alpha, "TestManagers.Alpha")
 };
+REFLECT_DEFINE(Alpha)
 
 class Slow : public IManager {
 public:
@@ -27,11 +28,13 @@ public:
     bool Ready() override { return --readyAfter < 0; }
     REFLECT(Slow, "TestManagers.Slow")
 };
+REFLECT_DEFINE(Slow)
 
 class Derived : public Alpha {
 public:
     REFLECT_DERIVED(Derived, Alpha, "TestManagers.Derived")
 };
+REFLECT_DEFINE(Derived)
 
 }  // namespace TestManagers
 

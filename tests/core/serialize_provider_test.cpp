@@ -27,12 +27,14 @@ private:
     int secret = 0;
     REFLECT(ProviderTestCommand, "ProviderTestCommand", FIELD(Text), FIELD(Mark), PRIVATE(secret))
 };
+REFLECT_DEFINE(ProviderTestCommand)
 
 class ProviderTestEvent : public IEvent {
 public:
     void Execute() override {}
     REFLECT(ProviderTestEvent, "ProviderTestEvent")
 };
+REFLECT_DEFINE(ProviderTestEvent)
 
 }  // namespace
 

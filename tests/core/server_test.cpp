@@ -32,6 +32,7 @@ public:
     int A = 0;
     REFLECT(ServerTestRecord, "Tests.ServerTestRecord", FIELD(A))
 };
+REFLECT_DEFINE(ServerTestRecord)
 
 class ServerTestCommand : public ICommand {
 public:
@@ -51,6 +52,7 @@ private:
     REFLECT(ServerTestCommand, "ServerTestCommand", CONSTANT(FirstConstant), FIELD(Count), FIELD(Note), FIELD(Flag),
             FIELD(Name), FIELD(Items), FIELD(Record), FIELD(Order), PROPERTY(Hidden), PRIVATE(secret))
 };
+REFLECT_DEFINE(ServerTestCommand)
 
 class BareTestCommand : public ICommand {
 public:
@@ -58,6 +60,7 @@ public:
     void Execute(const Net::ConnectionPtr& connection) override { executed.emplace_back(connection, -1); }
     REFLECT(BareTestCommand, "BareTestCommand", FIELD(Nothing))
 };
+REFLECT_DEFINE(BareTestCommand)
 
 class ServerTestEvent : public IEvent {
 public:
@@ -65,6 +68,7 @@ public:
     void Execute() override {}
     REFLECT(ServerTestEvent, "ServerTestEvent", FIELD(Value))
 };
+REFLECT_DEFINE(ServerTestEvent)
 
 std::string ReadFile(const std::filesystem::path& path) {
     std::ifstream in(path);

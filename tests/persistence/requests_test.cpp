@@ -217,6 +217,7 @@ struct FormAnswer {
     std::string error = "unset";
     REFLECT(FormAnswer, "Tests.FormAnswer", FIELD(data), FIELD(error))
 };
+REFLECT_DEFINE(FormAnswer)
 
 TEST_F(RequestsTest, DirectFormPostBindsExactNamesOnly) {
     using Answer = FormAnswer;

@@ -17,12 +17,14 @@ struct UnitLog {
     int ID = 0;
     REFLECT(UnitLog, "Tests.UnitLog", PROPERTY(ID))
 };
+REFLECT_DEFINE(UnitLog)
 struct BattleLog {
     int UID = 0;
     std::string Type;
     std::vector<UnitLog> Characters;
     REFLECT(BattleLog, "Tests.BattleLog", PROPERTY(UID), PROPERTY(Type), PROPERTY(Characters))
 };
+REFLECT_DEFINE(BattleLog)
 
 TEST(WebRecords, RequestBodiesUseCamelCaseNames) {
     Models::BattleSetRequest<BattleLog> battle;
@@ -86,6 +88,7 @@ struct Score {
     int Delta = 0;
     REFLECT(Score, "Tests.Score", FIELD(ID), FIELD(Name), FIELD(Value), FIELD(Delta))
 };
+REFLECT_DEFINE(Score)
 
 TEST(WebRecords, RatingTablesBindFromTheStandInsAnswer) {
     // The shape the stand-in answers "ratings/get/" with.

@@ -21,6 +21,7 @@ public:
     void OnStop() override { trace.push_back("stop"); }
     REFLECT(Countdown, "GraphSample.Countdown", FIELD(Frames))
 };
+REFLECT_DEFINE(Countdown)
 
 class Gate : public Graph::ConditionStep {
 public:
@@ -29,6 +30,7 @@ public:
     void OnDisable() override { trace.push_back("disable"); }
     REFLECT(Gate, "GraphSample.Gate")
 };
+REFLECT_DEFINE(Gate)
 
 }  // namespace GraphSample
 

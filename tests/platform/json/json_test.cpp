@@ -16,12 +16,14 @@ struct Part {
     std::string Name;
     REFLECT(Part, "JsonSample.Part", FIELD(Value), FIELD(Name))
 };
+REFLECT_DEFINE(Part)
 
 class Base {
 public:
     int ID = 0;
     REFLECT(Base, "JsonSample.Base", FIELD(ID))
 };
+REFLECT_DEFINE(Base)
 
 // Declares its own ID in place of the inherited one.
 class Own : public Base {
@@ -30,6 +32,7 @@ public:
     std::string Title;
     REFLECT_DERIVED(Own, Base, "JsonSample.Own", FIELD(ID), FIELD(Title))
 };
+REFLECT_DEFINE(Own)
 
 class Record : public Base {
 public:
@@ -62,12 +65,14 @@ public:
                     FIELD(Allowed), FIELD(Parts), FIELD(Counts), FIELD(ById), PROPERTY(Maybe), FIELD(Linked),
                     FIELD(Nested), CONSTANT(Fixed), PRIVATE(hidden))
 };
+REFLECT_DEFINE(Record)
 
 struct Holder {
     std::vector<Record> ItemTypes;
     std::vector<Own> Owners;
     REFLECT(Holder, "JsonSample.Holder", FIELD(ItemTypes), FIELD(Owners))
 };
+REFLECT_DEFINE(Holder)
 
 // Request records as the web API sends them.
 struct BaseRequest {
@@ -76,25 +81,30 @@ struct BaseRequest {
     explicit BaseRequest(int id) : ID(id) {}
     REFLECT(BaseRequest, "JsonSample.BaseRequest", FIELD(ID))
 };
+REFLECT_DEFINE(BaseRequest)
 
 struct Twin {
     int value = 0;
     int Value = 0;
     REFLECT(Twin, "JsonSample.Twin", FIELD(value), FIELD(Value))
 };
+REFLECT_DEFINE(Twin)
 
 struct Shape : Reflect::Object {
     int Sides = 0;
     REFLECT(Shape, "JsonSample.Shape", FIELD(Sides))
 };
+REFLECT_DEFINE(Shape)
 struct Square : Shape {
     int Edge = 2;
     REFLECT_DERIVED(Square, Shape, "JsonSample.Square", FIELD(Edge))
 };
+REFLECT_DEFINE(Square)
 struct Box {
     std::shared_ptr<Shape> Item;
     REFLECT(Box, "JsonSample.Box", FIELD(Item))
 };
+REFLECT_DEFINE(Box)
 
 // A list class of its own that travels as the list it derives from.
 template <class T>
@@ -108,6 +118,7 @@ struct Table {
     Rows<Part> Parts;
     REFLECT(Table, "JsonSample.Table", FIELD(Parts))
 };
+REFLECT_DEFINE(Table)
 
 }  // namespace JsonSample
 

@@ -19,6 +19,7 @@ public:
     std::vector<Tree> Children;
     REFLECT(Tree, "Samples.Tree", FIELD(Id), FIELD(Children))
 };
+REFLECT_DEFINE(Tree)
 
 // Hand-made payloads, record by record.
 struct Payload {

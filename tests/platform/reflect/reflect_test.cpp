@@ -11,6 +11,7 @@ struct Point {
     int Y = 0;
     REFLECT_STRUCT(Point, "ReflectSample.Point", FIELD(X), FIELD(Y))
 };
+REFLECT_DEFINE(Point)
 
 class Shape : public Reflect::Object {
 public:
@@ -18,6 +19,7 @@ public:
     static constexpr int Sides = 0;
     REFLECT(Shape, "ReflectSample.Shape", FIELD(Name), CONSTANT(Sides))
 };
+REFLECT_DEFINE(Shape)
 
 class Polygon : public Shape {
 public:
@@ -35,6 +37,19 @@ private:
     REFLECT_DERIVED(Polygon, Shape, "ReflectSample.Polygon", FIELD(Points), FIELD(Tags), PROPERTY(Area),
                     FIELD(Next), FIELD(Type), PRIVATE(secret))
 };
+REFLECT_DEFINE(Polygon)
+
+// A class template defines its field list in its header, per specialisation.
+template <class T>
+class Answer {
+public:
+    std::string Error;
+    T Data{};
+    REFLECT(Answer, "ReflectSample.Answer`1", PROPERTY(Error), FIELD(Data))
+};
+
+template <class T>
+REFLECT_DEFINE_TEMPLATE(Answer<T>)
 
 }  // namespace ReflectSample
 
@@ -113,6 +128,20 @@ TEST(Reflect, RegistryCreatesByFullNameOnly) {
     // A value type is known by name but not creatable as an object.
     EXPECT_NE(Reflect::FindClass("ReflectSample.Point"), nullptr);
     EXPECT_EQ(Reflect::Create("ReflectSample.Point"), nullptr);
+}
+
+TEST(Reflect, ClassTemplatesHaveAFieldListPerSpecialisationAndNoName) {
+    const auto& ints = Answer<int>::StaticClass();
+    const auto& points = Answer<Point>::StaticClass();
+    EXPECT_NE(&ints, &points);
+    EXPECT_EQ(ints.fullName, "ReflectSample.Answer`1");
+    EXPECT_EQ(ints.fields[0].serialName, "<Error>k__BackingField");
+    EXPECT_EQ(ints.fields[1].Type().kind, Reflect::Kind::Int32);
+    EXPECT_EQ(points.fields[1].Type().Class(), &Point::StaticClass());
+    Answer<Point> answer;
+    static_cast<Point*>(points.fields[1].Get(&answer))->X = 7;
+    EXPECT_EQ(answer.Data.X, 7);
+    EXPECT_EQ(Reflect::FindClass("ReflectSample.Answer`1"), nullptr);
 }
 
 TEST(SysDecimal, ParsesAndPrintsLikeTheFramework) {

@@ -1,0 +1,66 @@
+// Field lists of the reflected classes in this folder's headers, defined
+// once here and registered by full name at start-up.
+
+#include "economy/achievements_manager.h"
+#include "economy/economy_steps.h"
+#include "economy/messages/achievements.h"
+#include "economy/messages/items.h"
+#include "economy/models/achievement_progress.h"
+#include "economy/models/promo.h"
+#include "economy/models/property.h"
+#include "economy/models/shop.h"
+#include "economy/power.h"
+#include "economy/promo.h"
+#include "economy/properties.h"
+#include "economy/ratings.h"
+#include "economy/shop.h"
+#include "economy/statistics.h"
+// The definitions that records hold by pointer, declared ahead in the headers.
+#include "persistence/definitions/characters.h"
+
+// economy/achievements_manager.h
+REFLECT_DEFINE(Managers::AchievementsManager)
+
+// economy/economy_steps.h
+REFLECT_DEFINE(Server::PowerTick)
+
+// economy/messages/achievements.h
+REFLECT_DEFINE(GetAchievementsProgressEvent)
+
+// economy/messages/items.h
+REFLECT_DEFINE(SetProperiesEvent)
+REFLECT_DEFINE(SetPropertyEvent)
+REFLECT_DEFINE(RemovePropertyEvent)
+
+// economy/models/achievement_progress.h
+REFLECT_DEFINE(Models::AchievementProgress)
+REFLECT_DEFINE(Models::AchievementsProgress)
+
+// economy/models/promo.h
+REFLECT_DEFINE(Models::CharacterPromo)
+
+// economy/models/property.h
+REFLECT_DEFINE(Models::Property)
+REFLECT_DEFINE(Models::Bonus)
+
+// economy/models/shop.h
+REFLECT_DEFINE(Models::ShopProduct)
+REFLECT_DEFINE(Models::ShopHolder)
+
+// economy/power.h
+REFLECT_DEFINE(Managers::Power)
+
+// economy/promo.h
+REFLECT_DEFINE(Managers::Promo)
+
+// economy/properties.h
+REFLECT_DEFINE(Managers::Properties)
+
+// economy/ratings.h
+REFLECT_DEFINE(Managers::Ratings)
+
+// economy/shop.h
+REFLECT_DEFINE(Managers::Shop)
+
+// economy/statistics.h
+REFLECT_DEFINE(Managers::Statistics)

@@ -1,0 +1,37 @@
+// Field lists of the reflected classes in this folder's headers, defined
+// once here and registered by full name at start-up.
+
+#include "matchmaking/match_lobby.h"
+#include "matchmaking/messages/lobby.h"
+#include "matchmaking/messages/party.h"
+#include "matchmaking/messages/tournament.h"
+#include "matchmaking/models/battle_result.h"
+#include "matchmaking/models/lobby_match.h"
+#include "matchmaking/models/tournament_match.h"
+#include "matchmaking/tournament_lobby.h"
+// The characters that the lobby records hold by pointer.
+#include "core/models/character.h"
+
+// matchmaking/match_lobby.h
+REFLECT_DEFINE(Managers::MatchLobby)
+
+// matchmaking/messages/lobby.h
+REFLECT_DEFINE(JoinLobbyEvent)
+
+// matchmaking/messages/party.h
+REFLECT_DEFINE(LeaveFromPartyCommand)
+
+// matchmaking/messages/tournament.h
+REFLECT_DEFINE(CreateTournamentEvent)
+
+// matchmaking/models/battle_result.h
+REFLECT_DEFINE(Models::BattleResult)
+
+// matchmaking/models/lobby_match.h
+REFLECT_DEFINE(Models::LobbyMatch)
+
+// matchmaking/models/tournament_match.h
+REFLECT_DEFINE(Models::TournamentMatch)
+
+// matchmaking/tournament_lobby.h
+REFLECT_DEFINE(Managers::TournamentLobby)
