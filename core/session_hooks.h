@@ -1,6 +1,6 @@
 #pragma once
 // What the session code asks of the layers above core: the web API client,
-// storage, inventories, statistics, the PvE campaign, parties and lobbies.
+// storage, the PvE campaign and the characters' compact descriptions.
 // Each layer registers its part; an unset hook does nothing and answers its
 // neutral value, so core runs (and is tested) on its own.
 
@@ -15,24 +15,12 @@
 #include <vector>
 
 class CompactEquip;
-namespace Models {
-class Property;
-}
 namespace Entites {
 class Account;
 class Character;
 }  // namespace Entites
 
 namespace Sessions {
-
-// An active inventory holder as the server check sees it.
-class ItemHolder {
-public:
-    virtual ~ItemHolder() = default;
-    virtual std::vector<std::shared_ptr<Models::Property>>& Items() = 0;
-    // Raises the holder's item notice when it has subscribers.
-    virtual void ChangeItem(const std::shared_ptr<Models::Property>& item) = 0;
-};
 
 struct Hooks {
     // A web API call: the body record's JSON (a GET without one); the
@@ -55,13 +43,7 @@ struct Hooks {
     std::function<void(int account)> ForgetRoomQuery;
     std::function<void(const Net::ConnectionPtr& connection, Entites::Account& account)> HandleClearLevel;
 
-    // The server check.
-    std::function<ItemHolder*(int character)> GetHolderByCharacter;
-    std::function<void(int account, int character, const std::string& key, int value)> SetStatistic;
-
-    // Matchmaking.
-    std::function<void()> PartiesTick;
-    std::function<void()> MatchLobbyTick;
+    // The guest names of social sign-in.
     std::function<std::string(int minLength, int maxLength)> GetRandomString;
 
     // The characters' compact descriptions by ID.

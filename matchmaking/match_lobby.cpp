@@ -1,6 +1,14 @@
 #include "matchmaking/match_lobby.h"
 
+#include "platform/loop/engine.h"
+
 namespace Managers {
+
+void MatchLobby::Tick() {
+    // Entries are never removed: they keep falling below zero.
+    const float step = Engine::Instance().DeltaTime();
+    for (auto& [name, left] : robDenyTimes) left -= step;
+}
 
 void MatchLobby::Uninit() {
     lobbys.clear();
