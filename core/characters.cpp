@@ -9,7 +9,6 @@
 #include "core/players.h"
 #include "core/scheduler.h"
 #include "core/server.h"
-#include "core/session_hooks.h"
 #include "core/tools.h"
 #include "platform/log/log.h"
 #include "platform/loop/wall_clock.h"
@@ -40,13 +39,6 @@ void Characters::Init() {
         auto* scheduler = App::Manager<Scheduler>();
         return scheduler ? scheduler->GetTime() : Tools::GetCurrentTimestamp();
     };
-    // The session code's compact descriptions are this service's.
-    auto& hooks = Sessions::SessionHooks();
-    if (!hooks.GetCompactEquip)
-        hooks.GetCompactEquip = [](const std::vector<int>& ids,
-                                   std::function<void(const EquipMap&)> answer) {
-            if (auto* self = App::Manager<Characters>()) self->GetCharatcerCompactEqip(ids, std::move(answer));
-        };
 }
 
 void Characters::Uninit() {

@@ -2,15 +2,17 @@
 
 #include "core/app.h"
 #include "core/app_controller.h"
+#include "core/characters.h"
 #include "core/messages/session_notices.h"
 #include "core/messages/sign_in.h"
 #include "core/server.h"
-#include "core/session_hooks.h"
 #include "core/session_secrets.h"
 #include "core/social_verifier.h"
-#include "platform/json/json.h"
+#include "persistence/database.h"
+#include "persistence/requests.h"
 #include "platform/log/log.h"
 #include "platform/loop/wall_clock.h"
+#include "pve/pve.h"
 
 #include <algorithm>
 
@@ -23,27 +25,6 @@ constexpr double MaxSignInDelay = 30.0;
 
 void Send(const Net::ConnectionPtr& connection, const IEvent& event) {
     if (auto* server = App::Server()) server->Send(connection, event);
-}
-
-// The sign-in answers, bound as the web API client binds (names ignoring case).
-template <class T>
-std::function<void(const Json::Value&)> Bound(std::function<void(const T&)> handler) {
-    return [handler = std::move(handler)](const Json::Value& answer) {
-        T record;
-        Json::BindError error;
-        if (!Json::Bind(answer, record, &error)) {
-            Log::Error("Sign-in answer does not fit: {}", error.ToString());
-            return;
-        }
-        handler(record);
-    };
-}
-
-Json::WriteOptions Camel() {
-    Json::WriteOptions options;
-    options.camelCase = true;
-    options.camelCaseDictionaryKeys = true;
-    return options;
 }
 
 }  // namespace
@@ -203,16 +184,14 @@ void Players::LoginByNickname(const Net::ConnectionPtr& sender, const std::strin
     request.Nickname = nickname;
     request.FacebookRefer = facebookRefer;
     request.Secret = secret;
-    auto& hooks = Sessions::SessionHooks();
-    if (!hooks.WebRequest) return;
-    auto handler = [sender, afterFB, isFb, isGp, isAp](const Models::LoginResponce& answer) {
-        auto* self = App::Manager<Players>();
-        if (!self) return;
-        if (!afterFB.empty() && answer.Data && answer.Refused.empty())
-            self->BindExternal(answer.Data->ID, answer.Data->Name, afterFB, isFb, isGp, isAp);
-        self->ResponceAccountHandler(sender, answer);
-    };
-    hooks.WebRequest("character/login/", Json::Write(request, Camel()), Bound<Models::LoginResponce>(handler));
+    App::Request<Models::LoginResponce>(
+        "character/login/", &request, [sender, afterFB, isFb, isGp, isAp](Models::LoginResponce answer) {
+            auto* self = App::Manager<Players>();
+            if (!self) return;
+            if (!afterFB.empty() && answer.Data && answer.Refused.empty())
+                self->BindExternal(answer.Data->ID, answer.Data->Name, afterFB, isFb, isGp, isAp);
+            self->ResponceAccountHandler(sender, answer);
+        });
 }
 
 void Players::Login(const Net::ConnectionPtr& sender, const std::string& username, const std::string& pwd) {
@@ -223,38 +202,31 @@ void Players::Login(const Net::ConnectionPtr& sender, const std::string& usernam
     Models::LoginRequest request;
     request.Username = username;
     request.Password = pwd;
-    auto& hooks = Sessions::SessionHooks();
-    if (!hooks.WebRequest) return;
-    auto handler = [sender](const Models::LoginResponce& answer) {
+    App::Request<Models::LoginResponce>("user/get/", &request, [sender](Models::LoginResponce answer) {
         if (auto* self = App::Manager<Players>()) self->ResponceAccountHandler(sender, answer);
-    };
-    hooks.WebRequest("user/get/", Json::Write(request, Camel()), Bound<Models::LoginResponce>(handler));
+    });
 }
 
 void Players::BindExternal(int accountId, const std::string& accountName, const std::string& who, bool isFb,
                            bool isGp, bool isAp) {
-    auto& hooks = Sessions::SessionHooks();
-    if (who.empty() || !hooks.AddUserFB) return;
+    auto* db = App::Manager<Database>();
+    if (who.empty() || !db) return;
     // Never move a provider ID from another account, never overwrite one.
-    if (hooks.GetUserByFacebookRefer) {
-        std::string owner = hooks.GetUserByFacebookRefer(who);
-        if (!owner.empty() && owner != accountName) {
-            Log::Info("FACEBOOK DEBUG: {} is bound to another account", who);
-            return;
-        }
+    std::string owner = db->GetUserByFacebookRefer(who);
+    if (!owner.empty() && owner != accountName) {
+        Log::Info("FACEBOOK DEBUG: {} is bound to another account", who);
+        return;
     }
-    if (hooks.GetPryvazka) {
-        std::string refs = hooks.GetPryvazka(accountName) + "||";
-        auto first = refs.find('|');
-        auto second = refs.find('|', first + 1);
-        std::string fb = refs.substr(0, first), gp = refs.substr(first + 1, second - first - 1),
-                    ap = refs.substr(second + 1, refs.find('|', second + 1) - second - 1);
-        if ((isFb && !fb.empty()) || (isGp && !gp.empty()) || (isAp && !ap.empty())) {
-            Log::Info("FACEBOOK DEBUG: account {} keeps its binding", accountId);
-            return;
-        }
+    std::string refs = db->GetPryvazka(accountName) + "||";
+    auto first = refs.find('|');
+    auto second = refs.find('|', first + 1);
+    std::string fb = refs.substr(0, first), gp = refs.substr(first + 1, second - first - 1),
+                ap = refs.substr(second + 1, refs.find('|', second + 1) - second - 1);
+    if ((isFb && !fb.empty()) || (isGp && !gp.empty()) || (isAp && !ap.empty())) {
+        Log::Info("FACEBOOK DEBUG: account {} keeps its binding", accountId);
+        return;
     }
-    hooks.AddUserFB(accountId, who, isFb, isGp, isAp);
+    db->AddUserFB(accountId, who, isFb, isGp, isAp);
 }
 
 void Players::SendLogged(const Net::ConnectionPtr& connection, const std::shared_ptr<Entites::Account>& account,
@@ -270,8 +242,8 @@ void Players::SendLogged(const Net::ConnectionPtr& connection, const std::shared
 
 void Players::ReloadSkills(const std::shared_ptr<Entites::Account>& account) {
     auto character = account->CurrentCharacter();
-    auto& hooks = Sessions::SessionHooks();
-    if (character && hooks.ReloadSkills) hooks.ReloadSkills(*character);
+    auto* db = App::Manager<Database>();
+    if (character && db) character->Skills() = db->GetCharacterSkills(character->ID);
 }
 
 void Players::ResponceAccountHandler(const Net::ConnectionPtr& connection, const Models::LoginResponce& responce) {
@@ -285,9 +257,9 @@ void Players::ResponceAccountHandler(const Net::ConnectionPtr& connection, const
     }
     auto player = GetPlayer(responce.Data->ID);
     Log::Info("FACEBOOK DEBUG: response ");
-    auto& hooks = Sessions::SessionHooks();
+    auto* pve = App::Manager<PvE>();
     if (player) {
-        if (hooks.ForgetRoomQuery) hooks.ForgetRoomQuery(responce.Data->ID);
+        if (pve) pve->curQueryRooms.erase(responce.Data->ID);
         Log::Info("LOGIN DEBUG: player not null");
         UpdateAccountHandler(responce, connection);
         return;
@@ -311,7 +283,7 @@ void Players::ResponceAccountHandler(const Net::ConnectionPtr& connection, const
     SendLogged(connection, account, responce.Secret);
     Log::Info("LOGIN DEBUG: send logged");
     ReloadSkills(account);
-    if (hooks.HandleClearLevel) hooks.HandleClearLevel(connection, *account);
+    if (pve) pve->HandleClearLevel(connection, account);
 }
 
 void Players::UpdateAccountHandler(const Models::LoginResponce& responce, const Net::ConnectionPtr& connection) {
@@ -329,8 +301,7 @@ void Players::UpdateAccountHandler(const Models::LoginResponce& responce, const 
     SendLogged(connection, account, responce.Secret);
     Log::Info("LOGIN DEBUG: send logged 2");
     ReloadSkills(account);
-    auto& hooks = Sessions::SessionHooks();
-    if (hooks.HandleClearLevel) hooks.HandleClearLevel(connection, *account);
+    if (auto* pve = App::Manager<PvE>()) pve->HandleClearLevel(connection, account);
 }
 
 // ---- saving and summaries ----
@@ -342,8 +313,8 @@ void Players::SaveAccount(const std::shared_ptr<Entites::Account>& acc, bool sav
     auto character = player->Account->CurrentCharacter();
     if (!character) return;
     character->UpdateDailyGift();
-    auto& hooks = Sessions::SessionHooks();
-    if (saveToApi && hooks.SaveAccount) hooks.SaveAccount(*player->Account);
+    auto* db = App::Manager<Database>();
+    if (saveToApi && db) db->SaveAccount(*player->Account);
 }
 
 void Players::GetEquip(int charID, std::function<void(std::shared_ptr<CompactEquip>)> callback) {
@@ -357,8 +328,7 @@ void Players::GetEquip(int charID, std::function<void(std::shared_ptr<CompactEqu
 
 void Players::GetEquip(const std::vector<int>& characters,
                        std::function<void(const Sys::Dictionary<int, std::shared_ptr<CompactEquip>>&)> callback) {
-    auto& hooks = Sessions::SessionHooks();
-    if (hooks.GetCompactEquip) hooks.GetCompactEquip(characters, std::move(callback));
+    if (auto* service = App::Manager<Characters>()) service->GetCharatcerCompactEqip(characters, std::move(callback));
 }
 
 // ---- reconnection ----
