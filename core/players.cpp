@@ -1,5 +1,7 @@
 #include "core/players.h"
 
+#include "battle/battles.h"
+#include "battle/models/battle.h"
 #include "core/app.h"
 #include "core/app_controller.h"
 #include "core/characters.h"
@@ -27,6 +29,15 @@ void Send(const Net::ConnectionPtr& connection, const IEvent& event) {
     if (auto* server = App::Server()) server->Send(connection, event);
 }
 
+// The battle proxy the battle manager holds on a connection, if any.
+std::shared_ptr<Entites::Proxy> ProxyOn(const Net::ConnectionPtr& connection) {
+    auto* battles = App::Manager<Battles>();
+    if (!battles || !connection) return nullptr;
+    for (const auto& proxy : battles->Proxies)
+        if (proxy && proxy->Connection == connection) return proxy;
+    return nullptr;
+}
+
 }  // namespace
 
 Players::Players() = default;
@@ -44,16 +55,6 @@ void Players::Init() {
     else
         SocialSignIn::SetVerifier(nullptr);
     disconnectSub_ = AppController::OnServerDisconnected.Add([this](const Net::ConnectionPtr& c) { OnDisconnected(c); });
-    Managers::Server::IsSignedIn = [](const Net::ConnectionPtr& connection) {
-        auto* self = App::Manager<Players>();
-        return self && self->GetPlayer(connection) != nullptr;
-    };
-    Managers::Server::CurrentCharacterId = [](const Net::ConnectionPtr& connection) {
-        auto* self = App::Manager<Players>();
-        auto player = self ? self->GetPlayer(connection) : nullptr;
-        auto character = player ? player->Account->_CurrentCharacter : nullptr;
-        return character ? character->ID : -1;
-    };
 }
 
 double Players::Now() {
@@ -329,6 +330,37 @@ void Players::GetEquip(int charID, std::function<void(std::shared_ptr<CompactEqu
 void Players::GetEquip(const std::vector<int>& characters,
                        std::function<void(const Sys::Dictionary<int, std::shared_ptr<CompactEquip>>&)> callback) {
     if (auto* service = App::Manager<Characters>()) service->GetCharatcerCompactEqip(characters, std::move(callback));
+}
+
+// ---- liveness ----
+
+void Players::PongPlayer(const Net::ConnectionPtr& conn) {
+    auto account = GetAccount(conn);
+    if (!account) return;
+    PingTimers[account->ID] = Now();
+    auto player = GetPlayer(account->ID);
+    if (player && player->State == Entites::Player::States::InBack) {
+        PlayerDidForeground(conn);
+        player->State = Entites::Player::States::Active;
+    }
+}
+
+void Players::PlayerDidBackground(const Net::ConnectionPtr& connection) {
+    Log::Info("PING: did background");
+    auto proxy = GetPlayer(connection) ? ProxyOn(connection) : nullptr;
+    if (!proxy) return;
+    auto battle = proxy->Battle.lock();
+    if (battle && battle->IsPvE()) battle->State(Models::Battle::BattleState::Paused);
+    Log::Info("PING: pause proxy");
+}
+
+void Players::PlayerDidForeground(const Net::ConnectionPtr& connection) {
+    Log::Info("PING: did foreground");
+    auto proxy = GetPlayer(connection) ? ProxyOn(connection) : nullptr;
+    auto battle = proxy ? proxy->Battle.lock() : nullptr;
+    if (!battle || battle->InDialog) return;
+    battle->State(Models::Battle::BattleState::Active);
+    Log::Info("PING: resume proxy");
 }
 
 // ---- reconnection ----

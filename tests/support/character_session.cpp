@@ -50,8 +50,6 @@ void CharacterSessionFixture::TearDown() {
     Frames(2);
     peer.reset();
     ManagersContainer::UnregisterAll();
-    Managers::Server::CurrentCharacterId = nullptr;
-    Managers::Server::IsSignedIn = nullptr;
     root.reset();
     TrafficLog::CloseAllForTests();
     std::filesystem::remove_all(folder);
