@@ -93,6 +93,11 @@ TEST_F(SchedulerTest, ABrokenOrRefusedCheckIsNotApplied) {
 }
 
 TEST_F(SchedulerTest, DeliveredItemsReplaceAmountsOrAreAppendedToTheSignedInInventory) {
+    // Without the inventories (a role that has none) delivered items are skipped.
+    scheduler->Tick(10.0);
+    ASSERT_TRUE(web.Answer("characters/check/", Check(900, R"({"ID":7,"Character":50,"Amount":2})")));
+    EXPECT_EQ(scheduler->MinClientVersion, "1.2.3");
+
     ManagersContainer::RegisterManager(std::make_shared<Managers::Properties>());
     auto* inventories = App::Manager<Managers::Properties>();
     auto holder = std::make_shared<Models::PropertiesHolder>(1, 50);
