@@ -1,40 +1,29 @@
 #include "core/login_info_manager.h"
 
+#include "core/app.h"
 #include "core/entities/character.h"
 #include "core/models/character.h"
-#include "core/session_hooks.h"
 #include "core/tools.h"
-#include "platform/json/json.h"
-#include "platform/log/log.h"
+#include "persistence/requests.h"
 #include "platform/loop/wall_clock.h"
-
-#include "core/app.h"
 
 namespace Managers {
 
 namespace {
 
 template <class T>
-std::function<void(const Json::Value&)> Handler(void (LoginInfoManager::*method)(const T&)) {
-    return [method](const Json::Value& answer) {
-        T record;
-        Json::BindError error;
-        if (!Json::Bind(answer, record, &error)) {
-            Log::Error("Login information answer does not fit: {}", error.ToString());
-            return;
-        }
-        if (auto* self = App::Manager<LoginInfoManager>()) (self->*method)(record);
+std::function<void(T)> Handler(void (LoginInfoManager::*method)(const T&)) {
+    return [method](T answer) {
+        if (auto* self = App::Manager<LoginInfoManager>()) (self->*method)(answer);
     };
 }
 
 }  // namespace
 
 void LoginInfoManager::Init() {
-    auto& hooks = Sessions::SessionHooks();
-    if (!hooks.WebRequest) return;
-    hooks.WebRequest("characters/get_last_login/", std::nullopt, Handler(&LoginInfoManager::LoginInfoHandler));
-    hooks.WebRequest("characters/get_levels/", std::nullopt, Handler(&LoginInfoManager::LevelHandler));
-    hooks.WebRequest("characters/get_names/", std::nullopt, Handler(&LoginInfoManager::NamesHandler));
+    App::Request<LoginInfoResponse>("characters/get_last_login/", Handler(&LoginInfoManager::LoginInfoHandler));
+    App::Request<LoginLevelResponse>("characters/get_levels/", Handler(&LoginInfoManager::LevelHandler));
+    App::Request<NamesResponse>("characters/get_names/", Handler(&LoginInfoManager::NamesHandler));
 }
 
 void LoginInfoManager::Check() {
@@ -104,9 +93,7 @@ void LoginInfoManager::LastLoginChanged(int CharacterID, const Sys::DateTime& La
     LastLoginResponse request;
     request.characterID = CharacterID;
     request.lastLogin = unix;
-    auto& hooks = Sessions::SessionHooks();
-    Json::WriteOptions options;
-    if (hooks.WebRequest) hooks.WebRequest("characters/set_last_login/", Json::Write(request, options), nullptr);
+    App::Request<std::string>("characters/set_last_login/", &request, std::function<void(std::string)>());
 }
 
 }  // namespace Managers

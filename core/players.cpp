@@ -1,17 +1,20 @@
 #include "core/players.h"
 
+#include "battle/battles.h"
+#include "battle/models/battle.h"
 #include "core/app.h"
 #include "core/app_controller.h"
 #include "core/characters.h"
 #include "core/messages/session_notices.h"
 #include "core/messages/sign_in.h"
 #include "core/server.h"
-#include "core/session_hooks.h"
 #include "core/session_secrets.h"
 #include "core/social_verifier.h"
-#include "platform/json/json.h"
+#include "persistence/database.h"
+#include "persistence/requests.h"
 #include "platform/log/log.h"
 #include "platform/loop/wall_clock.h"
+#include "pve/pve.h"
 
 #include <algorithm>
 
@@ -26,25 +29,13 @@ void Send(const Net::ConnectionPtr& connection, const IEvent& event) {
     if (auto* server = App::Server()) server->Send(connection, event);
 }
 
-// The sign-in answers, bound as the web API client binds (names ignoring case).
-template <class T>
-std::function<void(const Json::Value&)> Bound(std::function<void(const T&)> handler) {
-    return [handler = std::move(handler)](const Json::Value& answer) {
-        T record;
-        Json::BindError error;
-        if (!Json::Bind(answer, record, &error)) {
-            Log::Error("Sign-in answer does not fit: {}", error.ToString());
-            return;
-        }
-        handler(record);
-    };
-}
-
-Json::WriteOptions Camel() {
-    Json::WriteOptions options;
-    options.camelCase = true;
-    options.camelCaseDictionaryKeys = true;
-    return options;
+// The battle proxy the battle manager holds on a connection, if any.
+std::shared_ptr<Entites::Proxy> ProxyOn(const Net::ConnectionPtr& connection) {
+    auto* battles = App::Manager<Battles>();
+    if (!battles || !connection) return nullptr;
+    for (const auto& proxy : battles->Proxies)
+        if (proxy && proxy->Connection == connection) return proxy;
+    return nullptr;
 }
 
 }  // namespace
@@ -64,16 +55,6 @@ void Players::Init() {
     else
         SocialSignIn::SetVerifier(nullptr);
     disconnectSub_ = AppController::OnServerDisconnected.Add([this](const Net::ConnectionPtr& c) { OnDisconnected(c); });
-    Managers::Server::IsSignedIn = [](const Net::ConnectionPtr& connection) {
-        auto* self = App::Manager<Players>();
-        return self && self->GetPlayer(connection) != nullptr;
-    };
-    Managers::Server::CurrentCharacterId = [](const Net::ConnectionPtr& connection) {
-        auto* self = App::Manager<Players>();
-        auto player = self ? self->GetPlayer(connection) : nullptr;
-        auto character = player ? player->Account->_CurrentCharacter : nullptr;
-        return character ? character->ID : -1;
-    };
 }
 
 double Players::Now() {
@@ -204,16 +185,14 @@ void Players::LoginByNickname(const Net::ConnectionPtr& sender, const std::strin
     request.Nickname = nickname;
     request.FacebookRefer = facebookRefer;
     request.Secret = secret;
-    auto& hooks = Sessions::SessionHooks();
-    if (!hooks.WebRequest) return;
-    auto handler = [sender, afterFB, isFb, isGp, isAp](const Models::LoginResponce& answer) {
-        auto* self = App::Manager<Players>();
-        if (!self) return;
-        if (!afterFB.empty() && answer.Data && answer.Refused.empty())
-            self->BindExternal(answer.Data->ID, answer.Data->Name, afterFB, isFb, isGp, isAp);
-        self->ResponceAccountHandler(sender, answer);
-    };
-    hooks.WebRequest("character/login/", Json::Write(request, Camel()), Bound<Models::LoginResponce>(handler));
+    App::Request<Models::LoginResponce>(
+        "character/login/", &request, [sender, afterFB, isFb, isGp, isAp](Models::LoginResponce answer) {
+            auto* self = App::Manager<Players>();
+            if (!self) return;
+            if (!afterFB.empty() && answer.Data && answer.Refused.empty())
+                self->BindExternal(answer.Data->ID, answer.Data->Name, afterFB, isFb, isGp, isAp);
+            self->ResponceAccountHandler(sender, answer);
+        });
 }
 
 void Players::Login(const Net::ConnectionPtr& sender, const std::string& username, const std::string& pwd) {
@@ -224,38 +203,31 @@ void Players::Login(const Net::ConnectionPtr& sender, const std::string& usernam
     Models::LoginRequest request;
     request.Username = username;
     request.Password = pwd;
-    auto& hooks = Sessions::SessionHooks();
-    if (!hooks.WebRequest) return;
-    auto handler = [sender](const Models::LoginResponce& answer) {
+    App::Request<Models::LoginResponce>("user/get/", &request, [sender](Models::LoginResponce answer) {
         if (auto* self = App::Manager<Players>()) self->ResponceAccountHandler(sender, answer);
-    };
-    hooks.WebRequest("user/get/", Json::Write(request, Camel()), Bound<Models::LoginResponce>(handler));
+    });
 }
 
 void Players::BindExternal(int accountId, const std::string& accountName, const std::string& who, bool isFb,
                            bool isGp, bool isAp) {
-    auto& hooks = Sessions::SessionHooks();
-    if (who.empty() || !hooks.AddUserFB) return;
+    auto* db = App::Manager<Database>();
+    if (who.empty() || !db) return;
     // Never move a provider ID from another account, never overwrite one.
-    if (hooks.GetUserByFacebookRefer) {
-        std::string owner = hooks.GetUserByFacebookRefer(who);
-        if (!owner.empty() && owner != accountName) {
-            Log::Info("FACEBOOK DEBUG: {} is bound to another account", who);
-            return;
-        }
+    std::string owner = db->GetUserByFacebookRefer(who);
+    if (!owner.empty() && owner != accountName) {
+        Log::Info("FACEBOOK DEBUG: {} is bound to another account", who);
+        return;
     }
-    if (hooks.GetPryvazka) {
-        std::string refs = hooks.GetPryvazka(accountName) + "||";
-        auto first = refs.find('|');
-        auto second = refs.find('|', first + 1);
-        std::string fb = refs.substr(0, first), gp = refs.substr(first + 1, second - first - 1),
-                    ap = refs.substr(second + 1, refs.find('|', second + 1) - second - 1);
-        if ((isFb && !fb.empty()) || (isGp && !gp.empty()) || (isAp && !ap.empty())) {
-            Log::Info("FACEBOOK DEBUG: account {} keeps its binding", accountId);
-            return;
-        }
+    std::string refs = db->GetPryvazka(accountName) + "||";
+    auto first = refs.find('|');
+    auto second = refs.find('|', first + 1);
+    std::string fb = refs.substr(0, first), gp = refs.substr(first + 1, second - first - 1),
+                ap = refs.substr(second + 1, refs.find('|', second + 1) - second - 1);
+    if ((isFb && !fb.empty()) || (isGp && !gp.empty()) || (isAp && !ap.empty())) {
+        Log::Info("FACEBOOK DEBUG: account {} keeps its binding", accountId);
+        return;
     }
-    hooks.AddUserFB(accountId, who, isFb, isGp, isAp);
+    db->AddUserFB(accountId, who, isFb, isGp, isAp);
 }
 
 void Players::SendLogged(const Net::ConnectionPtr& connection, const std::shared_ptr<Entites::Account>& account,
@@ -271,8 +243,8 @@ void Players::SendLogged(const Net::ConnectionPtr& connection, const std::shared
 
 void Players::ReloadSkills(const std::shared_ptr<Entites::Account>& account) {
     auto character = account->CurrentCharacter();
-    auto& hooks = Sessions::SessionHooks();
-    if (character && hooks.ReloadSkills) hooks.ReloadSkills(*character);
+    auto* db = App::Manager<Database>();
+    if (character && db) character->Skills() = db->GetCharacterSkills(character->ID);
 }
 
 void Players::ResponceAccountHandler(const Net::ConnectionPtr& connection, const Models::LoginResponce& responce) {
@@ -286,9 +258,9 @@ void Players::ResponceAccountHandler(const Net::ConnectionPtr& connection, const
     }
     auto player = GetPlayer(responce.Data->ID);
     Log::Info("FACEBOOK DEBUG: response ");
-    auto& hooks = Sessions::SessionHooks();
+    auto* pve = App::Manager<PvE>();
     if (player) {
-        if (hooks.ForgetRoomQuery) hooks.ForgetRoomQuery(responce.Data->ID);
+        if (pve) pve->curQueryRooms.erase(responce.Data->ID);
         Log::Info("LOGIN DEBUG: player not null");
         UpdateAccountHandler(responce, connection);
         return;
@@ -312,7 +284,7 @@ void Players::ResponceAccountHandler(const Net::ConnectionPtr& connection, const
     SendLogged(connection, account, responce.Secret);
     Log::Info("LOGIN DEBUG: send logged");
     ReloadSkills(account);
-    if (hooks.HandleClearLevel) hooks.HandleClearLevel(connection, *account);
+    if (pve) pve->HandleClearLevel(connection, account);
 }
 
 void Players::UpdateAccountHandler(const Models::LoginResponce& responce, const Net::ConnectionPtr& connection) {
@@ -330,8 +302,7 @@ void Players::UpdateAccountHandler(const Models::LoginResponce& responce, const 
     SendLogged(connection, account, responce.Secret);
     Log::Info("LOGIN DEBUG: send logged 2");
     ReloadSkills(account);
-    auto& hooks = Sessions::SessionHooks();
-    if (hooks.HandleClearLevel) hooks.HandleClearLevel(connection, *account);
+    if (auto* pve = App::Manager<PvE>()) pve->HandleClearLevel(connection, account);
 }
 
 // ---- saving and summaries ----
@@ -343,8 +314,8 @@ void Players::SaveAccount(const std::shared_ptr<Entites::Account>& acc, bool sav
     auto character = player->Account->CurrentCharacter();
     if (!character) return;
     character->UpdateDailyGift();
-    auto& hooks = Sessions::SessionHooks();
-    if (saveToApi && hooks.SaveAccount) hooks.SaveAccount(*player->Account);
+    auto* db = App::Manager<Database>();
+    if (saveToApi && db) db->SaveAccount(*player->Account);
 }
 
 void Players::GetEquip(int charID, std::function<void(std::shared_ptr<CompactEquip>)> callback) {
@@ -359,6 +330,37 @@ void Players::GetEquip(int charID, std::function<void(std::shared_ptr<CompactEqu
 void Players::GetEquip(const std::vector<int>& characters,
                        std::function<void(const Sys::Dictionary<int, std::shared_ptr<CompactEquip>>&)> callback) {
     if (auto* service = App::Manager<Characters>()) service->GetCharatcerCompactEqip(characters, std::move(callback));
+}
+
+// ---- liveness ----
+
+void Players::PongPlayer(const Net::ConnectionPtr& conn) {
+    auto account = GetAccount(conn);
+    if (!account) return;
+    PingTimers[account->ID] = Now();
+    auto player = GetPlayer(account->ID);
+    if (player && player->State == Entites::Player::States::InBack) {
+        PlayerDidForeground(conn);
+        player->State = Entites::Player::States::Active;
+    }
+}
+
+void Players::PlayerDidBackground(const Net::ConnectionPtr& connection) {
+    Log::Info("PING: did background");
+    auto proxy = GetPlayer(connection) ? ProxyOn(connection) : nullptr;
+    if (!proxy) return;
+    auto battle = proxy->Battle.lock();
+    if (battle && battle->IsPvE()) battle->State(Models::Battle::BattleState::Paused);
+    Log::Info("PING: pause proxy");
+}
+
+void Players::PlayerDidForeground(const Net::ConnectionPtr& connection) {
+    Log::Info("PING: did foreground");
+    auto proxy = GetPlayer(connection) ? ProxyOn(connection) : nullptr;
+    auto battle = proxy ? proxy->Battle.lock() : nullptr;
+    if (!battle || battle->InDialog) return;
+    battle->State(Models::Battle::BattleState::Active);
+    Log::Info("PING: resume proxy");
 }
 
 // ---- reconnection ----

@@ -79,6 +79,11 @@ public:
     // The liveness, expiry and reconnection passes come with the disconnect
     // handling; until then a frame does nothing here.
     void Tick() {}
+    // Liveness: the answer to a ping, and the application going to the
+    // background or coming back, which pause and resume a PvE battle.
+    void PongPlayer(const Net::ConnectionPtr& conn);
+    void PlayerDidBackground(const Net::ConnectionPtr& connection);
+    void PlayerDidForeground(const Net::ConnectionPtr& connection);
     void OnDisconnected(const Net::ConnectionPtr&) {}
     void PlayerReconnect(const Net::ConnectionPtr& sender, const std::string& account,
                          const std::optional<std::string>& character, const std::string& scene);

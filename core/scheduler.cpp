@@ -4,9 +4,10 @@
 #include "core/messages/session_notices.h"
 #include "core/players.h"
 #include "core/server.h"
-#include "core/session_hooks.h"
 #include "core/tools.h"
-#include "platform/json/json.h"
+#include "economy/properties.h"
+#include "economy/statistics.h"
+#include "persistence/requests.h"
 #include "platform/log/log.h"
 #include "platform/loop/wall_clock.h"
 
@@ -47,17 +48,8 @@ void Scheduler::GloryTimer(double value) {
 
 void Scheduler::CharacterHandler() {
     if (!Tools::IsHeadless()) return;
-    auto& hooks = Sessions::SessionHooks();
-    if (!hooks.WebRequest) return;
     Models::CharacterDelta empty;
-    Json::WriteOptions options;
-    hooks.WebRequest("characters/check/", Json::Write(empty, options), [](const Json::Value& answer) {
-        Models::CharacterDelta delta;
-        Json::BindError error;
-        if (!Json::Bind(answer, delta, &error)) {
-            Log::Error("Server check answer does not fit: {}", error.ToString());
-            return;
-        }
+    App::Request<Models::CharacterDelta>("characters/check/", &empty, [](Models::CharacterDelta delta) {
         if (auto* self = App::Manager<Scheduler>()) self->ResponceHandler(delta);
     });
 }
@@ -71,17 +63,19 @@ void Scheduler::ResponceHandler(const Models::CharacterDelta& responce) {
     MinClientVersion = responce.MinClientVersion;
     Log::Info("---- check");
 
-    auto& hooks = Sessions::SessionHooks();
+    auto* inventories = App::Manager<Properties>();
     for (const auto& item : responce.Items) {
         if (!item) continue;
         Log::Info("---- iter item {}", item->ID);
         if (!item->Character) continue;
-        Sessions::ItemHolder* holder = hooks.GetHolderByCharacter ? hooks.GetHolderByCharacter(*item->Character)
-                                                                  : nullptr;
+        auto holder = inventories ? inventories->GetHolderByCharacter(*item->Character) : nullptr;
         Log::Info("---- try to find holder {} - {}", item->Account, *item->Character);
         if (!holder) continue;
         Log::Info("---- founded");
-        auto& items = holder->Items();
+        auto changed = [&holder](const std::shared_ptr<Models::Property>& one) {
+            if (holder->OnChangeItem.HasSubscribers()) holder->OnChangeItem.Invoke(one);
+        };
+        auto& items = holder->properties;
         std::shared_ptr<Models::Property> same;
         for (const auto& held : items) {
             if (held && held->ID == item->ID) {
@@ -92,22 +86,23 @@ void Scheduler::ResponceHandler(const Models::CharacterDelta& responce) {
         if (same) {
             Log::Info("---- added");
             same->Amount = item->Amount;
-            holder->ChangeItem(same);
+            changed(same);
         } else {
             Log::Info("---- created");
             items.push_back(item);
-            holder->ChangeItem(item);
+            changed(item);
         }
     }
 
     auto* players = App::Manager<Players>();
     if (!players) return;
+    auto* statistics = App::Manager<Statistics>();
     if (responce.ResetWins == 1) {
         for (const auto& player : players->All()) {
             auto character = player->Account ? player->Account->CurrentCharacter() : nullptr;
             if (!character) continue;
             Log::Info("WINS reset {}", character->Name);
-            if (hooks.SetStatistic) hooks.SetStatistic(player->Account->ID, character->ID, "victories", 0);
+            if (statistics) statistics->SetStatistic(player->Account->ID, character->ID, "victories", 0);
             character->Set(::Definitions::AttributeCode::WinsToday, 0);
         }
     }
@@ -124,14 +119,14 @@ void Scheduler::ResponceHandler(const Models::CharacterDelta& responce) {
 
 void Scheduler::WriteLevelStayTime() {
     auto* players = App::Manager<Players>();
-    auto& hooks = Sessions::SessionHooks();
-    if (!players || !hooks.SetStatistic) return;
+    auto* statistics = App::Manager<Statistics>();
+    if (!players || !statistics) return;
     for (const auto& player : players->All()) {
         auto character = player->Account ? player->Account->CurrentCharacter() : nullptr;
         if (!character) continue;
         auto model = character->GetModel();
         double minutes = (WallClock::LocalNow() - model->LastLevelUp.ToUnixSeconds()) / 60.0;
-        hooks.SetStatistic(player->Account->ID, character->ID, "levelStayTime", static_cast<int>(minutes));
+        statistics->SetStatistic(player->Account->ID, character->ID, "levelStayTime", static_cast<int>(minutes));
     }
 }
 

@@ -3,6 +3,7 @@
 #include "core/app.h"
 #include "core/app_controller.h"
 #include "core/messages/message.h"
+#include "core/players.h"
 #include "core/serialize_provider.h"
 #include "core/tools.h"
 #include "platform/log/log.h"
@@ -25,9 +26,6 @@ void ConfigureNetwork(Net::Settings& settings, const Config& config) {
 }
 
 namespace Managers {
-
-std::function<int(const Net::ConnectionPtr&)> Server::CurrentCharacterId;
-std::function<bool(const Net::ConnectionPtr&)> Server::IsSignedIn;
 
 Server::Server() : serverVersion(ApplicationVersion) {}
 
@@ -149,7 +147,11 @@ void Server::LogCustomByMessage(const Net::ConnectionPtr& connection, const ICom
 }
 
 TrafficLog::Writer* Server::WriterFor(const Net::ConnectionPtr& connection, int& characterId) {
-    characterId = CurrentCharacterId ? CurrentCharacterId(connection) : -1;
+    // The stored current character only: a log line never picks one.
+    auto* players = App::Manager<Players>();
+    auto player = players ? players->GetPlayer(connection) : nullptr;
+    auto character = player && player->Account ? player->Account->_CurrentCharacter : nullptr;
+    characterId = character ? character->ID : -1;
     if (characterId < 0) return nullptr;
     return TrafficLog::CharacterWriter(DataFolder(), characterId);
 }

@@ -8,7 +8,6 @@
 #include "platform/event/multicast.h"
 #include "platform/net/connection_fwd.h"
 
-#include <functional>
 #include <memory>
 #include <string>
 
@@ -42,12 +41,6 @@ public:
     void LogCustom(const std::string& message);
     // `m` is not read; the text goes to the sender's character log.
     void LogCustomByMessage(const Net::ConnectionPtr& connection, const ICommand& m, const std::string& message);
-
-    // What the server asks of the session manager, which registers these:
-    // the ID of the sender's current character (-1 without one) and whether
-    // the connection belongs to a signed-in player.
-    static std::function<int(const Net::ConnectionPtr&)> CurrentCharacterId;
-    static std::function<bool(const Net::ConnectionPtr&)> IsSignedIn;
 
     void CommandHandler(const Net::NetworkMessage& message);
 

@@ -1,6 +1,8 @@
 #include "core/session_steps.h"
 
-#include "core/session_hooks.h"
+#include "core/app.h"
+#include "matchmaking/match_lobby.h"
+#include "matchmaking/parties.h"
 
 namespace Server {
 
@@ -10,9 +12,8 @@ void SchedulerTick::OnUpdate() {
 
 void PlayersTick::OnUpdate() {
     if (manager) manager->Tick();
-    auto& hooks = Sessions::SessionHooks();
-    if (hooks.PartiesTick) hooks.PartiesTick();
-    if (hooks.MatchLobbyTick) hooks.MatchLobbyTick();
+    if (auto* parties = App::Manager<Managers::Parties>()) parties->Tick();
+    if (auto* lobby = App::Manager<Managers::MatchLobby>()) lobby->Tick();
 }
 
 }  // namespace Server

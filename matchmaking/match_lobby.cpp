@@ -1,8 +1,15 @@
 #include "matchmaking/match_lobby.h"
 
 #include "core/models/character.h"
+#include "platform/loop/engine.h"
 
 namespace Managers {
+
+void MatchLobby::Tick() {
+    // Entries are never removed: they keep falling below zero.
+    const float step = Engine::Instance().DeltaTime();
+    for (auto& [name, left] : robDenyTimes) left -= step;
+}
 
 void MatchLobby::Uninit() {
     lobbys.clear();

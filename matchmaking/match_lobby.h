@@ -1,6 +1,7 @@
 #pragma once
 // The best-of-three duel lobbies and the robbery protections. Opening a
-// lobby, its choice phases, rounds and results are not built yet.
+// lobby, its choice phases, rounds and results, the duel-decline cooldowns
+// and the state dump are not built yet.
 
 #include "core/manager.h"
 #include "matchmaking/models/lobby_match.h"
@@ -19,6 +20,9 @@ public:
     void Init() override {}
     void Uninit() override;
     bool Ready() override { return true; }
+
+    // Once per frame: the robbery protections fall by the frame's time step.
+    void Tick();
 
     // The lobby a human participant is mapped to, or null.
     std::shared_ptr<Models::LobbyMatch> FindLobby(int charId);

@@ -2,18 +2,23 @@
 // once here and registered by full name at start-up.
 
 #include "matchmaking/match_lobby.h"
+#include "matchmaking/messages/friends.h"
 #include "matchmaking/messages/lobby.h"
 #include "matchmaking/messages/party.h"
 #include "matchmaking/messages/tournament.h"
 #include "matchmaking/models/battle_result.h"
 #include "matchmaking/models/lobby_match.h"
 #include "matchmaking/models/tournament_match.h"
+#include "matchmaking/parties.h"
 #include "matchmaking/tournament_lobby.h"
 // The characters that the lobby records hold by pointer.
 #include "core/models/character.h"
 
 // matchmaking/match_lobby.h
 REFLECT_DEFINE(Managers::MatchLobby)
+
+// matchmaking/messages/friends.h
+REFLECT_DEFINE(UpdateFriendsEvent)
 
 // matchmaking/messages/lobby.h
 REFLECT_DEFINE(JoinLobbyEvent)
@@ -35,3 +40,6 @@ REFLECT_DEFINE(Models::TournamentMatch)
 
 // matchmaking/tournament_lobby.h
 REFLECT_DEFINE(Managers::TournamentLobby)
+
+// matchmaking/parties.h
+REFLECT_DEFINE(Managers::Parties)

@@ -39,15 +39,7 @@ Db::Value V(bool value) { return static_cast<std::int64_t>(value ? 1 : 0); }
 
 }  // namespace
 
-Database::Database() {
-    // The logged-in account's current character, from the player registry.
-    CurrentCharacterOf = [](int accountId) {
-        auto* players = App::Manager<Players>();
-        auto account = players ? players->GetAccount(accountId) : nullptr;
-        auto character = account ? account->CurrentCharacter() : nullptr;
-        return character ? character->ID : 0;
-    };
-}
+Database::Database() = default;
 Database::~Database() = default;
 
 Db::Settings Database::SettingsFromConfig() {
@@ -254,7 +246,10 @@ void Database::AddCharacterAchievemnt(int characterId, int achievementId) {
 }
 
 void Database::SetAchievementProgress(const Models::AchievementProgress& achievement, int owner) {
-    int characterId = CurrentCharacterOf ? CurrentCharacterOf(owner) : 0;
+    auto* players = App::Manager<Players>();
+    auto account = players ? players->GetAccount(owner) : nullptr;
+    auto character = account ? account->CurrentCharacter() : nullptr;
+    int characterId = character ? character->ID : 0;
     if (characterId == 0 || !achievement.achievement) return;
     int achievementId = achievement.achievement->ID;
     if (gateway->Request<Models::AchievementProgress>(Sql(S::AchievementRow), {V(achievementId), V(characterId)}))

@@ -7,12 +7,10 @@
 #include "core/manager.h"
 #include "persistence/database_gateway.h"
 #include "persistence/database_statements.h"
-#include "platform/event/multicast.h"
 
 #include <cstdint>
 #include <functional>
 #include <memory>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -162,18 +160,6 @@ public:
     // ---- logs ----
     void SavePlayerLog(const std::string& characterName, const std::string& happens);
     void SaveAnalytics(const GlobalMessage& message);
-
-    // ---- what the layers above supply ----
-    // A character's friend IDs after a friend change, for the social
-    // subsystem to send the compact descriptions (an empty list included).
-    Multicast<int, const std::vector<int>&> OnFriendListChanged;
-    // The duel lobby's robbery protection of a character name, if any.
-    std::function<std::optional<float>(const std::string& name)> RobberyProtection;
-    // A character's current statistic value by key (0 when unknown).
-    std::function<int(int acc, int chr, const std::string& key)> GetStatitic;
-    // The current character ID of a logged-in account; 0 when not logged in
-    // (the player registry unless replaced).
-    std::function<int(int accountId)> CurrentCharacterOf;
 
     // The connection the statements run on (tests and tools).
     Db::Connection* Connection() { return gateway ? &gateway->Connection() : nullptr; }

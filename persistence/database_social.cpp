@@ -1,6 +1,12 @@
 // Chat, friends and duel history.
+#include "core/app.h"
+#include "core/login_info_manager.h"
 #include "core/models/character.h"
 #include "core/models/compact_equip.h"
+#include "core/players.h"
+#include "core/server.h"
+#include "matchmaking/match_lobby.h"
+#include "matchmaking/messages/friends.h"
 #include "matchmaking/models/battle_result.h"
 #include "persistence/database.h"
 #include "persistence/models/chat_message.h"
@@ -68,14 +74,16 @@ int Database::GetUnreadGlobalChatMessagesCount(const Sys::DateTime& date) {
 }
 
 Database::List<Models::ChatMessage> Database::ModifyChatMessages(List<Models::ChatMessage> messages) {
+    auto* lobby = App::Manager<MatchLobby>();
     for (auto& message : messages) {
         if (!message) continue;
         auto character = GetCharacterByName(message->Sender);
         if (!character) continue;
         message->Level = character->Level;
         message->Power = character->Power;
-        if (message->Money != 0 && RobberyProtection) {
-            if (auto protection = RobberyProtection(message->Sender)) message->tmRob = *protection;
+        if (message->Money != 0 && lobby) {
+            auto protection = lobby->robDenyTimes.find(message->Sender);
+            if (protection != lobby->robDenyTimes.end()) message->tmRob = protection->second;
         }
         message->charo = character;
         message->equipo = EquipOf(*character);
@@ -113,6 +121,52 @@ void Database::DeleteFriend(int char1, int char2) {
     ChangeFriends(char1, char2, false);
 }
 
+namespace {
+
+// The connections of the signed-in players whose current character it is.
+std::vector<Net::ConnectionPtr> PlayersOf(int character) {
+    std::vector<Net::ConnectionPtr> found;
+    auto* players = App::Manager<Players>();
+    if (!players) return found;
+    for (const auto& player : players->All()) {
+        auto current = player->Account ? player->Account->CurrentCharacter() : nullptr;
+        if (current && current->ID == character) found.push_back(player->Connection);
+    }
+    return found;
+}
+
+void Send(int character, const UpdateFriendsEvent& event) {
+    auto* server = App::Server();
+    if (!server) return;
+    for (const auto& connection : PlayersOf(character)) server->Send(connection, event);
+}
+
+// Sends a character's friend list, with each friend's compact description,
+// to its signed-in players.
+void TellFriends(int character, const std::vector<int>& ids) {
+    auto* players = App::Manager<Players>();
+    // Only a signed-in side is told, so an offline one costs no web call.
+    if (!players || PlayersOf(character).empty()) return;
+    if (ids.empty()) {
+        Send(character, UpdateFriendsEvent());
+        return;
+    }
+    players->GetEquip(ids, [character, ids](const Sys::Dictionary<int, std::shared_ptr<CompactEquip>>& map) {
+        auto* info = App::Manager<LoginInfoManager>();
+        std::vector<std::shared_ptr<CompactEquip>> friends;
+        for (int id : ids) {
+            const auto* entry = map.Find(id);
+            if (!entry || !*entry) continue;
+            (*entry)->charid = id;
+            if (info) (*entry)->lastlogin = info->GetLastLogin(id);
+            friends.push_back(*entry);
+        }
+        Send(character, UpdateFriendsEvent(std::move(friends)));
+    });
+}
+
+}  // namespace
+
 // Tells both sides their friend IDs; the other party is listed after an
 // accept (even one the limit refused) and left out after a delete.
 void Database::ChangeFriends(int char1, int char2, bool add) {
@@ -126,8 +180,8 @@ void Database::ChangeFriends(int char1, int char2, bool add) {
     };
     std::vector<int> first = idsOf(char1, char2);
     std::vector<int> second = idsOf(char2, char1);
-    OnFriendListChanged.Invoke(char1, first);
-    OnFriendListChanged.Invoke(char2, second);
+    TellFriends(char1, first);
+    TellFriends(char2, second);
 }
 
 Database::List<Models::FriendRequest> Database::ListFriendList(int char1) {

@@ -5,6 +5,7 @@
 #include "persistence/models/social.h"
 
 #include "core/app.h"
+#include "economy/statistics.h"
 
 #include <algorithm>
 
@@ -57,13 +58,14 @@ Database::Ptr<Models::ChapterAnswer> Database::GetFullChapterAnswer(const std::s
     auto opened = GetUserTakenChapters(username);
     auto* document = App::Definitions();
     if (!document) return answer;
+    auto* statistics = App::Manager<Statistics>();
     for (const auto& chapter : document->MapChapter) {
         auto one = std::make_shared<Models::OneChapter>();
         one->id = chapter.ID;
         if (Contains(opened, chapter.ID)) {
             one->available = 1;
         } else {
-            int value = GetStatitic ? GetStatitic(acc, chr, chapter.GoalStatistic) : 0;
+            int value = statistics ? statistics->GetStatitic(acc, chr, chapter.GoalStatistic) : 0;
             // Opens only when the statistic stands exactly at the goal.
             if (value == chapter.GoalStaticticAmount) {
                 one->available = 1;
@@ -82,10 +84,11 @@ Database::Ptr<Models::ChapterAnswer> Database::GetFullChapterAnswer_old(const st
     auto answer = std::make_shared<Models::ChapterAnswer>();
     auto* document = App::Definitions();
     if (!document) return answer;
+    auto* statistics = App::Manager<Statistics>();
     for (const auto& chapter : document->MapChapter) {
         auto one = std::make_shared<Models::OneChapter>();
         one->id = chapter.ID;
-        int value = GetStatitic ? GetStatitic(acc, chr, chapter.GoalStatistic) : 0;
+        int value = statistics ? statistics->GetStatitic(acc, chr, chapter.GoalStatistic) : 0;
         one->available = value >= chapter.GoalStaticticAmount ? 1 : 0;
         one->takenReward = GetChapterRewardTaken(username, chapter.ID);
         one->completedGoals = GetUserPassedLevels(username, chapter.ID);

@@ -35,7 +35,9 @@ bool Connected(int accountId) {
 
 void PvE::Uninit() {
     holders.clear();
+    levels.clear();
     awaitingHolders.clear();
+    curQueryRooms.clear();
 }
 
 void PvE::CreateHolder(const std::shared_ptr<Entites::Account>& acc, const std::shared_ptr<Entites::Character>& chr) {
@@ -101,6 +103,27 @@ void PvE::RemoveAccountHolders(int acc) {
     auto ofAccount = [acc](const Holder& h) { return h && h->Account == acc; };
     std::erase_if(holders, ofAccount);
     std::erase_if(awaitingHolders, ofAccount);
+}
+
+void PvE::HandleClearLevel(const Net::ConnectionPtr&, const std::shared_ptr<Entites::Account>& acc) {
+    if (!acc) return;
+    using Member = std::shared_ptr<Entites::Account> MapLevelProgress::*;
+    std::shared_ptr<MapLevelProgress> run;
+    for (Member member : {&MapLevelProgress::Owner, &MapLevelProgress::Acc1, &MapLevelProgress::Acc2}) {
+        auto found = std::find_if(levels.begin(), levels.end(), [&](const auto& level) {
+            return level && level.get()->*member && (level.get()->*member)->ID == acc->ID;
+        });
+        if (found != levels.end()) {
+            run = *found;
+            break;
+        }
+    }
+    if (!run) return;
+    // Forcing the deaths of the run's units, which ends it as lost, comes
+    // with the units; the account's proxies go now.
+    if (auto* battles = App::Manager<Battles>())
+        std::erase_if(battles->Proxies,
+                      [&](const auto& p) { return p && p->Account && p->Account->Name == acc->Name; });
 }
 
 }  // namespace Managers

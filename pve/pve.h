@@ -1,13 +1,15 @@
 #pragma once
 // The PvE campaign's per-character map progress holders: one online per
 // selected character, parked aside while its player is disconnected. The
-// map, quests, level runs and town assaults are not built yet.
+// map, quests, town assaults and the level runs beyond their members are
+// not built yet.
 
 #include "core/manager.h"
 #include "persistence/models/pve_progress.h"
 #include "platform/net/connection_fwd.h"
 #include "pve/models/quests_holder.h"
 
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -21,6 +23,15 @@ namespace Managers {
 class PvE : public IManager {
 public:
     using Holder = std::shared_ptr<Models::QuestsHolder>;
+
+    // One map-level run: its owner and up to two allies. Its rooms, units,
+    // goals and clock are not built yet.
+    class MapLevelProgress {
+    public:
+        std::shared_ptr<Entites::Account> Owner;
+        std::shared_ptr<Entites::Account> Acc1;
+        std::shared_ptr<Entites::Account> Acc2;
+    };
 
     void Init() override {}
     void Uninit() override;
@@ -38,9 +49,14 @@ public:
     void RemoveHolder(int acc, int chr);
     // Online and parked holders alike.
     void RemoveAccountHolders(int acc);
+    // Ends whatever run the account was still in (owner or ally).
+    void HandleClearLevel(const Net::ConnectionPtr& sender, const std::shared_ptr<Entites::Account>& acc);
 
     std::vector<Holder> holders;
+    std::vector<std::shared_ptr<MapLevelProgress>> levels;
     std::vector<Holder> awaitingHolders;
+    // Account ID -> 1 once the client reported its battle scene, 0 before.
+    std::map<int, int> curQueryRooms;
 
     REFLECT(PvE, "Managers.PvE")
 };

@@ -4,14 +4,10 @@
 #include "client/shell/dict_correction.h"
 #include "client/shell/gui.h"
 #include "core/app.h"
+#include "core/players.h"
 #include "core/server.h"
 #include "persistence/definitions/definitions_holder.h"
 #include "platform/log/log.h"
-
-namespace NoticeHooks {
-std::function<void(const Net::ConnectionPtr&)> PongPlayer;
-std::function<void(const Net::ConnectionPtr&)> PlayerDidBackground;
-}  // namespace NoticeHooks
 
 const char* const ShowAlertEvent::Keys[11] = {
     "",
@@ -87,18 +83,19 @@ void ForceReconnectEvent::Execute() {
 }
 
 void PongCommand::Execute(const Net::ConnectionPtr& connection) {
-    if (NoticeHooks::PongPlayer) NoticeHooks::PongPlayer(connection);
+    if (auto* players = App::Manager<Managers::Players>()) players->PongPlayer(connection);
 }
 
 void DidBackgroundCommand::Execute(const Net::ConnectionPtr& connection) {
-    if (NoticeHooks::PlayerDidBackground) NoticeHooks::PlayerDidBackground(connection);
+    if (auto* players = App::Manager<Managers::Players>()) players->PlayerDidBackground(connection);
 }
 
 void LogCommand::Execute(const Net::ConnectionPtr& connection) {
     // Only a signed-in player may write to the shared log, one bounded line
     // at a time, so no peer can forge lines or flood the file.
     auto* server = App::Server();
-    if (!server || !Managers::Server::IsSignedIn || !Managers::Server::IsSignedIn(connection)) return;
+    auto* players = App::Manager<Managers::Players>();
+    if (!server || !players || !players->GetPlayer(connection)) return;
     std::string text;
     text.reserve(std::min(Message.size(), MaxLength));
     for (char c : Message) {

@@ -5,7 +5,6 @@
 #include "core/messages/message.h"
 
 #include <cstddef>
-#include <functional>
 #include <string>
 
 class ShowAlertEvent : public IEvent {
@@ -102,10 +101,3 @@ public:
 
     REFLECT(LogCommand, "LogCommand", FIELD(Message))
 };
-
-// What the notices ask of the session manager, which registers these:
-// the answer to a ping, and a player's application going to the background.
-namespace NoticeHooks {
-extern std::function<void(const Net::ConnectionPtr&)> PongPlayer;
-extern std::function<void(const Net::ConnectionPtr&)> PlayerDidBackground;
-}  // namespace NoticeHooks

@@ -1,6 +1,5 @@
 #include "core/messages/sign_in.h"
 
-
 #include "client/battle/visualizers.h"
 #include "client/shell/canvas_controller.h"
 #include "client/shell/gui.h"
@@ -8,19 +7,20 @@
 #include "client/shell/login_window_controller.h"
 #include "client/widgets/battle_chat_panel_widget_view.h"
 #include "core/app.h"
-#include "economy/properties.h"
-#include "economy/statistics.h"
-#include "pve/pve.h"
 #include "core/client.h"
 #include "core/players.h"
 #include "core/scheduler.h"
 #include "core/server.h"
-#include "core/session_hooks.h"
 #include "core/social_verifier.h"
 #include "diagnostics/analytics_controller.h"
+#include "economy/properties.h"
+#include "economy/statistics.h"
+#include "matchmaking/parties.h"
+#include "persistence/database.h"
+#include "persistence/requests.h"
+#include "pve/pve.h"
 #include "platform/log/log.h"
 #include "platform/loop/wall_clock.h"
-#include "platform/random/random.h"
 
 #include <charconv>
 #include <cmath>
@@ -49,16 +49,6 @@ std::optional<std::array<int, 3>> ParseVersion(const std::string& text) {
 }
 
 std::string Flag(bool value) { return value ? "True" : "False"; }
-
-std::string GuestName() {
-    auto& hooks = Sessions::SessionHooks();
-    if (hooks.GetRandomString) return "Guest_" + hooks.GetRandomString(6, 6);
-    static const std::string letters = "abcdefghijklmnopqrstuvwxyz0123456789";
-    std::string name = "Guest_";
-    for (int i = 0; i < 6; ++i)
-        name += letters[static_cast<std::size_t>(Random::Shared().Range(0, static_cast<int>(letters.size())))];
-    return name;
-}
 
 }  // namespace
 
@@ -103,7 +93,7 @@ void LoginCommand::Execute(const Net::ConnectionPtr& sender) {
 
 void CheckFacebookCommand::Execute(const Net::ConnectionPtr& sender) {
     auto* players = App::Manager<Managers::Players>();
-    auto& hooks = Sessions::SessionHooks();
+    auto* db = App::Manager<Managers::Database>();
     const std::string external = who.value_or("");
     const std::string stored = player.value_or("");
     const std::string auth = autho.value_or("");
@@ -112,7 +102,7 @@ void CheckFacebookCommand::Execute(const Net::ConnectionPtr& sender) {
     const bool verified = !external.empty() && (isFb || isGp || isAp) &&
                           SocialSignIn::Verifier().Verify(external, token.value_or(""), isFb, isGp, isAp);
     std::string bound;
-    if (verified && hooks.GetUserByFacebookRefer) bound = hooks.GetUserByFacebookRefer(external);
+    if (verified && db) bound = db->GetUserByFacebookRefer(external);
 
     {
         std::ofstream check("login_check.txt", std::ios::trunc);
@@ -141,7 +131,7 @@ void CheckFacebookCommand::Execute(const Net::ConnectionPtr& sender) {
 
     const std::string proof = secret.value_or("");
     if (!auth.empty()) {
-        std::string refs = hooks.GetPryvazka ? hooks.GetPryvazka(auth) : std::string();
+        std::string refs = db ? db->GetPryvazka(auth) : std::string();
         refs += "||";
         auto first = refs.find('|');
         auto second = refs.find('|', first + 1);
@@ -158,7 +148,7 @@ void CheckFacebookCommand::Execute(const Net::ConnectionPtr& sender) {
     }
 
     if (stored.empty()) {
-        std::string guest = GuestName();
+        std::string guest = "Guest_" + Managers::Parties::GetRandomString(6, 6);
         CheckLoggy loggy;
         loggy.login = guest;
         Send(sender, loggy);
@@ -190,8 +180,8 @@ void LoginUpdateRefer::Execute(const Net::ConnectionPtr& sender) {
         return;
     }
     if (fbRefer.value_or("").empty()) return;
-    auto& hooks = Sessions::SessionHooks();
-    if (hooks.UpdateFBreferByNick) hooks.UpdateFBreferByNick(account->Name, *fbRefer, true, false, false);
+    if (auto* db = App::Manager<Managers::Database>())
+        db->UpdateFBreferByNick(account->Name, *fbRefer, true, false, false);
 }
 
 void PushTokenReceiveCommand::Execute(const Net::ConnectionPtr& sender) {
@@ -204,9 +194,7 @@ void PushTokenReceiveCommand::Execute(const Net::ConnectionPtr& sender) {
     SetTokenRequest request;
     request.accountID = account->ID;
     request.token = Token;
-    auto& hooks = Sessions::SessionHooks();
-    Json::WriteOptions options;
-    if (hooks.WebRequest) hooks.WebRequest("characters/set_token/", Json::Write(request, options), nullptr);
+    App::Request<std::string>("characters/set_token/", &request, std::function<void(std::string)>());
 }
 
 void LogoutCommand::Execute(const Net::ConnectionPtr& sender) {

@@ -2,7 +2,6 @@
 // One character's inventory while it is signed in. Items are stored through
 // the web back end; the answer gives a new item its database ID.
 
-#include "core/session_hooks.h"
 #include "economy/models/property.h"
 #include "platform/event/multicast.h"
 
@@ -13,7 +12,7 @@
 
 namespace Models {
 
-class PropertiesHolder : public Sessions::ItemHolder, public std::enable_shared_from_this<PropertiesHolder> {
+class PropertiesHolder : public std::enable_shared_from_this<PropertiesHolder> {
 public:
     using Item = std::shared_ptr<Property>;
     using Predicate = std::function<bool(const Property&)>;
@@ -26,12 +25,6 @@ public:
     const int OwnerCharacter;  // character ID
     std::vector<Item> properties;
     int autoIndex = 0;
-
-    // As the server check sees the inventory.
-    std::vector<Item>& Items() override { return properties; }
-    void ChangeItem(const Item& item) override {
-        if (OnChangeItem.HasSubscribers()) OnChangeItem.Invoke(item);
-    }
 
     // A bag stack of a stackable type grows; otherwise a new item is made.
     // The callback gets the item once storage answered.

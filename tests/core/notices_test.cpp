@@ -1,10 +1,13 @@
 #include "core/messages/notices.h"
 
+#include "battle/battles.h"
+#include "battle/models/battle.h"
 #include "client/shell/creation_preloader.h"
 #include "client/shell/gui.h"
 #include "core/app.h"
 #include "core/app_controller.h"
 #include "core/managers_container.h"
+#include "core/players.h"
 #include "core/serialize_provider.h"
 #include "core/server.h"
 #include "core/tools.h"
@@ -14,6 +17,7 @@
 #include "tests/support/client_shell.h"
 #include "tests/support/engine_fixture.h"
 #include "tests/support/sample_document.h"
+#include "tests/support/session_server.h"
 
 #include <gtest/gtest.h>
 
@@ -140,42 +144,132 @@ TEST_F(NoticesTest, ErrorLogAndForcedReconnect) {
     EXPECT_TRUE(gui->ReconnectWindow->IsShown());
 }
 
-TEST_F(NoticesTest, ServerSideCommandsReachTheSessionHooks) {
-    std::vector<std::string> seen;
-    NoticeHooks::PongPlayer = [&](const Net::ConnectionPtr&) { seen.push_back("pong"); };
-    NoticeHooks::PlayerDidBackground = [&](const Net::ConnectionPtr&) { seen.push_back("background"); };
-    RoundTrip(PongCommand())->Execute(nullptr);
-    RoundTrip(DidBackgroundCommand())->Execute(nullptr);
+TEST_F(NoticesTest, TheForegroundCommandCarriesItsTargetAndDoesNothing) {
     DidForegroundCommand foreground;
     foreground.toWhom = 2;
     EXPECT_EQ(RoundTrip(foreground)->toWhom, 2);
     RoundTrip(foreground)->Execute(nullptr);
-    EXPECT_EQ(seen, (std::vector<std::string>{"pong", "background"}));
-    NoticeHooks::PongPlayer = nullptr;
-    NoticeHooks::PlayerDidBackground = nullptr;
+    EXPECT_TRUE(RoundTrip(PongCommand()));
+    EXPECT_TRUE(RoundTrip(DidBackgroundCommand()));
 }
 
-TEST_F(NoticesTest, LogCommandWritesOneBoundedLineForSignedInPlayersOnly) {
-    const auto folder = std::filesystem::temp_directory_path() / ("notices_test_" + std::to_string(::getpid()));
-    std::filesystem::remove_all(folder);
-    Tools::Platform().editor = false;
-    AppController root;
-    root.Config.DataFolder = folder.string();
-    ManagersContainer::RegisterManager(std::make_unique<Managers::Server>());
-    bool signedIn = false;
-    Managers::Server::IsSignedIn = [&](const Net::ConnectionPtr&) { return signedIn; };
+namespace {
 
-    RoundTrip(LogCommand("forged\nline"))->Execute(nullptr);
-    signedIn = true;
-    RoundTrip(LogCommand("12:00 fake\r\nGET COMMAND FROM userid=1"))->Execute(nullptr);
-    RoundTrip(LogCommand(std::string(5000, 'x')))->Execute(nullptr);
+// The liveness and log commands as a signed-in player's client sends them.
+class NoticesServerTest : public EngineFixture {
+protected:
+    void SetUp() override {
+        EngineFixture::SetUp();
+        ASSERT_TRUE(web.Running());
+        root = std::make_unique<AppController>();
+        session = std::make_unique<SessionServer>(*root, web);
+        ManagersContainer::RegisterManager(std::make_shared<Managers::Battles>());
+        peer = &session->Connect();
+        connection = session->SignIn(*peer, 10, "alpha", {{100, "Hero"}});
+        ASSERT_NE(connection, nullptr);
+        stranger = &session->Connect();
+    }
+    void TearDown() override {
+        connection.reset();
+        session.reset();
+        ManagersContainer::UnregisterAll();
+        root.reset();
+        EngineFixture::TearDown();
+    }
+    // A battle the sender's connection takes part in, through a proxy.
+    std::shared_ptr<Models::Battle> Battle(bool pvp, Models::Battle::BattleState state, bool dialog = false) {
+        auto battle = std::make_shared<Models::Battle>();
+        battle->IsPvP = pvp;
+        battle->InDialog = dialog;
+        battle->State(state);
+        App::Manager<Managers::Battles>()->Proxies.push_back(std::make_shared<Entites::Proxy>(
+            connection, session->Players().GetAccount(10), std::weak_ptr<Entites::Unit>(), battle));
+        return battle;
+    }
+    void Send(EventPeer& from, const ICommand& command) {
+        from.Send(command);
+        for (int i = 0; i < 3; ++i) Frames(1, 0.02f);
+    }
 
-    std::ifstream in(folder / "userlogs" / "all.log");
+    Log::Capture log;
+    ScriptedWebApi web;
+    std::unique_ptr<AppController> root;
+    std::unique_ptr<SessionServer> session;
+    EventPeer* peer = nullptr;
+    EventPeer* stranger = nullptr;
+    Net::ConnectionPtr connection;
+};
+
+}  // namespace
+
+TEST_F(NoticesServerTest, BackgroundPausesOnlyThePvEBattleOfTheSender) {
+    using State = Models::Battle::BattleState;
+    struct Case {
+        bool pvp;
+        State expected;
+    };
+    for (const Case& c : {Case{false, State::Paused}, Case{true, State::Active}}) {
+        App::Manager<Managers::Battles>()->Proxies.clear();
+        auto battle = Battle(c.pvp, State::Active);
+        log.Clear();
+        Send(*peer, DidBackgroundCommand());
+        EXPECT_EQ(battle->State(), c.expected) << c.pvp;
+        EXPECT_TRUE(log.Contains("PING: did background"));
+        EXPECT_TRUE(log.Contains("PING: pause proxy"));
+    }
+    // Without a proxy on the connection, or from a connection without a
+    // player, nothing is paused.
+    auto other = std::make_shared<Models::Battle>();
+    other->State(State::Active);
+    App::Manager<Managers::Battles>()->Proxies = {std::make_shared<Entites::Proxy>(
+        nullptr, session->Players().GetAccount(10), std::weak_ptr<Entites::Unit>(), other)};
+    for (EventPeer* from : {peer, stranger}) {
+        log.Clear();
+        Send(*from, DidBackgroundCommand());
+        EXPECT_TRUE(log.Contains("PING: did background"));
+        EXPECT_FALSE(log.Contains("PING: pause proxy"));
+    }
+    EXPECT_EQ(other->State(), State::Active);
+}
+
+TEST_F(NoticesServerTest, PongRecordsTheAnswerTimeAndBringsABackgroundPlayerBack) {
+    using State = Models::Battle::BattleState;
+    auto& players = session->Players();
+    WallClock::SetFake(1'700'000'000.0);
+    Send(*peer, PongCommand());
+    ASSERT_EQ(players.PingTimers.count(10), 1u);
+    EXPECT_DOUBLE_EQ(players.PingTimers[10], Managers::Players::Now());
+    EXPECT_FALSE(log.Contains("PING: did foreground"));  // it was active
+
+    // In the background, a pong resumes its battle unless a dialogue runs.
+    for (bool dialog : {false, true}) {
+        App::Manager<Managers::Battles>()->Proxies.clear();
+        auto battle = Battle(false, State::Paused, dialog);
+        players.GetPlayer(10)->State = Entites::Player::States::InBack;
+        WallClock::Advance(7.0);
+        log.Clear();
+        Send(*peer, PongCommand());
+        EXPECT_DOUBLE_EQ(players.PingTimers[10], Managers::Players::Now());
+        EXPECT_EQ(players.GetPlayer(10)->State, Entites::Player::States::Active);
+        EXPECT_TRUE(log.Contains("PING: did foreground"));
+        EXPECT_EQ(battle->State(), dialog ? State::Paused : State::Active) << dialog;
+        EXPECT_EQ(log.Contains("PING: resume proxy"), !dialog);
+    }
+
+    // A pong from a connection without a player records nothing.
+    Send(*stranger, PongCommand());
+    EXPECT_EQ(players.PingTimers.size(), 1u);
+    EXPECT_TRUE(log.Contains("CODING ERROR: not found player by connection"));
+}
+
+TEST_F(NoticesServerTest, LogCommandWritesOneBoundedLineForSignedInPlayersOnly) {
+    const auto file = std::filesystem::path(root->Config.DataFolder) / "userlogs" / "all.log";
+    Send(*stranger, LogCommand("forged\nline"));
+    Send(*peer, LogCommand("12:00 fake\r\nGET COMMAND FROM userid=1"));
+    Send(*peer, LogCommand(std::string(5000, 'x')));
+
+    std::ifstream in(file);
     std::stringstream s;
     s << in.rdbuf();
     EXPECT_EQ(s.str(), "12:00 fakeGET COMMAND FROM userid=1\n" + std::string(LogCommand::MaxLength, 'x') + "\n");
-
-    Managers::Server::IsSignedIn = nullptr;
-    ManagersContainer::UnregisterAll();
-    std::filesystem::remove_all(folder);
 }

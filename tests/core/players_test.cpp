@@ -1,11 +1,19 @@
 #include "core/players.h"
 
+#include "battle/battles.h"
+#include "battle/models/skill_info.h"
 #include "core/app.h"
+#include "core/app_controller.h"
+#include "core/characters.h"
 #include "core/managers_container.h"
 #include "core/messages/sign_in.h"
+#include "persistence/database.h"
 #include "platform/log/log.h"
+#include "pve/pve.h"
+#include "tests/support/database_fixture.h"
 #include "tests/support/engine_fixture.h"
-#include "tests/support/session_fakes.h"
+#include "tests/support/scripted_web_api.h"
+#include "tests/support/session_server.h"
 
 #include <gtest/gtest.h>
 
@@ -28,19 +36,15 @@ std::shared_ptr<Models::Character> Record(int id, const std::string& name) {
 
 Json::Value AccountAnswer(int id, const std::string& name, std::vector<std::pair<int, std::string>> characters,
                           const std::string& secret = "") {
-    Json::Value chars = Json::Value::array();
-    for (auto& [cid, cname] : characters) chars.push_back({{"ID", cid}, {"Name", cname}, {"CharacterClass", "Knight"}});
-    Json::Value answer = {{"error", ""},
-                          {"data", {{"ID", id}, {"Name", name}, {"FacebookRefer", ""}, {"IsStuff", false},
-                                    {"Characters", chars}}}};
-    if (!secret.empty()) answer["secret"] = secret;
-    return answer;
+    return SessionServer::AccountAnswer(id, name, characters, secret);
 }
 
 class PlayersTest : public EngineFixture {
 protected:
     void SetUp() override {
         EngineFixture::SetUp();
+        ASSERT_TRUE(web.Running());
+        web.Attach();
         ManagersContainer::RegisterManager(std::make_shared<Managers::Players>());
         players = App::Manager<Managers::Players>();
     }
@@ -54,7 +58,8 @@ protected:
         ASSERT_TRUE(web.Answer("character/login/", AccountAnswer(id, name, std::move(chars))));
     }
 
-    FakeSessionHooks web;
+    Log::Capture log;
+    ScriptedWebApi web;
     Managers::Players* players = nullptr;
 };
 
@@ -121,7 +126,7 @@ TEST_F(PlayersTest, LookupsSearchConnectedPlayersOnly) {
     EXPECT_EQ(players->GetCharacter("Hero")->ID, 100);
     EXPECT_EQ(players->GetCharacter(999), nullptr);
 
-    Log::Capture log;
+    log.Clear();
     EXPECT_EQ(players->GetAccount(Net::ConnectionPtr()), nullptr);
     EXPECT_TRUE(log.Contains("CODING ERROR: try to get account for null connection"));
     EXPECT_EQ(players->GetAccount(FakeConnection(2)), nullptr);
@@ -132,16 +137,27 @@ TEST_F(PlayersTest, SignInPostsNicknameAndSecretAndAddsTheEntry) {
     int added = 0;
     players->OnAddConnection.Add([&](const Net::ConnectionPtr&) { ++added; });
     players->LoginByNickname(FakeConnection(0), "alpha", std::string("ref"), "", false, false, false, "s3cret");
-    ASSERT_EQ(web.calls.size(), 1u);
-    EXPECT_EQ(web.calls[0].path, "character/login/");
-    EXPECT_EQ((*web.calls[0].body)["nickname"], "alpha");
-    EXPECT_EQ((*web.calls[0].body)["secret"], "s3cret");
+    ASSERT_TRUE(web.WaitFor("character/login/"));
+    auto calls = web.Calls();
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_EQ(calls[0].text, R"({"nickname":"alpha","facebookRefer":"ref","secret":"s3cret"})");
     EXPECT_TRUE(players->players.empty());
 
-    web.Answer("character/login/", AccountAnswer(10, "alpha", {{100, "Hero"}}));
+    ASSERT_TRUE(web.Answer("character/login/", AccountAnswer(10, "alpha", {{100, "Hero"}})));
     ASSERT_EQ(players->players.size(), 1u);
     EXPECT_EQ(added, 1);
     EXPECT_EQ(players->ReconnectToken(10).size(), 64u);
+    // The secret of the body never reaches the log.
+    for (const auto& entry : log.Entries()) EXPECT_EQ(entry.text.find("s3cret"), std::string::npos) << entry.text;
+}
+
+TEST_F(PlayersTest, PasswordSignInPostsTheNameAndPassword) {
+    players->Login(FakeConnection(0), "alpha", "pass-word");
+    ASSERT_TRUE(web.WaitFor("user/get/"));
+    EXPECT_EQ(web.Calls()[0].text, R"({"username":"alpha","password":"pass-word"})");
+    ASSERT_TRUE(web.Answer("user/get/", AccountAnswer(10, "alpha", {})));
+    EXPECT_EQ(players->GetAccount(FakeConnection(0))->Name, "alpha");
+    for (const auto& entry : log.Entries()) EXPECT_EQ(entry.text.find("pass-word"), std::string::npos) << entry.text;
 }
 
 TEST_F(PlayersTest, RepeatedSignInMovesTheEntryToTheNewConnection) {
@@ -173,7 +189,9 @@ TEST_F(PlayersTest, SignInDropsTheAwaitingEntryOfTheAccount) {
 TEST_F(PlayersTest, RefusedProofMakesNoSessionAndSlowsTheNextTry) {
     SignIn(0, 10, "alpha", {{100, "Hero"}});
     players->LoginByNickname(FakeConnection(1), "alpha", std::nullopt, "", false, false, false, "wrong");
-    web.Answer("character/login/", Json::Value{{"error", ""}, {"data", nullptr}, {"refused", "wrong secret"}});
+    ASSERT_TRUE(
+        web.Answer("character/login/", Json::Value{{"error", ""}, {"data", nullptr}, {"refused", "wrong secret"}}));
+    EXPECT_TRUE(log.Contains("LOGIN DEBUG: refused: wrong secret"));
     EXPECT_EQ(players->players.size(), 1u);
     EXPECT_EQ(players->players[0]->Connection, FakeConnection(0));
     // Without the connection being kept alive the limit has nothing to hold
@@ -182,30 +200,35 @@ TEST_F(PlayersTest, RefusedProofMakesNoSessionAndSlowsTheNextTry) {
     Net::ConnectionPtr held(owned, reinterpret_cast<Net::Connection*>(owned.get()));
     players->SignInRefused(held, "wrong secret");
     EXPECT_GT(players->SignInDelay(held), 0.0);
-    web.calls.clear();
+    web.Clear();
     players->LoginByNickname(held, "alpha", std::nullopt, "", false, false, false, "s");
-    EXPECT_TRUE(web.calls.empty());
+    ASSERT_TRUE(web.Settle());
+    EXPECT_TRUE(web.Calls().empty());
 }
 
-TEST_F(PlayersTest, AnAnswerWithoutAccountDataMakesNoEntry) {
-    players->LoginByNickname(FakeConnection(0), "alpha", std::nullopt, "", false, false, false, "");
-    web.Answer("character/login/", Json::Value{{"error", ""}, {"data", nullptr}});
-    EXPECT_TRUE(players->players.empty());
-}
-
-TEST_F(PlayersTest, SaveAccountWritesOnlyConnectedAccountsWithACharacter) {
-    int saved = 0;
-    Sessions::SessionHooks().SaveAccount = [&](Entites::Account&) { ++saved; };
-    SignIn(0, 10, "alpha", {{100, "Hero"}});
-    SignIn(1, 11, "beta", {});
-    players->SaveAccount(10);
-    EXPECT_EQ(saved, 0);
-    players->SaveAccount(players->GetAccount(10), true);
-    EXPECT_EQ(saved, 1);
-    players->SaveAccount(players->GetAccount(11), true);
-    players->SaveAccount(nullptr, true);
-    players->SaveAccount(77);
-    EXPECT_EQ(saved, 1);
+TEST_F(PlayersTest, AnAnswerThatIsBrokenOrWithoutAccountDataMakesNoEntry) {
+    struct Case {
+        std::string body;
+        std::string logged;
+    };
+    const std::vector<Case> cases{
+        {R"({"error":"","data":null})", "FACEBOOK DEBUG: response "},
+        {R"({"error":"","data":"alpha"})", "does not fit"},
+        {R"({"error":"","data":{"ID":"ten","Name":"alpha"}})", "does not fit"},
+        {R"({"error":"no such account"})", "no such account"},
+        {R"([{"error":""}])", "is not a JSON object"},
+        {"<html>busy</html>", "is not a JSON object"},
+    };
+    for (const auto& c : cases) {
+        log.Clear();
+        players->LoginByNickname(FakeConnection(0), "alpha", std::nullopt, "", false, false, false, "");
+        ASSERT_TRUE(web.AnswerText("character/login/", c.body)) << c.body;
+        EXPECT_TRUE(players->players.empty()) << c.body;
+        EXPECT_TRUE(log.ContainsPart(c.logged)) << c.body;
+    }
+    // A good answer afterwards still signs in.
+    SignIn(0, 10, "alpha", {});
+    EXPECT_EQ(players->players.size(), 1u);
 }
 
 TEST_F(PlayersTest, ReconnectTokenBelongsToItsOwnSession) {
@@ -215,6 +238,191 @@ TEST_F(PlayersTest, ReconnectTokenBelongsToItsOwnSession) {
     EXPECT_FALSE(players->CheckReconnectToken("alpha", players->ReconnectToken(11)));
     EXPECT_FALSE(players->CheckReconnectToken("alpha", ""));
     EXPECT_FALSE(players->CheckReconnectToken("nobody", players->ReconnectToken(10)));
+}
+
+TEST_F(PlayersTest, GetEquipAsksTheCharacterServiceAndPassesTheAskedCharacterOrNull) {
+    ManagersContainer::RegisterManager(std::make_shared<Managers::Characters>());
+    int found = 0, missing = 0;
+    players->GetEquip(5, [&](std::shared_ptr<CompactEquip> e) { found += e != nullptr && e->level == 9; });
+    ASSERT_TRUE(web.Answer("characters/get_compact_equip/",
+                           Json::Value::parse(R"({"error":"","data":{"5":{"level":9}}})")));
+    players->GetEquip(6, [&](std::shared_ptr<CompactEquip> e) { missing += e == nullptr; });
+    ASSERT_TRUE(web.Answer("characters/get_compact_equip/", Json::Value::parse(R"({"error":"","data":{}})")));
+    EXPECT_EQ(found, 1);
+    EXPECT_EQ(missing, 1);
+    Sys::Dictionary<int, std::shared_ptr<CompactEquip>> both;
+    players->GetEquip(std::vector<int>{5, 6}, [&](const auto& map) { both = map; });
+    ASSERT_TRUE(web.Answer("characters/get_compact_equip/",
+                           Json::Value::parse(R"({"error":"","data":{"5":{},"6":{}}})")));
+    EXPECT_EQ(both.Count(), 2u);
+    auto asked = web.Calls("characters/get_compact_equip/");
+    ASSERT_EQ(asked.size(), 3u);
+    EXPECT_EQ(asked[0].text, R"({"data":"5"})");
+    EXPECT_EQ(asked[2].text, R"({"data":"5,6"})");
+}
+
+// Sign-in with the database: skills are reloaded and accounts saved there.
+class PlayersStorageTest : public DatabaseFixture {
+protected:
+    void SetUp() override {
+        DatabaseFixture::SetUp();
+        if (HasFatalFailure()) return;
+        ASSERT_TRUE(web.Running());
+        root = std::make_unique<AppController>();
+        root->Config.DatabaseAddress = Settings().Socket;
+        root->Config.DatabaseBase = Settings().Database;
+        root->Config.DatabaseUsername = Settings().User;
+        root->Config.DatabasePassword = Settings().Password;
+        web.Attach();
+        ManagersContainer::RegisterManager(std::make_shared<Managers::Database>());
+        ManagersContainer::RegisterManager(std::make_shared<Managers::Players>());
+        players = App::Manager<Managers::Players>();
+        db = App::Manager<Managers::Database>();
+    }
+    void TearDown() override {
+        ManagersContainer::UnregisterAll();
+        root.reset();
+        DatabaseFixture::TearDown();
+    }
+    int InsertCharacter(const std::string& name) {
+        auto r = Sql().Execute("INSERT INTO character_character (name, level_id, clas_id, gold) VALUES (?, 1, 10, 0)",
+                               {name});
+        EXPECT_TRUE(r.Ok) << r.Error;
+        return static_cast<int>(r.LastInsertId);
+    }
+    void SignIn(int connection, int id, const std::string& name, std::vector<std::pair<int, std::string>> chars) {
+        players->LoginByNickname(FakeConnection(connection), name, std::nullopt, "", false, false, false, "s");
+        ASSERT_TRUE(web.Answer("character/login/", AccountAnswer(id, name, std::move(chars))));
+    }
+
+    ScriptedWebApi web;
+    std::unique_ptr<AppController> root;
+    Managers::Players* players = nullptr;
+    Managers::Database* db = nullptr;
+};
+
+TEST_F(PlayersStorageTest, SignInReloadsTheCurrentCharactersSkillsFromStorage) {
+    int hero = InsertCharacter("Hero");
+    Models::SkillInfo skill;
+    skill.Skill = 31;
+    skill.Slot = 2;
+    skill.Level = 4;
+    db->SetSkill(skill, hero);
+    SignIn(0, 10, "alpha", {{hero, "Hero"}});
+    auto character = players->GetAccount(10)->CurrentCharacter();
+    ASSERT_EQ(character->Skills().size(), 1u);
+    EXPECT_EQ(character->Skills()[0]->Skill, 31);
+    EXPECT_EQ(character->Skills()[0]->Level, 4);
+
+    // Signing in again reads them again.
+    skill.Level = 5;
+    db->SetSkill(skill, hero);
+    SignIn(1, 10, "alpha", {{hero, "Hero"}});
+    character = players->GetAccount(10)->CurrentCharacter();
+    ASSERT_EQ(character->Skills().size(), 1u);
+    EXPECT_EQ(character->Skills()[0]->Level, 5);
+}
+
+TEST_F(PlayersStorageTest, SaveAccountWritesOnlyConnectedAccountsWithACharacter) {
+    int hero = InsertCharacter("Hero");
+    SignIn(0, 10, "alpha", {{hero, "Hero"}});
+    SignIn(1, 11, "beta", {});
+    auto gold = [&] { return Scalar("SELECT gold FROM character_character WHERE id = ?", {std::int64_t{hero}}); };
+    players->GetAccount(10)->CurrentCharacter()->Gold = 77;
+    players->SaveAccount(10);
+    EXPECT_EQ(gold(), 0);
+    players->SaveAccount(players->GetAccount(10), true);
+    EXPECT_EQ(gold(), 77);
+    players->GetAccount(10)->CurrentCharacter()->Gold = 78;
+    players->SaveAccount(players->GetAccount(11), true);
+    players->SaveAccount(nullptr, true);
+    players->SaveAccount(77);
+    EXPECT_EQ(gold(), 77);
+}
+
+// Sign-in through the server, with the PvE campaign and the battle manager.
+class PlayersServerTest : public EngineFixture {
+protected:
+    void SetUp() override {
+        EngineFixture::SetUp();
+        ASSERT_TRUE(web.Running());
+        root = std::make_unique<AppController>();
+        session = std::make_unique<SessionServer>(*root, web);
+        ManagersContainer::RegisterManager(std::make_shared<Managers::PvE>());
+        ManagersContainer::RegisterManager(std::make_shared<Managers::Battles>());
+        pve = App::Manager<Managers::PvE>();
+        battles = App::Manager<Managers::Battles>();
+    }
+    void TearDown() override {
+        session.reset();
+        ManagersContainer::UnregisterAll();
+        root.reset();
+        EngineFixture::TearDown();
+    }
+    static std::shared_ptr<Entites::Account> Account(int id, const std::string& name) {
+        auto record = std::make_shared<Models::Account>();
+        record->ID = id;
+        record->Name = name;
+        return std::make_shared<Entites::Account>(record);
+    }
+    void AddProxy(const std::shared_ptr<Entites::Account>& account) {
+        battles->Proxies.push_back(std::make_shared<Entites::Proxy>(nullptr, account, std::weak_ptr<Entites::Unit>(),
+                                                                    std::weak_ptr<Models::Battle>()));
+    }
+    std::vector<std::string> ProxyNames() const {
+        std::vector<std::string> names;
+        for (const auto& p : battles->Proxies) names.push_back(p->Account->Name);
+        return names;
+    }
+
+    ScriptedWebApi web;
+    std::unique_ptr<AppController> root;
+    std::unique_ptr<SessionServer> session;
+    Managers::PvE* pve = nullptr;
+    Managers::Battles* battles = nullptr;
+};
+
+TEST_F(PlayersServerTest, ARepeatedSignInForgetsTheAccountsPendingRoomLoad) {
+    auto& first = session->Connect();
+    ASSERT_NE(session->SignIn(first, 10, "alpha"), nullptr);
+    pve->curQueryRooms[10] = 0;
+    pve->curQueryRooms[11] = 1;
+    // A first sign-in of another account leaves the entries alone.
+    auto& other = session->Connect();
+    ASSERT_NE(session->SignIn(other, 12, "gamma"), nullptr);
+    EXPECT_EQ(pve->curQueryRooms.size(), 2u);
+
+    auto& second = session->Connect();
+    auto connection = session->SignIn(second, 10, "alpha");
+    ASSERT_NE(connection, nullptr);
+    EXPECT_EQ(pve->curQueryRooms, (std::map<int, int>{{11, 1}}));
+    EXPECT_EQ(session->Players().GetPlayer(10)->Connection, connection);
+}
+
+TEST_F(PlayersServerTest, SignInEndsTheLevelRunTheAccountTakesPartIn) {
+    // Runs found by owner, first or second ally, and one without the account.
+    for (int slot = 0; slot < 4; ++slot) {
+        pve->levels.clear();
+        battles->Proxies.clear();
+        auto alpha = Account(10, "alpha");
+        auto stranger = Account(20, "stranger");
+        auto run = std::make_shared<Managers::PvE::MapLevelProgress>();
+        run->Owner = slot == 0 ? alpha : stranger;
+        if (slot == 1) run->Acc1 = alpha;
+        if (slot == 2) run->Acc2 = alpha;
+        pve->levels.push_back(run);
+        AddProxy(stranger);
+        AddProxy(alpha);
+        AddProxy(alpha);
+
+        // The first pass signs in anew, the later ones again while connected.
+        auto& peer = session->Connect();
+        ASSERT_NE(session->SignIn(peer, 10, "alpha"), nullptr) << slot;
+        if (slot < 3)
+            EXPECT_EQ(ProxyNames(), std::vector<std::string>{"stranger"}) << slot;
+        else
+            EXPECT_EQ(ProxyNames(), (std::vector<std::string>{"stranger", "alpha", "alpha"})) << slot;
+    }
 }
 
 }  // namespace

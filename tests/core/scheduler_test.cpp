@@ -5,28 +5,26 @@
 #include "core/players.h"
 #include "core/session_steps.h"
 #include "core/tools.h"
+#include "economy/properties.h"
+#include "economy/statistics.h"
+#include "matchmaking/match_lobby.h"
+#include "matchmaking/parties.h"
 #include "platform/loop/wall_clock.h"
 #include "tests/support/engine_fixture.h"
-#include "tests/support/session_fakes.h"
+#include "tests/support/scripted_web_api.h"
 
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 
 namespace {
 
-class Holder : public Sessions::ItemHolder {
-public:
-    std::vector<std::shared_ptr<Models::Property>> items;
-    std::vector<int> changed;
-    std::vector<std::shared_ptr<Models::Property>>& Items() override { return items; }
-    void ChangeItem(const std::shared_ptr<Models::Property>& item) override { changed.push_back(item->ID); }
-};
-
 class SchedulerTest : public EngineFixture {
 protected:
     void SetUp() override {
         EngineFixture::SetUp();
+        ASSERT_TRUE(web.Running());
         Tools::Platform().graphicsDevice = false;
+        web.Attach();
         ManagersContainer::RegisterManager(std::make_shared<Managers::Scheduler>());
         scheduler = App::Manager<Managers::Scheduler>();
     }
@@ -40,26 +38,33 @@ protected:
             R"({{"error":"","serverTime":{},"items":[{}],"resetWins":0,"bonusGloryTimer":{},"minClientVersion":"1.2.3"}})",
             serverTime, extra, serverTime + 90));
     }
+    int Checks() {
+        web.Settle();
+        return web.Count("characters/check/");
+    }
 
-    FakeSessionHooks web;
+    ScriptedWebApi web;
     Managers::Scheduler* scheduler = nullptr;
 };
 
 TEST_F(SchedulerTest, FirstCheckAfterTenSecondsAndNoCatchUp) {
     scheduler->Tick(9.9);
-    EXPECT_EQ(web.Count("characters/check/"), 0);
+    EXPECT_EQ(Checks(), 0);
     scheduler->Tick(0.2);
-    EXPECT_EQ(web.Count("characters/check/"), 1);
+    EXPECT_EQ(Checks(), 1);
     EXPECT_DOUBLE_EQ(scheduler->CharacterLeft, 10.0);
     scheduler->Tick(12.0);
-    EXPECT_EQ(web.Count("characters/check/"), 2);
+    EXPECT_EQ(Checks(), 2);
     EXPECT_DOUBLE_EQ(scheduler->CharacterLeft, 10.0);
+    // An empty check record, in camelCase.
+    EXPECT_EQ(web.Calls("characters/check/")[0].text,
+              R"({"serverTime":0,"items":[],"resetWins":0,"bonusGloryTimer":0,"minClientVersion":""})");
 }
 
 TEST_F(SchedulerTest, AClientCountsDownWithoutChecking) {
     Tools::Platform().graphicsDevice = true;
     scheduler->Tick(25.0);
-    EXPECT_EQ(web.Count("characters/check/"), 0);
+    EXPECT_EQ(Checks(), 0);
     EXPECT_DOUBLE_EQ(scheduler->CharacterLeft, 10.0);
 }
 
@@ -76,29 +81,51 @@ TEST_F(SchedulerTest, AnswerSetsTheClockTheGloryTimerAndTheMinimumVersion) {
     EXPECT_EQ(scheduler->MinClientVersion, "1.2.3");
 }
 
-TEST_F(SchedulerTest, DeliveredItemsReplaceAmountsOrAreAppended) {
-    Holder holder;
+TEST_F(SchedulerTest, ABrokenOrRefusedCheckIsNotApplied) {
+    WallClock::SetFake(1'000'000.0);
+    for (const std::string body : {R"({"error":"","serverTime":"soon"})", R"({"error":"busy","serverTime":5})",
+                                   R"(not json)"}) {
+        scheduler->Tick(10.0);
+        ASSERT_TRUE(web.AnswerText("characters/check/", body)) << body;
+        EXPECT_EQ(scheduler->GetTime(), 1'000'000) << body;
+        EXPECT_EQ(scheduler->MinClientVersion, "0.0.0") << body;
+    }
+}
+
+TEST_F(SchedulerTest, DeliveredItemsReplaceAmountsOrAreAppendedToTheSignedInInventory) {
+    // Without the inventories (a role that has none) delivered items are skipped.
+    scheduler->Tick(10.0);
+    ASSERT_TRUE(web.Answer("characters/check/", Check(900, R"({"ID":7,"Character":50,"Amount":2})")));
+    EXPECT_EQ(scheduler->MinClientVersion, "1.2.3");
+
+    ManagersContainer::RegisterManager(std::make_shared<Managers::Properties>());
+    auto* inventories = App::Manager<Managers::Properties>();
+    auto holder = std::make_shared<Models::PropertiesHolder>(1, 50);
     auto seven = std::make_shared<Models::Property>();
     seven->ID = 7;
     seven->Amount = 5;
-    holder.items.push_back(seven);
-    Sessions::SessionHooks().GetHolderByCharacter = [&](int character) {
-        return character == 50 ? &holder : nullptr;
-    };
+    holder->properties.push_back(seven);
+    inventories->holders.push_back(holder);
+    std::vector<int> changed;
+    holder->OnChangeItem.Add([&](const Models::PropertiesHolder::Item& item) { changed.push_back(item->ID); });
+
     scheduler->Tick(10.0);
-    web.Answer("characters/check/",
-               Check(1000, R"({"ID":7,"Character":50,"Amount":2},{"ID":8,"Character":50,"Amount":1},)"
-                           R"({"ID":9,"Character":51,"Amount":4},{"ID":10,"Character":null,"Amount":4})"));
-    ASSERT_EQ(holder.items.size(), 2u);
-    EXPECT_EQ(holder.items[0]->Amount, 2);
-    EXPECT_EQ(holder.items[1]->ID, 8);
-    EXPECT_EQ(holder.changed, (std::vector<int>{7, 8}));
+    ASSERT_TRUE(web.Answer("characters/check/",
+                           Check(1000, R"({"ID":7,"Character":50,"Amount":2},{"ID":8,"Character":50,"Amount":1},)"
+                                       R"({"ID":9,"Character":51,"Amount":4},{"ID":10,"Character":null,"Amount":4})")));
+    ASSERT_EQ(holder->properties.size(), 2u);
+    EXPECT_EQ(holder->properties[0], seven);
+    EXPECT_EQ(seven->Amount, 2);
+    EXPECT_EQ(holder->properties[1]->ID, 8);
+    EXPECT_EQ(changed, (std::vector<int>{7, 8}));
 }
 
 TEST_F(SchedulerTest, WinsResetOnlyWhenAskedWithOne) {
     ManagersContainer::RegisterManager(std::make_shared<Managers::Players>());
+    ManagersContainer::RegisterManager(std::make_shared<Managers::Statistics>());
     auto* players = App::Manager<Managers::Players>();
     auto record = std::make_shared<Models::Account>();
+    record->ID = 5;
     auto character = std::make_shared<Models::Character>();
     character->ID = 50;
     character->Name = "Hero";
@@ -106,20 +133,22 @@ TEST_F(SchedulerTest, WinsResetOnlyWhenAskedWithOne) {
     record->Characters.push_back(character);
     players->players.push_back(
         std::make_shared<Entites::Player>(Net::ConnectionPtr(), std::make_shared<Entites::Account>(record)));
-    std::vector<std::string> statistics;
-    Sessions::SessionHooks().SetStatistic = [&](int, int chr, const std::string& key, int value) {
-        statistics.push_back(fmt::format("{}:{}={}", chr, key, value));
-    };
+    auto victories = std::make_shared<Models::CharacterStatistic>();
+    victories->Statitic = std::make_shared<Definitions::Statistic>();
+    victories->Statitic->Key = "victories";
+    victories->Value = 4;
+    auto* statistics = App::Manager<Managers::Statistics>();
+    statistics->holders[{5, 50}] = {victories};
     for (int reset : {2, 0, 1}) {
         Models::CharacterDelta delta;
         delta.ServerTime = 1000;
         delta.ResetWins = reset;
         scheduler->ResponceHandler(delta);
         if (reset != 1) {
-            EXPECT_TRUE(statistics.empty()) << reset;
+            EXPECT_EQ(statistics->GetStatitic(5, 50, "victories"), 4) << reset;
         }
     }
-    EXPECT_EQ(statistics, std::vector<std::string>{"50:victories=0"});
+    EXPECT_EQ(statistics->GetStatitic(5, 50, "victories"), 0);
     auto current = players->players[0]->Account->CurrentCharacter();
     EXPECT_EQ(current->Attribute(Definitions::AttributeCode::WinsToday), 0);
 }
@@ -128,9 +157,25 @@ TEST_F(SchedulerTest, TickStepsDriveTheirManagers) {
     Server::SchedulerTick step;
     step.OnExecute();
     for (int i = 0; i < 3; ++i) step.OnUpdate();  // frame delta is 0 outside a runner
-    EXPECT_EQ(web.Count("characters/check/"), 0);
+    EXPECT_EQ(Checks(), 0);
     ASSERT_NE(Reflect::FindClass("Server.SchedulerTick"), nullptr);
     ASSERT_NE(Reflect::FindClass("Server.PlayersTick"), nullptr);
+
+    // The player registry's step also counts down the duel lobby's robbery
+    // protections by the frame's time step, below zero too.
+    for (auto manager : std::vector<std::shared_ptr<IManager>>{std::make_shared<Managers::Players>(),
+                                                                std::make_shared<Managers::Parties>(),
+                                                                std::make_shared<Managers::MatchLobby>()})
+        ManagersContainer::RegisterManager(manager);
+    auto* lobby = App::Manager<Managers::MatchLobby>();
+    lobby->robDenyTimes["Ann"] = 1.0f;
+    Server::PlayersTick players;
+    players.OnExecute();
+    for (int i = 0; i < 3; ++i) {
+        Frames(1, 0.5f);
+        players.OnUpdate();
+    }
+    EXPECT_FLOAT_EQ(lobby->robDenyTimes["Ann"], -0.5f);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "core/managers_container.h"
 #include "core/messages/message.h"
 #include "core/messages/notices.h"
+#include "core/players.h"
 #include "core/serialize_provider.h"
 #include "core/tools.h"
 #include "platform/log/log.h"
@@ -93,17 +94,11 @@ protected:
         root->Network().settings.Transport = Net::TransportKind::Memory;
         ManagersContainer::RegisterManager(std::make_unique<Managers::Server>());
         server = App::Server();
-        characters.clear();
-        Managers::Server::CurrentCharacterId = [this](const Net::ConnectionPtr& c) {
-            auto it = characters.find(c.get());
-            return it == characters.end() ? -1 : it->second;
-        };
+        ManagersContainer::RegisterManager(std::make_unique<Managers::Players>());
     }
 
     void TearDown() override {
         ManagersContainer::UnregisterAll();
-        Managers::Server::CurrentCharacterId = nullptr;
-        Managers::Server::IsSignedIn = nullptr;
         root.reset();
         TrafficLog::CloseAllForTests();
         Tools::Platform().editor = false;
@@ -112,6 +107,18 @@ protected:
     }
 
     int Port() { return root->Network().GetServer().ListeningPort(); }
+
+    // A signed-in player on the connection whose stored current character
+    // has that ID.
+    static void SignedIn(const Net::ConnectionPtr& connection, int characterId) {
+        auto record = std::make_shared<Models::Account>();
+        auto character = std::make_shared<Models::Character>();
+        character->ID = characterId;
+        record->Characters.push_back(character);
+        auto account = std::make_shared<Entites::Account>(record);
+        account->_CurrentCharacter = account->Characters[0];
+        App::Manager<Managers::Players>()->players.push_back(std::make_shared<Entites::Player>(connection, account));
+    }
 
     // A started server with one connected, ready peer.
     Net::ConnectionPtr StartAndConnect(std::unique_ptr<EventPeer>& peer) {
@@ -127,7 +134,6 @@ protected:
     std::filesystem::path folder;
     std::unique_ptr<AppController> root;
     Managers::Server* server = nullptr;
-    std::map<Net::Connection*, int> characters;
     Log::Capture log;
 };
 
@@ -234,7 +240,7 @@ TEST_F(ServerTest, TrafficLogLinesOfCommandsAndEvents) {
     WallClock::SetFake(1772658309.0 - 3 * 3600, 3 * 3600);
     std::unique_ptr<EventPeer> peer;
     auto connection = StartAndConnect(peer);
-    characters[connection.get()] = 7;
+    SignedIn(connection, 7);
     const auto logFile = folder / "userlogs" / "7.log";
     std::filesystem::create_directories(logFile.parent_path());
     std::ofstream(logFile) << "left over from the last run\n";
@@ -265,8 +271,13 @@ TEST_F(ServerTest, TrafficLogLinesOfCommandsAndEvents) {
     // A second server instance in the same process appends to the same file.
     ManagersContainer::UnregisterAll();
     ManagersContainer::RegisterManager(std::make_unique<Managers::Server>());
+    ManagersContainer::RegisterManager(std::make_unique<Managers::Players>());
+    SignedIn(connection, 7);
     App::Server()->Send(connection, event);
-    EXPECT_NE(ReadFile(logFile).find("ServerTestCommand"), std::string::npos);
+    const auto text = ReadFile(logFile);
+    EXPECT_NE(text.find("ServerTestCommand"), std::string::npos);
+    EXPECT_NE(text.rfind(" SEND EVENT FOR userid=7 with params: ServerTestEvent \n"),
+              text.find(" SEND EVENT FOR userid=7 with params: ServerTestEvent \n"));
 }
 
 TEST_F(ServerTest, NothingIsLoggedForAConnectionWithoutCharacter) {

@@ -6,12 +6,15 @@
 #include "core/players.h"
 #include "core/social_verifier.h"
 #include "core/traffic_log.h"
-#include "tests/support/engine_fixture.h"
-#include "tests/support/session_fakes.h"
+#include "matchmaking/parties.h"
+#include "persistence/database.h"
+#include "tests/support/database_fixture.h"
+#include "tests/support/scripted_web_api.h"
 
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <map>
 #include <sstream>
 
 namespace {
@@ -37,28 +40,32 @@ Net::ConnectionPtr Sender() {
     return Net::ConnectionPtr(std::shared_ptr<void>(), reinterpret_cast<Net::Connection*>(&slot));
 }
 
-class SocialSignInTest : public EngineFixture {
+// Social sign-in against the database's sign-in references: "BoundName"
+// holds "fb-bound", "taken" holds "fb-x", "Stored", "me" and "victim" none.
+class SocialSignInTest : public DatabaseFixture {
 protected:
     void SetUp() override {
-        EngineFixture::SetUp();
+        DatabaseFixture::SetUp();
+        if (HasFatalFailure()) return;
+        ASSERT_TRUE(web.Running());
+        Exec("INSERT INTO auth_user (id, username) VALUES (1, 'BoundName'), (2, 'taken'), (3, 'Stored'), (4, 'me'), "
+             "(5, 'victim')");
+        Exec("INSERT INTO player_player (id, user_id, facebookReferId) VALUES (11, 1, 'fb-bound'), (8, 2, 'fb-x'), "
+             "(7, 3, NULL), (3, 4, NULL), (5, 5, NULL)");
+        root = std::make_unique<AppController>();
+        root->Config.DatabaseAddress = Settings().Socket;
+        root->Config.DatabaseBase = Settings().Database;
+        root->Config.DatabaseUsername = Settings().User;
+        root->Config.DatabasePassword = Settings().Password;
+        web.Attach();
+        ManagersContainer::RegisterManager(std::make_shared<Managers::Database>());
         ManagersContainer::RegisterManager(std::make_shared<Managers::Players>());
-        auto& hooks = Sessions::SessionHooks();
-        hooks.GetUserByFacebookRefer = [this](const std::string& who) {
-            lookups.push_back(who);
-            return who == "fb-bound" ? std::string("BoundName") : std::string();
-        };
-        hooks.GetPryvazka = [](const std::string& name) { return name == "taken" ? std::string("fb-x||") : "||"; };
-        hooks.UpdateFBreferByNick = [this](const std::string& nick, const std::string&, bool, bool, bool) {
-            updated.push_back(nick);
-        };
-        hooks.AddUserFB = [this](int id, const std::string& who, bool, bool, bool) {
-            bound.push_back(std::to_string(id) + ":" + who);
-        };
     }
     void TearDown() override {
         SocialSignIn::SetVerifier(nullptr);
         ManagersContainer::UnregisterAll();
-        EngineFixture::TearDown();
+        root.reset();
+        DatabaseFixture::TearDown();
     }
     static CheckFacebookCommand Command(const std::string& who, const std::string& token) {
         CheckFacebookCommand c;
@@ -67,30 +74,51 @@ protected:
         c.isFb = true;
         return c;
     }
+    static std::string CheckFile() {
+        std::ifstream check("login_check.txt");
+        std::stringstream text;
+        text << check.rdbuf();
+        return text.str();
+    }
+    // The Facebook references by account row.
+    std::map<int, std::string> References() {
+        std::map<int, std::string> refs;
+        for (const auto& row : Rows("SELECT id, facebookReferId FROM player_player"))
+            refs[static_cast<int>(std::stoi(Db::ToText(row.At(0))))] = Db::ToText(row.At(1));
+        return refs;
+    }
+    std::vector<ScriptedWebApi::Call> Calls() {
+        web.Settle();
+        return web.Calls();
+    }
+    static Json::Value Answer(int id, const std::string& name) {
+        return Json::Value{{"error", ""},
+                           {"data", {{"ID", id}, {"Name", name}, {"Characters", Json::Value::array()}}}};
+    }
 
-    FakeSessionHooks web;
-    std::vector<std::string> lookups, updated, bound;
+    ScriptedWebApi web;
+    std::unique_ptr<AppController> root;
 };
 
 TEST_F(SocialSignInTest, TheShippedVerifierRefusesEveryToken) {
+    auto before = References();
     auto command = Command("fb-bound", "test:fb-bound");
     command.Execute(Sender());
-    EXPECT_TRUE(lookups.empty());
-    EXPECT_TRUE(web.calls.empty());
-    std::ifstream check("login_check.txt");
-    std::stringstream text;
-    text << check.rdbuf();
-    EXPECT_EQ(text.str(), "W:fb-bound\nP:\nA:\nF:True\nG:False\nAP:False\nC:\n");
+    EXPECT_TRUE(Calls().empty());
+    // Not even the binding was looked up.
+    EXPECT_EQ(CheckFile(), "W:fb-bound\nP:\nA:\nF:True\nG:False\nAP:False\nC:\n");
+    EXPECT_EQ(References(), before);
 }
 
 TEST_F(SocialSignInTest, ABoundIdAnswersTheNameAndSignsNobodyIn) {
     SocialSignIn::SetVerifier(std::make_unique<TestTokenVerifier>());
+    auto before = References();
     Command("fb-bound", "test:fb-other").Execute(Sender());
-    EXPECT_TRUE(lookups.empty());
+    EXPECT_EQ(CheckFile(), "W:fb-bound\nP:\nA:\nF:True\nG:False\nAP:False\nC:\n");
     Command("fb-bound", "test:fb-bound").Execute(Sender());
-    EXPECT_EQ(lookups.size(), 1u);
-    EXPECT_TRUE(web.calls.empty());
-    EXPECT_TRUE(updated.empty());
+    EXPECT_EQ(CheckFile(), "W:fb-bound\nP:\nA:\nF:True\nG:False\nAP:False\nC:BoundName\n");
+    EXPECT_TRUE(Calls().empty());
+    EXPECT_EQ(References(), before);
 }
 
 TEST_F(SocialSignInTest, BindingWaitsForTheAccountsProof) {
@@ -99,18 +127,19 @@ TEST_F(SocialSignInTest, BindingWaitsForTheAccountsProof) {
     command.player = "Stored";
     command.secret = "their-secret";
     command.Execute(Sender());
-    ASSERT_EQ(web.Count("character/login/"), 1);
-    EXPECT_EQ((*web.calls[0].body)["nickname"], "Stored");
-    EXPECT_EQ((*web.calls[0].body)["secret"], "their-secret");
-    EXPECT_TRUE(updated.empty());
-    EXPECT_TRUE(bound.empty());
+    auto calls = Calls();
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_EQ(calls[0].path, "character/login/");
+    EXPECT_EQ(calls[0].text, R"({"nickname":"Stored","facebookRefer":null,"secret":"their-secret"})");
+    EXPECT_EQ(References()[7], "");
     // A refused proof binds nothing; an accepted one binds by account ID.
-    web.Answer("character/login/", Json::Value{{"error", ""}, {"data", nullptr}, {"refused", "wrong secret"}});
-    EXPECT_TRUE(bound.empty());
+    ASSERT_TRUE(
+        web.Answer("character/login/", Json::Value{{"error", ""}, {"data", nullptr}, {"refused", "wrong secret"}}));
+    EXPECT_EQ(References()[7], "");
     command.Execute(Sender());
-    web.Answer("character/login/",
-               Json::Value{{"error", ""}, {"data", {{"ID", 7}, {"Name", "Stored"}, {"Characters", Json::Value::array()}}}});
-    EXPECT_EQ(bound, std::vector<std::string>{"7:fb-new"});
+    ASSERT_TRUE(web.Answer("character/login/", Answer(7, "Stored")));
+    EXPECT_EQ(References()[7], "fb-new");
+    EXPECT_EQ(References()[11], "fb-bound");
 }
 
 TEST_F(SocialSignInTest, AnExistingBindingIsNeverOverwritten) {
@@ -120,13 +149,16 @@ TEST_F(SocialSignInTest, AnExistingBindingIsNeverOverwritten) {
     command.Execute(Sender());
     // "taken" has a Facebook reference, so the stored-name branch follows:
     // an empty player name makes a guest.
-    ASSERT_EQ(web.calls.size(), 1u);
-    std::string guest = (*web.calls[0].body)["nickname"];
-    EXPECT_EQ(guest.rfind("Guest_", 0), 0u);
+    auto calls = Calls();
+    ASSERT_EQ(calls.size(), 1u);
+    ASSERT_TRUE(calls[0].body.has_value());
+    std::string guest = (*calls[0].body)["nickname"];
+    ASSERT_EQ(guest.rfind("Guest_", 0), 0u);
     EXPECT_EQ(guest.size(), 12u);
-    web.Answer("character/login/",
-               Json::Value{{"error", ""}, {"data", {{"ID", 8}, {"Name", "taken"}, {"Characters", Json::Value::array()}}}});
-    EXPECT_TRUE(bound.empty());
+    EXPECT_EQ(guest.substr(6).find_first_not_of(Managers::Parties::glyphs), std::string::npos) << guest;
+    ASSERT_TRUE(web.Answer("character/login/", Answer(8, "taken")));
+    EXPECT_EQ(References()[8], "fb-x");
+    EXPECT_EQ(Scalar("SELECT COUNT(*) FROM player_player WHERE facebookReferId = 'fb-new'"), 0);
 }
 
 TEST_F(SocialSignInTest, ReferUpdateActsOnlyOnTheSendersAccount) {
@@ -134,19 +166,19 @@ TEST_F(SocialSignInTest, ReferUpdateActsOnlyOnTheSendersAccount) {
     other.nick = "victim";
     other.fbRefer = "fb-1";
     other.Execute(Sender());
-    EXPECT_TRUE(updated.empty());
+    EXPECT_EQ(References()[5], "");
 
     auto* players = App::Manager<Managers::Players>();
     players->LoginByNickname(Sender(), "me", std::nullopt, "", false, false, false, "s");
-    web.Answer("character/login/",
-               Json::Value{{"error", ""}, {"data", {{"ID", 3}, {"Name", "me"}, {"Characters", Json::Value::array()}}}});
+    ASSERT_TRUE(web.Answer("character/login/", Answer(3, "me")));
     other.Execute(Sender());
-    EXPECT_TRUE(updated.empty());
+    EXPECT_EQ(References()[5], "");
     LoginUpdateRefer own;
     own.nick = "me";
     own.fbRefer = "fb-1";
     own.Execute(Sender());
-    EXPECT_EQ(updated, std::vector<std::string>{"me"});
+    EXPECT_EQ(References()[3], "fb-1");
+    EXPECT_EQ(References()[5], "");
 }
 
 TEST(SignInCommands, SecretsStayOutOfTheTrafficLog) {

@@ -3,6 +3,7 @@
 #include "core/models/account.h"
 #include "core/models/character.h"
 #include "core/models/character_statistic.h"
+#include "core/players.h"
 #include "economy/models/achievement_progress.h"
 #include "economy/models/property.h"
 #include "tests/persistence/database_manager_fixture.h"
@@ -231,7 +232,15 @@ TEST_F(DatabaseAccounts, StatisticsFindTheirDefinitionByKey) {
 }
 
 TEST_F(DatabaseAccounts, AchievementProgressUpsertsForTheOwnersCurrentCharacter) {
-    db->CurrentCharacterOf = [](int account) { return account == 4 ? 40 : 0; };
+    // Account 4 is signed in with character 40; account 5 is not.
+    ManagersContainer::RegisterManager(std::make_shared<Managers::Players>());
+    auto record = std::make_shared<Models::Account>();
+    record->ID = 4;
+    auto forty = std::make_shared<Models::Character>();
+    forty->ID = 40;
+    record->Characters.push_back(forty);
+    App::Manager<Managers::Players>()->players.push_back(
+        std::make_shared<Entites::Player>(Net::ConnectionPtr(), std::make_shared<Entites::Account>(record)));
     Models::AchievementProgress progress;
     progress.achievement = std::make_shared<Definitions::Achievement>(document->Achievements[0]);
     progress.LastLevelRewardTaken = 1;

@@ -1,13 +1,20 @@
+#include "core/characters.h"
+#include "core/login_info_manager.h"
 #include "core/models/character.h"
 #include "core/models/compact_equip.h"
+#include "matchmaking/match_lobby.h"
+#include "matchmaking/messages/friends.h"
 #include "matchmaking/models/battle_result.h"
 #include "persistence/models/chat_message.h"
 #include "persistence/models/social.h"
 #include "tests/persistence/database_manager_fixture.h"
+#include "tests/support/scripted_web_api.h"
+#include "tests/support/session_server.h"
 
 #include <gtest/gtest.h>
 
 #include <map>
+#include <sstream>
 
 namespace {
 
@@ -33,10 +40,9 @@ TEST_F(DatabaseChat, MessagesKeepTheirTextAndAreEnrichedWithTheSender) {
     const std::string text = "It's a \\ \"test\" — привет 🎉#";
     auto id = Say(db, text, "Ann", "Bob", false, false, 50);
     ASSERT_GT(id, 0);
-    db->RobberyProtection = [](const std::string& name) -> std::optional<float> {
-        if (name == "Ann") return 12.5f;
-        return std::nullopt;
-    };
+    // The duel lobby's robbery protection of the sender.
+    ManagersContainer::RegisterManager(std::make_shared<Managers::MatchLobby>());
+    App::Manager<Managers::MatchLobby>()->robDenyTimes["Ann"] = 12.5f;
     auto list = db->GetChatMessage(static_cast<int>(id));
     ASSERT_EQ(list.size(), 1u);
     const auto& m = *list[0];
@@ -54,6 +60,11 @@ TEST_F(DatabaseChat, MessagesKeepTheirTextAndAreEnrichedWithTheSender) {
     ASSERT_NE(m.equipo, nullptr);
     EXPECT_EQ(m.equipo->level, 12);
     EXPECT_EQ(m.equipo->powerAC, 345);
+
+    // Only a message with money carries it, and only the sender's own.
+    InsertCharacter("Cid");
+    EXPECT_FLOAT_EQ(db->GetChatMessage(static_cast<int>(Say(db, "hi", "Ann", "Bob")))[0]->tmRob, 0.0f);
+    EXPECT_FLOAT_EQ(db->GetChatMessage(static_cast<int>(Say(db, "hi", "Cid", "Bob", false, false, 5)))[0]->tmRob, 0.0f);
 
     // A sender without a character is left as read.
     auto unknown = db->GetChatMessage(static_cast<int>(Say(db, "hi", "Ghost", "*")));
@@ -115,14 +126,65 @@ TEST_F(DatabaseChat, GeneralChatAndCounts) {
     EXPECT_EQ(db->GetUnreadGlobalChatMessagesCount(since), 3);
 }
 
+// Friend changes tell the signed-in players of both sides their lists,
+// with the compact descriptions the web back end gives (level = ID here)
+// and the last logins the login information holds (character 3: 1000).
 class DatabaseFriendsTest : public DatabaseManagerFixture {
 protected:
     void SetUp() override {
         DatabaseManagerFixture::SetUp();
         if (HasFatalFailure()) return;
-        db->OnFriendListChanged.Add([this](int character, const std::vector<int>& ids) { sent[character] = ids; });
+        ASSERT_TRUE(web.Running());
+        session = std::make_unique<SessionServer>(*app, web);
+        web.Serve("characters/get_compact_equip/", [](const ScriptedWebApi::Call& call) {
+            Json::Value data = Json::Value::object();
+            std::stringstream ids(call.body ? (*call.body)["data"].get<std::string>() : "");
+            for (std::string id; std::getline(ids, id, ',');)
+                if (id != "8") data[id] = {{"level", std::stoi(id)}};  // character 8 has none
+            return Json::Value{{"error", ""}, {"data", data}};
+        });
+        web.Serve("characters/get_last_login/",
+                  [](const ScriptedWebApi::Call&) { return Json::Value::parse(R"({"error":"","data":{"3":1000}})"); });
+        for (const char* path : {"characters/get_levels/", "characters/get_names/"})
+            web.Serve(path,
+                      [](const ScriptedWebApi::Call&) { return Json::Value::parse(R"({"error":"","data":{}})"); });
+        ManagersContainer::RegisterManager(std::make_shared<Managers::Characters>());
+        ManagersContainer::RegisterManager(std::make_shared<Managers::LoginInfoManager>());
+        ASSERT_TRUE(SessionServer::RunUntil([] { return App::Manager<Managers::LoginInfoManager>()->Ready(); }));
     }
-    std::map<int, std::vector<int>> sent;
+    void TearDown() override {
+        session.reset();
+        DatabaseManagerFixture::TearDown();
+    }
+    // A signed-in player whose current character it is.
+    void Online(int character) {
+        auto& peer = session->Connect();
+        ASSERT_NE(session->SignIn(peer, 1000 + character, "acc" + std::to_string(character),
+                                  {{character, "c" + std::to_string(character)}}),
+                  nullptr);
+        online[character] = &peer;
+    }
+    // The friend lists that character's player received so far.
+    std::vector<std::vector<int>> Lists(int character) {
+        web.Settle();
+        SessionServer::RunUntil([] { return false; }, 5);
+        std::vector<std::vector<int>> lists;
+        for (const auto& e : online.at(character)->events) {
+            auto update = std::dynamic_pointer_cast<UpdateFriendsEvent>(e);
+            if (!update) continue;
+            lists.emplace_back();
+            for (const auto& f : update->friends) lists.back().push_back(f ? f->charid : -1);
+        }
+        return lists;
+    }
+    std::shared_ptr<UpdateFriendsEvent> Last(int character) {
+        Lists(character);
+        return online.at(character)->Last<UpdateFriendsEvent>();
+    }
+
+    ScriptedWebApi web;
+    std::unique_ptr<SessionServer> session;
+    std::map<int, EventPeer*> online;
 };
 
 TEST_F(DatabaseFriendsTest, RequestsAreRefusedOnceOneExistsEitherWay) {
@@ -137,41 +199,67 @@ TEST_F(DatabaseFriendsTest, RequestsAreRefusedOnceOneExistsEitherWay) {
 }
 
 TEST_F(DatabaseFriendsTest, AcceptStoresOneFriendshipSmallerIdFirst) {
+    Online(9);
+    Online(3);
     db->PlaceFriendRequest(9, 3);
     db->AcceptFriendRequest(9, 3);
+    EXPECT_EQ(Lists(9), (std::vector<std::vector<int>>{{3}}));
+    EXPECT_EQ(Lists(3), (std::vector<std::vector<int>>{{9}}));
     db->AcceptFriendRequest(3, 9);
     auto rows = Rows("SELECT who_id, whom_id FROM character_characterfriendlist");
     ASSERT_EQ(rows.size(), 1u);
     EXPECT_EQ(Db::ToText(rows[0].At(0)), "3");
     EXPECT_EQ(Db::ToText(rows[0].At(1)), "9");
     EXPECT_EQ(Scalar("SELECT COUNT(*) FROM character_characterfriendrequest"), 0);
-    EXPECT_EQ(sent[9], std::vector<int>{3});
-    EXPECT_EQ(sent[3], std::vector<int>{9});
+    EXPECT_EQ(Lists(9).back(), std::vector<int>{3});
+    EXPECT_EQ(Lists(3).back(), std::vector<int>{9});
     auto list = db->ListFriendList(9);
     ASSERT_EQ(list.size(), 1u);
     EXPECT_EQ(list[0]->user1_id, 9);
     EXPECT_EQ(list[0]->user2_id, 3);
+
+    // Each entry: the compact description, its ID and the last login.
+    auto three = Last(9)->friends.at(0);
+    EXPECT_EQ(three->level, 3);
+    EXPECT_EQ(three->lastlogin.ToUnixSeconds(), 1000.0);
+    EXPECT_EQ(Last(3)->friends.at(0)->lastlogin.ToUnixSeconds(), 0.0);
+    auto asked = web.Calls("characters/get_compact_equip/");
+    ASSERT_EQ(asked.size(), 4u);
+    // Sides without a signed-in player are not told and cost no call.
+    db->AcceptFriendRequest(50, 51);
+    EXPECT_EQ(Lists(9).size(), 2u);
+    EXPECT_EQ(web.Count("characters/get_compact_equip/"), 4);
 }
 
 TEST_F(DatabaseFriendsTest, TwentyFriendsAtMost) {
+    Online(1);
+    Online(200);
     for (int i = 100; i < 120; ++i) db->AcceptFriendRequest(1, i);
     EXPECT_EQ(Scalar("SELECT COUNT(*) FROM character_characterfriendlist"), 20);
-    sent.clear();
+    EXPECT_EQ(Lists(1).size(), 20u);
     db->AcceptFriendRequest(200, 1);
     EXPECT_EQ(Scalar("SELECT COUNT(*) FROM character_characterfriendlist"), 20);
     // Both still hear of the other.
-    EXPECT_EQ(sent[200], std::vector<int>{1});
-    EXPECT_EQ(sent[1].size(), 21u);
-    EXPECT_EQ(sent[1].back(), 200);
+    EXPECT_EQ(Lists(200), (std::vector<std::vector<int>>{{1}}));
+    ASSERT_EQ(Lists(1).size(), 21u);
+    EXPECT_EQ(Lists(1).back().size(), 21u);
+    EXPECT_EQ(Lists(1).back().back(), 200);
 }
 
 TEST_F(DatabaseFriendsTest, DeletingTheLastFriendSendsAnEmptyList) {
+    Online(5);
+    Online(6);
     db->AcceptFriendRequest(5, 6);
     db->AcceptFriendRequest(5, 7);
+    db->AcceptFriendRequest(5, 8);
+    // A friend the web back end has no description of is left out.
+    EXPECT_EQ(Lists(5).back(), (std::vector<int>{6, 7}));
+    int calls = web.Count("characters/get_compact_equip/");
     db->DeleteFriend(6, 5);
-    EXPECT_EQ(sent[6], std::vector<int>{});
-    EXPECT_EQ(sent[5], std::vector<int>{7});
-    EXPECT_EQ(Scalar("SELECT COUNT(*) FROM character_characterfriendlist"), 1);
+    EXPECT_EQ(Lists(6).back(), std::vector<int>{});
+    EXPECT_EQ(Lists(5).back(), (std::vector<int>{7}));
+    EXPECT_EQ(Scalar("SELECT COUNT(*) FROM character_characterfriendlist"), 2);
+    EXPECT_EQ(web.Count("characters/get_compact_equip/"), calls + 1);  // none for the empty list
 }
 
 class DatabaseDuelsTest : public DatabaseManagerFixture {

@@ -1,4 +1,5 @@
 #include "diagnostics/messages/global_message.h"
+#include "economy/statistics.h"
 #include "persistence/models/chapters.h"
 #include "persistence/models/social.h"
 #include "tests/persistence/database_manager_fixture.h"
@@ -14,8 +15,14 @@ protected:
         if (HasFatalFailure()) return;
         AddChapter(1, "kills", 3, {101, 102});
         AddChapter(2, "wins", 5, {});
-        db->GetStatitic = [this](int, int, const std::string& key) { return key == "kills" ? kills : wins; };
+        // Account 1's character 2 is signed in with its stored statistics.
+        Exec("INSERT INTO statistic_characterstatistic (statistic_id, character_id, value) VALUES "
+             "('kills', 2, 0), ('wins', 2, 0)");
+        ManagersContainer::RegisterManager(std::make_shared<Managers::Statistics>());
+        statistics = App::Manager<Managers::Statistics>();
+        statistics->RequestStatistics(1, 2);
     }
+    void Kills(int value) { statistics->SetStatistic(1, 2, "kills", value); }
     void AddChapter(int id, const char* statistic, int amount, std::vector<int> levels) {
         Definitions::MapCharacter chapter;
         chapter.ID = id;
@@ -29,8 +36,7 @@ protected:
         EXPECT_EQ(answer->smalls.size(), 2u);
         return *answer->smalls.at(static_cast<std::size_t>(index));
     }
-    int kills = 0;
-    int wins = 0;
+    Managers::Statistics* statistics = nullptr;
     std::shared_ptr<Models::ChapterAnswer> answer;
 };
 
@@ -61,12 +67,12 @@ TEST_F(DatabaseStory, WonLevelsAreKeptOnceRewardsEachTime) {
 }
 
 TEST_F(DatabaseStory, ChapterOpensOnlyAtTheExactGoalAndThenStaysOpen) {
-    kills = 4;  // passed the goal of 3 without ever standing at it
+    Kills(4);  // passed the goal of 3 without ever standing at it
     EXPECT_EQ(Chapter(0).available, 0);
-    kills = 3;
+    Kills(3);
     EXPECT_EQ(Chapter(0).available, 1);
     EXPECT_EQ(db->GetUserTakenChapters("Ann").size(), 1u);
-    kills = 9;
+    Kills(9);
     EXPECT_EQ(Chapter(0).available, 1);
     EXPECT_EQ(Scalar("SELECT COUNT(*) FROM user_takechapter"), 1);
     // The older form opens at or above the goal and records nothing.

@@ -68,8 +68,6 @@ protected:
         Http::Client::Shared().CancelAll();
         if (App::Client()) App::Client()->StopHost();
         ManagersContainer::UnregisterAll();
-        Managers::Server::CurrentCharacterId = nullptr;
-        Managers::Server::IsSignedIn = nullptr;
         root.reset();
         webapi.reset();
         TrafficLog::CloseAllForTests();

@@ -1,0 +1,29 @@
+#pragma once
+// The parties of characters that play together. Forming, inviting and
+// leaving a party are not built yet.
+
+#include "core/manager.h"
+
+#include <string>
+
+namespace Managers {
+
+class Parties : public IManager {
+public:
+    static inline const std::string glyphs = "abcdefghijklmnopqrstuvwxyz0123456789";
+
+    void Init() override {}
+    void Uninit() override {}
+    bool Ready() override { return true; }
+
+    // Drops invitations left unaccepted; with no parties yet, nothing to do.
+    void Tick() {}
+
+    // A length from minCharAmount up to but excluding maxCharAmount (exactly
+    // minCharAmount when both are equal), each character drawn from glyphs.
+    static std::string GetRandomString(int minCharAmount, int maxCharAmount);
+
+    REFLECT(Parties, "Managers.Parties")
+};
+
+}  // namespace Managers
