@@ -27,8 +27,6 @@ void RequestThroughWebApi(const std::string& path, Definitions::Callback callbac
 
 }  // namespace
 
-std::function<void(const std::string&, Definitions::Callback)> Definitions::Request = RequestThroughWebApi;
-
 Definitions::Definitions() : action(DocumentPath), self(std::make_shared<Definitions*>(this)) {}
 
 Definitions::~Definitions() {
@@ -47,12 +45,8 @@ void Definitions::Uninit() {
 }
 
 void Definitions::Ask() {
-    if (!Request) {
-        Log::Error("Definitions: no web API client to request {}", action);
-        return;
-    }
     std::weak_ptr<Definitions*> alive = self;
-    Request(action, [alive](std::shared_ptr<Models::DefinitionsHolder> answer) {
+    RequestThroughWebApi(action, [alive](std::shared_ptr<Models::DefinitionsHolder> answer) {
         if (auto manager = alive.lock()) (*manager)->ResponceHandler(std::move(answer));
     });
 }

@@ -36,8 +36,6 @@ public:
     // The last document received; null until the first answer.
     std::shared_ptr<Models::DefinitionsHolder> Holder;
 
-    // How a path is requested: the web API client unless replaced (tests).
-    static std::function<void(const std::string& path, Callback callback)> Request;
 
     // Reads a document from its JSON text; null, with a log line naming the
     // list, the record and the member, when a value cannot be converted.

@@ -1,58 +1,53 @@
 #include "core/app.h"
-#include "diagnostics/analytics_controller.h"
 #include "core/managers_container.h"
 #include "core/tools.h"
+#include "diagnostics/analytics_controller.h"
 #include "persistence/definitions/definitions_holder.h"
 #include "persistence/definitions_manager.h"
 #include "platform/log/log.h"
 #include "tests/support/engine_fixture.h"
+#include "tests/support/scripted_web_api.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-// Stands in for the web API client: records each request and answers when
-// the test says so.
+constexpr const char* Path = "definitions/all/";
+
+// The manager on the web API client, against a scripted back end that
+// answers when the test says so.
 class DefinitionsManagerTest : public EngineFixture {
 protected:
     void SetUp() override {
         EngineFixture::SetUp();
         savedPlatform = Tools::Platform();
-        savedRequest = Managers::Definitions::Request;
         Tools::Platform().graphicsDevice = false;  // the headless server
-        Managers::Definitions::Request = [this](const std::string& path, Managers::Definitions::Callback callback) {
-            paths.push_back(path);
-            pending.push_back(std::move(callback));
-        };
+        ASSERT_TRUE(web.Running());
+        web.Attach();
         AnalyticsController::Sent.clear();
         manager = std::make_shared<Managers::Definitions>();
     }
     void TearDown() override {
         ManagersContainer::UnregisterAll();
         manager.reset();
-        Managers::Definitions::Request = savedRequest;
         AnalyticsController::Sent.clear();
         Tools::Platform() = savedPlatform;
         EngineFixture::TearDown();
     }
 
+    // A document with one skill, complete or still being prepared.
     void Answer(bool loading, int skillId = 1) {
-        ASSERT_FALSE(pending.empty());
-        auto holder = std::make_shared<Models::DefinitionsHolder>();
-        holder->Loading = loading;
-        Definitions::Skill skill;
-        skill.ID = skillId;
-        holder->Skills.push_back(skill);
-        auto callback = std::move(pending.front());
-        pending.erase(pending.begin());
-        callback(holder);
+        Json::Value skill = {{"ID", skillId}};
+        ASSERT_TRUE(web.Answer(Path, Json::Value{{"Loading", loading}, {"Skills", Json::Value::array({skill})}}));
+    }
+    int Asked() {
+        web.Settle();
+        return web.Count(Path);
     }
 
     Tools::PlatformFacts savedPlatform;
-    std::function<void(const std::string&, Managers::Definitions::Callback)> savedRequest;
+    ScriptedWebApi web;
     std::shared_ptr<Managers::Definitions> manager;
-    std::vector<std::string> paths;
-    std::vector<Managers::Definitions::Callback> pending;
 };
 
 }  // namespace
@@ -60,7 +55,7 @@ protected:
 TEST_F(DefinitionsManagerTest, AsksAgainEveryFiveSecondsWhileLoading) {
     Log::Capture capture;
     ManagersContainer::RegisterManager(manager);  // registering runs Init
-    ASSERT_EQ(paths, std::vector<std::string>{"definitions/all/"});
+    ASSERT_TRUE(web.WaitFor(Path));
     EXPECT_FALSE(manager->Ready());
     EXPECT_EQ(App::Definitions(), nullptr);
 
@@ -70,13 +65,12 @@ TEST_F(DefinitionsManagerTest, AsksAgainEveryFiveSecondsWhileLoading) {
     ASSERT_NE(App::Definitions(), nullptr);
     EXPECT_NE(App::Definitions()->Skills.Get(1), nullptr);
 
-    Frames(49, 0.1f);  // 4.9 s
-    EXPECT_EQ(paths.size(), 1u);
-    Frames(2, 0.1f);
-    ASSERT_EQ(paths.size(), 2u);
-    EXPECT_EQ(paths[1], "definitions/all/");
+    Frames(48, 0.1f);  // 4.8 s
+    EXPECT_EQ(Asked(), 1);
+    Frames(3, 0.1f);
+    ASSERT_TRUE(web.WaitFor(Path, 2));
     Frames(100, 0.1f);
-    EXPECT_EQ(paths.size(), 2u);  // exactly one new request per Loading answer
+    EXPECT_EQ(Asked(), 2);  // exactly one new request per Loading answer
     EXPECT_FALSE(capture.Contains("Дефинишены получены"));
 
     Answer(false, 2);
@@ -84,7 +78,7 @@ TEST_F(DefinitionsManagerTest, AsksAgainEveryFiveSecondsWhileLoading) {
     EXPECT_TRUE(capture.Contains("Дефинишены получены"));
     EXPECT_NE(App::Definitions()->Skills.Get(2), nullptr);
     Frames(100, 0.1f);
-    EXPECT_EQ(paths.size(), 2u);  // nothing more is asked once ready
+    EXPECT_EQ(Asked(), 2);  // nothing more is asked once ready
     EXPECT_TRUE(AnalyticsController::Sent.empty());  // the server reports no analytics
 
     manager->Uninit();
@@ -96,10 +90,18 @@ TEST_F(DefinitionsManagerTest, NoUsableAnswerLeavesItNotReady) {
     // An "error" answer or one that cannot be converted never reaches the
     // manager: the web API client drops it.
     ManagersContainer::RegisterManager(manager);
-    pending.clear();
-    Frames(200, 0.1f);
+    ASSERT_TRUE(web.Answer(Path, Json::Value{{"error", "not ready"}}));
+    Frames(100, 0.1f);
+    EXPECT_EQ(Asked(), 1);
+    ManagersContainer::UnregisterAll();
+    web.Clear();
+    web.Attach();
+    manager = std::make_shared<Managers::Definitions>();
+    ManagersContainer::RegisterManager(manager);
+    ASSERT_TRUE(web.Answer(Path, Json::Value{{"Skills", "soon"}}));
+    Frames(100, 0.1f);
     EXPECT_FALSE(manager->Ready());
-    EXPECT_EQ(paths.size(), 1u);
+    EXPECT_EQ(Asked(), 1);
     EXPECT_EQ(App::Definitions(), nullptr);
 }
 
@@ -118,9 +120,11 @@ TEST_F(DefinitionsManagerTest, TheClientReportsTheStartAndTheEnd) {
 
 TEST_F(DefinitionsManagerTest, AnAnswerAfterTheManagerIsGoneIsDropped) {
     ManagersContainer::RegisterManager(manager);
-    auto callback = pending.front();
+    ASSERT_TRUE(web.WaitFor(Path));
     ManagersContainer::UnregisterAll();
+    web.Attach();
     manager.reset();
-    callback(std::make_shared<Models::DefinitionsHolder>());  // must not touch the destroyed manager
-    SUCCEED();
+    // Must not touch the destroyed manager.
+    ASSERT_TRUE(web.Answer(Path, Json::Value{{"Loading", false}}));
+    EXPECT_EQ(App::Definitions(), nullptr);
 }
