@@ -1,5 +1,6 @@
-// Sign-in end to end in host mode: the server and a client in one process
-// over the in-memory transport, the stand-in web back end and the database.
+// Sign-in end to end in host mode: the game's own graphs run the server and
+// a client in one process over the in-memory transport, with the stand-in
+// web back end and the database.
 
 #include "client/shell/canvas_controller.h"
 #include "client/shell/lobby.h"
@@ -11,15 +12,16 @@
 #include "core/messages/account.h"
 #include "core/messages/sign_in.h"
 #include "core/players.h"
+#include "core/roles.h"
 #include "core/scheduler.h"
 #include "core/serialize_provider.h"
 #include "core/server.h"
 #include "core/tools.h"
 #include "core/traffic_log.h"
 #include "diagnostics/analytics_controller.h"
-#include "platform/http/http.h"
 #include "persistence/database.h"
 #include "persistence/requests.h"
+#include "platform/http/http.h"
 #include "platform/log/log.h"
 #include "platform/net/network_manager.h"
 #include "tests/support/client_shell.h"
@@ -28,6 +30,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <thread>
@@ -41,21 +44,25 @@ protected:
     void SetUp() override {
         DatabaseFixture::SetUp();
         if (HasFatalFailure()) return;
-        PrepareHost("host-sign-in");
+        StartStandIn("host-sign-in");
         if (HasFatalFailure()) return;
-        for (auto manager : std::vector<std::shared_ptr<IManager>>{
-                 std::make_shared<Managers::Requests>(), std::make_shared<Managers::Database>(),
-                 std::make_shared<Managers::Server>(), std::make_shared<Managers::Client>(),
-                 std::make_shared<Managers::Players>(), std::make_shared<Managers::Scheduler>()})
-            ManagersContainer::RegisterManager(manager);
-        ClientShell::Register();
+        Roles::Options options;
+        options.host = true;
+        options.graphsFolder = std::string(std::getenv("GAME_SOURCE_DIR")) + "/data/graphs";
+        process = std::make_unique<Roles::Process>(options);
+        Configure(process->Root());
+        ASSERT_TRUE(process->Setup());
+        ASSERT_TRUE(RunUntil([] { return App::Client() && App::Client()->Connected(); }));
         lobby = App::Manager<Managers::Lobby>();
-        App::Client()->StartHost();
-        Frames(3);
-        ASSERT_TRUE(App::Client()->Connected());
+        ASSERT_NE(lobby, nullptr);
     }
     void TearDown() override {
         second.reset();
+        if (process) {
+            if (App::Client()) App::Client()->StopHost();
+            process->Shutdown();
+            process.reset();
+        }
         StopHost();
         ClientShell::Reset();
         DatabaseFixture::TearDown();
@@ -63,8 +70,9 @@ protected:
 
     static void Settle() { RunUntil([] { return false; }, 100); }
 
+    AppController& Root() { return process->Root(); }
     EventPeer& Second() {
-        second = std::make_unique<EventPeer>(root->Network().GetServer().ListeningPort());
+        second = std::make_unique<EventPeer>(Root().Network().GetServer().ListeningPort());
         second->StartClient();
         Frames(3);
         return *second;
@@ -78,6 +86,7 @@ protected:
         ClientShell::Reset();
     }
 
+    std::unique_ptr<Roles::Process> process;
     std::unique_ptr<EventPeer> second;
     Managers::Lobby* lobby = nullptr;
     Log::Capture log;
@@ -193,9 +202,9 @@ TEST_F(HostSignInTest, ALostConnectionComesBackWithTheTokenOfTheSignIn) {
     ASSERT_FALSE(LoginWindowController::ReconnectToken.empty());
     CanvasController::Screen.clear();
     // A fresh connection goes to the host's own listening server.
-    root->Config.ServerPort = root->Network().GetServer().ListeningPort();
+    Root().Config.ServerPort = Root().Network().GetServer().ListeningPort();
     auto before = App::Client()->connection;
-    root->Network().GetServer().Connections().at(0)->Disconnect();
+    Root().Network().GetServer().Connections().at(0)->Disconnect();
     // Signed in without a character: the client goes straight back in, and
     // the server answers the reconnection it sent; no waiting session is
     // restored yet, so it is sent offline, but the token was its own.
