@@ -10,10 +10,11 @@ if(GAME_SANITIZE)
   target_compile_options(game_options INTERFACE -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   target_link_options(game_options INTERFACE -fsanitize=address,undefined)
 endif()
-# Compressed debug sections: debug info is a large part of a debug build
-# folder, and gdb, addr2line and the sanitizers' symbolizer read it as is.
-target_compile_options(game_options INTERFACE $<$<OR:$<BOOL:${GAME_SANITIZE}>,$<CONFIG:Debug>>:-gz>)
-target_link_options(game_options INTERFACE $<$<OR:$<BOOL:${GAME_SANITIZE}>,$<CONFIG:Debug>>:-gz>)
+# lld links the large sanitised programs several times faster than ld.
+find_program(GAME_LLD ld.lld)
+if(GAME_LLD)
+  target_link_options(game_options INTERFACE -fuse-ld=lld)
+endif()
 
 # platform_library(NAME [DEPS ...]): a static library of every .cpp in the
 # module's folder.

@@ -107,3 +107,10 @@ const UiTypes uiTypes;
 }  // namespace
 
 }  // namespace UI
+
+// Named on the link line of every user of the module (CMakeLists.txt), so
+// the readers above register in programs that never call into this file.
+extern "C" {
+extern const int platform_ui_template_types;
+const int platform_ui_template_types = 1;
+}
