@@ -7,7 +7,9 @@ if(GAME_WERROR)
 endif()
 target_include_directories(game_options INTERFACE ${PROJECT_SOURCE_DIR})
 if(GAME_SANITIZE)
-  target_compile_options(game_options INTERFACE -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+  # Line tables are what the sanitizers' reports need; a plain Debug build
+  # keeps the full debug information for a debugger.
+  target_compile_options(game_options INTERFACE -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined -g1)
   target_link_options(game_options INTERFACE -fsanitize=address,undefined)
 endif()
 # lld links the large sanitised programs several times faster than ld.
