@@ -50,15 +50,7 @@ protected:
     void SetUp() override {
         DatabaseFixture::SetUp();
         if (HasFatalFailure()) return;
-        StartStandIn("host-game");
-        if (HasFatalFailure()) return;
-        Roles::Options options;
-        options.host = true;
-        options.graphsFolder = std::string(std::getenv("GAME_SOURCE_DIR")) + "/data/graphs";
-        process = std::make_unique<Roles::Process>(options);
-        Configure(process->Root());
-        ASSERT_TRUE(process->Setup());
-        ASSERT_TRUE(RunUntil([] { return App::Client() && App::Client()->Connected(); }));
+        ASSERT_TRUE(StartGraphs("host-game"));
         // The client graph registers the client shell's managers.
         lobby = App::Manager<Managers::Lobby>();
         gui = App::GUI();
@@ -71,12 +63,7 @@ protected:
         ASSERT_TRUE(RunUntil([&] { return lobby->AccName.has_value(); }));
     }
     void TearDown() override {
-        if (process) {
-            if (App::Client()) App::Client()->StopHost();
-            process->Shutdown();
-            process.reset();
-        }
-        StopHost();
+        StopGraphs();
         ClientShell::Reset();
         DatabaseFixture::TearDown();
     }
@@ -147,7 +134,6 @@ protected:
         gui->VideoWindow->tutor = 0;
     }
 
-    std::unique_ptr<Roles::Process> process;
     Managers::Lobby* lobby = nullptr;
     Managers::GUI* gui = nullptr;
     Seen seen;

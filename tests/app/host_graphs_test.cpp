@@ -26,23 +26,10 @@ protected:
     void SetUp() override {
         DatabaseFixture::SetUp();
         if (HasFatalFailure()) return;
-        StartStandIn("host-graphs");
-        if (HasFatalFailure()) return;
-        Roles::Options options;
-        options.host = true;
-        options.graphsFolder = std::string(std::getenv("GAME_SOURCE_DIR")) + "/data/graphs";
-        process = std::make_unique<Roles::Process>(options);
-        Configure(process->Root());
-        ASSERT_TRUE(process->Setup());
-        ASSERT_TRUE(RunUntil([] { return App::Client() && App::Client()->Connected(); })) << Joined();
+        ASSERT_TRUE(StartGraphs("host-graphs")) << Joined();
     }
     void TearDown() override {
-        if (process) {
-            if (App::Client()) App::Client()->StopHost();
-            process->Shutdown();
-            process.reset();
-        }
-        StopHost();
+        StopGraphs();
         DatabaseFixture::TearDown();
     }
 
@@ -53,7 +40,6 @@ protected:
     }
 
     Log::Capture log;
-    std::unique_ptr<Roles::Process> process;
 };
 
 TEST_F(HostGraphsTest, BothGraphsRegisterAndStartEveryManagerTheyList) {

@@ -37,15 +37,7 @@ protected:
     void SetUp() override {
         DatabaseFixture::SetUp();
         if (HasFatalFailure()) return;
-        StartStandIn("host-session");
-        if (HasFatalFailure()) return;
-        Roles::Options options;
-        options.host = true;
-        options.graphsFolder = std::string(std::getenv("GAME_SOURCE_DIR")) + "/data/graphs";
-        process = std::make_unique<Roles::Process>(options);
-        Configure(process->Root());
-        ASSERT_TRUE(process->Setup());
-        ASSERT_TRUE(RunUntil([] { return App::Client() && App::Client()->Connected(); }));
+        ASSERT_TRUE(StartGraphs("host-session"));
         auto* lobby = App::Manager<Managers::Lobby>();
         ASSERT_NE(lobby, nullptr);
         LoginByNicknameCommand login;
@@ -54,12 +46,7 @@ protected:
         ASSERT_TRUE(RunUntil([&] { return lobby->AccName.has_value(); }));
     }
     void TearDown() override {
-        if (process) {
-            if (App::Client()) App::Client()->StopHost();
-            process->Shutdown();
-            process.reset();
-        }
-        StopHost();
+        StopGraphs();
         ClientShell::Reset();
         DatabaseFixture::TearDown();
     }
@@ -81,7 +68,6 @@ protected:
         return battle;
     }
 
-    std::unique_ptr<Roles::Process> process;
     std::vector<std::shared_ptr<Models::Battle>> battles;
 };
 

@@ -44,26 +44,13 @@ protected:
     void SetUp() override {
         DatabaseFixture::SetUp();
         if (HasFatalFailure()) return;
-        StartStandIn("host-sign-in");
-        if (HasFatalFailure()) return;
-        Roles::Options options;
-        options.host = true;
-        options.graphsFolder = std::string(std::getenv("GAME_SOURCE_DIR")) + "/data/graphs";
-        process = std::make_unique<Roles::Process>(options);
-        Configure(process->Root());
-        ASSERT_TRUE(process->Setup());
-        ASSERT_TRUE(RunUntil([] { return App::Client() && App::Client()->Connected(); }));
+        ASSERT_TRUE(StartGraphs("host-sign-in"));
         lobby = App::Manager<Managers::Lobby>();
         ASSERT_NE(lobby, nullptr);
     }
     void TearDown() override {
         second.reset();
-        if (process) {
-            if (App::Client()) App::Client()->StopHost();
-            process->Shutdown();
-            process.reset();
-        }
-        StopHost();
+        StopGraphs();
         ClientShell::Reset();
         DatabaseFixture::TearDown();
     }
@@ -86,7 +73,6 @@ protected:
         ClientShell::Reset();
     }
 
-    std::unique_ptr<Roles::Process> process;
     std::unique_ptr<EventPeer> second;
     Managers::Lobby* lobby = nullptr;
     Log::Capture log;

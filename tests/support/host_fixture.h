@@ -7,6 +7,7 @@
 #include "core/app_controller.h"
 #include "core/client.h"
 #include "core/managers_container.h"
+#include "core/roles.h"
 #include "core/server.h"
 #include "core/tools.h"
 #include "core/traffic_log.h"
@@ -18,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -62,6 +64,29 @@ protected:
         target.Network().settings.Transport = Net::TransportKind::Memory;
     }
 
+    // The game's own graphs in host mode, as the binary runs them, on the
+    // test's stand-in and database; false unless the client got connected.
+    bool StartGraphs(const std::string& prefix) {
+        StartStandIn(prefix);
+        if (::testing::Test::HasFatalFailure()) return false;
+        Roles::Options options;
+        options.host = true;
+        options.graphsFolder = std::string(std::getenv("GAME_SOURCE_DIR")) + "/data/graphs";
+        process = std::make_unique<Roles::Process>(options);
+        Configure(process->Root());
+        if (!process->Setup()) return false;
+        return RunUntil([] { return App::Client() && App::Client()->Connected(); });
+    }
+    // The graphs' process stopped as the binary stops it, then StopHost.
+    void StopGraphs() {
+        if (process) {
+            if (App::Client()) App::Client()->StopHost();
+            process->Shutdown();
+            process.reset();
+        }
+        StopHost();
+    }
+
     // Everything PrepareHost and the registered managers set up, undone.
     void StopHost() {
         Routines::Shared().StopAll();
@@ -79,4 +104,5 @@ protected:
     std::filesystem::path folder;
     std::unique_ptr<WebApiStandIn> webapi;
     std::unique_ptr<AppController> root;
+    std::unique_ptr<Roles::Process> process;
 };
