@@ -7,6 +7,7 @@
 #include "persistence/definitions_manager.h"
 #include "persistence/requests.h"
 #include "platform/random/random.h"
+#include "tests/support/sample_document.h"
 
 #include <algorithm>
 
@@ -24,37 +25,8 @@ void CharacterFixture::SetUp() {
     Configure(*root);
     Random::Shared().Seed(7);
 
-    document = std::make_shared<Models::DefinitionsHolder>();
+    document = SampleDocument::Make();
     auto& d = *document;
-    auto cls = [&](int id, const char* key, int str, int intel, int con, int health) {
-        Definitions::Class c;
-        c.ID = id;
-        c.Key = key;
-        c.Strength = str;
-        c.Intelligence = intel;
-        c.Constitution = con;
-        c.Health = health;
-        d.Classes.push_back(c);
-    };
-    cls(10, "Knight", 10, 5, 8, 100);
-    cls(11, "warlock", 4, 12, 6, 80);
-    int thresholds[] = {0, 100, 300, 600, 1000};
-    for (int i = 0; i < 5; ++i) {
-        Definitions::Level l;
-        l.ID = i + 1;
-        l.Experience = thresholds[i];
-        l.Points = i + 1;
-        d.Levels.push_back(l);
-    }
-    Definitions::Attribute strength;
-    strength.ID = 13;
-    strength.Key = Definitions::AttributeCode::Strength;
-    d.Attributes.push_back(strength);
-    Definitions::Attribute armour;
-    armour.ID = 22;
-    armour.Key = Definitions::AttributeCode::PhysicalResistance;
-    armour.MaxValue = 50;
-    d.Attributes.push_back(armour);
     // A knight bonus on an attribute the character has (Strength) and one it lacks.
     for (auto [id, attribute, amount] : {std::tuple{1, 13, 99}, std::tuple{2, 22, 70}}) {
         Definitions::Bonus b;

@@ -1,7 +1,7 @@
 #pragma once
 // The character managers of a server on a database of the test's own, with
-// a stand-in web back end on that database and a small game-data document:
-// two classes, five levels, a few attributes, statistics and one gift chain.
+// a stand-in web back end on that database and the small test document
+// with class bonuses, slots, statistics and one gift chain.
 
 #include "core/entities/account.h"
 #include "core/entities/character.h"
