@@ -13,9 +13,12 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <sstream>
+#include <string>
+#include <unistd.h>
 
 namespace {
 
@@ -47,6 +50,14 @@ protected:
     void SetUp() override {
         DatabaseFixture::SetUp();
         if (HasFatalFailure()) return;
+        // The check file goes to the working folder: one of this test's own,
+        // so tests running side by side never read each other's.
+        home = std::filesystem::current_path();
+        folder = std::filesystem::temp_directory_path() /
+                 ("sign-in-" + std::to_string(::getpid()) + "-" +
+                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::create_directories(folder);
+        std::filesystem::current_path(folder);
         ASSERT_TRUE(web.Running());
         Exec("INSERT INTO auth_user (id, username) VALUES (1, 'BoundName'), (2, 'taken'), (3, 'Stored'), (4, 'me'), "
              "(5, 'victim')");
@@ -65,6 +76,8 @@ protected:
         SocialSignIn::SetVerifier(nullptr);
         ManagersContainer::UnregisterAll();
         root.reset();
+        if (!home.empty()) std::filesystem::current_path(home);
+        std::filesystem::remove_all(folder);
         DatabaseFixture::TearDown();
     }
     static CheckFacebookCommand Command(const std::string& who, const std::string& token) {
@@ -98,6 +111,7 @@ protected:
 
     ScriptedWebApi web;
     std::unique_ptr<AppController> root;
+    std::filesystem::path home, folder;
 };
 
 TEST_F(SocialSignInTest, TheShippedVerifierRefusesEveryToken) {
