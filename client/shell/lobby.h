@@ -32,7 +32,7 @@ public:
                       const Sys::DateTime& creationDate, const Models::Character& charo, const CompactEquip& equipo);
     // The coin count follows the inventory, so the third argument is unused.
     void SetCurrencies(int gold, int crystal, int jetoni);
-    void SetAttribute(Definitions::AttributeCode key, int value);
+    void SetAttribute(::Definitions::AttributeCode key, int value);
     void SetSkillsInfo(const std::vector<std::shared_ptr<Models::SkillInfo>>& skills);
     // Takes the inventory entry of that index out, announced once; an
     // unknown index changes nothing.
@@ -44,8 +44,8 @@ public:
     void SetLanguage(const std::string& value);
 
     // The attribute's value, 0 when absent; capped by a positive MaxValue when asked.
-    int Attribute(Definitions::AttributeCode key, bool getMaxValue = false) const;
-    Models::Attribute* FindAttribute(Definitions::AttributeCode key) const;
+    int Attribute(::Definitions::AttributeCode key, bool getMaxValue = false) const;
+    Models::Attribute* FindAttribute(::Definitions::AttributeCode key) const;
 
     // The account's name once signed in, and the selected character's name.
     std::optional<std::string> AccName;

@@ -2,16 +2,10 @@
 // The popup window, as far as the process root uses it. Pending: its
 // contents (captions, buttons, countdown) come with the client shell.
 
+#include "client/shell/shown_window.h"
+
 namespace Windows {
 
-class PopupWindowController {
-public:
-    void Show() { shown = true; }
-    void Close() { shown = false; }
-    bool IsShown() const { return shown; }
-
-private:
-    bool shown = false;
-};
+class PopupWindowController : public ShownWindow {};
 
 }  // namespace Windows

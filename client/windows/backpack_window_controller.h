@@ -2,13 +2,15 @@
 // The backpack window, as far as the account event uses it. Pending: the
 // window comes with the character and world windows.
 
+#include "client/shell/shown_window.h"
+
 namespace Definitions {
 class Slot;
 }
 
 namespace Windows {
 
-class BackpackWindowController {
+class BackpackWindowController : public ShownWindow {
 public:
     // The slot definition shown last; none before the first.
     const Definitions::Slot* LastSlot = nullptr;
@@ -17,11 +19,6 @@ public:
     void SetContent(const Definitions::Slot* definition, bool /*includeEquipped*/, int /*lastBreakID*/) {
         LastSlot = definition;
     }
-    void Show() { shown = true; }
-    bool IsShown() const { return shown; }
-
-private:
-    bool shown = false;
 };
 
 }  // namespace Windows

@@ -57,10 +57,7 @@ protected:
         ASSERT_NE(lobby, nullptr);
         ASSERT_NE(gui, nullptr);
         Watch();
-        LoginByNicknameCommand login;
-        login.Login = "Guest_chars";
-        App::Client()->Send(login);
-        ASSERT_TRUE(RunUntil([&] { return lobby->AccName.has_value(); }));
+        ASSERT_TRUE(SignInGuest("Guest_chars"));
     }
     void TearDown() override {
         StopGraphs();

@@ -38,12 +38,8 @@ protected:
         DatabaseFixture::SetUp();
         if (HasFatalFailure()) return;
         ASSERT_TRUE(StartGraphs("host-session"));
-        auto* lobby = App::Manager<Managers::Lobby>();
-        ASSERT_NE(lobby, nullptr);
-        LoginByNicknameCommand login;
-        login.Login = "Guest_session";
-        App::Client()->Send(login);
-        ASSERT_TRUE(RunUntil([&] { return lobby->AccName.has_value(); }));
+        ASSERT_NE(App::Manager<Managers::Lobby>(), nullptr);
+        ASSERT_TRUE(SignInGuest("Guest_session"));
     }
     void TearDown() override {
         StopGraphs();

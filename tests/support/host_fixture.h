@@ -3,10 +3,12 @@
 // over the in-memory transport, a stand-in web back end of its own and a
 // database of its own.
 
+#include "client/shell/lobby.h"
 #include "core/app.h"
 #include "core/app_controller.h"
 #include "core/client.h"
 #include "core/managers_container.h"
+#include "core/messages/sign_in.h"
 #include "core/roles.h"
 #include "core/server.h"
 #include "core/tools.h"
@@ -76,6 +78,16 @@ protected:
         Configure(process->Root());
         if (!process->Setup()) return false;
         return RunUntil([] { return App::Client() && App::Client()->Connected(); });
+    }
+    // Signs a guest in from the host's client; true once the client's lobby
+    // holds the account.
+    static bool SignInGuest(const std::string& name) {
+        auto* lobby = App::Manager<Managers::Lobby>();
+        if (!lobby || !App::Client()) return false;
+        LoginByNicknameCommand login;
+        login.Login = name;
+        App::Client()->Send(login);
+        return RunUntil([&] { return lobby->AccName.has_value(); });
     }
     // The graphs' process stopped as the binary stops it, then StopHost.
     void StopGraphs() {
