@@ -6,6 +6,7 @@
 #include "battle/models/skill_info.h"
 #include "core/messages/message.h"
 #include "persistence/definitions/enums.h"
+#include "platform/reflect/framework.h"
 
 #include <cstdint>
 #include <memory>
@@ -76,12 +77,7 @@ public:
 };
 
 // Three totals, as the framework's value triple.
-struct IntTriple {
-    std::int32_t Item1 = 0;
-    std::int32_t Item2 = 0;
-    std::int32_t Item3 = 0;
-    REFLECT_STRUCT(IntTriple, "System.ValueTuple`3", FIELD(Item1), FIELD(Item2), FIELD(Item3))
-};
+using IntTriple = Sys::ValueTuple<std::int32_t, std::int32_t, std::int32_t>;
 
 class CharacterPowerChanged : public IEvent {
 public:

@@ -88,6 +88,37 @@ NameCache& Cache(std::string_view library) {
 
 bool IsSystemName(std::string_view name) { return name.starts_with("System."); }
 
+// A generic name without the assembly part of each argument:
+// "List`1[[System.Int32, mscorlib, ...]]" becomes "List`1[[System.Int32]]".
+std::string WithoutAssemblies(std::string_view name) {
+    std::string out;
+    out.reserve(name.size());
+    // Depth of the brackets that open an argument; a comma at that depth
+    // starts its assembly name, which runs to the closing bracket.
+    int depth = 0;
+    std::vector<int> argumentDepths;
+    bool skipping = false;
+    int skipDepth = 0;
+    for (std::size_t i = 0; i < name.size(); ++i) {
+        const char c = name[i];
+        if (c == '[') {
+            ++depth;
+            // "[[" opens a list of arguments; each inner "[" one argument.
+            if (i > 0 && (name[i - 1] == '[' || name[i - 1] == ',')) argumentDepths.push_back(depth);
+        } else if (c == ']') {
+            if (skipping && depth == skipDepth) skipping = false;
+            if (!argumentDepths.empty() && argumentDepths.back() == depth) argumentDepths.pop_back();
+            --depth;
+        } else if (c == ',' && !skipping && !argumentDepths.empty() && argumentDepths.back() == depth) {
+            skipping = true;
+            skipDepth = depth;
+            continue;
+        }
+        if (!skipping) out += c;
+    }
+    return out;
+}
+
 std::string Qualified(const TypeInfo& t, std::string_view library) {
     const TypeNames& n = NamesOf(t, library);
     return n.fullName + ", " + std::string(n.system ? CoreLibraryName : library);
@@ -97,8 +128,15 @@ TypeNames Compute(const TypeInfo& t, std::string_view library) {
     switch (t.kind) {
         case Kind::Enum:
             return {std::string(t.name), IsSystemName(t.name)};
-        case Kind::Object:
-            return {t.Class()->fullName, IsSystemName(t.Class()->fullName)};
+        case Kind::Object: {
+            const Reflect::ClassInfo& cls = *t.Class();
+            if (cls.genericArguments.empty()) return {cls.fullName, IsSystemName(cls.fullName)};
+            // The framework's form: each argument assembly-qualified, in brackets.
+            std::string name = cls.fullName + "[";
+            for (std::size_t i = 0; i < cls.genericArguments.size(); ++i)
+                name += (i ? ",[" : "[") + Qualified(cls.genericArguments[i](), library) + "]";
+            return {name + "]", IsSystemName(cls.fullName)};
+        }
         case Kind::Pointer:
             return NamesOf(*t.element, library);
         case Kind::List:
@@ -118,6 +156,12 @@ TypeNames Compute(const TypeInfo& t, std::string_view library) {
 }
 
 }  // namespace
+
+bool SameTypeName(std::string_view found, std::string_view expected) {
+    if (found == expected) return true;
+    if (expected.find('[') == std::string_view::npos) return false;
+    return WithoutAssemblies(found) == WithoutAssemblies(expected);
+}
 
 const TypeNames& NamesOf(const TypeInfo& type, std::string_view library) {
     NameCache& cache = Cache(library);

@@ -88,6 +88,10 @@ const TypeNames& NamesOf(const Reflect::TypeInfo& type, std::string_view library
 const TypeNames& ComparerNamesOf(const Reflect::TypeInfo& key, std::string_view library);
 const TypeNames& PairNamesOf(const Reflect::TypeInfo& dictionary, std::string_view library);
 const TypeNames& PairArrayNamesOf(const Reflect::TypeInfo& dictionary, std::string_view library);
+// Whether a record's type name names the expected type: generic arguments
+// match by their type names, whatever version of their assembly they name.
+bool SameTypeName(std::string_view found, std::string_view expected);
+
 // "T[]" for an element type T (the items of a list are such an array).
 const TypeNames& ArrayNamesOf(const Reflect::TypeInfo& element, std::string_view library);
 

@@ -725,8 +725,11 @@ private:
         Budget(1);
         const Node node = t_.nodes[index];
         const Meta meta = t_.metas[node.meta];
-        if (meta.name != cls.fullName)
-            Fail(fmt::format("{}expected {}, found '{}'", Context(), cls.fullName, Printable(meta.name)));
+        if (meta.name != cls.fullName) {
+            const std::string& expected = NamesOf(cls.Type(), settings_.libraryName).fullName;
+            if (!SameTypeName(meta.name, expected))
+                Fail(fmt::format("{}expected {}, found '{}'", Context(), expected, Printable(meta.name)));
+        }
         const ClassLayout& layout = LayoutOf(cls);
         void* levels[16];
         if (layout.toBase.size() >= std::size(levels)) Fail("class hierarchy too deep: " + cls.fullName);

@@ -127,6 +127,9 @@ struct ClassInfo {
     void* (*toBase)(void*) = nullptr;  // this class's object to its base part
     std::vector<FieldInfo> fields;     // own fields, in declaration order
     bool valueType = false;            // a framework struct rather than a class
+    // A framework generic ("System.ValueTuple`3"): its type arguments, which
+    // its name on the wire carries in double brackets.
+    std::vector<const TypeInfo& (*)()> genericArguments;
     bool isObject = false;             // derives from Reflect::Object
     const TypeInfo* (*typeFn)() = nullptr;
     std::shared_ptr<Object> (*createShared)() = nullptr;  // Object-derived only
@@ -397,6 +400,13 @@ ClassInfo MakeDerived(std::string_view fullName, bool valueType, std::vector<Fie
     return c;
 }
 
+template <class T, class... Args>
+ClassInfo MakeGeneric(std::string_view fullName, bool valueType, std::vector<FieldInfo> fields) {
+    ClassInfo c = MakeClass<T>(fullName, valueType, std::move(fields));
+    c.genericArguments = {&TypeOf<Args>...};
+    return c;
+}
+
 EnumInfo MakeEnum(std::string_view fullName, Kind underlying, std::string_view declaration);
 
 }  // namespace Detail
@@ -429,6 +439,15 @@ public:                                                                         
 // A framework struct (value type on the wire).
 #define REFLECT_STRUCT(Class, FullName, ...) \
     REFLECT_DETAIL_BODY(Class, ::Reflect::Detail::MakeClass<ReflectSelf>(FullName, true, {__VA_ARGS__}))
+
+#define REFLECT_DETAIL_UNPAREN(...) __VA_ARGS__
+
+// A framework generic struct, given by its generic name and its type
+// arguments in parentheses:
+//   REFLECT_GENERIC_STRUCT(ValueTuple, "System.ValueTuple`2", (A, B), FIELD(Item1), FIELD(Item2))
+#define REFLECT_GENERIC_STRUCT(Class, FullName, Arguments, ...)                                    \
+    REFLECT_DETAIL_BODY(Class, (::Reflect::Detail::MakeGeneric<ReflectSelf, REFLECT_DETAIL_UNPAREN Arguments>( \
+                                   FullName, true, {__VA_ARGS__})))
 
 // A class whose base has a field list of its own.
 #define REFLECT_DERIVED(Class, Base, FullName, ...) \

@@ -86,7 +86,7 @@ TEST(Reflected, EveryFieldListInTheGameHeadersIsRegistered) {
     }
     // The scan itself must see the kinds of class it is there for.
     for (const char* known : {"LoginCommand", "Managers.Players", "Managers.Database+UpdateItemRequest",
-                              "Managers.Characters+CompactListRequest", "Definitions.Skill", "System.ValueTuple`3"}) {
+                              "Managers.Characters+CompactListRequest", "Definitions.Skill"}) {
         EXPECT_TRUE(names.contains(known)) << "the header scan did not find " << known;
     }
 }

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string_view>
 
 namespace {
@@ -263,4 +264,58 @@ TEST(NrbfWriter, TheLibraryNameIsASetting) {
     auto read = Nrbf::Read(bytes, error, settings);
     ASSERT_TRUE(read) << error;
     EXPECT_EQ(dynamic_cast<Samples::Containers&>(*read).Items.at(0)->Name, "x");
+}
+
+namespace {
+
+// Replaces every occurrence of a text by one of the same length.
+Bytes Patched(Bytes bytes, std::string_view from, std::string_view to) {
+    EXPECT_EQ(from.size(), to.size());
+    auto it = std::search(bytes.begin(), bytes.end(), from.begin(), from.end());
+    EXPECT_NE(it, bytes.end()) << from;
+    for (; it != bytes.end(); it = std::search(it, bytes.end(), from.begin(), from.end()))
+        it = std::copy(to.begin(), to.end(), it);
+    return bytes;
+}
+
+}  // namespace
+
+TEST(NrbfReader, FrameworkGenericsTravelWithTheirAssemblyQualifiedArguments) {
+    auto object = Samples::Build("shapes");
+    Samples::Unlink(object);
+    const Bytes bytes = Encode(*object);
+    const std::string text(bytes.begin(), bytes.end());
+    const std::string core = "mscorlib, Version=4.0.0.0, Culture=neutral, PublicKeyToken=b77a5c561934e089";
+    EXPECT_TRUE(Contains(text, "System.ValueTuple`3[[System.Int32, " + core + "],[System.Int32, " + core +
+                                   "],[System.Int32, " + core + "]]"));
+    EXPECT_TRUE(Contains(text, "System.ValueTuple`2[[Samples.Tiny, " + std::string(Nrbf::DefaultLibraryName) +
+                                   "],[System.String, " + core + "]]"));
+
+    struct Case {
+        const char* what;
+        Bytes bytes;
+        const char* reason;  // empty: reads
+    };
+    const Case cases[] = {
+        {"as written", bytes, ""},
+        {"arguments of another core library version", Patched(bytes, "Version=4.0.0.0", "Version=2.0.0.0"), ""},
+        {"another argument type", Patched(bytes, "[[System.Int32", "[[System.Int64"),
+         "member 'Totals' of 'Samples.Shapes': expected System.ValueTuple`3[[System.Int32"},
+        {"the open generic", Patched(bytes, "`3[[System.Int32", "`4[[System.Int32"), "expected System.ValueTuple`3"},
+    };
+    for (const Case& c : cases) {
+        std::string error;
+        auto read = Nrbf::Read(c.bytes, error);
+        if (*c.reason == 0) {
+            ASSERT_TRUE(read) << c.what << ": " << error;
+            auto& back = dynamic_cast<Samples::Shapes&>(*read);
+            EXPECT_EQ(back.Totals, (Sys::ValueTuple<int, int, int>{1, 2, 3})) << c.what;
+            EXPECT_EQ(back.Pair.Item1, Samples::Tiny::B) << c.what;
+            EXPECT_EQ(back.Pair.Item2, "pair") << c.what;
+        } else {
+            EXPECT_FALSE(read) << c.what;
+            EXPECT_TRUE(Contains(error, c.reason)) << c.what << ": " << error;
+        }
+        Samples::Unlink(read);
+    }
 }

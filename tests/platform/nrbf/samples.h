@@ -3,6 +3,7 @@
 // fixtures (Game.cs beside this file) define the same classes with the same
 // members, and both sides build the same sample graphs by name.
 
+#include "platform/reflect/framework.h"
 #include "platform/reflect/reflect.h"
 
 #include <memory>
@@ -133,9 +134,11 @@ public:
     Item Owned;
     std::shared_ptr<Shapes> Self;
     std::shared_ptr<Base> Poly;
+    Sys::ValueTuple<int, int, int> Totals;
+    Sys::ValueTuple<Tiny, std::string> Pair;
     REFLECT(Shapes, "Samples.Shapes", FIELD(T), FIELD(M), FIELD(W), FIELD(Battle), FIELD(Some), FIELD(None),
             FIELD(First), FIELD(Second), FIELD(Missing), FIELD(NullName), FIELD(SetName), FIELD(Where), FIELD(Owned),
-            FIELD(Self), FIELD(Poly))
+            FIELD(Self), FIELD(Poly), FIELD(Totals), FIELD(Pair))
 };
 
 // Stands for a command: two short fields, one of them private.
@@ -230,6 +233,8 @@ inline std::shared_ptr<Reflect::Object> Build(std::string_view name) {
         poly->Level = 9;
         poly->Nick = "poly";
         s->Poly = poly;
+        s->Totals = {1, 2, 3};
+        s->Pair = {Tiny::B, "pair"};
         return s;
     }
     if (name == "derived") {
