@@ -17,16 +17,6 @@ namespace {
 using Bytes = std::vector<std::uint8_t>;
 namespace fs = std::filesystem;
 
-Bytes ReadFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return Bytes(std::istreambuf_iterator<char>(in), {});
-}
-
-void WriteFile(const fs::path& path, const Bytes& bytes) {
-    std::ofstream out(path, std::ios::binary);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-}
-
 fs::path TempDir(const std::string& name) {
     fs::path dir = fs::temp_directory_path() / ("nrbf_" + name + "_" + std::to_string(getpid()));
     fs::remove_all(dir);
@@ -54,19 +44,7 @@ Bytes EncodeSample(const std::string& name) {
     return out;
 }
 
-// Where two payloads part, with the bytes around it.
-std::string Difference(const Bytes& ours, const Bytes& theirs) {
-    std::size_t i = 0;
-    while (i < ours.size() && i < theirs.size() && ours[i] == theirs[i]) ++i;
-    if (i == ours.size() && i == theirs.size()) return "";
-    auto around = [&](const Bytes& b) {
-        std::string s;
-        for (std::size_t k = i > 16 ? i - 16 : 0; k < std::min(b.size(), i + 24); ++k) s += fmt::format("{:02x} ", b[k]);
-        return s;
-    };
-    return fmt::format("first difference at offset {} (sizes {} and {})\n ours:   {}\n theirs: {}", i, ours.size(),
-                       theirs.size(), around(ours), around(theirs));
-}
+std::string Difference(const Bytes& ours, const Bytes& theirs) { return MonoPeer::ByteDifference(ours, theirs); }
 
 struct Peer {
     std::string exe;
@@ -91,7 +69,7 @@ TEST(NrbfInterop, OurBytesEqualTheFrameworksForTheSameGraph) {
     Peer peer = MonoWritesSamples("identical");
     ASSERT_FALSE(peer.exe.empty());
     for (const std::string& name : Samples::Names()) {
-        const Bytes theirs = ReadFile(peer.dir / (name + ".bin"));
+        const Bytes theirs = MonoPeer::ReadBytes(peer.dir / (name + ".bin"));
         const Bytes ours = EncodeSample(name);
         EXPECT_EQ(Difference(ours, theirs), "") << name;
     }
@@ -102,7 +80,7 @@ TEST(NrbfInterop, WhatTheFrameworkWritesReadsToTheSameValues) {
     Peer peer = MonoWritesSamples("read");
     ASSERT_FALSE(peer.exe.empty());
     for (const std::string& name : Samples::Names()) {
-        const Bytes theirs = ReadFile(peer.dir / (name + ".bin"));
+        const Bytes theirs = MonoPeer::ReadBytes(peer.dir / (name + ".bin"));
         std::string error;
         auto read = Nrbf::Read(theirs, error, CyclesAllowed());
         ASSERT_TRUE(read) << name << ": " << error;
@@ -148,7 +126,7 @@ TEST(NrbfInterop, TheFrameworkReadsWhatWeWriteToTheSameValues) {
     const fs::path dir = TempDir("check");
     std::string names;
     for (const std::string& name : Samples::Names()) {
-        WriteFile(dir / (name + ".bin"), EncodeSample(name));
+        MonoPeer::WriteBytes(dir / (name + ".bin"), EncodeSample(name));
         names += " " + name;
     }
     std::string output;
