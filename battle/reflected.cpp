@@ -4,6 +4,8 @@
 #include "battle/battles.h"
 #include "battle/bots.h"
 #include "battle/models/skill_info.h"
+#include "battle/skills.h"
+#include "battle/units.h"
 
 // battle/battles.h
 REFLECT_DEFINE(Managers::Battles)
@@ -13,3 +15,9 @@ REFLECT_DEFINE(Managers::Bots)
 
 // battle/models/skill_info.h
 REFLECT_DEFINE(Models::SkillInfo)
+
+// battle/skills.h
+REFLECT_DEFINE(Managers::Skills)
+
+// battle/units.h
+REFLECT_DEFINE(Managers::Units)

@@ -30,6 +30,10 @@ public:
     // The root's scene object; the client's UI root "Canvas" hangs under it.
     Scene::Node* Node = nullptr;
     Scene::Node* Canvas = nullptr;
+    // The per-unit state-machine templates (graph assets): for player units,
+    // and for bots and monsters.
+    std::string UnitFSM = "data/graphs/UnitFSM.json";
+    std::string oldFsm = "data/graphs/oldFsm.json";
 
     // Routines hosted by the root; they never stop with a scene object.
     static RoutineHandle Run(Task routine);

@@ -33,6 +33,18 @@ bool Connected(int accountId) {
 
 }  // namespace
 
+bool PvE::HasActiveTrigger(int ownerCharacterId, ::BattleTriggerType type) const {
+    for (const auto& level : levels) {
+        if (!level || !level->Owner || !level->CurrentRoom) continue;
+        auto current = level->Owner->CurrentCharacter();
+        if (!current || current->ID != ownerCharacterId) continue;
+        for (const auto& trigger : level->CurrentRoom->Triggers)
+            if (trigger && !trigger->Unactive && trigger->Definition.Type == type && trigger->Definition.Amount != 0)
+                return true;
+    }
+    return false;
+}
+
 void PvE::Uninit() {
     holders.clear();
     levels.clear();

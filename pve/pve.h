@@ -5,6 +5,7 @@
 // not built yet.
 
 #include "core/manager.h"
+#include "persistence/definitions/world.h"
 #include "persistence/models/pve_progress.h"
 #include "platform/net/connection_fwd.h"
 #include "pve/models/quests_holder.h"
@@ -24,13 +25,28 @@ class PvE : public IManager {
 public:
     using Holder = std::shared_ptr<Models::QuestsHolder>;
 
-    // One map-level run: its owner and up to two allies. Its rooms, units,
-    // goals and clock are not built yet.
+    // One trigger of a room. Pending: firing comes with the room engine.
+    class RoomTrigger {
+    public:
+        ::Definitions::BattleTrigger Definition;
+        bool Unactive = false;
+    };
+
+    // One room of a run. Pending: its battle, transitions and completion
+    // come with the room engine.
+    class RoomProgress {
+    public:
+        std::vector<std::shared_ptr<RoomTrigger>> Triggers;
+    };
+
+    // One map-level run: its owner and up to two allies. Its units, goals
+    // and clock are not built yet.
     class MapLevelProgress {
     public:
         std::shared_ptr<Entites::Account> Owner;
         std::shared_ptr<Entites::Account> Acc1;
         std::shared_ptr<Entites::Account> Acc2;
+        std::shared_ptr<RoomProgress> CurrentRoom;
     };
 
     void Init() override {}
@@ -51,6 +67,11 @@ public:
     void RemoveAccountHolders(int acc);
     // Ends whatever run the account was still in (owner or ally).
     void HandleClearLevel(const Net::ConnectionPtr& sender, const std::shared_ptr<Entites::Account>& acc);
+
+    // Whether the run owned by the account whose current character is this
+    // one has, in its current room, an active trigger of the type with a
+    // non-zero amount.
+    bool HasActiveTrigger(int ownerCharacterId, ::BattleTriggerType type) const;
 
     std::vector<Holder> holders;
     std::vector<std::shared_ptr<MapLevelProgress>> levels;

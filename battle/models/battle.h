@@ -1,9 +1,17 @@
 #pragma once
-// One battle room, as far as the player registry pauses and resumes it.
-// Its units, spawn points, start countdown, team kills and finish are not
-// built yet.
+// One battle room, as far as the player registry and the units read it.
+// Pending: its spawn points, start countdown, team kills and finish come
+// with the battle-room issue, which also seeds its source of chance.
+
+#include "platform/random/random.h"
 
 #include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace Entites {
+class Unit;
+}
 
 namespace Models {
 
@@ -11,16 +19,23 @@ class Battle {
 public:
     enum class BattleState : std::int32_t { Init = 0, Unactive = 1, Active = 2, Paused = 3 };
 
+    std::int32_t ID = 0;
     bool IsPvP = false;
     bool InDialog = false;  // a battle dialogue is running
+    // The units manager owns the units.
+    std::vector<std::weak_ptr<Entites::Unit>> Units;
 
     bool IsPvE() const { return !IsPvP; }
     BattleState State() const { return _State; }
     // Logs the new state; telling the units comes with them.
     void State(BattleState value);
 
+    // Every draw of the battle's units, so a battle replays from its seed.
+    ::Random& Random() { return random; }
+
 private:
     BattleState _State = BattleState::Init;
+    ::Random random;
 };
 
 }  // namespace Models

@@ -1,5 +1,7 @@
 #include "persistence/definitions/world.h"
 
+#include "core/numeric.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -59,14 +61,14 @@ std::string Monster::TemplatePath() const {
 }
 
 MonsterStats Monster::ScaledStats(int scalePower, float hpScale, float dmgScale) const {
-    auto scale = [](int value, float factor) { return static_cast<int>(std::trunc(static_cast<float>(value) * factor)); };
+    // The product is formed in single precision, as the game data's rule is.
+    auto scale = [](int value, float factor) { return Numeric::TruncSaturated(static_cast<float>(value) * factor); };
     MonsterStats stats{scale(Strength, dmgScale), scale(Intelligence, dmgScale), scale(Constitution, hpScale)};
     long long power = 3LL * scalePower;
     if (static_cast<long long>(stats.Strength) + stats.Intelligence + stats.Constitution < power) {
         auto share = [&](int percent, int base) {
             // Halves to even, as the default rounding does.
-            double spread = std::nearbyint(percent / 100.0 * static_cast<double>(power));
-            return std::max(static_cast<int>(spread), base);
+            return std::max(Numeric::RoundSaturated(percent / 100.0 * static_cast<double>(power)), base);
         };
         stats = {scale(share(StrengthPercent, Strength), dmgScale),
                  scale(share(IntelligencePercent, Intelligence), dmgScale),

@@ -10,6 +10,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <any>
 #include <functional>
 #include <map>
 #include <memory>
@@ -21,7 +22,9 @@ namespace Graph {
 
 class Runner;
 
-using Variable = std::variant<bool, int, float, std::string>;
+// std::any carries a weak handle to an object of the program (a graph's
+// steps reach their unit through one), which this module knows nothing of.
+using Variable = std::variant<bool, int, float, std::string, std::any>;
 
 class Blackboard {
 public:
@@ -36,6 +39,20 @@ public:
         if (!v) return fallback;
         auto* typed = std::get_if<T>(v);
         return typed ? *typed : fallback;
+    }
+
+    // A weak handle: the blackboard never keeps its object alive.
+    template <class T>
+    void SetObject(const std::string& name, std::weak_ptr<T> object) {
+        Set(name, std::any(std::move(object)));
+    }
+    // The object, or null when it is gone or the variable holds no handle of T.
+    template <class T>
+    std::shared_ptr<T> Object(const std::string& name) const {
+        auto* v = Find(name);
+        auto* any = v ? std::get_if<std::any>(v) : nullptr;
+        auto* handle = any ? std::any_cast<std::weak_ptr<T>>(any) : nullptr;
+        return handle ? handle->lock() : nullptr;
     }
 
 private:

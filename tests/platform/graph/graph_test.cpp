@@ -87,3 +87,17 @@ TEST(GraphRunner, LoadRefusesUnknownStepsAndTargets) {
     EXPECT_EQ(error, "state \"A\" leads to unknown state \"Z\"");
     EXPECT_FALSE(runner.Load(nlohmann::json::parse(R"([1,2])"), error));
 }
+
+TEST(GraphBlackboard, AnObjectHandleReadsGoneOnceItsOwnerDropsIt) {
+    Graph::Blackboard board;
+    auto owned = std::make_shared<std::string>("unit");
+    board.SetObject("unit", std::weak_ptr<std::string>(owned));
+    board.Set("count", 3);
+    ASSERT_EQ(board.Object<std::string>("unit"), owned);
+    EXPECT_EQ(owned.use_count(), 1);  // the board holds no share
+    EXPECT_EQ(board.Object<int>("unit"), nullptr);
+    EXPECT_EQ(board.Object<std::string>("count"), nullptr);
+    EXPECT_EQ(board.Object<std::string>("missing"), nullptr);
+    owned.reset();
+    EXPECT_EQ(board.Object<std::string>("unit"), nullptr);
+}
