@@ -3,6 +3,8 @@
 #include "battle/entities/usables.h"
 #include "battle/models/battle.h"
 #include "battle/skills.h"
+#include "core/managers_container.h"
+#include "economy/properties.h"
 #include "core/app.h"
 #include "core/entities/account.h"
 #include "platform/log/log.h"
@@ -64,6 +66,35 @@ TEST_F(UnitTest, CooldownCoefficientFollowsTheSlottedSkillsAndIsOneForMonsters) 
         EXPECT_FLOAT_EQ(unit->cooldownCoeff, c.coeff) << c.slotted << " slotted";
     }
     EXPECT_FLOAT_EQ(Ghoul()->cooldownCoeff, 1.0f);
+}
+
+TEST_F(UnitTest, APlayersInventoryGivesConsumablesFromTheBagSlotsAndSkipsItemsWithoutSkill) {
+    ManagersContainer::RegisterManager(std::make_unique<Managers::Properties>());
+    auto inventory = std::make_shared<Models::PropertiesHolder>(1, 7);
+    App::Manager<Managers::Properties>()->holders.push_back(inventory);
+    Definitions::ItemType plain;
+    plain.ID = 901;  // no skill
+    document->ItemTypes.push_back(plain);
+    const struct {
+        int slot, prototype;
+    } items[] = {{104, 900}, {3, 900}, {0, 900}, {105, 901}, {100, 900}};
+    for (const auto& i : items) {
+        auto item = std::make_shared<Models::Property>();
+        item->Slot = i.slot;
+        item->Prototype = i.prototype;
+        inventory->properties.push_back(item);
+    }
+    Log::Capture log;
+    auto unit = Player("Anna", 2);
+    auto holder = App::Manager<Managers::Skills>()->GetUsablesHolder(unit->ID);
+    // Slot 3 is equipped and applied as an effect; the bag item and the one
+    // without a skill give nothing.
+    ASSERT_EQ(holder->consumables.size(), 2u);
+    EXPECT_EQ(Unit::GetSlot(*holder->consumables[0]), 104);
+    EXPECT_EQ(Unit::GetSlot(*holder->consumables[1]), 100);
+    EXPECT_EQ(holder->consumables[0]->ID, 501);
+    EXPECT_TRUE(holder->skills.empty());
+    EXPECT_EQ(log.Count("DEBUG BOT SKILLS char 7 skill "), 3);
 }
 
 TEST_F(UnitTest, MonsterStatsSpreadThePowerByPercentagesWhenBelowIt) {
@@ -148,6 +179,15 @@ TEST_F(UnitTest, PowerReadsTheMeanAndHealthFollowsConstitutionAndExtraHealth) {
     unit->SetAttribute(Code::Intelligence, 11);
     unit->SetAttribute(Code::Constitution, 11);
     EXPECT_EQ(unit->Attribute(Code::Power), 10);
+    {
+        Log::Capture log;
+        unit->isDebug = true;
+        unit->Attribute(Code::Strength);
+        unit->SetCombatAttribute(CombatCode::Shield, 0);
+        unit->isDebug = false;
+        EXPECT_TRUE(log.Contains("att Strength  10"));
+        EXPECT_TRUE(log.Contains("Set CombatAtt Shield  0"));
+    }
     EXPECT_EQ(unit->Attributes.size(), 6u);
     int stored = 0;
     for (const auto& a : unit->Attributes)
