@@ -106,6 +106,7 @@ TEST_F(UnitTest, MonsterStatsSpreadThePowerByPercentagesWhenBelowIt) {
         {10, 10, 10, 100, 1.0f, 1.0f, 150, 60, 90},
         {10, 10, 10, 100, 2.0f, 0.5f, 75, 30, 180},  // spread first, then scaled
         {200, 10, 10, 50, 1.0f, 1.0f, 200, 10, 10},  // already above 3 x 50
+        {0, 0, 0, 3, 1.0f, 1.0f, 4, 2, 3},           // 4.5, 1.8 and 2.7: halves to even
         {10, 10, 10, 0, std::numeric_limits<float>::quiet_NaN(), 1e30f, std::numeric_limits<int>::max(),
          std::numeric_limits<int>::max(), 0},
     };
