@@ -1,7 +1,7 @@
 #pragma once
-// One connected player's presence in one battle. The unit and the battle
-// room are not built yet: the proxy names them, and the messages it sends
-// come with them.
+// One connected player's presence in one battle. Pending: the battle room
+// and the messages the proxy sends for its units' notifications come with
+// their own issues.
 
 #include "platform/net/connection_fwd.h"
 

@@ -131,7 +131,8 @@ void Unit::SetUpCharacter(const std::shared_ptr<Entites::Account>& acc) {
         auto self = shared_from_this();
         for (const auto& item : inventory->properties) {
             if (!item) continue;
-            const bool inBattleSlot = std::find(battleSlots.begin(), battleSlots.end(), item->Slot) != battleSlots.end();
+            const bool inBattleSlot =
+                std::find(battleSlots.begin(), battleSlots.end(), item->Slot) != battleSlots.end();
             if (!inBattleSlot && item->Slot <= 0) continue;
             const auto* type = definitions->ItemTypes.Get(item->Prototype);
             const auto* skill = type ? definitions->Skills.Get(type->Skill) : nullptr;
@@ -271,7 +272,8 @@ void Unit::FillUnitAttributes(const Attributes_t& attributes, bool makeCopy, flo
     CombatAttributes.push_back(std::make_shared<Models::CombatAttribute>(CombatCode::Damage, 0));
     CombatAttributes.push_back(std::make_shared<Models::CombatAttribute>(CombatCode::Shield, 0));
     if (!Find(Code::dophealth)) Register(Code::dophealth, 0);
-    if (!Find(Code::Health)) Register(Code::Health, HealthFunc(Attribute(Code::dophealth), Attribute(Code::Constitution)));
+    if (!Find(Code::Health))
+        Register(Code::Health, HealthFunc(Attribute(Code::dophealth), Attribute(Code::Constitution)));
     Dependency(Code::dophealth, Code::Constitution, Code::Health, &Unit::HealthFunc);
     for (Code part : {Code::Strength, Code::Intelligence, Code::Constitution})
         Dependency(part, Code::Power, [this](std::int32_t v) { return PowerFunc(v); });
@@ -297,11 +299,13 @@ void Unit::Dependency(Code attr, Code attr1, Code depended,
         return a ? a->Value.Value() : 0;
     };
     if (auto* first = Find(attr))
-        first->Value.OnChange.Add(
-            [this, attr1, depended, f, valueOf](const std::int32_t& v) { SetAttribute(depended, f(v, valueOf(attr1))); });
+        first->Value.OnChange.Add([this, attr1, depended, f, valueOf](const std::int32_t& v) {
+            SetAttribute(depended, f(v, valueOf(attr1)));
+        });
     if (auto* second = Find(attr1))
-        second->Value.OnChange.Add(
-            [this, attr, depended, f, valueOf](const std::int32_t& v) { SetAttribute(depended, f(valueOf(attr), v)); });
+        second->Value.OnChange.Add([this, attr, depended, f, valueOf](const std::int32_t& v) {
+            SetAttribute(depended, f(valueOf(attr), v));
+        });
 }
 
 std::int32_t Unit::HealthFunc(std::int32_t baseValue, std::int32_t constitution) {

@@ -192,7 +192,8 @@ void Unit::TakeDamage(std::int32_t value, UnitCodes::Billboard type, Unit* autho
     const std::int64_t h = Attribute(Code::Health);
     Log::Info("1Dama {}", value);
     // Formed wide: a large hit and a large amplification must not overflow.
-    const std::int64_t amplified = static_cast<std::int64_t>(value) * (static_cast<std::int64_t>(allAmplify) + 100) / 100;
+    const std::int64_t amplified =
+        static_cast<std::int64_t>(value) * (static_cast<std::int64_t>(allAmplify) + 100) / 100;
     Log::Info("2Dama {}", Numeric::Clamp32(amplified));
     std::int64_t x = immortal ? 0 : std::min(amplified, s + h - d0);
     if (s > 0) SetCombatAttribute(CombatCode::Shield, Numeric::Clamp32(std::max<std::int64_t>(0, s - x)));
@@ -217,7 +218,8 @@ void Unit::TakeHeal(std::int32_t value, UnitCodes::Billboard type, Unit* author)
     Log::Info("TakeHeal!");
     const std::int64_t damage = CombatAttribute(CombatCode::Damage);
     const std::int64_t wanted = (100 - static_cast<std::int64_t>(allHealDecay)) * value / 100;
-    const std::int32_t healed = Numeric::Clamp32(std::clamp<std::int64_t>(wanted, 0, std::max<std::int64_t>(0, damage)));
+    const std::int32_t healed =
+        Numeric::Clamp32(std::clamp<std::int64_t>(wanted, 0, std::max<std::int64_t>(0, damage)));
     SetCombatAttribute(CombatCode::Damage, Numeric::Clamp32(damage - healed));
     if (author) author->TotalHeal = Numeric::Clamp32(static_cast<std::int64_t>(author->TotalHeal) + healed);
     OnHealthChanged(*this, healed, author, type);
@@ -273,7 +275,8 @@ void Unit::IsImmortal(bool value) {
 void Unit::SetAnimation(UnitCodes::Animation anim, bool loop) {
     // No draw is spent when nobody watches.
     if (!OnAnimationChanged.HasSubscribers()) return;
-    if (anim == UnitCodes::Idle) anim = static_cast<UnitCodes::Animation>(Chance().Range(UnitCodes::Idle, UnitCodes::Idle3 + 1));
+    if (anim == UnitCodes::Idle)
+        anim = static_cast<UnitCodes::Animation>(Chance().Range(UnitCodes::Idle, UnitCodes::Idle3 + 1));
     OnAnimationChanged(*this, anim, loop);
 }
 
