@@ -19,12 +19,24 @@ struct Entry {
 };
 
 template <class... M>
-constexpr std::array<Entry, sizeof...(M)> Entries() {
-    return {Entry{M::TypeName, M::MessageId}...};
-}
+struct List {
+    static constexpr std::size_t Size = sizeof...(M);
+    static constexpr std::array<Entry, sizeof...(M)> Entries() { return {Entry{M::TypeName, M::MessageId}...}; }
+    // Calls f.template operator()<M>() for the class of that identifier;
+    // false when no class has it.
+    template <class F>
+    static bool Visit(std::uint16_t id, F&& f) {
+        return ((M::MessageId == id ? (f.template operator()<M>(), true) : false) || ...);
+    }
+    // The same for every class, in order.
+    template <class F>
+    static void ForEach(F&& f) {
+        (f.template operator()<M>(), ...);
+    }
+};
 
 // Every fast message class, in the catalogue's order.
-inline constexpr auto Catalogue = Entries<
+using All = List<
     BillboardTextUnitEvent, ChangeHealthUnitEvent, ChangeHealthUnitEvent_Time, FlipUnitEvent, FlipUnitEvent_Face,
     FreezeSkillEvent, FreezeSkillEvent_Item, FreezeSkillEvent_Room, HideChainEvent, HideConsumablesEvent,
     ImmortalUnitEvent, ImmortalUnitEvent_Cancel, InterruptedUnitEvent, InterruptedUnitEvent_No,
@@ -33,7 +45,9 @@ inline constexpr auto Catalogue = Entries<
     ShowAreaEffectEvent, ShowAreaEffectEvent_Flip, ShowAsGhost, ShowCastBarUnitEvent, ShowChainEvent,
     ShowConnectionEvent, ShowConsumableEvent, ShowDamageOfTimeUnitEvent, ShowGlobalCooldownEvent, ShowProjectileEvent,
     ShowSkillEvent, ShowUnitVisualEffectEvent, ShowUnitVisualEffectEvent_Face, ShowUnitVisualEffectEvent_Hide,
-    ShowUnitVisualEffectEvent_Show, SkillRechargeEvent, UseConsumableEvent, UseSkillEvent, UseSkillEvent_Room>();
+    ShowUnitVisualEffectEvent_Show, SkillRechargeEvent, UseConsumableEvent, UseSkillEvent, UseSkillEvent_Room>;
+
+inline constexpr auto Catalogue = All::Entries();
 
 static_assert(Catalogue.size() == 44);
 
