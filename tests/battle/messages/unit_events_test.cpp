@@ -13,10 +13,15 @@
 #include "platform/nrbf/nrbf.h"
 #include "platform/scene/node.h"
 #include "platform/scene/world.h"
+#include "tests/platform/nrbf/mono_peer.h"
 #include "tests/support/client_shell.h"
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -65,6 +70,55 @@ TEST_F(UnitEventsTest, FreshEventsCarryTheirDefaults) {
     EXPECT_EQ(animation->dir, 1);
     EXPECT_EQ(FreezeRoomObjectEvent(1.5f).Duration, 150);
     EXPECT_EQ(FreezeRoomObjectEvent(0.125f).Duration, 12);
+}
+
+// The framework runs no constructor when it reads, so what it reads of a
+// fresh instance is what the bytes carry; and what it writes of its own
+// fresh instance must read to the same defaults here.
+TEST_F(UnitEventsTest, FreshDefaultsTravelBothWaysWithTheFramework) {
+    namespace fs = std::filesystem;
+    const fs::path dir = fs::temp_directory_path() / fmt::format("fresh_events_{}", getpid());
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    std::ofstream(dir / "Fresh.cs") << R"cs(
+using System;
+using System.IO;
+using System.Runtime.Serialization.Formatters.Binary;
+[Serializable] public class ShieldAccEvent { public float acc = 1.0f; }
+[Serializable] public class RoomObjAnimationEvent { public short objID; public short typo; public short dir = 1; public float delay; }
+public static class Fresh {
+    public static void Main(string[] args) {
+        var f = new BinaryFormatter();
+        using (var s = File.Create(args[0] + "/shield.bin")) f.Serialize(s, new ShieldAccEvent());
+        using (var s = File.Create(args[0] + "/room.bin")) f.Serialize(s, new RoomObjAnimationEvent());
+        using (var s = File.OpenRead(args[0] + "/ours_shield.bin"))
+            Console.WriteLine("acc=" + ((ShieldAccEvent)f.Deserialize(s)).acc.ToString(System.Globalization.CultureInfo.InvariantCulture));
+        using (var s = File.OpenRead(args[0] + "/ours_room.bin"))
+            Console.WriteLine("dir=" + ((RoomObjAnimationEvent)f.Deserialize(s)).dir);
+    }
+}
+)cs";
+    SerializeProviderBinaryFormatter provider;
+    MonoPeer::WriteBytes(dir / "ours_shield.bin", provider.Serialize(ShieldAccEvent()));
+    MonoPeer::WriteBytes(dir / "ours_room.bin", provider.Serialize(RoomObjAnimationEvent()));
+    std::string output;
+    // The assembly's name is the library name our writer gives its classes.
+    const std::string exe = (dir / "Game.exe").string();
+    ASSERT_EQ(MonoPeer::Shell("mcs -nologo -warn:0 -out:" + MonoPeer::Quote(exe) + " " +
+                                  MonoPeer::Quote((dir / "Fresh.cs").string()),
+                              output),
+              0)
+        << output;
+    ASSERT_EQ(MonoPeer::Run(exe, MonoPeer::Quote(dir.string()), output), 0) << output;
+    EXPECT_NE(output.find("acc=1\n"), std::string::npos) << output;
+    EXPECT_NE(output.find("dir=1\n"), std::string::npos) << output;
+    const auto shield = provider.DeserializeAs<ShieldAccEvent>(MonoPeer::ReadBytes(dir / "shield.bin"));
+    ASSERT_TRUE(shield);
+    EXPECT_EQ(shield->acc, 1.0f);
+    const auto room = provider.DeserializeAs<RoomObjAnimationEvent>(MonoPeer::ReadBytes(dir / "room.bin"));
+    ASSERT_TRUE(room);
+    EXPECT_EQ(room->dir, 1);
+    fs::remove_all(dir);
 }
 
 TEST_F(UnitEventsTest, EachEventCallsThePresentation) {
