@@ -157,50 +157,45 @@ TEST(FastMessages, ByteVectorsEncodeAndDecode) {
 }
 
 TEST(FastMessages, PackedIntegersAndHundredthsFollowTheFormat) {
+    // Signed values go through the zigzag step, unsigned ones straight to
+    // the variable-length form.
     struct Packed {
-        std::int32_t value;
+        bool zigzag;
+        std::int64_t value;
         Bytes bytes;
     };
-    const std::vector<Packed> signedCases{
-        {0, Hex({0x00})},
-        {1, Hex({0x02})},
-        {-1, Hex({0x01})},
-        {120, Hex({0xF0})},
-        {121, Hex({0xF1, 0x02})},
-        {1000, Hex({0xF7, 0xE0})},
-        {1500, Hex({0xF9, 0x02, 0xC8})},
-        {5000, Hex({0xF9, 0x1E, 0x20})},
-        {-100000, Hex({0xFA, 0x3F, 0x0D, 0x03})},
-        {2147483647, Hex({0xFB, 0xFE, 0xFF, 0xFF, 0xFF})},
-        {std::numeric_limits<std::int32_t>::min(), Hex({0xFB, 0xFF, 0xFF, 0xFF, 0xFF})},
+    const std::vector<Packed> packed{
+        {true, 0, Hex({0x00})},
+        {true, 1, Hex({0x02})},
+        {true, -1, Hex({0x01})},
+        {true, 120, Hex({0xF0})},
+        {true, 121, Hex({0xF1, 0x02})},
+        {true, 1000, Hex({0xF7, 0xE0})},
+        {true, 1500, Hex({0xF9, 0x02, 0xC8})},
+        {true, 5000, Hex({0xF9, 0x1E, 0x20})},
+        {true, -100000, Hex({0xFA, 0x3F, 0x0D, 0x03})},
+        {true, 2147483647, Hex({0xFB, 0xFE, 0xFF, 0xFF, 0xFF})},
+        {true, std::numeric_limits<std::int32_t>::min(), Hex({0xFB, 0xFF, 0xFF, 0xFF, 0xFF})},
+        {false, 240, Hex({0xF0})},
+        {false, 241, Hex({0xF1, 0x01})},
+        {false, 2287, Hex({0xF8, 0xFF})},
+        {false, 2288, Hex({0xF9, 0x00, 0x00})},
+        {false, 67823, Hex({0xF9, 0xFF, 0xFF})},
+        {false, 67824, Hex({0xFA, 0xF0, 0x08, 0x01})},
     };
-    for (const Packed& c : signedCases) {
+    for (const Packed& c : packed) {
         Bytes out;
-        Wire::Writer(out).PackedInt(c.value);
+        Wire::Writer writer(out);
+        Wire::Reader reader(c.bytes);
+        if (c.zigzag) {
+            writer.PackedInt(static_cast<std::int32_t>(c.value));
+            EXPECT_EQ(reader.PackedInt(), c.value);
+        } else {
+            writer.PackedUInt(static_cast<std::uint32_t>(c.value));
+            EXPECT_EQ(reader.PackedUInt(), c.value);
+        }
         EXPECT_EQ(out, c.bytes) << c.value;
-        Wire::Reader reader(c.bytes);
-        EXPECT_EQ(reader.PackedInt(), c.value);
         EXPECT_TRUE(reader.Ok() && reader.AtEnd()) << c.value;
-    }
-    struct Unsigned {
-        std::uint32_t z;
-        Bytes bytes;
-    };
-    const std::vector<Unsigned> unsignedCases{
-        {240, Hex({0xF0})},
-        {241, Hex({0xF1, 0x01})},
-        {2287, Hex({0xF8, 0xFF})},
-        {2288, Hex({0xF9, 0x00, 0x00})},
-        {67823, Hex({0xF9, 0xFF, 0xFF})},
-        {67824, Hex({0xFA, 0xF0, 0x08, 0x01})},
-    };
-    for (const Unsigned& c : unsignedCases) {
-        Bytes out;
-        Wire::Writer(out).PackedUInt(c.z);
-        EXPECT_EQ(out, c.bytes) << c.z;
-        Wire::Reader reader(c.bytes);
-        EXPECT_EQ(reader.PackedUInt(), c.z);
-        EXPECT_TRUE(reader.Ok() && reader.AtEnd()) << c.z;
     }
     struct Hundredth {
         float value;
