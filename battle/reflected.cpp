@@ -1,17 +1,38 @@
 // Field lists of the reflected classes in this folder's headers, defined
 // once here and registered by full name at start-up.
 
+#include "battle/battle_steps.h"
 #include "battle/battles.h"
+#include "battle/combat.h"
+#include "battle/effect_controller.h"
+#include "battle/effects.h"
 #include "battle/bots.h"
+#include "battle/models/skill.h"
 #include "battle/models/skill_info.h"
 #include "battle/skills.h"
 #include "battle/units.h"
 
+// battle/battle_steps.h
+REFLECT_DEFINE(Server::EffectsTick)
+
 // battle/battles.h
 REFLECT_DEFINE(Managers::Battles)
 
+// battle/combat.h
+REFLECT_DEFINE(Managers::Combat)
+
+// battle/effect_controller.h
+REFLECT_DEFINE(Controllers::EffectController)
+
+// battle/effects.h
+REFLECT_DEFINE(Managers::Effects)
+
 // battle/bots.h
 REFLECT_DEFINE(Managers::Bots)
+
+// battle/models/skill.h
+REFLECT_DEFINE(Models::Skill)
+REFLECT_DEFINE(Models::SkillsInfo)
 
 // battle/models/skill_info.h
 REFLECT_DEFINE(Models::SkillInfo)

@@ -4,6 +4,7 @@
 #include "core/app.h"
 #include "core/client.h"
 #include "core/tools.h"
+#include "effects/registry.h"
 #include "matchmaking/messages/party.h"
 #include "platform/log/log.h"
 #include "platform/loop/engine.h"
@@ -85,7 +86,9 @@ std::string AppController::GetDBConnectionString() const {
 }
 
 std::shared_ptr<Reflect::Object> AppController::GetInstance(const std::string& strFullyQualifiedName) {
-    return Reflect::Create(strFullyQualifiedName);
+    if (auto object = Reflect::Create(strFullyQualifiedName)) return object;
+    // Effect behaviours are registered by their UIDs, which need not be C++ names.
+    return Controllers::Effects::Create(strFullyQualifiedName);
 }
 
 void AppController::DebugDisconnect() { OnApplicationDidBackground.Invoke(); }

@@ -1,7 +1,3 @@
 // Field lists of the reflected classes in this folder's headers, defined
-// once here and registered by full name at start-up.
-
-#include "effects/effects.h"
-
-// effects/effects.h
-REFLECT_DEFINE(Managers::Effects)
+// once here and registered by full name at start-up. The behaviours
+// register by UID in registry.h instead.

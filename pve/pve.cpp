@@ -138,4 +138,13 @@ void PvE::HandleClearLevel(const Net::ConnectionPtr&, const std::shared_ptr<Enti
                       [&](const auto& p) { return p && p->Account && p->Account->Name == acc->Name; });
 }
 
+bool PvE::InLevelRun(int accountId) const {
+    for (const auto& level : levels) {
+        if (!level) continue;
+        for (const auto* account : {&level->Owner, &level->Acc1, &level->Acc2})
+            if (*account && (*account)->ID == accountId) return true;
+    }
+    return false;
+}
+
 }  // namespace Managers

@@ -72,6 +72,9 @@ public:
     // one has, in its current room, an active trigger of the type with a
     // non-zero amount.
     bool HasActiveTrigger(int ownerCharacterId, ::BattleTriggerType type) const;
+    // Whether the account takes part in a running map-level run, as its
+    // owner or either companion (pending: nothing starts a run yet).
+    bool InLevelRun(int accountId) const;
 
     std::vector<Holder> holders;
     std::vector<std::shared_ptr<MapLevelProgress>> levels;

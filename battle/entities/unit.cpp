@@ -11,7 +11,7 @@
 #include "core/entities/character.h"
 #include "core/numeric.h"
 #include "economy/properties.h"
-#include "effects/effects.h"
+#include "battle/effects.h"
 #include "persistence/database.h"
 #include "persistence/definitions/definitions_holder.h"
 #include "platform/log/log.h"
@@ -190,7 +190,7 @@ void Unit::SetUpMonster() {
         if (!definition) continue;
         auto skill = std::make_shared<MonsterSkill>(*definition, 1);
         if (skill->Passive) {
-            if (effects) effects->Apply(self, self, skill, false);
+            if (effects && skill->Effect) effects->Apply(self, self, skill, false);
         } else if (holder) {
             holder->AddUsable(skill);
         }

@@ -2,6 +2,7 @@
 
 #include "core/app.h"
 #include "persistence/definitions/definitions_holder.h"
+#include "platform/log/log.h"
 #include "platform/loop/engine.h"
 
 namespace Entites {
@@ -30,6 +31,9 @@ void FromDefinition(IUsable& usable, const D& definition, const Definitions::Lev
     usable.CooldownStartTime = usable.CooldownEndTime = Now();
     if (const auto* d = App::Definitions()) {
         usable.Characteristic = d->CharacteristicOf(definition.Characteristic);
+        if (definition.Characteristic != 0 && !d->Attributes.Get(definition.Characteristic))
+            Log::Warning("Usable {}: characteristic {} matches no attribute", definition.ID,
+                         definition.Characteristic);
         usable.Effect = d->EffectOf(definition.Effect);
     }
 }
@@ -60,6 +64,17 @@ MonsterSkill::MonsterSkill(const Definitions::MonsterSkill& definition, int leve
 }
 
 void MonsterSkill::StartCooldown(float coeff) {
+    CooldownStartTime = Now();
+    CooldownEndTime = CooldownStartTime + Cooldown * coeff;
+}
+
+RoomEffect::RoomEffect(const Definitions::RoomEffect& definition, int level) : Definition(&definition) {
+    const auto* d = App::Definitions();
+    FromDefinition(*this, definition, d ? d->RoomEffectValues(definition, level) : Definitions::LevelValues{});
+    Type = UsableType::RoomEffect;
+}
+
+void RoomEffect::StartCooldown(float coeff) {
     CooldownStartTime = Now();
     CooldownEndTime = CooldownStartTime + Cooldown * coeff;
 }

@@ -1,7 +1,6 @@
 #pragma once
-// The usable kinds a unit's set-up builds: a learnt character skill, a
-// monster skill and a consumable battle item. Room effects come with the
-// PvE rooms.
+// The usable kinds: a learnt character skill, a monster skill, a room
+// effect a PvE room grants and a consumable battle item.
 
 #include "battle/entities/usable.h"
 #include "economy/models/property.h"
@@ -26,6 +25,15 @@ public:
     MonsterSkill(const Definitions::MonsterSkill& definition, int level);
 
     const Definitions::MonsterSkill* Definition = nullptr;
+
+    void StartCooldown(float coeff) override;
+};
+
+class RoomEffect : public IUsable {
+public:
+    RoomEffect(const Definitions::RoomEffect& definition, int level);
+
+    const Definitions::RoomEffect* Definition = nullptr;
 
     void StartCooldown(float coeff) override;
 };

@@ -1,6 +1,9 @@
 #include "battle/models/battle.h"
 
+#include "persistence/definitions/world.h"
 #include "platform/log/log.h"
+
+#include <algorithm>
 
 namespace Models {
 
@@ -17,6 +20,12 @@ const char* Name(Battle::BattleState state) {
 }
 
 }  // namespace
+
+bool Battle::AllowsOutOfBattle() const {
+    if (!InteractableObject) return false;
+    const auto& states = InteractableObject->UsableStates;
+    return std::find(states.begin(), states.end(), "outOfBattle") != states.end();
+}
 
 void Battle::State(BattleState value) {
     Log::Info("------------------{}-------------------", Name(value));

@@ -12,6 +12,9 @@
 namespace Entites {
 class Unit;
 }
+namespace Definitions {
+class RoomObject;
+}
 
 namespace Models {
 
@@ -25,7 +28,13 @@ public:
     // The units manager owns the units.
     std::vector<std::weak_ptr<Entites::Unit>> Units;
 
+    // The room's interactive object, as far as the use gate reads it
+    // (pending: the object itself comes with the PvE rooms).
+    const Definitions::RoomObject* InteractableObject = nullptr;
+
     bool IsPvE() const { return !IsPvP; }
+    // Its object may be used before the battle starts.
+    bool AllowsOutOfBattle() const;
     BattleState State() const { return _State; }
     // Logs the new state; telling the units comes with them.
     void State(BattleState value);

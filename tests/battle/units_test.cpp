@@ -59,12 +59,12 @@ TEST_F(UnitsTest, RemovingDropsTheStateMachineAndUsablesOnceAndOnlyRegisteredIds
     auto ghoul = units->CreateUnit(BattleUnits::Monster(10, 10, 10), 0, 1.0f, 1.0f);
     auto kept = units->CreateUnit(BattleUnits::Monster(10, 10, 10), 0, 1.0f, 1.0f);
     auto* skills = App::Manager<Managers::Skills>();
-    ASSERT_TRUE(skills->holders.count(ghoul->ID));
+    ASSERT_TRUE(skills->usablesHolders.count(ghoul->ID));
     std::weak_ptr<Entites::Unit> handle = ghoul;
     units->RemoveUnit(ghoul->ID);
     EXPECT_FALSE(units->units.count(1));
     EXPECT_FALSE(units->unitsFsm.count(1));
-    EXPECT_FALSE(skills->holders.count(1));
+    EXPECT_FALSE(skills->usablesHolders.count(1));
     ghoul.reset();
     EXPECT_TRUE(handle.expired());  // the registry held the only share
     units->RemoveUnit(1);

@@ -3,7 +3,7 @@
 #include "battle/skills.h"
 #include "core/app.h"
 #include "core/managers_container.h"
-#include "effects/effects.h"
+#include "battle/effects.h"
 #include "pve/pve.h"
 #include "tests/support/sample_document.h"
 

@@ -1,0 +1,17 @@
+#pragma once
+// The server's per-frame steps of the battle managers.
+
+#include "battle/effects.h"
+#include "core/steps.h"
+
+namespace Server {
+
+class EffectsTick : public ManagerTickStep<Managers::Effects> {
+public:
+    void OnUpdate() override {
+        if (manager) manager->Tick();
+    }
+    REFLECT(EffectsTick, "Server.EffectsTick")
+};
+
+}  // namespace Server

@@ -1,0 +1,255 @@
+#include "battle/effects.h"
+
+#include "battle/combat.h"
+#include "battle/entities/unit.h"
+#include "battle/models/battle.h"
+#include "core/app.h"
+#include "core/app_controller.h"
+#include "platform/log/log.h"
+#include "platform/loop/engine.h"
+
+#include <algorithm>
+#include <fmt/format.h>
+
+namespace Managers {
+
+namespace {
+
+bool Paused(const std::shared_ptr<Entites::Unit>& unit) {
+    if (!unit) return false;
+    auto battle = unit->Battle.lock();
+    return battle && battle->State() == Models::Battle::BattleState::Paused;
+}
+
+bool Is(const std::weak_ptr<Entites::Unit>& handle, const std::shared_ptr<Entites::Unit>& unit) {
+    return unit && handle.lock() == unit;
+}
+
+}  // namespace
+
+template <class P>
+Effects::Behaviour Effects::First(P match) const {
+    if (!container) return nullptr;
+    for (const auto& b : *container)
+        if (b && b->Model && match(*b->Model)) return b;
+    return nullptr;
+}
+
+void Effects::CountDebuff(const ::Definitions::Effect& effect, const UnitPtr& autor) const {
+    if (!autor) return;
+    auto battle = autor->Battle.lock();
+    if (!battle || !battle->IsPvP) return;
+    if (effect.UID == "FreezingEffect" || effect.UID == "BleedingEffect" || effect.UID == "BurningEffect")
+        ++autor->DebuffsApplied;
+}
+
+void Effects::Apply(const UnitPtr& target, const UnitPtr& autor, const std::shared_ptr<Entites::IUsable>& skill,
+                    bool replaceExist) {
+    if (!skill) return;
+    if (!skill->Effect) {
+        // The game data is expected to give every used usable an effect row.
+        Log::Warning("Usable {} has no effect", skill->ID);
+        if (autor) autor->SetAction(nullptr, nullptr);
+        return;
+    }
+    Apply(std::make_shared<Models::Effect>(*skill->Effect, target, autor, *skill), replaceExist);
+}
+
+void Effects::Apply(const ::Definitions::Effect& effect, const UnitPtr& target, const UnitPtr& autor,
+                    std::int32_t value, std::int32_t secondValue, float duration, bool passive, bool replaceExist) {
+    Apply(effect, target, autor, value, secondValue, ::Definitions::DamageCode::None, {},
+          ::Definitions::AttributeCode::None, duration, passive, replaceExist);
+}
+
+void Effects::Apply(const ::Definitions::Effect& effect, const UnitPtr& target, const UnitPtr& autor,
+                    std::int32_t value, std::int32_t secondValue, ::Definitions::DamageCode damageCode, Elements elements,
+                    ::Definitions::AttributeCode depended, float duration, bool passive, bool replaceExist) {
+    CountDebuff(effect, autor);
+    Apply(std::make_shared<Models::Effect>(effect, target, autor, value, secondValue, damageCode, std::move(elements),
+                                           depended, duration, passive),
+          replaceExist);
+}
+
+void Effects::Apply(const std::shared_ptr<Models::Effect>& effect, bool replaceExist) {
+    if (!effect || !container) return;
+    const auto target = effect->Target.lock();
+    const auto autor = effect->Autor.lock();
+    if (!target) return;
+    if (target->CharacterPrototype && Paused(target)) {
+        if (autor) {
+            autor->CurrentTarget(nullptr);
+            autor->CurrentUsable(nullptr);
+        }
+        return;
+    }
+    if (effect->Negative && target->IsImmortal()) return;
+    auto behaviour = std::dynamic_pointer_cast<Controllers::EffectController>(
+        AppController::GetInstance(fmt::format("Controllers.Effects.{}", effect->UID)));
+    if (!behaviour) {
+        Log::Error("Controllers.Effects.{} не найден", effect->UID);
+        if (autor) autor->SetAction(nullptr, nullptr);
+        return;
+    }
+    behaviour->Model = effect;
+    if (replaceExist) {
+        const auto running =
+            First([&](const Models::Effect& m) { return m.ID == effect->ID && Is(m.Target, target); });
+        if (running) {
+            if (!behaviour->CheckReplace(*running->Model)) return;
+            EffectCancelHandler(running);
+        }
+    }
+    EffectStartHandler(behaviour);
+}
+
+Effects::Behaviour Effects::GetEffectController(const UnitPtr& target, const std::string& effectUID,
+                                                bool activeOnly) const {
+    return First([&](const Models::Effect& m) {
+        return m.UID == effectUID && Is(m.Target, target) && !(activeOnly && m.Passive);
+    });
+}
+
+std::shared_ptr<Models::Effect> Effects::GetEffect(const UnitPtr& target, const std::string& effectUID,
+                                                   bool activeOnly) const {
+    auto b = GetEffectController(target, effectUID, activeOnly);
+    return b ? b->Model : nullptr;
+}
+
+std::vector<Effects::Behaviour> Effects::GetEffects(const UnitPtr& target, const std::string& effectUID) const {
+    std::vector<Behaviour> found;
+    if (!container) return found;
+    for (const auto& b : *container)
+        if (b && b->Model && b->Model->UID == effectUID && Is(b->Model->Target, target)) found.push_back(b);
+    return found;
+}
+
+void Effects::CancelEffect(const UnitPtr& target, std::int32_t effectID, bool forceCancel) {
+    auto b = First([&](const Models::Effect& m) { return m.ID == effectID && Is(m.Target, target); });
+    if (b && (!b->Model->Passive || forceCancel)) EffectCancelHandler(b);
+}
+
+void Effects::CancelEffect(const std::shared_ptr<Models::Effect>& effect) {
+    if (!effect) return;
+    if (auto b = First([&](const Models::Effect& m) { return &m == effect.get(); })) EffectCancelHandler(b);
+}
+
+void Effects::CancelEffect(const UnitPtr& target, const std::string& effectUID) {
+    if (auto b = First([&](const Models::Effect& m) { return m.UID == effectUID && Is(m.Target, target); }))
+        EffectCancelHandler(b);
+}
+
+void Effects::CancelEffects(const UnitPtr& unit) {
+    if (!container) return;
+    std::vector<Behaviour> found;
+    for (const auto& b : *container)
+        if (b && b->Model && b->Model->Negative && Is(b->Model->Target, unit)) found.push_back(b);
+    for (const auto& b : found) EffectCancelHandler(b);
+}
+
+void Effects::CancelEffectsAll(const UnitPtr& unit) {
+    if (!container) return;
+    std::vector<Behaviour> found;
+    for (const auto& b : *container)
+        if (b && b->Model && Is(b->Model->Target, unit)) found.push_back(b);
+    for (const auto& b : found) EffectCancelHandler(b);
+}
+
+void Effects::Tick() {
+    if (!container) return;
+    // By index from the end, re-reading the list at every step: behaviours
+    // apply, finish and cancel others while the walk goes on.
+    for (std::size_t i = container->size(); i-- > 0;) {
+        if (!container || i >= container->size()) continue;
+        const Behaviour b = (*container)[i];  // kept alive through its own tick
+        if (b) EffectTickHandler(b);
+    }
+}
+
+void Effects::EffectStartHandler(const Behaviour& behaviour) {
+    if (!behaviour || behaviour->run.started || !container) return;
+    behaviour->run.started = true;
+    behaviour->Start();
+    // Cancelled from inside its own start: it never runs.
+    if (behaviour->run.stopped) return;
+    container->push_back(behaviour);
+    Subscribe(behaviour);
+}
+
+void Effects::EffectTickHandler(const Behaviour& behaviour) {
+    if (!behaviour || behaviour->run.stopped || !behaviour->Model) return;
+    auto& model = *behaviour->Model;
+    if (model.Passive && Paused(model.Autor.lock())) return;
+    model.Duration -= Engine::Instance().DeltaTime();
+    behaviour->Tick();
+    if (behaviour->run.stopped) return;
+    if (model.Duration <= 0 || model.Autor.expired() || model.Target.expired()) EffectFinishHandler(behaviour);
+}
+
+bool Effects::Remove(const Behaviour& behaviour) {
+    if (!container || behaviour->run.stopped) return false;
+    auto it = std::find(container->begin(), container->end(), behaviour);
+    if (it == container->end()) return false;
+    container->erase(it);
+    behaviour->run.stopped = true;
+    return true;
+}
+
+void Effects::EffectFinishHandler(const Behaviour& behaviour) {
+    if (!behaviour || !Remove(behaviour)) return;
+    behaviour->Finish();
+    Unsubscribe(behaviour);
+}
+
+void Effects::EffectCancelHandler(const Behaviour& behaviour) {
+    if (!behaviour || !Remove(behaviour)) return;
+    behaviour->Cancel();
+    Unsubscribe(behaviour);
+}
+
+// The handlers hold the behaviour weakly: a subscription never keeps a
+// finished one alive, and one dispatched after its stop does nothing.
+void Effects::Subscribe(const Behaviour& behaviour) {
+    using C = Controllers::EffectController;
+    std::weak_ptr<C> weak = behaviour;
+    auto& run = behaviour->run;
+    const auto bits = behaviour->Handlers;
+    if (bits & C::ApplyEffect) {
+        if (auto autor = behaviour->Autor()) {
+            run.useActionSource = autor;
+            run.useAction = autor->OnUseAction.Add([weak](const std::shared_ptr<Entites::IUsable>& usable) {
+                if (auto b = weak.lock(); b && !b->run.stopped) b->OnApplyEffectHandler(usable);
+            });
+        }
+    }
+    auto* combat = App::Manager<Managers::Combat>();
+    if (!combat) return;
+    if (bits & C::DealDamage)
+        run.dealDamage = combat->OnDealDamage.Add(
+            [weak](const UnitPtr& a, const UnitPtr& t, std::int32_t d, Combat::DamageSettings& s) {
+                if (auto b = weak.lock(); b && !b->run.stopped) b->OnDealDamageHandler(a, t, d, s);
+            });
+    if (bits & C::DealMassDamage)
+        run.massDamage = combat->OnDealMassDamage.Add(
+            [weak](const UnitPtr& a, const std::vector<UnitPtr>& t, ::Definitions::DamageCode c, const Elements& e) {
+                if (auto b = weak.lock(); b && !b->run.stopped) b->OnDealMassDamageHandler(a, t, c, e);
+            });
+    if (bits & C::Heal)
+        run.heal = combat->OnHeal.Add(
+            [weak](const UnitPtr& a, const UnitPtr& t, ::Definitions::DamageCode c, const Elements& e) {
+                if (auto b = weak.lock(); b && !b->run.stopped) b->OnHealHandler(a, t, c, e);
+            });
+}
+
+void Effects::Unsubscribe(const Behaviour& behaviour) {
+    auto& run = behaviour->run;
+    if (run.useAction)
+        if (auto source = run.useActionSource.lock()) source->OnUseAction.Remove(run.useAction);
+    if (auto* combat = App::Manager<Managers::Combat>()) {
+        if (run.dealDamage) combat->OnDealDamage.Remove(run.dealDamage);
+        if (run.massDamage) combat->OnDealMassDamage.Remove(run.massDamage);
+        if (run.heal) combat->OnHeal.Remove(run.heal);
+    }
+    run.useAction = run.dealDamage = run.massDamage = run.heal = 0;
+}
+
+}  // namespace Managers

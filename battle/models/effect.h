@@ -1,0 +1,52 @@
+#pragma once
+// One applied effect: who applied which game-data effect to whom, with which
+// strength and for how long. Behaviours read and change it while they run.
+
+#include "persistence/definitions/battles.h"
+#include "persistence/definitions/enums.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace Entites {
+class IUsable;
+class Unit;
+}  // namespace Entites
+
+namespace Models {
+
+class Effect {
+public:
+    // From explicit values; Duration and FullDuration are both the duration.
+    Effect(const Definitions::Effect& definition, const std::shared_ptr<Entites::Unit>& target,
+           const std::shared_ptr<Entites::Unit>& autor, std::int32_t value, std::int32_t secondValue,
+           Definitions::DamageCode damageCode, std::vector<Definitions::ElementCode> elements,
+           Definitions::AttributeCode characteristic, float duration, bool passive);
+    // From a usable: at least 5 s, a passive one without end.
+    Effect(const Definitions::Effect& definition, const std::shared_ptr<Entites::Unit>& target,
+           const std::shared_ptr<Entites::Unit>& autor, const Entites::IUsable& usable);
+
+    // Units live in their registry; an expired handle means gone.
+    std::weak_ptr<Entites::Unit> Target;
+    std::int32_t ID = 0;
+    std::string UID;
+    std::string Name;
+    bool Hidden = false;
+    float CastTime = 0;
+    float Duration = 0;
+    float FullDuration = 0;
+    std::int32_t Value = 0;
+    std::int32_t SecondValue = 0;
+    Definitions::DamageCode DamageCode = Definitions::DamageCode::None;
+    std::vector<Definitions::ElementCode> Elements;
+    Definitions::AttributeCode Characteristic = Definitions::AttributeCode::None;
+    std::weak_ptr<Entites::Unit> Autor;
+    bool Negative = false;
+    bool Passive = false;
+    // The game data outlives every battle.
+    const Definitions::Effect* Definition = nullptr;
+};
+
+}  // namespace Models

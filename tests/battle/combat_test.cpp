@@ -1,0 +1,335 @@
+#include "battle/combat.h"
+
+#include "battle/battles.h"
+#include "battle/entities/unit.h"
+#include "battle/entities/usables.h"
+#include "battle/messages/skill_messages.h"
+#include "battle/skills.h"
+#include "core/app.h"
+#include "platform/net/network_manager.h"
+#include "pve/pve.h"
+#include "tests/support/battle_combat.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+using D = Definitions::DamageCode;
+using Settings = Managers::Combat::DamageSettings;
+
+class CombatTest : public BattleCombatFixture {
+public:
+    using BattleCombatFixture::combat;
+    using BattleCombatFixture::Fighter;
+
+    // The kind of number each health change showed, in order, with its unit.
+    std::vector<std::string> Watch(const UnitPtr& unit, const char* name) {
+        unit->OnHealthChanged.Add([this, name](Entites::Unit&, std::int32_t amount, Entites::Unit*, std::uint8_t kind) {
+            shown.push_back(fmt::format("{} {} {}", name, amount, kind));
+        });
+        return shown;
+    }
+    std::int32_t Direct(const UnitPtr& author, const UnitPtr& target, Settings settings) {
+        std::int32_t result = -100;
+        combat->DealDirectDamage(author, target, settings, [&](std::int32_t r) { result = r; });
+        return result;
+    }
+    std::vector<std::string> shown;
+};
+
+// Every roll is made certain by chances of 0 or above 100.
+TEST_F(CombatTest, CombatCases) {
+    const struct {
+        const char* name;
+        std::function<std::int32_t(CombatTest&)> run;
+        std::int32_t expected;
+    } cases[] = {
+        {"Value 150 on Strength 40 gives base 60",
+         [](CombatTest& t) {
+             auto a = t.Fighter(1, 0, {{Code::Strength, 40}});
+             auto b = t.Fighter(2);
+             return t.combat->CalculateDamage(*a, *b, 150, D::Physical, {}, Code::Strength, false, false, false,
+                                              true);
+         },
+         60},
+        {"PhysicalAmplify 10 gives 66",
+         [](CombatTest& t) {
+             auto a = t.Fighter(1, 0, {{Code::Strength, 40}, {Code::PhysicalAmplify, 10}});
+             auto b = t.Fighter(2);
+             return t.combat->CalculateDamage(*a, *b, 150, D::Physical, {}, Code::Strength, false, false, false,
+                                              true);
+         },
+         66},
+        {"resistance 20 gives 52",
+         [](CombatTest& t) {
+             auto a = t.Fighter(1, 0, {{Code::Strength, 40}, {Code::PhysicalAmplify, 10}});
+             auto b = t.Fighter(2, 0, {{Code::PhysicalResistance, 20}});
+             return t.combat->CalculateDamage(*a, *b, 150, D::Physical, {}, Code::Strength, false, false, false,
+                                              true);
+         },
+         52},
+        {"critical with power 50 gives 78",
+         [](CombatTest& t) {
+             auto a = t.Fighter(1, 0, {{Code::Strength, 40}, {Code::PhysicalAmplify, 10}, {Code::WeaponCritPower, 50}});
+             auto b = t.Fighter(2, 0, {{Code::PhysicalResistance, 20}});
+             return t.combat->CalculateDamage(*a, *b, 150, D::Physical, {}, Code::Strength, true, false, false,
+                                              true);
+         },
+         78},
+        {"resistance 90 counts as 70",
+         [](CombatTest& t) {
+             auto b = t.Fighter(2, 0, {{Code::PhysicalResistance, 90}});
+             return t.combat->CalculateDamage(*t.Fighter(1), *b, 100, D::Physical, {}, Code::None, false, false,
+                                              false, true);
+         },
+         30},
+        {"resistance -20 raises the hit",
+         [](CombatTest& t) {
+             auto b = t.Fighter(2, 0, {{Code::PhysicalResistance, -20}});
+             return t.combat->CalculateDamage(*t.Fighter(1), *b, 100, D::Physical, {}, Code::None, false, false,
+                                              false, true);
+         },
+         120},
+        {"raw 1 against 50 still deals 1",
+         [](CombatTest& t) {
+             auto b = t.Fighter(2, 0, {{Code::PhysicalResistance, 50}});
+             return t.combat->CalculateDamage(*t.Fighter(1), *b, 1, D::Physical, {}, Code::None, false, false, false,
+                                              true);
+         },
+         1},
+        {"BlockPower 100 leaves 1",
+         [](CombatTest& t) {
+             auto b = t.Fighter(2, 0, {{Code::BlockPower, 100}});
+             return t.combat->CalculateDamage(*t.Fighter(1), *b, 100, D::Physical, {}, Code::None, false, true, false,
+                                              true);
+         },
+         1},
+        {"CanKill false at Damage 95 of 100 caps 20 at 4",
+         [](CombatTest& t) {
+             auto b = t.Fighter(2);
+             b->SetCombatAttribute(CombatCode::Damage, 95);
+             return t.combat->CalculateDamage(*t.Fighter(1), *b, 20, D::Physical, {}, Code::None, false, false, false,
+                                              false);
+         },
+         4},
+        {"CanKill false with Shield 10 caps at 14",
+         [](CombatTest& t) {
+             auto b = t.Fighter(2);
+             b->SetCombatAttribute(CombatCode::Damage, 95);
+             b->SetCombatAttribute(CombatCode::Shield, 10);
+             return t.combat->CalculateDamage(*t.Fighter(1), *b, 20, D::Physical, {}, Code::None, false, false, false,
+                                              false);
+         },
+         14},
+        {"heal 20 on Intelligence 50 with both amplifiers gives 12",
+         [](CombatTest& t) {
+             auto a = t.Fighter(1, 0, {{Code::Intelligence, 50}, {Code::HealAmplify, 10}});
+             auto b = t.Fighter(1, 0, {{Code::SelfHealAmplify, 5}});
+             b->SetCombatAttribute(CombatCode::Damage, 50);
+             Settings s(20, D::Magical, {}, Code::Intelligence);
+             std::int32_t healed = -100;
+             t.combat->Heal(a, b, s, [&](std::int32_t r) { healed = r; });
+             EXPECT_EQ(b->CombatAttribute(CombatCode::Damage), 38);
+             return healed;
+         },
+         12},
+        {"a dodge deals -1, shows 0 and still raises the event",
+         [](CombatTest& t) {
+             auto a = t.Fighter(1);
+             auto b = t.Fighter(2, 0, {{Code::PhysicalDodge, 101}});
+             t.Watch(b, "target");
+             std::int32_t raised = -100;
+             t.combat->OnDealDamage.Add([&](const UnitPtr&, const UnitPtr&, std::int32_t r, Settings&) { raised = r; });
+             const auto r = t.Direct(a, b, Settings(10, D::Physical, {}, Code::None));
+             EXPECT_EQ(raised, -1);
+             EXPECT_EQ(t.shown, (std::vector<std::string>{"target 0 30"}));
+             return r;
+         },
+         -1},
+        {"a mass hit of 10 and -1 totals 9",
+         [](CombatTest& t) {
+             auto a = t.Fighter(1);
+             std::vector<UnitPtr> targets{t.Fighter(2), t.Fighter(2, 0, {{Code::PhysicalDodge, 101}})};
+             Settings s(10, D::Physical, {}, Code::None);
+             std::vector<std::int32_t> each;
+             std::int32_t total = -100;
+             t.combat->DealMassDamage(
+                 a, targets, s, [&](const UnitPtr&, std::int32_t r) { each.push_back(r); },
+                 [&](std::int32_t r) { total = r; });
+             EXPECT_EQ(each, (std::vector<std::int32_t>{10, -1}));
+             return total;
+         },
+         9},
+        {"front block against the opposite facing deals 1 and gives -1",
+         [](CombatTest& t) {
+             auto a = t.Fighter(1);
+             auto b = t.Fighter(2, 0, {{Code::FrontBlock, 1}});
+             a->Flip = true;
+             const auto r = t.Direct(a, b, Settings(10, D::Physical, {}, Code::None));
+             EXPECT_EQ(b->CombatAttribute(CombatCode::Damage), 1);
+             return r;
+         },
+         -1},
+        {"front block with the same facing is a hit with the backstab bonus",
+         [](CombatTest& t) {
+             auto a = t.Fighter(1);
+             a->SetCombatAttribute(CombatCode::AddBackstabDamage, 50);
+             auto b = t.Fighter(2, 0, {{Code::FrontBlock, 1}});
+             return t.Direct(a, b, Settings(10, D::Physical, {}, Code::None));
+         },
+         15},
+        {"always critical and blocked: no critical bonus, shield kind, no dodge",
+         [](CombatTest& t) {
+             auto a = t.Fighter(1, 0, {{Code::WeaponCritPower, 100}});
+             auto b = t.Fighter(2, 0, {{Code::BlockChance, 101}, {Code::BlockPower, 50}, {Code::PhysicalDodge, 101}});
+             t.Watch(b, "target");
+             Settings s(10, D::Physical, {}, Code::None);
+             s.CheckAlwaysCritical = [](const Entites::Unit&) { return true; };
+             const auto r = t.Direct(a, b, s);
+             EXPECT_EQ(t.shown, (std::vector<std::string>{"target -5 20"}));
+             return r;
+         },
+         5},
+        {"all-block deals 1 without thorns",
+         [](CombatTest& t) {
+             auto a = t.Fighter(1);
+             auto b = t.Fighter(2, 1, {{Code::AllBlock, 1}, {Code::Thorns, 5}});
+             const auto r = t.Direct(a, b, Settings(10, D::Physical, {}, Code::None));
+             EXPECT_EQ(a->CombatAttribute(CombatCode::Damage), 0);
+             EXPECT_EQ(b->CombatAttribute(CombatCode::Damage), 1);
+             return r;
+         },
+         1},
+        {"thorns within 5.0 on a blocked hit, before the target is hurt",
+         [](CombatTest& t) {
+             auto a = t.Fighter(1);
+             auto b = t.Fighter(2, 4.9f, {{Code::Thorns, 7}, {Code::BlockChance, 101}});
+             t.Watch(a, "author");
+             t.Watch(b, "target");
+             const auto r = t.Direct(a, b, Settings(10, D::Physical, {}, Code::None));
+             EXPECT_EQ(t.shown, (std::vector<std::string>{"author -7 10", "target -10 20"}));
+             return r;
+         },
+         10},
+        {"no thorns at 5.0",
+         [](CombatTest& t) {
+             auto a = t.Fighter(1);
+             auto b = t.Fighter(2, 5.0f, {{Code::Thorns, 7}});
+             t.Direct(a, b, Settings(10, D::Physical, {}, Code::None));
+             return a->CombatAttribute(CombatCode::Damage);
+         },
+         0},
+        {"a tick of 25 over 10 deals 2",
+         [](CombatTest& t) {
+             Settings s(25, D::Physical, {}, Code::None);
+             std::int32_t r = -100;
+             t.combat->DealDamageOfTime(t.Fighter(1), t.Fighter(2), s, 10, [&](std::int32_t v) { r = v; });
+             return r;
+         },
+         2},
+        {"a tick of 35 over 10 deals 4",
+         [](CombatTest& t) {
+             Settings s(35, D::Physical, {}, Code::None);
+             std::int32_t r = -100;
+             t.combat->DealDamageOfTime(t.Fighter(1), t.Fighter(2), s, 10, [&](std::int32_t v) { r = v; });
+             return r;
+         },
+         4},
+        {"a dodged tick is dealt all the same and reported -1",
+         [](CombatTest& t) {
+             auto b = t.Fighter(2, 0, {{Code::PhysicalDodge, 101}});
+             Settings s(25, D::Physical, {}, Code::None);
+             std::int32_t r = -100;
+             t.combat->DealDamageOfTime(t.Fighter(1), b, s, 10, [&](std::int32_t v) { r = v; });
+             EXPECT_EQ(b->CombatAttribute(CombatCode::Damage), 2);
+             return r;
+         },
+         -1},
+        {"a spread of 0 deals the whole amount in one tick",
+         [](CombatTest& t) {
+             Settings s(25, D::Physical, {}, Code::None);
+             std::int32_t r = -100;
+             t.combat->DealDamageOfTime(t.Fighter(1), t.Fighter(2), s, 0, [&](std::int32_t v) { r = v; });
+             Settings h(25, D::None, {}, Code::None);
+             auto hurt = t.Fighter(1);
+             hurt->SetCombatAttribute(CombatCode::Damage, 50);
+             std::int32_t healed = -100;
+             t.combat->HealOfTime(t.Fighter(1), hurt, h, -1, [&](std::int32_t v) { healed = v; });
+             EXPECT_EQ(healed, 25);
+             return r;
+         },
+         25},
+        {"a heal of a dead target does nothing",
+         [](CombatTest& t) {
+             auto b = t.Fighter(1);
+             b->SetCombatAttribute(CombatCode::Damage, 100);
+             b->IsDead = true;
+             bool raised = false;
+             t.combat->OnHeal.Add([&](const UnitPtr&, const UnitPtr&, D, const auto&) { raised = true; });
+             Settings s(20, D::None, {}, Code::None);
+             std::int32_t r = -100;
+             t.combat->Heal(t.Fighter(1), b, s, [&](std::int32_t v) { r = v; });
+             EXPECT_FALSE(raised);
+             return r;
+         },
+         -100},
+        {"the lamp heals the author its Lamp on a critical hit",
+         [](CombatTest& t) {
+             auto a = t.Fighter(1, 0, {{Code::WeaponCritChance, 101}, {Code::Lamp, 15}});
+             a->SetCombatAttribute(CombatCode::Damage, 50);
+             t.Direct(a, t.Fighter(2), Settings(10, D::Physical, {}, Code::None));
+             return a->CombatAttribute(CombatCode::Damage);
+         },
+         35},
+        {"a percentage of Power takes the integer mean of the three",
+         [](CombatTest& t) {
+             auto a = t.Fighter(1, 0, {{Code::Strength, 10}, {Code::Intelligence, 10}, {Code::Constitution, 12}});
+             return t.combat->CalculateDamage(*a, *t.Fighter(2), 300, D::Physical, {}, Code::Power, false, false,
+                                              false, true);
+         },
+         30},
+        {"huge values saturate instead of overflowing",
+         [](CombatTest& t) {
+             auto a = t.Fighter(1, 0, {{Code::PhysicalAmplify, 2000000000}});
+             return t.combat->CalculateDamage(*a, *t.Fighter(2), 2000000000, D::Physical, {}, Code::None, false,
+                                              false, false, true);
+         },
+         2147483647},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        shown.clear();
+        EXPECT_EQ(c.run(*this), c.expected);
+        // The cases' own observers end with them.
+        combat->OnDealDamage.Clear();
+        combat->OnHeal.Clear();
+    }
+}
+
+TEST_F(CombatTest, RecordsTheLastAttackerByDistance) {
+    auto a = Fighter(1, 0);
+    auto near = Fighter(2, 3.5f);
+    auto far = Fighter(2, 3.6f);
+    Direct(a, near, Settings(1, D::Physical, {}, Code::None));
+    Direct(a, far, Settings(1, D::Physical, {}, Code::None));
+    EXPECT_EQ(near->LastAttackerMeleeID, a->ID);
+    EXPECT_TRUE(near->NeedTriggerMeleeDamage);
+    EXPECT_EQ(far->LastAttackerRangeID, a->ID);
+    EXPECT_TRUE(far->NeedTriggerRangeDamage);
+    EXPECT_FALSE(far->NeedTriggerMeleeDamage);
+}
+
+TEST_F(CombatTest, DamageShareOfAUnitWithoutHealthNeverDividesByZero) {
+    auto b = Fighter(2);
+    b->SetAttribute(Code::Health, 0);
+    // 2 × 0 < 0 is false: a unit without health is not above half.
+    auto a = Fighter(1);
+    a->SetCombatAttribute(CombatCode::AddDamageForMoreThan50pp, 100);
+    EXPECT_EQ(Managers::Combat::GetTagsInfluence(*a, *b, false), 0);
+}
+
+}  // namespace
