@@ -23,9 +23,6 @@ using Settings = Managers::Combat::DamageSettings;
 
 class CombatTest : public BattleCombatFixture {
 public:
-    using BattleCombatFixture::combat;
-    using BattleCombatFixture::Fighter;
-
     // The kind of number each health change showed, in order, with its unit.
     std::vector<std::string> Watch(const UnitPtr& unit, const char* name) {
         unit->OnHealthChanged.Add([this, name](Entites::Unit&, std::int32_t amount, Entites::Unit*, std::uint8_t kind) {

@@ -49,3 +49,10 @@ const Definitions::Effect& BattleCombatFixture::Row(const std::string& uid) cons
     if (const auto* row = document->EffectByUID(uid)) return *row;
     throw std::logic_error("no effect row " + uid);
 }
+
+void BattleCombatFixture::Step(int frames, float dt) {
+    for (int i = 0; i < frames; ++i) {
+        Frames(1, dt);
+        effects->Tick();
+    }
+}

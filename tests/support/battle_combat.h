@@ -14,7 +14,7 @@
 #include <utility>
 
 class BattleCombatFixture : public BattleUnitsFixture {
-protected:
+public:
     using UnitPtr = std::shared_ptr<Entites::Unit>;
     using Code = Definitions::AttributeCode;
     using CombatCode = Definitions::CombatAttributeCode;
@@ -24,6 +24,9 @@ protected:
     // A monster of team 1 or 2 in the battle, at x, with Health 100 and no
     // chance of a critical hit, block or dodge unless attrs say otherwise.
     UnitPtr Fighter(std::uint8_t team, float x = 0, std::initializer_list<std::pair<Code, int>> attrs = {});
+    // Frames of dt with the effect manager's tick in each, as the server
+    // graph runs it.
+    void Step(int frames, float dt = 0.1f);
     // The game-data row of that UID (added at set-up), never null.
     const Definitions::Effect& Row(const std::string& uid) const;
 
