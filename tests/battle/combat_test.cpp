@@ -6,6 +6,12 @@
 #include "battle/messages/skill_messages.h"
 #include "battle/skills.h"
 #include "core/app.h"
+#include "core/app_controller.h"
+#include "core/entities/account.h"
+#include "core/entities/player.h"
+#include "core/managers_container.h"
+#include "core/players.h"
+#include "economy/statistics.h"
 #include "platform/net/network_manager.h"
 #include "pve/pve.h"
 #include "tests/support/battle_combat.h"
@@ -327,6 +333,146 @@ TEST_F(CombatTest, DamageShareOfAUnitWithoutHealthNeverDividesByZero) {
     auto a = Fighter(1);
     a->SetCombatAttribute(CombatCode::AddDamageForMoreThan50pp, 100);
     EXPECT_EQ(Managers::Combat::GetTagsInfluence(*a, *b, false), 0);
+}
+
+// Net of the in-memory transport: the server's side of each client's
+// connection, and the refunds each client received.
+class RefundTest : public CombatTest {
+public:
+    void SetUp() override {
+        CombatTest::SetUp();
+        root->Network().settings.Transport = Net::TransportKind::Memory;
+        root->Network().settings.NetworkPort = 0;
+        ASSERT_TRUE(root->Network().StartServer());
+        for (int i = 0; i < 2; ++i) {
+            auto client = std::make_unique<Net::NetworkManager>();
+            client->settings.Transport = Net::TransportKind::Memory;
+            client->settings.NetworkPort = root->Network().GetServer().ListeningPort();
+            client->GetClient().RegisterHandler(
+                UseSkillEvent::MessageId,
+                [this, i](const Net::NetworkMessage& m) {
+                    UseSkillEvent e;
+                    if (FastMessages::Read(m.body, e))
+                        received[i].push_back(fmt::format("{} {} {} {}", e.SkillID, e.CurrentTime, e.TotalTime, e.reduc));
+                },
+                false);
+            ASSERT_TRUE(client->StartClient());
+            clients.push_back(std::move(client));
+            Pump();
+        }
+        ASSERT_EQ(root->Network().GetServer().Connections().size(), 2u);
+    }
+    void TearDown() override {
+        for (auto& c : clients) c->StopClient();
+        clients.clear();
+        root->Network().StopServer();
+        CombatTest::TearDown();
+    }
+    void Pump() {
+        for (int i = 0; i < 3; ++i) {
+            Frames(1);
+            root->Network().Poll();
+            root->Network().Flush();
+            for (auto& c : clients) {
+                c->Poll();
+                c->Flush();
+            }
+        }
+    }
+    std::vector<std::unique_ptr<Net::NetworkManager>> clients;
+    std::vector<std::string> received[2];
+};
+
+TEST_F(RefundTest, TheChronoRefundReachesTheDodgersConnectionOnly) {
+    auto first = Fighter(1);  // the first unit of the battle, played by client 0
+    auto author = Fighter(1);
+    auto dodger = Fighter(2, 0, {{Code::PhysicalDodge, 101}, {Code::Chrono, 2}});
+    auto* battles = App::Manager<Managers::Battles>();
+    const auto& connections = root->Network().GetServer().Connections();
+    battles->Proxies.push_back(std::make_shared<Entites::Proxy>(connections[0], nullptr, first, battle));
+    battles->Proxies.push_back(std::make_shared<Entites::Proxy>(connections[1], nullptr, dodger, battle));
+    auto holder = App::Manager<Managers::Skills>()->GetUsablesHolder(dodger->ID);
+    auto skill = std::make_shared<Entites::MonsterSkill>(*document->MapMonsterSkills.Get(303), 1);
+    holder->AddUsable(skill);
+    skill->CooldownStartTime = 1.5f;
+    skill->CooldownEndTime = 5.0f;
+    EXPECT_EQ(Direct(author, dodger, Settings(10, D::Physical, {}, Code::None)), -1);
+    EXPECT_FLOAT_EQ(skill->CooldownEndTime, 3.0f);
+    Pump();
+    EXPECT_TRUE(received[0].empty()) << "another player hears nothing of it";
+    EXPECT_EQ(received[1], (std::vector<std::string>{"303 1.5 2 true"}));
+    // A bot dodger has no proxy: its cooldowns shorten and nobody is told.
+    battles->Proxies.pop_back();
+    Direct(author, dodger, Settings(10, D::Physical, {}, Code::None));
+    Pump();
+    EXPECT_FLOAT_EQ(skill->CooldownEndTime, 1.0f);
+    EXPECT_EQ(received[1].size(), 1u);
+}
+
+class NewbieTest : public CombatTest {
+public:
+    void SetUp() override {
+        CombatTest::SetUp();
+        ManagersContainer::RegisterManager(std::make_unique<Managers::Players>());
+        ManagersContainer::RegisterManager(std::make_unique<Managers::Statistics>());
+        Definitions::Statistic pvp;
+        pvp.ID = 1;
+        pvp.Key = "totalNumberPvP";
+        document->Statistics.push_back(pvp);
+        auto record = std::make_shared<Models::Account>();
+        record->ID = 3;
+        account = std::make_shared<Entites::Account>(record);
+        auto character = Knight("Newbie", 0, 21);
+        account->Characters.push_back(character);
+        account->SetCurrentCharacter(character);
+        App::Manager<Managers::Players>()->players.push_back(std::make_shared<Entites::Player>(nullptr, account));
+        player = units->CreateUnit(account, character);
+        player->Battle = battle;
+        player->SetAttribute(Code::PhysicalAmplify, 0);
+    }
+    std::shared_ptr<Entites::Account> account;
+    UnitPtr player;
+};
+
+TEST_F(NewbieTest, FewPvPBattlesDoubleDirectMassAndTickHits) {
+    const struct {
+        const char* name;
+        int battles;
+        bool inLevelRun;
+        float koef;
+    } cases[] = {
+        {"9 PvP battles", 9, false, 2.0f},
+        {"10 PvP battles", 10, false, 1.0f},
+        {"9 PvP battles in a running map-level run", 9, true, 1.0f},
+    };
+    auto* pve = App::Manager<Managers::PvE>();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        App::Manager<Managers::Statistics>()->RemoveHolder(account->ID, 21);
+        App::Manager<Managers::Statistics>()->CreateStatistic(account->ID, 21, "totalNumberPvP", c.battles);
+        pve->levels.clear();
+        if (c.inLevelRun) {
+            auto run = std::make_shared<Managers::PvE::MapLevelProgress>();
+            run->Acc2 = account;
+            pve->levels.push_back(run);
+        }
+        EXPECT_EQ(combat->GetMeKoef(player), c.koef);
+        const auto expected = static_cast<std::int32_t>(10 * c.koef);
+        auto target = Fighter(2);
+        EXPECT_EQ(Direct(player, target, Settings(10, D::Physical, {}, Code::None)), expected);
+        std::int32_t total = 0, tick = 0;
+        Settings mass(10, D::Physical, {}, Code::None);
+        combat->DealMassDamage(player, {Fighter(2), Fighter(2)}, mass, nullptr, [&](std::int32_t r) { total = r; });
+        EXPECT_EQ(total, 2 * expected);
+        Settings overTime(10, D::Physical, {}, Code::None);
+        combat->DealDamageOfTime(player, target, overTime, 1, [&](std::int32_t r) { tick = r; });
+        EXPECT_EQ(tick, expected);
+        Settings heal(10, D::None, {}, Code::None);
+        std::int32_t healed = 0;
+        combat->Heal(player, target, heal, [&](std::int32_t r) { healed = r; });
+        EXPECT_EQ(healed, 10) << "heals take no coefficient";
+    }
+    EXPECT_EQ(combat->GetMeKoef(Fighter(1)), 1.0f) << "a monster";
 }
 
 }  // namespace
