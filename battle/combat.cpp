@@ -77,6 +77,17 @@ float Spread(float duration) {
 
 }  // namespace
 
+// Critical, then the block roll (always made), then dodge only without a
+// critical, in this order from the battle's source.
+Combat::Outcome Combat::Rolls(const Entites::Unit& author, const Entites::Unit& target, const DamageSettings& settings) {
+    auto& random = ChanceOf(&author, &target);
+    const bool critical = (settings.CheckAlwaysCritical && settings.CheckAlwaysCritical(target)) ||
+                          Roll(random, GetCritChance(author, settings.DamageCode));
+    const bool blocked = Roll(random, target.Attribute(A::BlockChance));
+    const bool dodged = !critical && settings.CanDodge && Roll(random, GetDodgeChance(target, settings.DamageCode));
+    return {critical, blocked, dodged};
+}
+
 Combat::DamageSettings::DamageSettings(std::int32_t value, ::Definitions::DamageCode damageCode, Elements elementCode,
                                        ::Definitions::AttributeCode dependedStat)
     : Value(static_cast<float>(value)),
@@ -216,12 +227,8 @@ void Combat::ChronoRefund(const UnitPtr& target) {
 
 std::int32_t Combat::DealDamage(const UnitPtr& author, const UnitPtr& target, DamageSettings& settings) {
     if (!author || !target) return 0;
-    auto& random = ChanceOf(author.get(), target.get());
     const D code = settings.DamageCode;
-    const bool critical = (settings.CheckAlwaysCritical && settings.CheckAlwaysCritical(*target)) ||
-                          Roll(random, GetCritChance(*author, code));
-    const bool blocked = Roll(random, target->Attribute(A::BlockChance));
-    const bool dodged = !critical && settings.CanDodge && Roll(random, GetDodgeChance(*target, code));
+    const auto [critical, blocked, dodged] = Rolls(*author, *target, settings);
     const std::int32_t damage =
         CalculateDamage(*author, *target, settings.Value, code, settings.ElementCode, settings.DependedStat,
                         critical && !blocked, blocked, settings.IncludeStun, settings.CanKill);
@@ -282,12 +289,8 @@ void Combat::DealMassDamage(const UnitPtr& author, const std::vector<UnitPtr>& t
 void Combat::DealDamageOfTime(const UnitPtr& author, const UnitPtr& target, DamageSettings& settings, float duration,
                               const Callback& callback) {
     if (!author || !target) return;
-    auto& random = ChanceOf(author.get(), target.get());
     const D code = settings.DamageCode;
-    const bool critical = (settings.CheckAlwaysCritical && settings.CheckAlwaysCritical(*target)) ||
-                          Roll(random, GetCritChance(*author, code));
-    const bool blocked = Roll(random, target->Attribute(A::BlockChance));
-    const bool dodged = !critical && settings.CanDodge && Roll(random, GetDodgeChance(*target, code));
+    const auto [critical, blocked, dodged] = Rolls(*author, *target, settings);
     settings.Value *= GetMeKoef(author);
     const std::int32_t total =
         CalculateDamage(*author, *target, settings.Value, code, settings.ElementCode, settings.DependedStat,

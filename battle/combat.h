@@ -92,6 +92,10 @@ public:
     REFLECT(Combat, "Managers.Combat")
 
 private:
+    struct Outcome {
+        bool critical, blocked, dodged;
+    };
+    static Outcome Rolls(const Entites::Unit& author, const Entites::Unit& target, const DamageSettings& settings);
     void ChronoRefund(const UnitPtr& target);
 };
 

@@ -111,9 +111,7 @@ void TimedStrike::TickTwo(const Unit& author) {
     }
 }
 
-void TimedStrike::Finish() {
-    if (auto author = Autor()) author->SetAction(nullptr, nullptr);
-}
+void TimedStrike::Finish() { ClearAction(*this); }
 
 void RatBiteBleeding::Landed(std::int32_t, std::int32_t amount) {
     auto target = Target();
@@ -165,9 +163,7 @@ void ShieldPunchEffect::Landed(std::int32_t amount) {
     FloorMark(*target, *author, static_cast<std::uint8_t>(Managers::Visualizers::FloorSpineEffects::dust01));
 }
 
-void ShieldPunchEffect::Finish() {
-    if (auto author = Autor()) author->SetAction(nullptr, nullptr);
-}
+void ShieldPunchEffect::Finish() { ClearAction(*this); }
 
 // ---- the shock of darkness ----
 
@@ -221,8 +217,6 @@ void ShockOfDarknessEffect::Landed(const UnitPtr& author, const UnitPtr& target,
     if (value > 0 && duration > 0) Bleeding().Apply(target, author, value, 0, static_cast<float>(duration));
 }
 
-void ShockOfDarknessEffect::Finish() {
-    if (auto author = Autor()) author->SetAction(nullptr, nullptr);
-}
+void ShockOfDarknessEffect::Finish() { ClearAction(*this); }
 
 }  // namespace Controllers::Effects

@@ -64,6 +64,10 @@ void FloorMark(Entites::Unit& unit, const Entites::Unit& author, std::uint8_t fl
     unit.ShowFloorSpineEffect(floorEffect, !author.Flip, false, -1.0f, false, 0);
 }
 
+void ClearAction(const EffectController& behaviour) {
+    if (auto author = behaviour.Autor()) author->SetAction(nullptr, nullptr);
+}
+
 std::int32_t PercentOf(std::int32_t attribute, std::int32_t percent) {
     return Numeric::TruncSaturated(
         std::ceil(static_cast<double>(static_cast<float>(attribute) * static_cast<float>(percent) / 100.0f)));

@@ -62,6 +62,9 @@ void CancelOpposite(const UnitPtr& target, const std::string& uid);
 void HitMark(Entites::Unit& unit, const Entites::Unit& author, std::uint8_t spineEffect);
 void FloorMark(Entites::Unit& unit, const Entites::Unit& author, std::uint8_t floorEffect);
 
+// Ends the author's use of its usable: no current usable, no target.
+void ClearAction(const EffectController& behaviour);
+
 // Numeric rules.
 std::int32_t PercentOf(std::int32_t attribute, std::int32_t percent);  // rounded up from the float
 std::int32_t HalfToEven(float value);
