@@ -64,6 +64,11 @@ public:
     UnitPtr Autor() const { return Model ? Model->Autor.lock() : nullptr; }
     UnitPtr Target() const { return Model ? Model->Target.lock() : nullptr; }
 
+    // Whether the unit is the model's target or author, without taking a
+    // handle: the handlers see every hit of the server.
+    bool IsTarget(const UnitPtr& unit) const { return Model && Same(Model->Target, unit); }
+    bool IsAutor(const UnitPtr& unit) const { return Model && Same(Model->Autor, unit); }
+
     // Set by the registry from the class; all for a class made elsewhere.
     std::uint8_t Handlers = AllHandlers;
 
@@ -76,6 +81,11 @@ public:
     } run;
 
     REFLECT(EffectController, "Controllers.EffectController")
+
+private:
+    static bool Same(const std::weak_ptr<Unit>& handle, const UnitPtr& unit) {
+        return unit && !handle.owner_before(unit) && !unit.owner_before(handle) && !handle.expired();
+    }
 };
 
 }  // namespace Controllers

@@ -27,6 +27,16 @@ bool Is(const std::weak_ptr<Entites::Unit>& handle, const std::shared_ptr<Entite
 
 }  // namespace
 
+void Effects::Uninit() {
+    if (!container) return;
+    for (const auto& b : *container) {
+        if (!b) continue;
+        b->run.stopped = true;
+        Unsubscribe(b);
+    }
+    container.reset();
+}
+
 template <class P>
 Effects::Behaviour Effects::First(P match) const {
     if (!container) return nullptr;
@@ -169,8 +179,6 @@ void Effects::EffectStartHandler(const Behaviour& behaviour) {
     if (!behaviour || behaviour->run.started || !container) return;
     behaviour->run.started = true;
     behaviour->Start();
-    // Cancelled from inside its own start: it never runs.
-    if (behaviour->run.stopped) return;
     container->push_back(behaviour);
     Subscribe(behaviour);
 }
@@ -206,18 +214,18 @@ void Effects::EffectCancelHandler(const Behaviour& behaviour) {
     Unsubscribe(behaviour);
 }
 
-// The handlers hold the behaviour weakly: a subscription never keeps a
-// finished one alive, and one dispatched after its stop does nothing.
+// Each subscription holds its behaviour, so one that stops itself inside a
+// dispatch is not freed under its own call; unsubscribing at the finish or
+// cancel releases it, and a stopped one is never called again.
 void Effects::Subscribe(const Behaviour& behaviour) {
     using C = Controllers::EffectController;
-    std::weak_ptr<C> weak = behaviour;
     auto& run = behaviour->run;
     const auto bits = behaviour->Handlers;
     if (bits & C::ApplyEffect) {
         if (auto autor = behaviour->Autor()) {
             run.useActionSource = autor;
-            run.useAction = autor->OnUseAction.Add([weak](const std::shared_ptr<Entites::IUsable>& usable) {
-                if (auto b = weak.lock(); b && !b->run.stopped) b->OnApplyEffectHandler(usable);
+            run.useAction = autor->OnUseAction.Add([b = behaviour](const std::shared_ptr<Entites::IUsable>& usable) {
+                if (!b->run.stopped) b->OnApplyEffectHandler(usable);
             });
         }
     }
@@ -225,18 +233,19 @@ void Effects::Subscribe(const Behaviour& behaviour) {
     if (!combat) return;
     if (bits & C::DealDamage)
         run.dealDamage = combat->OnDealDamage.Add(
-            [weak](const UnitPtr& a, const UnitPtr& t, std::int32_t d, Combat::DamageSettings& s) {
-                if (auto b = weak.lock(); b && !b->run.stopped) b->OnDealDamageHandler(a, t, d, s);
+            [b = behaviour](const UnitPtr& a, const UnitPtr& t, std::int32_t d, Combat::DamageSettings& s) {
+                if (!b->run.stopped) b->OnDealDamageHandler(a, t, d, s);
             });
     if (bits & C::DealMassDamage)
         run.massDamage = combat->OnDealMassDamage.Add(
-            [weak](const UnitPtr& a, const std::vector<UnitPtr>& t, ::Definitions::DamageCode c, const Elements& e) {
-                if (auto b = weak.lock(); b && !b->run.stopped) b->OnDealMassDamageHandler(a, t, c, e);
+            [b = behaviour](const UnitPtr& a, const std::vector<UnitPtr>& t, ::Definitions::DamageCode c,
+                            const Elements& e) {
+                if (!b->run.stopped) b->OnDealMassDamageHandler(a, t, c, e);
             });
     if (bits & C::Heal)
         run.heal = combat->OnHeal.Add(
-            [weak](const UnitPtr& a, const UnitPtr& t, ::Definitions::DamageCode c, const Elements& e) {
-                if (auto b = weak.lock(); b && !b->run.stopped) b->OnHealHandler(a, t, c, e);
+            [b = behaviour](const UnitPtr& a, const UnitPtr& t, ::Definitions::DamageCode c, const Elements& e) {
+                if (!b->run.stopped) b->OnHealHandler(a, t, c, e);
             });
 }
 

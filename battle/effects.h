@@ -27,7 +27,8 @@ public:
     using Elements = std::vector<::Definitions::ElementCode>;
 
     void Init() override { container.emplace(); }
-    void Uninit() override { container.reset(); }
+    // Drops every running behaviour without finishing or cancelling it.
+    void Uninit() override;
     bool Ready() override { return container.has_value(); }
 
     // The usable's effect on the target, by the author.

@@ -37,7 +37,7 @@ class BenchWatcherEffect : public BenchStatusEffect {
 public:
     void OnDealDamageHandler(const UnitPtr&, const UnitPtr& target, std::int32_t damage,
                              Managers::Combat::DamageSettings&) override {
-        if (target == Target()) seen += damage;
+        if (IsTarget(target)) seen += damage;
     }
     std::int64_t seen = 0;
 };
@@ -103,7 +103,7 @@ void BM_EffectsFrame(benchmark::State& state) {
     ManagersContainer::UnregisterAll();
 }
 
-BENCHMARK(BM_EffectsFrame)->Args({30000, 500})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EffectsFrame)->Args({30000, 500})->Args({30000, 0})->Args({0, 500})->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -281,6 +281,11 @@ TEST_F(EffectsTest, HandlersFollowTheirRun) {
     Managers::Combat::DamageSettings s(5, Definitions::DamageCode::Physical, {}, Definitions::AttributeCode::None);
     combat->DealDirectDamage(author, target, s, nullptr);
     EXPECT_EQ(journal, (std::vector<std::string>{"ProbeEffect start", "ProbeEffect use 77", "ProbeEffect damage 5"}));
+    const auto& running = effects->container->back();
+    EXPECT_TRUE(running->IsTarget(target));
+    EXPECT_FALSE(running->IsTarget(author));
+    EXPECT_TRUE(running->IsAutor(author));
+    EXPECT_FALSE(running->IsTarget(nullptr));
     effects->CancelEffect(probe);
     EXPECT_EQ(combat->OnDealDamage.Count(), 0u);
     EXPECT_EQ(author->OnUseAction.Count(), 0u);
