@@ -313,6 +313,67 @@ TEST_F(CombatTest, CombatCases) {
     }
 }
 
+TEST_F(CombatTest, SituationalBonusesAsTable) {
+    const struct {
+        const char* name;
+        std::function<void(Entites::Unit& author, Entites::Unit& target)> prepare;
+        bool includeStun;
+        std::int32_t bonus;
+    } cases[] = {
+        {"an interrupted target",
+         [](auto& a, auto& t) {
+             a.SetCombatAttribute(CombatCode::AddDamageForStunned, 7);
+             t.InterruptCount(1);
+         },
+         false, 7},
+        {"a target counted as stunned",
+         [](auto& a, auto&) { a.SetCombatAttribute(CombatCode::AddDamageForStunned, 7); }, true, 7},
+        {"a target above half health",
+         [](auto& a, auto& t) {
+             a.SetCombatAttribute(CombatCode::AddDamageForMoreThan50pp, 4);
+             t.SetCombatAttribute(CombatCode::Damage, 49);
+         },
+         false, 4},
+        {"a target at half health",
+         [](auto& a, auto& t) {
+             a.SetCombatAttribute(CombatCode::AddDamageForMoreThan50pp, 4);
+             t.SetCombatAttribute(CombatCode::Damage, 50);
+         },
+         false, 0},
+        {"from behind", [](auto& a, auto&) { a.SetCombatAttribute(CombatCode::AddBackstabDamage, 3); }, false, 3},
+        {"face to face",
+         [](auto& a, auto& t) {
+             a.SetCombatAttribute(CombatCode::AddBackstabDamage, 3);
+             t.Flip = true;
+         },
+         false, 0},
+        {"a bleeding target",
+         [](auto& a, auto& t) {
+             a.SetCombatAttribute(CombatCode::DamageWhileBleeding, 5);
+             t.Tags.push_back(Models::Tags::Bleeding);
+         },
+         false, 5},
+        {"an author below half health",
+         [](auto& a, auto&) {
+             a.SetCombatAttribute(CombatCode::BloodyContractValue, 6);
+             a.SetCombatAttribute(CombatCode::Damage, 51);
+         },
+         false, 6},
+        {"sadism once per tag kind carried",
+         [](auto& a, auto& t) {
+             a.SetCombatAttribute(CombatCode::AddSadizmDamageBonus, 2);
+             t.Tags = {Models::Tags::Burning, Models::Tags::Frozen, Models::Tags::Burning, Models::Tags::Cursed};
+         },
+         false, 4},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto a = Fighter(1), t = Fighter(2);
+        c.prepare(*a, *t);
+        EXPECT_EQ(Managers::Combat::GetTagsInfluence(*a, *t, c.includeStun), c.bonus);
+    }
+}
+
 TEST_F(CombatTest, RecordsTheLastAttackerByDistance) {
     auto a = Fighter(1, 0);
     auto near = Fighter(2, 3.5f);

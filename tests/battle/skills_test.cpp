@@ -163,6 +163,16 @@ TEST_F(SkillsTest, SlottedSkillsAndThePassiveChanges) {
     EXPECT_EQ(holder->skills[0]->Value, 33);
 }
 
+TEST_F(SkillsTest, MonsterSkillsAtLevelOne) {
+    auto holder = skills->GetUsablesHolder(enemy->ID);
+    holder->ClearSkills();
+    holder->SetUsablesMonster(*enemy, {Info(303, 4, 1), Info(302, 1, 1), Info(301, 2, 3), Info(999, 1, 1)});
+    std::vector<int> ids;
+    for (const auto& s : holder->skills) ids.push_back(s->ID);
+    EXPECT_EQ(ids, (std::vector<int>{301, 303})) << "the game data's order; the passive one applied";
+    EXPECT_FLOAT_EQ(holder->skills[0]->Cooldown, 4.0f) << "level 1, whatever the infos say";
+}
+
 TEST_F(SkillsTest, TheGateRefusesInOrder) {
     auto holder = skills->GetUsablesHolder(author->ID);
     auto ready = std::make_shared<Entites::Skill>(Def(610), 1);
