@@ -1,5 +1,6 @@
 #include "core/client.h"
 
+#include "battle/messages/catalogue.h"
 #include "client/shell/canvas_controller.h"
 #include "client/shell/gui.h"
 #include "client/shell/lobby.h"
@@ -97,6 +98,7 @@ Client::~Client() {
 }
 
 void Client::Init() {
+    FastMessages::RegisterClientHandlers();
     serializer = std::make_unique<SerializeProviderBinaryFormatter>();
     connectSub_ = AppController::OnClientConnected.Add([this](const Net::ConnectionPtr& c) { ConnectHandler(c); });
     disconnectSub_ =

@@ -4,6 +4,7 @@
 // the diagnostics.
 
 #include <string>
+#include <utility>
 #include <vector>
 
 class AnalyticsController {
@@ -16,6 +17,17 @@ public:
     // The names of the events reported, in order; the service is not built yet.
     static inline std::vector<std::string> Sent;
 
+    // The skill timing waiting to be reported: the skill last chosen and
+    // the seconds since; nothing is pending at 0.
+    static inline int lastSkill = 0;
+    static inline float skillTime = 0.0f;
+    // The skill timings reported, oldest first.
+    static inline std::vector<std::pair<int, float>> SentSkills;
+
+    static void SendSkill() {
+        SentSkills.emplace_back(lastSkill, skillTime);
+        skillTime = 0.0f;
+    }
     static void JustSend(const std::string& name) { Sent.push_back(name); }
     static void SetUserId(const std::string& nick) { userId = nick; }
     static void PlayerLogin(const std::string& login) {

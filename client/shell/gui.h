@@ -9,6 +9,8 @@
 #include "client/widgets/equipment_widget_controller.h"
 #include "client/widgets/panel_widget_controller.h"
 #include "client/widgets/promo_container_widget_controller.h"
+#include "client/widgets/room_skills_panel_widget_controller.h"
+#include "client/widgets/usable_panel_widget_controller.h"
 #include "client/windows/arena_window_controller.h"
 #include "client/windows/backpack_window_controller.h"
 #include "client/windows/blacksmith_window_controller.h"
@@ -47,6 +49,14 @@ public:
     std::shared_ptr<Windows::BackpackWindowController> BackpackWindow =
         std::make_shared<Windows::BackpackWindowController>();
     std::shared_ptr<Windows::PopupWindowController> PopupWindow = std::make_shared<Windows::PopupWindowController>();
+
+    // The battle HUD's bars: skills, items and room skills.
+    std::shared_ptr<Widgets::UsablePanelWidgetController> BattleSkillsWidget =
+        std::make_shared<Widgets::UsablePanelWidgetController>();
+    std::shared_ptr<Widgets::UsablePanelWidgetController> BattleItemsWidget =
+        std::make_shared<Widgets::UsablePanelWidgetController>();
+    std::shared_ptr<Widgets::RoomSkillsPanelWidgetController> BattleRoomSkillsWidget =
+        std::make_shared<Widgets::RoomSkillsPanelWidgetController>();
 
     // The lobby's content lock: 0 free, above 0 while the tutorial holds it.
     std::int16_t contentLocked = 0;

@@ -61,6 +61,9 @@ public:
     // Server clock minus local clock, in seconds.
     int ServerTimeDelta = 0;
 
+    // Consumables used in the current battle.
+    int consUse = 0;
+
     int Gold = 0;
     int Crystal = 0;
     int Jetoni = 0;

@@ -16,6 +16,13 @@ std::uint16_t MessageId(std::u16string_view name);
 // The same over a UTF-8 name (class names are ASCII; other text is
 // converted to UTF-16 units first).
 std::uint16_t MessageId(std::string_view utf8Name);
+// The same rule over an ASCII class name, so identifiers can be fixed and
+// checked at build time.
+constexpr std::uint16_t AsciiMessageId(std::string_view name) {
+    std::uint32_t h = 23;
+    for (char c : name) h = h * 31u + static_cast<std::uint32_t>(static_cast<unsigned char>(c));
+    return static_cast<std::uint16_t>(h & 0xFFFFu);
+}
 
 std::uint32_t ZigZag(std::int32_t value);
 std::int32_t UnZigZag(std::uint32_t value);

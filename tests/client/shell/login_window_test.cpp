@@ -159,7 +159,7 @@ TEST_F(LoginWindowTest, TheReconnectionAnswerTidiesTheWindowsAndTheBattleScreen)
         arena.View.enlarger.enlarge = c.searching;
         arena.inQueue = c.rematch;
         if (c.rematch) gui->Rematch->Show();
-        visuals->Units = {1, 2};
+        visuals->Units = {std::make_shared<Entites::EntityVisualizer>(1), std::make_shared<Entites::EntityVisualizer>(2)};
         HandleRecEvent answer;
         answer.prox = c.prox;
         answer.Execute();

@@ -1,0 +1,31 @@
+#pragma once
+// The room-skill bar of the battle HUD, as far as the battle messages drive
+// it. Pending: its buttons come with the battle HUD; it records each call.
+
+#include "platform/log/log.h"
+
+#include <fmt/format.h>
+
+#include <string>
+#include <vector>
+
+namespace Widgets {
+
+class RoomSkillsPanelWidgetController {
+public:
+    // The calls made, one line each, oldest first.
+    std::vector<std::string> Calls;
+
+    void SetGlobalCooldown(float currentTime, float totalTime) {
+        Calls.push_back(fmt::format("SetGlobalCooldown({}, {})", currentTime, totalTime));
+    }
+    void SetCooldown(int id, float currentTime, float totalTime) {
+        Log::Info("target cd {}", id);
+        Calls.push_back(fmt::format("SetCooldown({}, {}, {})", id, currentTime, totalTime));
+    }
+    void FreezeSkill(int id, float duration) { Calls.push_back(fmt::format("FreezeSkill({}, {})", id, duration)); }
+    void FreezeObjectSkill(float duration) { Calls.push_back(fmt::format("FreezeObjectSkill({})", duration)); }
+    void ClearSelect() { Calls.push_back("ClearSelect()"); }
+};
+
+}  // namespace Widgets

@@ -1,0 +1,242 @@
+#include "battle/messages/unit_events.h"
+
+#include "client/battle/room_controller.h"
+#include "client/battle/room_object_animation.h"
+#include "client/battle/ultimate_skill_widget_view.h"
+#include "client/battle/visualizers.h"
+#include "client/shell/gui.h"
+#include "client/windows/overlayer_window_controller.h"
+#include "core/app.h"
+#include "core/managers_container.h"
+#include "core/serialize_provider.h"
+#include "platform/log/log.h"
+#include "platform/nrbf/nrbf.h"
+#include "platform/scene/node.h"
+#include "platform/scene/world.h"
+#include "tests/platform/nrbf/mono_peer.h"
+#include "tests/support/client_shell.h"
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+class UnitEventsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Scene::World::Instance().Reset("Battle");
+        ClientShell::Register();
+        ManagersContainer::RegisterManager(std::make_shared<Managers::Visualizers>());
+        visuals = App::Manager<Managers::Visualizers>();
+        RoomController::Instance = &room;
+        Windows::OverlayerWindowController::Blinks.clear();
+        Widgets::UltimateSkillWidgetView::accel = 1.0f;
+    }
+    void TearDown() override {
+        RoomController::Instance = nullptr;
+        Widgets::UltimateSkillWidgetView::accel = 1.0f;
+        Windows::OverlayerWindowController::Blinks.clear();
+        ManagersContainer::UnregisterAll();
+        ClientShell::Reset();
+        Scene::World::Instance().Reset();
+    }
+
+    // The event after a trip through the payload serialiser.
+    template <class E>
+    std::shared_ptr<E> Travelled(const E& event) {
+        SerializeProviderBinaryFormatter provider;
+        return provider.DeserializeAs<E>(provider.Serialize(event));
+    }
+
+    Managers::Visualizers* visuals = nullptr;
+    RoomController room;
+};
+
+}  // namespace
+
+TEST_F(UnitEventsTest, FreshEventsCarryTheirDefaults) {
+    const auto shield = Travelled(ShieldAccEvent());
+    ASSERT_TRUE(shield);
+    EXPECT_EQ(shield->acc, 1.0f);
+    const auto animation = Travelled(RoomObjAnimationEvent());
+    ASSERT_TRUE(animation);
+    EXPECT_EQ(animation->dir, 1);
+    EXPECT_EQ(FreezeRoomObjectEvent(1.5f).Duration, 150);
+    EXPECT_EQ(FreezeRoomObjectEvent(0.125f).Duration, 12);
+}
+
+// The framework runs no constructor when it reads, so what it reads of a
+// fresh instance is what the bytes carry; and what it writes of its own
+// fresh instance must read to the same defaults here.
+TEST_F(UnitEventsTest, FreshDefaultsTravelBothWaysWithTheFramework) {
+    namespace fs = std::filesystem;
+    const fs::path dir = fs::temp_directory_path() / fmt::format("fresh_events_{}", getpid());
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    std::ofstream(dir / "Fresh.cs") << R"cs(
+using System;
+using System.IO;
+using System.Runtime.Serialization.Formatters.Binary;
+[Serializable] public class ShieldAccEvent { public float acc = 1.0f; }
+[Serializable] public class RoomObjAnimationEvent { public short objID; public short typo; public short dir = 1; public float delay; }
+public static class Fresh {
+    public static void Main(string[] args) {
+        var f = new BinaryFormatter();
+        using (var s = File.Create(args[0] + "/shield.bin")) f.Serialize(s, new ShieldAccEvent());
+        using (var s = File.Create(args[0] + "/room.bin")) f.Serialize(s, new RoomObjAnimationEvent());
+        using (var s = File.OpenRead(args[0] + "/ours_shield.bin"))
+            Console.WriteLine("acc=" + ((ShieldAccEvent)f.Deserialize(s)).acc.ToString(System.Globalization.CultureInfo.InvariantCulture));
+        using (var s = File.OpenRead(args[0] + "/ours_room.bin"))
+            Console.WriteLine("dir=" + ((RoomObjAnimationEvent)f.Deserialize(s)).dir);
+    }
+}
+)cs";
+    SerializeProviderBinaryFormatter provider;
+    MonoPeer::WriteBytes(dir / "ours_shield.bin", provider.Serialize(ShieldAccEvent()));
+    MonoPeer::WriteBytes(dir / "ours_room.bin", provider.Serialize(RoomObjAnimationEvent()));
+    std::string output;
+    // The assembly's name is the library name our writer gives its classes.
+    const std::string exe = (dir / "Game.exe").string();
+    ASSERT_EQ(MonoPeer::Shell("mcs -nologo -warn:0 -out:" + MonoPeer::Quote(exe) + " " +
+                                  MonoPeer::Quote((dir / "Fresh.cs").string()),
+                              output),
+              0)
+        << output;
+    ASSERT_EQ(MonoPeer::Run(exe, MonoPeer::Quote(dir.string()), output), 0) << output;
+    EXPECT_NE(output.find("acc=1\n"), std::string::npos) << output;
+    EXPECT_NE(output.find("dir=1\n"), std::string::npos) << output;
+    const auto shield = provider.DeserializeAs<ShieldAccEvent>(MonoPeer::ReadBytes(dir / "shield.bin"));
+    ASSERT_TRUE(shield);
+    EXPECT_EQ(shield->acc, 1.0f);
+    const auto room = provider.DeserializeAs<RoomObjAnimationEvent>(MonoPeer::ReadBytes(dir / "room.bin"));
+    ASSERT_TRUE(room);
+    EXPECT_EQ(room->dir, 1);
+    fs::remove_all(dir);
+}
+
+TEST_F(UnitEventsTest, EachEventCallsThePresentation) {
+    struct Case {
+        const char* name;
+        std::shared_ptr<IEvent> event;
+        std::vector<std::string> calls;
+    };
+    auto hide = std::make_shared<HideUnitEvent>();
+    hide->UnitID = 4;
+    auto update = std::make_shared<UpdateUnitEvent>();
+    update->UnitId = 4;
+    update->PosX = -2.5f;
+    update->PosY = 1.0f;
+    update->dead = true;
+    auto teleport = std::make_shared<TeleportUnitEvent>();
+    teleport->UnitID = 4;
+    teleport->xdest = 3.0f;
+    teleport->ydest = 0.5f;
+    auto fake = std::make_shared<FakeMoveEvent>();
+    fake->id = 6;
+    fake->dx = 1.25f;
+    fake->dy = -0.5f;
+    const std::vector<Case> cases{
+        {"hide", hide, {"HideCharacter(4)"}},
+        {"update", update, {"UpdateUnit(4, -2.5, 1, true)"}},
+        {"teleport", teleport, {"TeleportChar(4, 3, 0.5)"}},
+        {"fake move", fake, {"FakeMoveCharacter(6, (1.25, -0.5))"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.event->Execute();
+        EXPECT_EQ(visuals->Calls, c.calls);
+        visuals->Calls.clear();
+    }
+
+    SecondLifeEvent().Execute();
+    ASSERT_EQ(Windows::OverlayerWindowController::Blinks.size(), 1u);
+    EXPECT_EQ(Windows::OverlayerWindowController::Blinks[0], (std::pair<std::string, float>{"white", 1.25f}));
+
+    ShieldAccEvent shield;
+    shield.acc = 1.5f;
+    shield.Execute();
+    EXPECT_EQ(Widgets::UltimateSkillWidgetView::accel, 1.5f);
+
+    FreezeRoomObjectEvent(1.5f).Execute();
+    EXPECT_EQ(App::GUI()->BattleRoomSkillsWidget->Calls, std::vector<std::string>{"FreezeObjectSkill(1.5)"});
+}
+
+TEST_F(UnitEventsTest, TheBackgroundIsTheFirstOfTheList) {
+    struct Case {
+        std::string background;
+        std::string shown;
+    };
+    for (const Case& c : std::vector<Case>{{"cave, forest", "cave"}, {"forest", "forest"}, {"", "default"}}) {
+        ChangeBattleBackgroundEvent event;
+        event.Background = c.background;
+        event.Execute();
+        EXPECT_EQ(room.currentBackground, c.shown) << c.background;
+    }
+    // Without a room view nothing happens.
+    RoomController::Instance = nullptr;
+    ChangeBattleBackgroundEvent().Execute();
+}
+
+TEST_F(UnitEventsTest, TheRoomObjectAnimatesByKind) {
+    // Without the components nothing happens.
+    for (int typo : {0, 1, 2}) {
+        RoomObjAnimationEvent event;
+        event.typo = static_cast<std::int16_t>(typo);
+        event.Execute();
+    }
+    auto* object = Scene::Node::Create("Turret");
+    auto* setter = object->AddComponent<SetAnimation>();
+    auto* changer = object->AddComponent<ChangeAnimation>();
+    struct Case {
+        std::int16_t typo;
+        std::int16_t dir;
+        float delay;
+        std::vector<std::string> setterCalls;
+        int changed;
+    };
+    const std::vector<Case> cases{
+        {0, 1, 0.0f, {}, 1},
+        {1, -1, 0.0f, {"DoAnimate(-1)"}, 0},
+        {2, 1, 0.5f, {"DoFlip(1)", "Unfade(0.5)"}, 0},
+        {5, 1, 0.5f, {}, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typo);
+        setter->Calls.clear();
+        changer->played = 0;
+        RoomObjAnimationEvent event;
+        event.typo = c.typo;
+        event.dir = c.dir;
+        event.delay = c.delay;
+        event.Execute();
+        EXPECT_EQ(setter->Calls, c.setterCalls);
+        EXPECT_EQ(changer->played, c.changed);
+    }
+}
+
+TEST_F(UnitEventsTest, HideSkillEventIsNotSerialisableButKeepsItsClientHalf) {
+    EXPECT_EQ(Reflect::FindClass("HideSkillEvent"), nullptr);
+    HideSkillEvent event;
+    event.SkillID = 12;
+    // A payload naming it, as another writer could make one, is refused.
+    std::vector<std::uint8_t> payload;
+    std::string error;
+    ASSERT_TRUE(Nrbf::Write(&event, HideSkillEvent::StaticClass(), payload, error)) << error;
+    Log::Capture log;
+    SerializeProviderBinaryFormatter provider;
+    EXPECT_THROW(provider.Deserialize(payload), SerializationException);
+    EXPECT_TRUE(log.ContainsPart("Failed to deserialize. Reason: "));
+
+    auto& skills = *App::GUI()->BattleSkillsWidget;
+    skills.SetSkill(12, 1);
+    event.Execute();
+    EXPECT_FALSE(skills.Skills.contains(12));
+    EXPECT_EQ(skills.Calls.back(), "ClearSkill(12)");
+}
