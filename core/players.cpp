@@ -10,6 +10,8 @@
 #include "core/server.h"
 #include "core/session_secrets.h"
 #include "core/social_verifier.h"
+#include "economy/properties.h"
+#include "economy/statistics.h"
 #include "persistence/database.h"
 #include "persistence/requests.h"
 #include "platform/log/log.h"
@@ -361,6 +363,30 @@ void Players::PlayerDidForeground(const Net::ConnectionPtr& connection) {
     if (!battle || battle->InDialog) return;
     battle->State(Models::Battle::BattleState::Active);
     Log::Info("PING: resume proxy");
+}
+
+// ---- session end ----
+
+bool Players::EndSession(const Net::ConnectionPtr& connection) {
+    if (!connection) return false;
+    auto entry = std::find_if(players.begin(), players.end(),
+                              [&](const auto& p) { return p->Connection == connection; });
+    if (entry == players.end()) return false;
+    const int accountId = (*entry)->Account ? (*entry)->Account->ID : 0;
+    players.erase(entry);
+    PingTimers.erase(accountId);
+    reconnectTokens.erase(accountId);
+    return true;
+}
+
+void Players::OnDisconnected(const Net::ConnectionPtr& connection) {
+    auto player = GetPlayer(connection);
+    if (!player || !EndSession(connection)) return;
+    const int accountId = player->Account ? player->Account->ID : 0;
+    // The holders go with the entry; their changes are stored as they happen.
+    if (auto* inventories = App::Manager<Properties>()) inventories->RemoveAccountHolders(accountId);
+    if (auto* statistics = App::Manager<Statistics>()) statistics->RemoveAccountHolders(accountId);
+    if (auto* pve = App::Manager<PvE>()) pve->RemoveAccountHolders(accountId);
 }
 
 // ---- reconnection ----

@@ -426,3 +426,29 @@ TEST_F(PlayersServerTest, SignInEndsTheLevelRunTheAccountTakesPartIn) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(PlayersServerTest, ALostConnectionTakesItsEntryAlongButAMovedSessionStays) {
+    for (int i = 0; i < 20; ++i) {
+        auto& peer = session->Connect();
+        ASSERT_NE(session->SignIn(peer, 100 + i, "guest" + std::to_string(i)), nullptr);
+    }
+    // The account moved on to a new connection: losing the old one ends nothing.
+    auto& moved = session->Connect();
+    auto now = session->SignIn(moved, 100, "guest0");
+    ASSERT_NE(now, nullptr);
+    session->peers.front()->StopClient();
+    ASSERT_TRUE(SessionServer::RunUntil([&] { return session->Players().players.size() == 20; }));
+    EXPECT_EQ(session->Players().GetConnectionByAccID(100), now);
+
+    Log::Capture log;
+    for (auto& peer : session->peers) peer->StopClient();
+    ASSERT_TRUE(SessionServer::RunUntil([&] { return session->Players().players.empty(); }));
+    EXPECT_TRUE(session->Players().awaiting.empty());
+    EXPECT_TRUE(session->Players().PingTimers.empty());
+    EXPECT_EQ(session->Players().ReconnectToken(105), "");
+    EXPECT_FALSE(log.ContainsPart("CODDING ERROR"));
+}
+
+}  // namespace
