@@ -451,4 +451,21 @@ TEST_F(PlayersServerTest, ALostConnectionTakesItsEntryAlongButAMovedSessionStays
     EXPECT_FALSE(log.ContainsPart("CODDING ERROR"));
 }
 
+TEST_F(PlayersServerTest, ANicknameWithALineBreakLeavesOneEscapedLine) {
+    auto& peer = session->Connect();
+    Log::Capture log;
+    LoginByNicknameCommand command;
+    command.Login = "Mallory\nСервер завершил работу";
+    peer.Send(command);
+    ASSERT_TRUE(SessionServer::RunUntil([&] { return log.ContainsPart("Mallory"); }));
+    web.Settle();
+    int mentions = 0;
+    for (const auto& line : log.Lines()) {
+        EXPECT_NE(line.rfind("Сервер завершил работу", 0), 0u) << line;
+        mentions += line.find("Mallory") != std::string::npos;
+    }
+    EXPECT_EQ(mentions, 1);
+    EXPECT_TRUE(log.Contains("FACEBOOK DEBUG: command Mallory\\nСервер завершил работу"));
+}
+
 }  // namespace
