@@ -7,6 +7,7 @@
 #include "core/characters.h"
 #include "core/messages/session_notices.h"
 #include "core/messages/sign_in.h"
+#include "core/names.h"
 #include "core/server.h"
 #include "core/session_secrets.h"
 #include "core/social_verifier.h"
@@ -171,11 +172,19 @@ void Players::SignInRefused(const Net::ConnectionPtr& connection, const std::str
     Send(connection, answer);
 }
 
-void Players::LoginByNickname(const Net::ConnectionPtr& sender, const std::string& nickname,
+void Players::LoginByNickname(const Net::ConnectionPtr& sender, const std::string& typed,
                               const std::optional<std::string>& facebookRefer, const std::string& afterFB, bool isFb,
                               bool isGp, bool isAp, const std::string& secret) {
     if (SignInDelay(sender) > 0) {
         SignInRefused(sender, "too many sign-in attempts, try again later");
+        return;
+    }
+    const std::string nickname = Names::Normalize(typed);
+    if (auto problem = NicknameProblem(nickname)) {
+        Log::Info("LOGIN DEBUG: refused nickname: {}", *problem);
+        LoginErrorEvent answer;
+        answer.error = "bad nickname: " + *problem;
+        Send(sender, answer);
         return;
     }
     UpdateAmplEvent ampl;
@@ -195,6 +204,17 @@ void Players::LoginByNickname(const Net::ConnectionPtr& sender, const std::strin
                 self->BindExternal(answer.Data->ID, answer.Data->Name, afterFB, isFb, isGp, isAp);
             self->ResponceAccountHandler(sender, answer);
         });
+}
+
+std::optional<std::string> Players::NicknameProblem(const std::string& nickname) {
+    if (nickname.empty()) return "empty";
+    if (Names::Length(nickname) > Names::MaxNicknameLength) return "too long";
+    if (auto problem = Names::Problem(nickname, false)) return problem;
+    // Look-alikes are kept from new accounts; one already stored keeps working.
+    auto* db = App::Manager<Database>();
+    if (Names::MixesScripts(nickname) && !(db && db->GetAccountIDByName(nickname) > 0))
+        return "letters of more than one script";
+    return std::nullopt;
 }
 
 void Players::Login(const Net::ConnectionPtr& sender, const std::string& username, const std::string& pwd) {

@@ -108,6 +108,8 @@ public:
 private:
     void SendLogged(const Net::ConnectionPtr& connection, const std::shared_ptr<Entites::Account>& account,
                     const std::string& secret);
+    // Why a normalised nickname cannot sign in, or none.
+    std::optional<std::string> NicknameProblem(const std::string& nickname);
     void ReloadSkills(const std::shared_ptr<Entites::Account>& account);
     void BindExternal(int accountId, const std::string& accountName, const std::string& who, bool isFb, bool isGp,
                       bool isAp);

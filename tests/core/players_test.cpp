@@ -323,6 +323,46 @@ TEST_F(PlayersStorageTest, SignInReloadsTheCurrentCharactersSkillsFromStorage) {
     EXPECT_EQ(character->Skills()[0]->Level, 5);
 }
 
+TEST_F(PlayersStorageTest, NicknamesAreNormalisedAndUnclearOnesNeverReachTheBackEnd) {
+    // A look-alike stored before the rule keeps signing in.
+    Exec("INSERT INTO auth_user (id, username) VALUES (40, 'Ol\xd0\xb5g')");
+    struct Case {
+        std::string typed;
+        std::string sent;  // empty: refused
+    };
+    const Case cases[] = {
+        {"Anna", "Anna"},
+        {" Anna\t", "Anna"},
+        {"Сергей", "Сергей"},
+        {"Jose\xcc\x81", "Jos\xc3\xa9"},
+        {"Ol\xd0\xb5g", "Ol\xd0\xb5g"},
+        {"Ann\xd0\xb0", ""},  // a new look-alike of "Anna"
+        {"An\tna", ""},
+        {std::string("Anna\0", 5), ""},
+        {"Anna\nLOGIN DEBUG: send logged", ""},
+        {"\xe2\x80\xae" "annA", ""},
+        {"An\xe2\x80\x8bna", ""},
+        {"A\x01nna", ""},
+        {"", ""},
+        {"   ", ""},
+        {std::string(151, 'a'), ""},
+    };
+    for (const auto& c : cases) {
+        const auto before = web.Calls("character/login/").size();
+        players->LoginByNickname(FakeConnection(0), c.typed, std::nullopt, "", false, false, false, "s");
+        web.Settle();
+        const auto calls = web.Calls("character/login/");
+        if (c.sent.empty()) {
+            EXPECT_EQ(calls.size(), before) << Log::Escape(c.typed);
+            continue;
+        }
+        ASSERT_EQ(calls.size(), before + 1) << Log::Escape(c.typed);
+        ASSERT_TRUE(calls.back().body.has_value());
+        EXPECT_EQ((*calls.back().body)["nickname"], c.sent) << Log::Escape(c.typed);
+        ASSERT_TRUE(web.Answer("character/login/", AccountAnswer(50, c.sent, {})));
+    }
+}
+
 TEST_F(PlayersStorageTest, SaveAccountWritesOnlyConnectedAccountsWithACharacter) {
     int hero = InsertCharacter("Hero");
     SignIn(0, 10, "alpha", {{hero, "Hero"}});
@@ -466,6 +506,10 @@ TEST_F(PlayersServerTest, ANicknameWithALineBreakLeavesOneEscapedLine) {
     }
     EXPECT_EQ(mentions, 1);
     EXPECT_TRUE(log.Contains("FACEBOOK DEBUG: command Mallory\\nСервер завершил работу"));
+    // Nor does such a nickname sign in: the sender is told, the back end never asked.
+    ASSERT_TRUE(SessionServer::RunUntil([&] { return peer.Last<LoginErrorEvent>() != nullptr; }));
+    EXPECT_EQ(peer.Last<LoginErrorEvent>()->error, "bad nickname: a control or format character");
+    EXPECT_TRUE(web.Calls("character/login/").empty());
 }
 
 }  // namespace
