@@ -11,6 +11,7 @@
 #include "core/server.h"
 #include "core/session_secrets.h"
 #include "core/social_verifier.h"
+#include "economy/achievements_manager.h"
 #include "economy/properties.h"
 #include "economy/statistics.h"
 #include "persistence/database.h"
@@ -396,18 +397,15 @@ bool Players::EndSession(const Net::ConnectionPtr& connection) {
     players.erase(entry);
     PingTimers.erase(accountId);
     reconnectTokens.erase(accountId);
-    return true;
-}
-
-void Players::OnDisconnected(const Net::ConnectionPtr& connection) {
-    auto player = GetPlayer(connection);
-    if (!player || !EndSession(connection)) return;
-    const int accountId = player->Account ? player->Account->ID : 0;
     // The holders go with the entry; their changes are stored as they happen.
     if (auto* inventories = App::Manager<Properties>()) inventories->RemoveAccountHolders(accountId);
     if (auto* statistics = App::Manager<Statistics>()) statistics->RemoveAccountHolders(accountId);
+    if (auto* achievements = App::Manager<AchievementsManager>()) achievements->RemoveAccountHolders(accountId);
     if (auto* pve = App::Manager<PvE>()) pve->RemoveAccountHolders(accountId);
+    return true;
 }
+
+void Players::OnDisconnected(const Net::ConnectionPtr& connection) { EndSession(connection); }
 
 // ---- reconnection ----
 

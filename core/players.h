@@ -87,7 +87,7 @@ public:
     // A lost connection drops its entry: nothing can resume it yet.
     void OnDisconnected(const Net::ConnectionPtr& connection);
     // Ends the session on the connection: until the next sign-in it has no
-    // account. False when it had none.
+    // account, and the account's holders are dropped. False when it had none.
     bool EndSession(const Net::ConnectionPtr& connection);
     void PlayerReconnect(const Net::ConnectionPtr& sender, const std::string& account,
                          const std::optional<std::string>& character, const std::string& scene);
