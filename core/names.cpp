@@ -67,8 +67,11 @@ bool MixesScripts(const std::string& name) {
         const UChar32 c = text.char32At(i);
         if (!u_isalpha(c)) continue;
         UErrorCode status = U_ZERO_ERROR;
-        const UScriptCode script = uscript_getScript(c, &status);
+        UScriptCode script = uscript_getScript(c, &status);
         if (U_FAILURE(status) || script == USCRIPT_COMMON || script == USCRIPT_INHERITED) continue;
+        // Japanese writes one name in kana and kanji alike.
+        if (script == USCRIPT_HIRAGANA || script == USCRIPT_KATAKANA || script == USCRIPT_KATAKANA_OR_HIRAGANA)
+            script = USCRIPT_HAN;
         if (seen && *seen != script) return true;
         seen = script;
     }

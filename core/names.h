@@ -23,7 +23,7 @@ std::string Normalize(std::string_view name);
 std::optional<std::string> Problem(const std::string& name, bool characterName);
 
 // Whether the name's letters come from more than one script; digits,
-// punctuation and marks belong to none.
+// punctuation and marks belong to none, and kana count as kanji.
 bool MixesScripts(const std::string& name);
 
 // The length in code points.

@@ -51,6 +51,8 @@ TEST(Names, RefusedAndAllowedNames) {
         {"P\xd0\xb0vel", true, true, true},  // Latin with a Cyrillic a
         {"Anna\xce\xb1", true, true, true},   // and a Greek alpha
         {"Вася99", true, true, false},
+        {"山田たろうカ", true, true, false},
+        {"Yamada山田", true, true, true},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(!Names::Problem(c.name, false).has_value(), c.nicknameFine) << c.name;
