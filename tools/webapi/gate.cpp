@@ -200,11 +200,14 @@ void RequestGate::shutdown() {
     }
     Wake();
     if (poller_.joinable()) poller_.join();
-    // Whatever still waits is let go, so every accepted socket is closed.
+    // Whatever still waits is let go, so every accepted socket is closed,
+    // and no unread body keeps the workers from ending.
     std::vector<Waiting> left;
     {
         std::lock_guard lock(mutex_);
         left.swap(waiting_);
+        for (auto& [slot, r] : running_)
+            if (!r.read && PeerOf(r.fd) == r.peer) ::shutdown(r.fd, SHUT_RDWR);
     }
     for (auto& w : left) {
         ::shutdown(w.fd, SHUT_RDWR);
