@@ -1,7 +1,7 @@
 #include "core/check_file.h"
 
 #include "core/app_controller.h"
-#include "platform/log/log.h"
+#include "core/traffic_log.h"
 #include "platform/loop/wall_clock.h"
 
 #include <filesystem>
@@ -35,15 +35,6 @@ bool Allowed(const Net::ConnectionPtr& sender) {
     return true;
 }
 
-// Escaped, then cut on a character boundary.
-std::string Bounded(const std::string& value) {
-    std::string text = Log::Escape(value);
-    if (text.size() <= MaxValueBytes) return text;
-    std::size_t end = MaxValueBytes;
-    while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xc0) == 0x80) --end;
-    return text.substr(0, end);
-}
-
 }  // namespace
 
 bool Write(const Net::ConnectionPtr& sender, const std::vector<std::pair<std::string, std::string>>& lines) {
@@ -54,7 +45,7 @@ bool Write(const Net::ConnectionPtr& sender, const std::vector<std::pair<std::st
     std::filesystem::create_directories(folder, ec);
     std::ofstream file(std::filesystem::path(folder) / "login_check.txt", std::ios::trunc);
     if (!file) return false;
-    for (const auto& [key, value] : lines) file << key << ':' << Bounded(value) << '\n';
+    for (const auto& [key, value] : lines) file << key << ':' << TrafficLog::Bounded(value) << '\n';
     return static_cast<bool>(file);
 }
 

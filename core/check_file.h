@@ -1,18 +1,17 @@
 #pragma once
 // The social sign-in check file "login_check.txt" in the data folder: the
 // last checked request, one "key:value" line per value, each value escaped
-// and cut to a bound; a connection rewrites it only a few times a minute.
+// and cut as the traffic log cuts it; a connection rewrites it only a few
+// times a minute.
 
 #include "platform/net/connection_fwd.h"
 
-#include <cstddef>
 #include <string>
 #include <utility>
 #include <vector>
 
 namespace CheckFile {
 
-constexpr std::size_t MaxValueBytes = 1024;
 constexpr int WritesPerMinute = 5;
 
 // Replaces the file with the lines; false when this connection has used up

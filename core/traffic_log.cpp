@@ -176,10 +176,11 @@ void Writer::Rotate() {
     std::fclose(file_);
     std::error_code ec;
     const auto old = [&](int n) { return path_ + "." + std::to_string(n); };
-    std::filesystem::remove(old(std::max(limits.keep, 0)), ec);
-    for (int n = limits.keep - 1; n >= 1; --n) std::filesystem::rename(old(n), old(n + 1), ec);
-    if (limits.keep > 0)
+    if (limits.keep > 0) {
+        std::filesystem::remove(old(limits.keep), ec);
+        for (int n = limits.keep - 1; n >= 1; --n) std::filesystem::rename(old(n), old(n + 1), ec);
         std::filesystem::rename(path_, old(1), ec);
+    }
     file_ = std::fopen(path_.c_str(), "w");
     size_ = 0;
 }

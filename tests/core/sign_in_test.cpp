@@ -153,9 +153,9 @@ TEST_F(SocialSignInTest, TheCheckFileStaysBoundedAndOneLinePerValue) {
     ASSERT_EQ(lines.size(), 7u) << text.substr(0, 200);
     EXPECT_EQ(lines[0], "W:fb-bound");
     EXPECT_EQ(lines[1].rfind("P:x\\nC:Admin\\r\\naaa", 0), 0u);
-    EXPECT_EQ(lines[1].size(), 2 + CheckFile::MaxValueBytes);
+    EXPECT_EQ(lines[1].substr(2 + TrafficLog::MaxValueBytes), "...(100011 bytes)");
     EXPECT_EQ(lines[2].rfind("A:\\u202ebbb", 0), 0u);
-    EXPECT_EQ(lines[2].size(), 2 + CheckFile::MaxValueBytes);
+    EXPECT_EQ(lines[2].substr(2 + TrafficLog::MaxValueBytes), "...(3003 bytes)");
     EXPECT_EQ(lines[6], "C:BoundName");
 
     // A connection rewrites it only a few times a minute.
