@@ -402,6 +402,8 @@ bool Players::EndSession(const Net::ConnectionPtr& connection) {
     if (auto* statistics = App::Manager<Statistics>()) statistics->RemoveAccountHolders(accountId);
     if (auto* achievements = App::Manager<AchievementsManager>()) achievements->RemoveAccountHolders(accountId);
     if (auto* pve = App::Manager<PvE>()) pve->RemoveAccountHolders(accountId);
+    // Battle commands find their sender by its proxy: it goes too.
+    if (auto* battles = App::Manager<Battles>()) battles->RemoveProxiesOf(accountId);
     return true;
 }
 

@@ -482,12 +482,15 @@ TEST_F(PlayersServerTest, ALostConnectionTakesItsEntryAlongButAMovedSessionStays
     ASSERT_TRUE(SessionServer::RunUntil([&] { return session->Players().players.size() == 20; }));
     EXPECT_EQ(session->Players().GetConnectionByAccID(100), now);
 
+    AddProxy(Account(105, "guest5"));
+    ASSERT_EQ(ProxyNames(), std::vector<std::string>{"guest5"});
     Log::Capture log;
     for (auto& peer : session->peers) peer->StopClient();
     ASSERT_TRUE(SessionServer::RunUntil([&] { return session->Players().players.empty(); }));
     EXPECT_TRUE(session->Players().awaiting.empty());
     EXPECT_TRUE(session->Players().PingTimers.empty());
     EXPECT_EQ(session->Players().ReconnectToken(105), "");
+    EXPECT_TRUE(battles->Proxies.empty());
     EXPECT_FALSE(log.ContainsPart("CODDING ERROR"));
 }
 
