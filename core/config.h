@@ -30,10 +30,13 @@ public:
     bool NetInactivityCheck = true;
     // Development only: social sign-in accepts tokens "test:" + external ID.
     bool SocialTestTokens = false;
+    // A traffic log rotates at this size, keeping this many old files.
+    int TrafficLogMaxBytes = 16 << 20;
+    int TrafficLogKeep = 3;
 
     REFLECT(Config, "Config", FIELD(IsProduction), FIELD(DatabaseAddress), FIELD(DatabaseBase),
             FIELD(DatabaseUsername), FIELD(DatabasePassword), FIELD(ApiAddress), FIELD(ServerAddress),
             FIELD(ContentRoot), FIELD(HeadlessFramerate), FIELD(ServerPort), FIELD(ListenAddress),
             FIELD(DataFolder), FIELD(NetMaxMessageSize), FIELD(NetMaxQueuedBytes), FIELD(NetMaxMessagesPerFrame),
-            FIELD(NetInactivityCheck), FIELD(SocialTestTokens))
+            FIELD(NetInactivityCheck), FIELD(SocialTestTokens), FIELD(TrafficLogMaxBytes), FIELD(TrafficLogKeep))
 };

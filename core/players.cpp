@@ -7,9 +7,13 @@
 #include "core/characters.h"
 #include "core/messages/session_notices.h"
 #include "core/messages/sign_in.h"
+#include "core/names.h"
 #include "core/server.h"
 #include "core/session_secrets.h"
 #include "core/social_verifier.h"
+#include "economy/achievements_manager.h"
+#include "economy/properties.h"
+#include "economy/statistics.h"
 #include "persistence/database.h"
 #include "persistence/requests.h"
 #include "platform/log/log.h"
@@ -169,11 +173,19 @@ void Players::SignInRefused(const Net::ConnectionPtr& connection, const std::str
     Send(connection, answer);
 }
 
-void Players::LoginByNickname(const Net::ConnectionPtr& sender, const std::string& nickname,
+void Players::LoginByNickname(const Net::ConnectionPtr& sender, const std::string& typed,
                               const std::optional<std::string>& facebookRefer, const std::string& afterFB, bool isFb,
                               bool isGp, bool isAp, const std::string& secret) {
     if (SignInDelay(sender) > 0) {
         SignInRefused(sender, "too many sign-in attempts, try again later");
+        return;
+    }
+    const std::string nickname = Names::Normalize(typed);
+    if (auto problem = NicknameProblem(nickname)) {
+        Log::Info("LOGIN DEBUG: refused nickname: {}", *problem);
+        LoginErrorEvent answer;
+        answer.error = "bad nickname: " + *problem;
+        Send(sender, answer);
         return;
     }
     UpdateAmplEvent ampl;
@@ -193,6 +205,17 @@ void Players::LoginByNickname(const Net::ConnectionPtr& sender, const std::strin
                 self->BindExternal(answer.Data->ID, answer.Data->Name, afterFB, isFb, isGp, isAp);
             self->ResponceAccountHandler(sender, answer);
         });
+}
+
+std::optional<std::string> Players::NicknameProblem(const std::string& nickname) {
+    if (nickname.empty()) return "empty";
+    if (Names::Length(nickname) > Names::MaxNicknameLength) return "too long";
+    if (auto problem = Names::Problem(nickname, false)) return problem;
+    // Look-alikes are kept from new accounts; one already stored keeps working.
+    auto* db = App::Manager<Database>();
+    if (Names::MixesScripts(nickname) && !(db && db->GetAccountIDByName(nickname) > 0))
+        return "letters of more than one script";
+    return std::nullopt;
 }
 
 void Players::Login(const Net::ConnectionPtr& sender, const std::string& username, const std::string& pwd) {
@@ -362,6 +385,29 @@ void Players::PlayerDidForeground(const Net::ConnectionPtr& connection) {
     battle->State(Models::Battle::BattleState::Active);
     Log::Info("PING: resume proxy");
 }
+
+// ---- session end ----
+
+bool Players::EndSession(const Net::ConnectionPtr& connection) {
+    if (!connection) return false;
+    auto entry = std::find_if(players.begin(), players.end(),
+                              [&](const auto& p) { return p->Connection == connection; });
+    if (entry == players.end()) return false;
+    const int accountId = (*entry)->Account ? (*entry)->Account->ID : 0;
+    players.erase(entry);
+    PingTimers.erase(accountId);
+    reconnectTokens.erase(accountId);
+    // The holders go with the entry; their changes are stored as they happen.
+    if (auto* inventories = App::Manager<Properties>()) inventories->RemoveAccountHolders(accountId);
+    if (auto* statistics = App::Manager<Statistics>()) statistics->RemoveAccountHolders(accountId);
+    if (auto* achievements = App::Manager<AchievementsManager>()) achievements->RemoveAccountHolders(accountId);
+    if (auto* pve = App::Manager<PvE>()) pve->RemoveAccountHolders(accountId);
+    // Battle commands find their sender by its proxy: it goes too.
+    if (auto* battles = App::Manager<Battles>()) battles->RemoveProxiesOf(accountId);
+    return true;
+}
+
+void Players::OnDisconnected(const Net::ConnectionPtr& connection) { EndSession(connection); }
 
 // ---- reconnection ----
 

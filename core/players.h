@@ -84,7 +84,11 @@ public:
     void PongPlayer(const Net::ConnectionPtr& conn);
     void PlayerDidBackground(const Net::ConnectionPtr& connection);
     void PlayerDidForeground(const Net::ConnectionPtr& connection);
-    void OnDisconnected(const Net::ConnectionPtr&) {}
+    // A lost connection drops its entry: nothing can resume it yet.
+    void OnDisconnected(const Net::ConnectionPtr& connection);
+    // Ends the session on the connection: until the next sign-in it has no
+    // account, and the account's holders are dropped. False when it had none.
+    bool EndSession(const Net::ConnectionPtr& connection);
     void PlayerReconnect(const Net::ConnectionPtr& sender, const std::string& account,
                          const std::optional<std::string>& character, const std::string& scene);
 
@@ -104,6 +108,8 @@ public:
 private:
     void SendLogged(const Net::ConnectionPtr& connection, const std::shared_ptr<Entites::Account>& account,
                     const std::string& secret);
+    // Why a normalised nickname cannot sign in, or none.
+    std::optional<std::string> NicknameProblem(const std::string& nickname);
     void ReloadSkills(const std::shared_ptr<Entites::Account>& account);
     void BindExternal(int accountId, const std::string& accountName, const std::string& who, bool isFb, bool isGp,
                       bool isAp);

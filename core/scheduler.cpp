@@ -7,6 +7,7 @@
 #include "core/tools.h"
 #include "economy/properties.h"
 #include "economy/statistics.h"
+#include "persistence/database.h"
 #include "persistence/requests.h"
 #include "platform/log/log.h"
 #include "platform/loop/wall_clock.h"
@@ -36,6 +37,11 @@ void Scheduler::Tick(double delta) {
     if (LevelUpLeft <= 0) {
         LevelUpHandler();
         LevelUpLeft = LevelUpDelay;
+    }
+    keptWritesLeft_ -= delta;
+    if (keptWritesLeft_ <= 0) {
+        keptWritesLeft_ = KeptWritesDelay;
+        if (auto* db = App::Manager<Database>()) db->RunKeptWrites();
     }
 }
 

@@ -8,7 +8,7 @@ std::vector<std::uint8_t> SerializeProviderBinaryFormatter::Serialize(const Refl
     std::vector<std::uint8_t> bytes;
     std::string reason;
     if (!Nrbf::Write(data, bytes, reason, settings_)) {
-        Log::Error("Failed to serialize. Reason: " + reason);
+        Log::Error("Failed to serialize. Reason: {}", reason);
         throw SerializationException(reason);
     }
     return bytes;
@@ -18,7 +18,7 @@ std::shared_ptr<Reflect::Object> SerializeProviderBinaryFormatter::Deserialize(s
     std::string reason;
     auto object = Nrbf::Read(data, reason, settings_);
     if (!object) {
-        Log::Error("Failed to deserialize. Reason: " + reason);
+        Log::Error("Failed to deserialize. Reason: {}", reason);
         throw SerializationException(reason);
     }
     return object;

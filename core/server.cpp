@@ -11,6 +11,8 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
+
 const char* const ApplicationVersion = "1.0.0";
 
 Managers::Server* App::Server() { return App::Manager<Managers::Server>(); }
@@ -42,6 +44,11 @@ void Server::Init() {
         AppController::OnServerDisconnected.Add([this](const Net::ConnectionPtr& c) { DisconnectHandler(c); });
     startSub_ = AppController::OnServerStarted.Add([this] { StartHandler(); });
     stopSub_ = AppController::OnServerStoped.Add([this] { StopHandler(); });
+    if (const auto* root = AppController::Instance) {
+        const auto& config = root->Config;
+        TrafficLog::SetLimits({static_cast<std::uint64_t>(std::max(config.TrafficLogMaxBytes, 4096)),
+                               std::max(config.TrafficLogKeep, 0)});
+    }
     if (!mainWriter) mainWriter = TrafficLog::OpenMain(DataFolder());
 }
 
@@ -134,7 +141,7 @@ void Server::Send(const Net::ConnectionPtr& connection, const IEvent& message) {
 
 void Server::LogCustom(const std::string& message) {
     if (Tools::Platform().editor) return;
-    if (mainWriter) mainWriter->WriteLine(message);
+    if (mainWriter) mainWriter->WriteLine(TrafficLog::Bounded(message));
 }
 
 void Server::LogCustomByMessage(const Net::ConnectionPtr& connection, const ICommand&, const std::string& message) {
@@ -143,7 +150,8 @@ void Server::LogCustomByMessage(const Net::ConnectionPtr& connection, const ICom
     auto* writer = WriterFor(connection, id);
     if (!writer) return;
     writer->WriteLine(
-        fmt::format("{0} GET CUSTOM MESSAGE FROM userid={1} with params: {2}", TrafficLog::TimeStamp(), id, message));
+        fmt::format("{0} GET CUSTOM MESSAGE FROM userid={1} with params: {2}", TrafficLog::TimeStamp(), id,
+                    TrafficLog::Bounded(message)));
 }
 
 TrafficLog::Writer* Server::WriterFor(const Net::ConnectionPtr& connection, int& characterId) {

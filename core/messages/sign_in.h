@@ -177,9 +177,11 @@ class LoginUpdateRefer : public ICommand {
 public:
     std::optional<std::string> nick;
     std::optional<std::string> fbRefer;
+    // The provider's token for `fbRefer`.
+    std::optional<std::string> token;
 
     void Execute(const Net::ConnectionPtr& sender) override;
-    REFLECT(LoginUpdateRefer, "LoginUpdateRefer", PROPERTY(nick), PROPERTY(fbRefer))
+    REFLECT(LoginUpdateRefer, "LoginUpdateRefer", PROPERTY(nick), PROPERTY(fbRefer), PROPERTY(token))
 };
 
 class PushTokenReceiveCommand : public ICommand {

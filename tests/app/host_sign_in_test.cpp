@@ -10,6 +10,7 @@
 #include "core/client.h"
 #include "core/managers_container.h"
 #include "core/messages/account.h"
+#include "core/messages/characters.h"
 #include "core/messages/sign_in.h"
 #include "core/players.h"
 #include "core/roles.h"
@@ -192,14 +193,14 @@ TEST_F(HostSignInTest, ALostConnectionComesBackWithTheTokenOfTheSignIn) {
     auto before = App::Client()->connection;
     Root().Network().GetServer().Connections().at(0)->Disconnect();
     // Signed in without a character: the client goes straight back in, and
-    // the server answers the reconnection it sent; no waiting session is
-    // restored yet, so it is sent offline, but the token was its own.
+    // the server answers the reconnection it sent; a lost connection leaves
+    // no session to resume yet, so it is sent offline.
     ASSERT_TRUE(RunUntil([&] { return CanvasController::Screen == "Offline"; }));
     EXPECT_NE(App::Client()->connection, before);
-    EXPECT_FALSE(log.Contains("RECONNECT DEBUG: refused for Resumer"));
+    EXPECT_TRUE(Players().players.empty());
 }
 
-TEST_F(HostSignInTest, TheSignedInPlayerGetsItsAccountLogsOutAndStaysConnected) {
+TEST_F(HostSignInTest, TheSignedInPlayerGetsItsAccountAndLoggingOutEndsTheSession) {
     EventPeer& peer = Second();
     LoginByNicknameCommand signIn;
     signIn.Login = "Keeper";
@@ -226,8 +227,31 @@ TEST_F(HostSignInTest, TheSignedInPlayerGetsItsAccountLogsOutAndStaysConnected) 
 
     peer.Send(LogoutCommand());
     ASSERT_TRUE(RunUntil([&] { return peer.Last<LogoutEvent>() != nullptr; }));
-    ASSERT_EQ(Players().players.size(), 1u);
-    EXPECT_NE(Players().GetAccount(Players().players[0]->Connection), nullptr);
+    EXPECT_TRUE(Players().players.empty());
+    // The connection has no account until it signs in again: no account,
+    // no character list, no new character.
+    const auto answered = peer.events.size();
+    peer.Send(GetAccountCommand());
+    peer.Send(AskForCharactersCommand());
+    AddCharCommand create;
+    create.chr = std::make_shared<Models::Character>();
+    create.chr->Name = "Intruder";
+    create.chr->CharacterClass = "Knight";
+    peer.Send(create);
+    Settle();
+    EXPECT_EQ(peer.events.size(), answered);
+    EXPECT_EQ(Scalar("SELECT COUNT(*) FROM character_character WHERE name = 'Intruder'"), 0);
+    auto received = [&](auto* type) {
+        using T = std::remove_pointer_t<decltype(type)>;
+        for (std::size_t i = answered; i < peer.events.size(); ++i)
+            if (std::dynamic_pointer_cast<T>(peer.events[i])) return true;
+        return false;
+    };
+    signIn.Secret = peer.Last<LoggedEvent>()->Secret;
+    peer.Send(signIn);
+    ASSERT_TRUE(RunUntil([&] { return received(static_cast<LoggedEvent*>(nullptr)); }));
+    peer.Send(GetAccountCommand());
+    EXPECT_TRUE(RunUntil([&] { return received(static_cast<GetAccountEvent*>(nullptr)); }));
 }
 
 TEST_F(HostSignInTest, TheVersionAnswerCarriesTheServerVersionAndTime) {

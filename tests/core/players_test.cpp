@@ -323,6 +323,46 @@ TEST_F(PlayersStorageTest, SignInReloadsTheCurrentCharactersSkillsFromStorage) {
     EXPECT_EQ(character->Skills()[0]->Level, 5);
 }
 
+TEST_F(PlayersStorageTest, NicknamesAreNormalisedAndUnclearOnesNeverReachTheBackEnd) {
+    // A look-alike stored before the rule keeps signing in.
+    Exec("INSERT INTO auth_user (id, username) VALUES (40, 'Ol\xd0\xb5g')");
+    struct Case {
+        std::string typed;
+        std::string sent;  // empty: refused
+    };
+    const Case cases[] = {
+        {"Anna", "Anna"},
+        {" Anna\t", "Anna"},
+        {"Сергей", "Сергей"},
+        {"Jose\xcc\x81", "Jos\xc3\xa9"},
+        {"Ol\xd0\xb5g", "Ol\xd0\xb5g"},
+        {"Ann\xd0\xb0", ""},  // a new look-alike of "Anna"
+        {"An\tna", ""},
+        {std::string("Anna\0", 5), ""},
+        {"Anna\nLOGIN DEBUG: send logged", ""},
+        {"\xe2\x80\xae" "annA", ""},
+        {"An\xe2\x80\x8bna", ""},
+        {"A\x01nna", ""},
+        {"", ""},
+        {"   ", ""},
+        {std::string(151, 'a'), ""},
+    };
+    for (const auto& c : cases) {
+        const auto before = web.Calls("character/login/").size();
+        players->LoginByNickname(FakeConnection(0), c.typed, std::nullopt, "", false, false, false, "s");
+        web.Settle();
+        const auto calls = web.Calls("character/login/");
+        if (c.sent.empty()) {
+            EXPECT_EQ(calls.size(), before) << Log::Escape(c.typed);
+            continue;
+        }
+        ASSERT_EQ(calls.size(), before + 1) << Log::Escape(c.typed);
+        ASSERT_TRUE(calls.back().body.has_value());
+        EXPECT_EQ((*calls.back().body)["nickname"], c.sent) << Log::Escape(c.typed);
+        ASSERT_TRUE(web.Answer("character/login/", AccountAnswer(50, c.sent, {})));
+    }
+}
+
 TEST_F(PlayersStorageTest, SaveAccountWritesOnlyConnectedAccountsWithACharacter) {
     int hero = InsertCharacter("Hero");
     SignIn(0, 10, "alpha", {{hero, "Hero"}});
@@ -423,6 +463,56 @@ TEST_F(PlayersServerTest, SignInEndsTheLevelRunTheAccountTakesPartIn) {
         else
             EXPECT_EQ(ProxyNames(), (std::vector<std::string>{"stranger", "alpha", "alpha"})) << slot;
     }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(PlayersServerTest, ALostConnectionTakesItsEntryAlongButAMovedSessionStays) {
+    for (int i = 0; i < 20; ++i) {
+        auto& peer = session->Connect();
+        ASSERT_NE(session->SignIn(peer, 100 + i, "guest" + std::to_string(i)), nullptr);
+    }
+    // The account moved on to a new connection: losing the old one ends nothing.
+    auto& moved = session->Connect();
+    auto now = session->SignIn(moved, 100, "guest0");
+    ASSERT_NE(now, nullptr);
+    session->peers.front()->StopClient();
+    ASSERT_TRUE(SessionServer::RunUntil([&] { return session->Players().players.size() == 20; }));
+    EXPECT_EQ(session->Players().GetConnectionByAccID(100), now);
+
+    AddProxy(Account(105, "guest5"));
+    ASSERT_EQ(ProxyNames(), std::vector<std::string>{"guest5"});
+    Log::Capture log;
+    for (auto& peer : session->peers) peer->StopClient();
+    ASSERT_TRUE(SessionServer::RunUntil([&] { return session->Players().players.empty(); }));
+    EXPECT_TRUE(session->Players().awaiting.empty());
+    EXPECT_TRUE(session->Players().PingTimers.empty());
+    EXPECT_EQ(session->Players().ReconnectToken(105), "");
+    EXPECT_TRUE(battles->Proxies.empty());
+    EXPECT_FALSE(log.ContainsPart("CODDING ERROR"));
+}
+
+TEST_F(PlayersServerTest, ANicknameWithALineBreakLeavesOneEscapedLine) {
+    auto& peer = session->Connect();
+    Log::Capture log;
+    LoginByNicknameCommand command;
+    command.Login = "Mallory\nСервер завершил работу";
+    peer.Send(command);
+    ASSERT_TRUE(SessionServer::RunUntil([&] { return log.ContainsPart("Mallory"); }));
+    web.Settle();
+    int mentions = 0;
+    for (const auto& line : log.Lines()) {
+        EXPECT_NE(line.rfind("Сервер завершил работу", 0), 0u) << line;
+        mentions += line.find("Mallory") != std::string::npos;
+    }
+    EXPECT_EQ(mentions, 1);
+    EXPECT_TRUE(log.Contains("FACEBOOK DEBUG: command Mallory\\nСервер завершил работу"));
+    // Nor does such a nickname sign in: the sender is told, the back end never asked.
+    ASSERT_TRUE(SessionServer::RunUntil([&] { return peer.Last<LoginErrorEvent>() != nullptr; }));
+    EXPECT_EQ(peer.Last<LoginErrorEvent>()->error, "bad nickname: a control or format character");
+    EXPECT_TRUE(web.Calls("character/login/").empty());
 }
 
 }  // namespace

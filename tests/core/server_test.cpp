@@ -5,6 +5,7 @@
 #include "core/managers_container.h"
 #include "core/messages/message.h"
 #include "core/messages/notices.h"
+#include "core/messages/sign_in.h"
 #include "core/players.h"
 #include "core/serialize_provider.h"
 #include "core/tools.h"
@@ -400,3 +401,52 @@ TEST_P(ServerOverTransport, AnEventBeforeTheReadyReportIsDropped) {
 INSTANTIATE_TEST_SUITE_P(Transports, ServerOverTransport,
                          ::testing::Values(Net::TransportKind::Memory, Net::TransportKind::Tcp),
                          [](const auto& info) { return info.param == Net::TransportKind::Tcp ? "Tcp" : "Memory"; });
+
+namespace {
+
+TEST_F(ServerTest, LongValuesAreCutAndPushTokensNeverLogged) {
+    std::unique_ptr<EventPeer> peer;
+    auto connection = StartAndConnect(peer);
+    SignedIn(connection, 9);
+    PushTokenReceiveCommand push;
+    push.Name = std::string(2000, 'n');
+    push.Token = "tok-" + std::string(200 * 1024, 't');
+    peer->Send(push);
+    ServerTestCommand forged;
+    forged.Name = "a\nb";
+    peer->Send(forged);
+    Frames(3);
+    const std::string text = ReadFile(folder / "userlogs" / "9.log");
+    std::vector<std::string> lines;
+    std::stringstream in(text);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_LT(lines[0].size(), 1200u);
+    EXPECT_NE(lines[0].find("|Name:" + std::string(1024, 'n') + "...(2000 bytes)"), std::string::npos);
+    EXPECT_EQ(lines[0].find("tok-"), std::string::npos);
+    EXPECT_EQ(lines[0].find("|Token"), std::string::npos);
+    EXPECT_NE(lines[1].find("|Name:a\\nb|"), std::string::npos);
+}
+
+TEST_F(ServerTest, TrafficLogsRotateAtTheirBoundKeepingAFewOldFiles) {
+    ManagersContainer::UnregisterAll();
+    root->Config.TrafficLogMaxBytes = 4096;
+    root->Config.TrafficLogKeep = 2;
+    ManagersContainer::RegisterManager(std::make_unique<Managers::Server>());
+    server = App::Server();
+    const std::string line(100, 'x');
+    for (int i = 0; i < 200; ++i) server->LogCustom(line + std::to_string(i % 10));
+    const auto base = folder / "userlogs" / "all.log";
+    for (const auto& path : {base, std::filesystem::path(base.string() + ".1"),
+                             std::filesystem::path(base.string() + ".2")}) {
+        ASSERT_TRUE(std::filesystem::exists(path)) << path;
+        EXPECT_LE(std::filesystem::file_size(path), 4096u) << path;
+    }
+    EXPECT_FALSE(std::filesystem::exists(base.string() + ".3"));
+    // The newest line is in the current file, the lines before it in ".1".
+    EXPECT_EQ(ReadFile(base).substr(ReadFile(base).size() - 3), "x9\n");
+    EXPECT_GT(std::filesystem::file_size(base.string() + ".1"), 4000u);
+    TrafficLog::SetLimits({});
+}
+
+}  // namespace
