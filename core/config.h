@@ -28,6 +28,8 @@ public:
     int NetMaxQueuedBytes = 4 * 1024 * 1024;
     int NetMaxMessagesPerFrame = 500;
     bool NetInactivityCheck = true;
+    // What one received command may build (objects, strings, containers).
+    int CommandMaxBuildBytes = 1 << 20;
     // Development only: social sign-in accepts tokens "test:" + external ID.
     bool SocialTestTokens = false;
 
@@ -35,5 +37,5 @@ public:
             FIELD(DatabaseUsername), FIELD(DatabasePassword), FIELD(ApiAddress), FIELD(ServerAddress),
             FIELD(ContentRoot), FIELD(HeadlessFramerate), FIELD(ServerPort), FIELD(ListenAddress),
             FIELD(DataFolder), FIELD(NetMaxMessageSize), FIELD(NetMaxQueuedBytes), FIELD(NetMaxMessagesPerFrame),
-            FIELD(NetInactivityCheck), FIELD(SocialTestTokens))
+            FIELD(NetInactivityCheck), FIELD(CommandMaxBuildBytes), FIELD(SocialTestTokens))
 };
