@@ -1,7 +1,8 @@
 // What a hostile payload costs the server's reader: about 250 KB in which
 // 50,000 list items name one 3,000-byte string (150 MB if built), once with
 // a root that is not a command and once with a command root, both under the
-// server's settings, and for comparison under the reader's general limits.
+// server's settings, and once under the reader's general limits (64 MiB),
+// where summing the array's strings before building them refuses it too.
 
 #include "core/config.h"
 #include "core/messages/message.h"
@@ -54,12 +55,11 @@ void Refuse(benchmark::State& state, const Nrbf::Settings& settings) {
 
 void BM_RefuseAmplifyingNonCommand(benchmark::State& state) { Refuse<Names>(state, CommandReadSettings(Config())); }
 void BM_RefuseAmplifyingCommand(benchmark::State& state) { Refuse<NamesCommand>(state, CommandReadSettings(Config())); }
-// The reader's general limits, which the server used for commands before.
-void BM_AmplifyingUnderGeneralLimits(benchmark::State& state) { Refuse<Names>(state, Nrbf::Settings()); }
+void BM_RefuseAmplifyingUnderGeneralLimits(benchmark::State& state) { Refuse<Names>(state, Nrbf::Settings()); }
 
 BENCHMARK(BM_RefuseAmplifyingNonCommand)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_RefuseAmplifyingCommand)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_AmplifyingUnderGeneralLimits)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RefuseAmplifyingUnderGeneralLimits)->Unit(benchmark::kMicrosecond);
 
 }  // namespace BenchCommands
 
