@@ -166,6 +166,7 @@ std::string FailureReason(const std::string& reason) {
     if (reason == "no answer from the web back end" || reason == "no web API client" ||
         reason.rfind("HTTP status 5", 0) == 0)
         return "the sign-in service is unavailable, try again later";
+    if (reason.rfind("HTTP status 4", 0) == 0) return "the sign-in service refused the request (" + reason + ")";
     return reason;
 }
 

@@ -177,7 +177,7 @@ TEST_F(HostSignInTest, EveryFailedSignInIsAnswered) {
         {"NoSecret", "", "", "a secret is required"},
         {"Short", "abc", "", "the secret is too short"},
         {"Erred", secret, "error?kind=string", ""},
-        {"TooLarge", secret, "fail?count=1&status=413", "HTTP status 413"},
+        {"TooLarge", secret, "fail?count=1&status=413", "the sign-in service refused the request (HTTP status 413)"},
         {"Outage", secret, "fail?count=20&status=503", "the sign-in service is unavailable, try again later"},
     };
     for (const auto& c : cases) {
