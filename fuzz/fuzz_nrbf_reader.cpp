@@ -11,12 +11,13 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     std::string error;
     const std::span<const std::uint8_t> bytes(data, size);
-    // The server's way of reading: only a tagged root (no sample carries
-    // the tag) and little to build; it must refuse, with a reason.
+    // The server's way of reading: only a root carrying the command tag,
+    // and little to build; anything else is refused with a reason.
     Nrbf::Settings strict;
     strict.rootTags = 1;
     strict.maxBoundBytes = 4096;
-    if (Nrbf::Read(bytes, error, strict) || error.empty()) std::abort();
+    auto command = Nrbf::Read(bytes, error, strict);
+    if (command ? (command->GetClass().tags & 1) == 0 : error.empty()) std::abort();
     Nrbf::Settings capped;
     capped.maxBoundBytes = 4096;
     error.clear();
