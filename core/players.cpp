@@ -152,7 +152,9 @@ constexpr double Hour = 3600.0;
 
 const Config* Settings() { return AppController::Instance ? &AppController::Instance->Config : nullptr; }
 
-std::string AddressOf(const Net::ConnectionPtr& connection) { return connection ? connection->Address() : std::string(); }
+std::string AddressOf(const Net::ConnectionPtr& connection) {
+    return connection ? connection->Address() : std::string();
+}
 
 std::size_t CodePoints(const std::string& text) {
     std::size_t n = 0;

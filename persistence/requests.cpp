@@ -173,7 +173,8 @@ Task Requests::RequestRoutineCore(std::string url, std::optional<Http::Fields> f
         const double bound = current ? current->ParkedSeconds : 0.0;
         const double deadline = bound > 0 ? Engine::Instance().Time() + bound : -1.0;
         auto signal = [dropped, deadline] {
-            return *dropped || (current && current->Reconnet) || (deadline >= 0 && Engine::Instance().Time() >= deadline);
+            const bool late = deadline >= 0 && Engine::Instance().Time() >= deadline;
+            return *dropped || (current && current->Reconnet) || late;
         };
         co_await Until(signal);
         if (*dropped) {

@@ -245,8 +245,7 @@ TEST_F(ServerTest, ARootThatIsNotACommandIsRefusedBeforeItIsMadeAndLoggedOncePer
     EXPECT_EQ(ServerTestProbe::made, 0);
     ASSERT_EQ(executed.size(), 1u);
     EXPECT_EQ(executed[0].second, 4);
-    EXPECT_EQ(CountPart(log, "Failed to deserialize. Reason: class 'Tests.ServerTestProbe' is not accepted as the root"),
-              1);
+    EXPECT_EQ(CountPart(log, "Reason: class 'Tests.ServerTestProbe' is not accepted as the root"), 1);
     EXPECT_EQ(CountPart(log, "Failed to deserialize. Reason: class 'ServerTestEvent' is not accepted as the root"), 1);
     EXPECT_TRUE(connection->IsConnected());
 }

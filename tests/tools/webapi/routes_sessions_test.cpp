@@ -95,7 +95,8 @@ TEST_F(SessionRoutesTest, UserGetChecksTheStoredPasswordHash) {
     for (const char* wrong : {"correct hors", "correct horse ", "x"})
         EXPECT_EQ(Post("/user/get/", {{"username", "Pat"}, {"password", wrong}})["refused"],
                   "wrong user name or password");
-    EXPECT_EQ(Post("/user/get/", {{"username", "Nobody"}, {"password", "x"}})["refused"], "wrong user name or password");
+    EXPECT_EQ(Post("/user/get/", {{"username", "Nobody"}, {"password", "x"}})["refused"],
+              "wrong user name or password");
 }
 
 TEST_F(SessionRoutesTest, CheckAnswersWhatTheTestSet) {

@@ -64,8 +64,8 @@ TEST_F(WebApiTest, MalformedBodiesGetAnErrorAndTheServerGoesOn) {
     ASSERT_TRUE(huge);
     EXPECT_EQ(huge->status, 413);
     const std::string secret(64, 's');
-    EXPECT_EQ(Post("/character/login/", R"({"nickname":"Still","facebookRefer":"","secret":")" + secret + "\"}")["error"],
-              "");
+    const std::string still = R"({"nickname":"Still","facebookRefer":"","secret":")" + secret + "\"}";
+    EXPECT_EQ(Post("/character/login/", still)["error"], "");
 }
 
 TEST_F(WebApiTest, LoginFindsOrMakesTheAccountWithItsCharacters) {
