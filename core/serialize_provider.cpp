@@ -14,9 +14,14 @@ std::vector<std::uint8_t> SerializeProviderBinaryFormatter::Serialize(const Refl
     return bytes;
 }
 
+std::shared_ptr<Reflect::Object> SerializeProviderBinaryFormatter::TryDeserialize(std::span<const std::uint8_t> data,
+                                                                                  std::string& reason) {
+    return Nrbf::Read(data, reason, settings_);
+}
+
 std::shared_ptr<Reflect::Object> SerializeProviderBinaryFormatter::Deserialize(std::span<const std::uint8_t> data) {
     std::string reason;
-    auto object = Nrbf::Read(data, reason, settings_);
+    auto object = TryDeserialize(data, reason);
     if (!object) {
         Log::Error("Failed to deserialize. Reason: {}", reason);
         throw SerializationException(reason);

@@ -164,7 +164,7 @@ void CheckFacebookCommand::Execute(const Net::ConnectionPtr& sender) {
         answer.guest = guest;
         answer.ans = external;
         Send(sender, answer);
-        players->LoginByNickname(sender, guest, std::nullopt, external, isFb, isGp, isAp, "");
+        players->LoginByNickname(sender, guest, std::nullopt, external, isFb, isGp, isAp, proof);
         return;
     }
 
@@ -259,10 +259,6 @@ void CheckLoggy::Execute() { AnalyticsController::PlayerLogin(login.value_or("")
 void LoggedEvent::Execute() {
     auto* lobby = App::Manager<Managers::Lobby>();
     if (AccName && !AccName->empty() && lobby) lobby->AccName = *AccName;
-    if (AccName && Secret && !Secret->empty()) {
-        Windows::LoginWindowController::StoredPlayer = *AccName;
-        Windows::LoginWindowController::StoredSecret = *Secret;
-    }
     // Kept for the reconnection, which must present it to resume the session.
     if (ReconnectToken) Windows::LoginWindowController::ReconnectToken = *ReconnectToken;
     Log::Info("222222222 {}", AccName.value_or(""));

@@ -9,6 +9,7 @@
 #include "core/messages/sign_in.h"
 #include "persistence/database.h"
 #include "platform/log/log.h"
+#include "platform/net/connection.h"
 #include "pve/pve.h"
 #include "tests/support/database_fixture.h"
 #include "tests/support/engine_fixture.h"
@@ -19,11 +20,19 @@
 
 namespace {
 
-// Distinct non-owning handles: the lookups only compare them, and without a
-// server manager nothing is sent through them.
+// Distinct connections that never open: the lookups only compare them, and
+// without a server manager nothing is sent through them.
+Net::ConnectionPtr Unopened(int id) {
+    static Net::Settings settings;
+    return std::make_shared<Net::Connection>(nullptr, id, nullptr, settings);
+}
 Net::ConnectionPtr FakeConnection(int n) {
-    static char slots[8];
-    return Net::ConnectionPtr(std::shared_ptr<void>(), reinterpret_cast<Net::Connection*>(&slots[n]));
+    static const std::vector<Net::ConnectionPtr> made = [] {
+        std::vector<Net::ConnectionPtr> v;
+        for (int i = 0; i < 8; ++i) v.push_back(Unopened(i + 1));
+        return v;
+    }();
+    return made[static_cast<std::size_t>(n)];
 }
 
 std::shared_ptr<Models::Character> Record(int id, const std::string& name) {
@@ -34,9 +43,8 @@ std::shared_ptr<Models::Character> Record(int id, const std::string& name) {
     return c;
 }
 
-Json::Value AccountAnswer(int id, const std::string& name, std::vector<std::pair<int, std::string>> characters,
-                          const std::string& secret = "") {
-    return SessionServer::AccountAnswer(id, name, characters, secret);
+Json::Value AccountAnswer(int id, const std::string& name, std::vector<std::pair<int, std::string>> characters) {
+    return SessionServer::AccountAnswer(id, name, characters);
 }
 
 class PlayersTest : public EngineFixture {
@@ -140,7 +148,7 @@ TEST_F(PlayersTest, SignInPostsNicknameAndSecretAndAddsTheEntry) {
     ASSERT_TRUE(web.WaitFor("character/login/"));
     auto calls = web.Calls();
     ASSERT_EQ(calls.size(), 1u);
-    EXPECT_EQ(calls[0].text, R"({"nickname":"alpha","facebookRefer":"ref","secret":"s3cret"})");
+    EXPECT_EQ(calls[0].text, R"({"nickname":"alpha","facebookRefer":"ref","secret":"s3cret","mayCreate":true})");
     EXPECT_TRUE(players->players.empty());
 
     ASSERT_TRUE(web.Answer("character/login/", AccountAnswer(10, "alpha", {{100, "Hero"}})));
@@ -196,8 +204,7 @@ TEST_F(PlayersTest, RefusedProofMakesNoSessionAndSlowsTheNextTry) {
     EXPECT_EQ(players->players[0]->Connection, FakeConnection(0));
     // Without the connection being kept alive the limit has nothing to hold
     // on to, so use an owning handle here.
-    auto owned = std::make_shared<int>(0);
-    Net::ConnectionPtr held(owned, reinterpret_cast<Net::Connection*>(owned.get()));
+    Net::ConnectionPtr held = Unopened(99);
     players->SignInRefused(held, "wrong secret");
     EXPECT_GT(players->SignInDelay(held), 0.0);
     web.Clear();
@@ -221,7 +228,7 @@ TEST_F(PlayersTest, AnAnswerThatIsBrokenOrWithoutAccountDataMakesNoEntry) {
     };
     for (const auto& c : cases) {
         log.Clear();
-        players->LoginByNickname(FakeConnection(0), "alpha", std::nullopt, "", false, false, false, "");
+        players->LoginByNickname(FakeConnection(0), "alpha", std::nullopt, "", false, false, false, "s");
         ASSERT_TRUE(web.AnswerText("character/login/", c.body)) << c.body;
         EXPECT_TRUE(players->players.empty()) << c.body;
         EXPECT_TRUE(log.ContainsPart(c.logged)) << c.body;

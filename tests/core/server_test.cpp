@@ -72,6 +72,32 @@ public:
 };
 REFLECT_DEFINE(ServerTestEvent)
 
+int CountPart(const Log::Capture& log, std::string_view part) {
+    int n = 0;
+    for (const auto& line : log.Lines()) n += line.find(part) != std::string::npos;
+    return n;
+}
+
+// A registered class that is not a command, counting how often it is made.
+class ServerTestProbe : public Reflect::Object {
+public:
+    static inline int made = 0;
+    ServerTestProbe() { ++made; }
+    int A = 0;
+    REFLECT(ServerTestProbe, "Tests.ServerTestProbe", FIELD(A))
+};
+REFLECT_DEFINE(ServerTestProbe)
+
+class ListTestCommand : public ICommand {
+public:
+    std::vector<std::string> Names;
+    void Execute(const Net::ConnectionPtr& connection) override {
+        executed.emplace_back(connection, static_cast<int>(Names.size()));
+    }
+    REFLECT(ListTestCommand, "ListTestCommand", FIELD(Names))
+};
+REFLECT_DEFINE(ListTestCommand)
+
 std::string ReadFile(const std::filesystem::path& path) {
     std::ifstream in(path);
     std::stringstream s;
@@ -198,6 +224,71 @@ TEST_F(ServerTest, BadEnvelopesAreDroppedAndTheConnectionStays) {
     EXPECT_TRUE(log.ContainsPart("Failed to deserialize. Reason: "));
     EXPECT_TRUE(log.ContainsPart("Malformed CommandMessage from localClient"));
     EXPECT_TRUE(connection->IsConnected());
+}
+
+TEST_F(ServerTest, ARootThatIsNotACommandIsRefusedBeforeItIsMadeAndLoggedOncePerReason) {
+    std::unique_ptr<EventPeer> peer;
+    auto connection = StartAndConnect(peer);
+    auto client = peer->ClientConnection();
+    ServerTestProbe probe;
+    ServerTestEvent event;
+    const auto probeBody = EventPeer::CommandBody(probe);
+    const auto eventBody = EventPeer::CommandBody(event);
+    ServerTestProbe::made = 0;
+    for (int i = 0; i < 3; ++i) {
+        client->Send(CommandMessage::MessageId, probeBody);
+        client->Send(CommandMessage::MessageId, eventBody);
+    }
+    ServerTestCommand good;
+    good.Order = 4;
+    client->Send(CommandMessage::MessageId, EventPeer::CommandBody(good));
+    Frames(2);
+    EXPECT_EQ(ServerTestProbe::made, 0);
+    ASSERT_EQ(executed.size(), 1u);
+    EXPECT_EQ(executed[0].second, 4);
+    EXPECT_EQ(CountPart(log, "Reason: class 'Tests.ServerTestProbe' is not accepted as the root"), 1);
+    EXPECT_EQ(CountPart(log, "Failed to deserialize. Reason: class 'ServerTestEvent' is not accepted as the root"), 1);
+    EXPECT_TRUE(connection->IsConnected());
+}
+
+TEST_F(ServerTest, ACommandBuildsAtMostItsLimit) {
+    std::unique_ptr<EventPeer> peer;
+    StartAndConnect(peer);
+    // One 3000-byte string written once and named 2000 times: a small
+    // payload that would build 6 MB.
+    ListTestCommand amplifying;
+    amplifying.Names.assign(2000, std::string(3000, 'x'));
+    const auto body = EventPeer::CommandBody(amplifying);
+    ASSERT_LT(body.size(), 20000u);
+    ListTestCommand fair;
+    fair.Names.assign(300, std::string(3000, 'y'));
+    auto client = peer->ClientConnection();
+    client->Send(CommandMessage::MessageId, body);
+    client->Send(CommandMessage::MessageId, body);
+    client->Send(CommandMessage::MessageId, EventPeer::CommandBody(fair));
+    Frames(2);
+    ASSERT_EQ(executed.size(), 1u);
+    EXPECT_EQ(executed[0].second, 300);
+    EXPECT_EQ(CountPart(log, "would build more than 1048576 bytes"), 1);
+}
+
+TEST_F(ServerTest, ACommandBeforeReadyDoesNothing) {
+    server->Start();
+    Net::Settings rawSettings;
+    rawSettings.Transport = Net::TransportKind::Memory;
+    rawSettings.NetworkPort = Port();
+    Net::Client raw(rawSettings);
+    raw.Connect();
+    Frames(3);
+    raw.Poll();
+    ASSERT_TRUE(raw.IsConnected());
+    ServerTestCommand early;
+    for (int i = 0; i < 3; ++i) raw.GetConnection()->Send(CommandMessage::MessageId, EventPeer::CommandBody(early));
+    raw.Flush();
+    Frames(3);
+    EXPECT_TRUE(executed.empty());
+    EXPECT_EQ(CountPart(log, "Command before ready from localClient, dropped"), 1);
+    EXPECT_TRUE(root->Network().GetServer().Connections().back()->IsConnected());
 }
 
 TEST_F(ServerTest, SendDeliversToReadyConnectionsOnly) {

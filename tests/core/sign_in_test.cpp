@@ -10,6 +10,7 @@
 #include "matchmaking/parties.h"
 #include "persistence/database.h"
 #include "platform/log/log.h"
+#include "platform/net/connection.h"
 #include "tests/support/database_fixture.h"
 #include "tests/support/scripted_web_api.h"
 
@@ -40,9 +41,12 @@ TEST(VersionCheck, ComparesPartsInOrder) {
     for (const auto& c : cases) EXPECT_EQ(VersionAtLeast(c.version, c.minimum), c.fine) << c.version << " " << c.minimum;
 }
 
-Net::ConnectionPtr Sender() {
-    static char slot;
-    return Net::ConnectionPtr(std::shared_ptr<void>(), reinterpret_cast<Net::Connection*>(&slot));
+// Connections that never open: nothing is sent through them.
+Net::ConnectionPtr Sender(int n = 0) {
+    static Net::Settings settings;
+    static const Net::ConnectionPtr connections[] = {std::make_shared<Net::Connection>(nullptr, 1, nullptr, settings),
+                                                     std::make_shared<Net::Connection>(nullptr, 2, nullptr, settings)};
+    return connections[n];
 }
 
 // Social sign-in against the database's sign-in references: "BoundName"
@@ -170,6 +174,8 @@ TEST_F(SocialSignInTest, TheCheckFileStaysBoundedAndOneLinePerValue) {
 
 TEST_F(SocialSignInTest, BindingWaitsForTheAccountsProof) {
     SocialSignIn::SetVerifier(std::make_unique<TestTokenVerifier>());
+    // The second try comes from another connection, its address not slowed.
+    root->Config.SignInAddressMaxDelay = 0;
     auto command = Command("fb-new", "test:fb-new");
     command.player = "Stored";
     command.secret = "their-secret";
@@ -177,13 +183,13 @@ TEST_F(SocialSignInTest, BindingWaitsForTheAccountsProof) {
     auto calls = Calls();
     ASSERT_EQ(calls.size(), 1u);
     EXPECT_EQ(calls[0].path, "character/login/");
-    EXPECT_EQ(calls[0].text, R"({"nickname":"Stored","facebookRefer":null,"secret":"their-secret"})");
+    EXPECT_EQ(calls[0].text, R"({"nickname":"Stored","facebookRefer":null,"secret":"their-secret","mayCreate":true})");
     EXPECT_EQ(References()[7], "");
     // A refused proof binds nothing; an accepted one binds by account ID.
     ASSERT_TRUE(
         web.Answer("character/login/", Json::Value{{"error", ""}, {"data", nullptr}, {"refused", "wrong secret"}}));
     EXPECT_EQ(References()[7], "");
-    command.Execute(Sender());
+    command.Execute(Sender(1));
     ASSERT_TRUE(web.Answer("character/login/", Answer(7, "Stored")));
     EXPECT_EQ(References()[7], "fb-new");
     EXPECT_EQ(References()[11], "fb-bound");
@@ -193,6 +199,7 @@ TEST_F(SocialSignInTest, AnExistingBindingIsNeverOverwritten) {
     SocialSignIn::SetVerifier(std::make_unique<TestTokenVerifier>());
     auto command = Command("fb-new", "test:fb-new");
     command.autho = "taken";
+    command.secret = "the-guest-secret";  // the client's for the new guest
     command.Execute(Sender());
     // "taken" has a Facebook reference, so the stored-name branch follows:
     // an empty player name makes a guest.

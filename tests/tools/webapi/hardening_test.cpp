@@ -171,11 +171,10 @@ protected:
 };
 
 TEST_F(WebApiRequestList, KeepsNoSecretOrPassword) {
-    auto first = Post("/character/login/", R"({"nickname":"Keeper","facebookRefer":""})");
-    ASSERT_EQ(first["error"], "");
-    ASSERT_TRUE(first.contains("secret"));
-    const std::string secret = first["secret"];
-    Post("/character/login/", nlohmann::json{{"nickname", "Keeper"}, {"secret", secret}}.dump());
+    const std::string secret(64, 's');
+    const std::string signIn = nlohmann::json{{"nickname", "Keeper"}, {"facebookRefer", ""}, {"secret", secret}}.dump();
+    ASSERT_EQ(Post("/character/login/", signIn)["error"], "");
+    ASSERT_EQ(Post("/character/login/", signIn)["error"], "");
     Post("/user/get/", R"({"username":"Keeper","password":"pa55-word-x"})");
     Post("/characters/set_token/", R"({"accountID":1,"token":"push-token-x"})");
     const std::string list = Requests();
