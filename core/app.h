@@ -36,6 +36,10 @@ public:
     static void Request(const std::string& path, std::function<void(T)> callback);
     template <class T, class D>
     static void Request(const std::string& path, const D* data, std::function<void(T)> callback);
+    // The same, told why when the call ends without an answer.
+    template <class T, class D>
+    static void Request(const std::string& path, const D* data, std::function<void(T)> callback,
+                        std::function<void(const std::string&)> failure);
     template <class T>
     static void Request(const std::string& path, std::nullptr_t, std::function<void(T)> callback);
 };

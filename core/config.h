@@ -28,12 +28,28 @@ public:
     int NetMaxQueuedBytes = 4 * 1024 * 1024;
     int NetMaxMessagesPerFrame = 500;
     bool NetInactivityCheck = true;
+    // What one received command may build (objects, strings, containers).
+    int CommandMaxBuildBytes = 1 << 20;
+    // Web calls: how long one try may take, and how long a call whose tries
+    // are used up waits for a reconnection before it fails (0: for ever).
+    double WebTimeoutSeconds = 30.0;
+    double WebParkedSeconds = 60.0;
+    // Sign-in limits by address: wrong proofs slow the address as they slow
+    // a connection (at most this many seconds; 0: not by address), and at
+    // most this many new accounts an hour (0: no cap).
+    double SignInAddressMaxDelay = 30.0;
+    int SignInNewAccountsPerHour = 10;
     // Development only: social sign-in accepts tokens "test:" + external ID.
     bool SocialTestTokens = false;
+    // A traffic log rotates at this size, keeping this many old files.
+    int TrafficLogMaxBytes = 16 << 20;
+    int TrafficLogKeep = 3;
 
     REFLECT(Config, "Config", FIELD(IsProduction), FIELD(DatabaseAddress), FIELD(DatabaseBase),
             FIELD(DatabaseUsername), FIELD(DatabasePassword), FIELD(ApiAddress), FIELD(ServerAddress),
             FIELD(ContentRoot), FIELD(HeadlessFramerate), FIELD(ServerPort), FIELD(ListenAddress),
             FIELD(DataFolder), FIELD(NetMaxMessageSize), FIELD(NetMaxQueuedBytes), FIELD(NetMaxMessagesPerFrame),
-            FIELD(NetInactivityCheck), FIELD(SocialTestTokens))
+            FIELD(NetInactivityCheck), FIELD(CommandMaxBuildBytes), FIELD(WebTimeoutSeconds),
+            FIELD(WebParkedSeconds), FIELD(SignInAddressMaxDelay), FIELD(SignInNewAccountsPerHour),
+            FIELD(SocialTestTokens), FIELD(TrafficLogMaxBytes), FIELD(TrafficLogKeep))
 };

@@ -7,13 +7,18 @@
 #include "core/characters.h"
 #include "core/messages/session_notices.h"
 #include "core/messages/sign_in.h"
+#include "core/names.h"
 #include "core/server.h"
 #include "core/session_secrets.h"
 #include "core/social_verifier.h"
+#include "economy/achievements_manager.h"
+#include "economy/properties.h"
+#include "economy/statistics.h"
 #include "persistence/database.h"
 #include "persistence/requests.h"
 #include "platform/log/log.h"
 #include "platform/loop/wall_clock.h"
+#include "platform/net/connection.h"
 #include "pve/pve.h"
 
 #include <algorithm>
@@ -22,7 +27,7 @@ namespace Managers {
 
 namespace {
 
-// Refused sign-ins from one connection wait 1, 2, 4 ... seconds, at most this.
+// Refused proofs from one connection wait at most this long.
 constexpr double MaxSignInDelay = 30.0;
 
 void Send(const Net::ConnectionPtr& connection, const IEvent& event) {
@@ -140,18 +145,52 @@ std::shared_ptr<Models::Character> Players::GetCharacter(const std::string& char
 
 // ---- sign-in ----
 
+namespace {
+
+// Refused proofs wait 1, 2, 4 ... seconds, at most the given limit.
+double Backoff(int count, double limit) { return std::min(limit, static_cast<double>(1 << std::min(count - 1, 10))); }
+
+// An address's refusals are forgotten this long after its last wait ends.
+constexpr double AddressMemory = 600.0;
+constexpr double Hour = 3600.0;
+
+const Config* Settings() { return AppController::Instance ? &AppController::Instance->Config : nullptr; }
+
+std::string AddressOf(const Net::ConnectionPtr& connection) {
+    return connection ? connection->Address() : std::string();
+}
+
+// The sender's view of a call that failed: the back end's own refusal as it
+// stands, no answer in time as such.
+std::string FailureReason(const std::string& reason) {
+    if (reason == "no answer from the web back end" || reason == "no web API client" ||
+        reason.rfind("HTTP status 5", 0) == 0)
+        return "the sign-in service is unavailable, try again later";
+    if (reason.rfind("HTTP status 4", 0) == 0) return "the sign-in service refused the request (" + reason + ")";
+    return reason;
+}
+
+}  // namespace
+
 double Players::SignInDelay(const Net::ConnectionPtr& connection) {
     double now = Now();
+    double wait = 0;
     for (auto it = failures.begin(); it != failures.end();) {
         auto alive = it->connection.lock();
         if (!alive) {
             it = failures.erase(it);
             continue;
         }
-        if (alive == connection) return std::max(0.0, it->until - now);
+        if (alive == connection) wait = std::max(wait, it->until - now);
         ++it;
     }
-    return 0;
+    for (auto it = addressFailures.begin(); it != addressFailures.end();) {
+        if (it->second.until + AddressMemory < now) it = addressFailures.erase(it);
+        else ++it;
+    }
+    auto address = addressFailures.find(AddressOf(connection));
+    if (connection && address != addressFailures.end()) wait = std::max(wait, address->second.until - now);
+    return std::max(0.0, wait);
 }
 
 void Players::SignInRefused(const Net::ConnectionPtr& connection, const std::string& error) {
@@ -160,39 +199,94 @@ void Players::SignInRefused(const Net::ConnectionPtr& connection, const std::str
                                [&](const Failures& f) { return f.connection.lock() == connection; });
         if (it == failures.end()) it = failures.insert(failures.end(), Failures{connection, 0, 0});
         it->count += 1;
-        double wait = std::min(MaxSignInDelay, static_cast<double>(1 << std::min(it->count - 1, 10)));
-        it->until = Now() + wait;
+        it->until = Now() + Backoff(it->count, MaxSignInDelay);
+        const double addressLimit = Settings() ? Settings()->SignInAddressMaxDelay : MaxSignInDelay;
+        if (addressLimit > 0) {
+            auto& address = addressFailures[AddressOf(connection)];
+            address.count += 1;
+            address.until = Now() + Backoff(address.count, addressLimit);
+        }
     }
+    SignInFailed(connection, error);
+}
+
+void Players::SignInFailed(const Net::ConnectionPtr& connection, const std::string& error) {
     Log::Info("LOGIN DEBUG: refused: {}", error);
     LoginErrorEvent answer;
     answer.error = error;
     Send(connection, answer);
 }
 
-void Players::LoginByNickname(const Net::ConnectionPtr& sender, const std::string& nickname,
+bool Players::MayCreateAccount(const std::string& address) {
+    const int cap = Settings() ? Settings()->SignInNewAccountsPerHour : 0;
+    if (cap <= 0) return true;
+    auto& made = creations[address];
+    const double now = Now();
+    made.erase(std::remove_if(made.begin(), made.end(), [now](double t) { return t + Hour < now; }), made.end());
+    return static_cast<int>(made.size()) + pendingSignIns[address] < cap;
+}
+
+void Players::SignInEnded(const std::string& address, bool created) {
+    if (created) creations[address].push_back(Now());
+    auto pending = pendingSignIns.find(address);
+    if (pending != pendingSignIns.end() && --pending->second <= 0) pendingSignIns.erase(pending);
+    auto made = creations.find(address);
+    if (made != creations.end() && made->second.empty()) creations.erase(made);
+}
+
+void Players::LoginByNickname(const Net::ConnectionPtr& sender, const std::string& typed,
                               const std::optional<std::string>& facebookRefer, const std::string& afterFB, bool isFb,
                               bool isGp, bool isAp, const std::string& secret) {
     if (SignInDelay(sender) > 0) {
         SignInRefused(sender, "too many sign-in attempts, try again later");
         return;
     }
+    // What the back end would refuse is refused here, without a call.
+    const std::string nickname = Names::Normalize(typed);
+    if (nickname.empty()) return SignInFailed(sender, "empty nickname");
+    if (Names::Length(nickname) > Names::MaxNicknameLength) return SignInFailed(sender, "nickname too long");
+    if (auto problem = NicknameProblem(nickname)) return SignInFailed(sender, "bad nickname: " + *problem);
+    if (secret.empty()) return SignInFailed(sender, "a secret is required");
     UpdateAmplEvent ampl;
     ampl.nick = nickname;
     Send(sender, ampl);
     Log::Info("FACEBOOK DEBUG: Request {}", facebookRefer.value_or(""));
 
+    const std::string address = AddressOf(sender);
     Models::LoginByNicknameRequest request;
     request.Nickname = nickname;
     request.FacebookRefer = facebookRefer;
     request.Secret = secret;
+    request.MayCreate = MayCreateAccount(address);
+    pendingSignIns[address] += 1;
     App::Request<Models::LoginResponce>(
-        "character/login/", &request, [sender, afterFB, isFb, isGp, isAp](Models::LoginResponce answer) {
+        "character/login/", &request,
+        std::function<void(Models::LoginResponce)>(
+            [sender, address, afterFB, isFb, isGp, isAp](Models::LoginResponce answer) {
+                auto* self = App::Manager<Players>();
+                if (!self) return;
+                self->SignInEnded(address, answer.Created);
+                if (!afterFB.empty() && answer.Data && answer.Refused.empty())
+                    self->BindExternal(answer.Data->ID, answer.Data->Name, afterFB, isFb, isGp, isAp);
+                self->ResponceAccountHandler(sender, answer);
+            }),
+        std::function<void(const std::string&)>([sender, address](const std::string& reason) {
             auto* self = App::Manager<Players>();
             if (!self) return;
-            if (!afterFB.empty() && answer.Data && answer.Refused.empty())
-                self->BindExternal(answer.Data->ID, answer.Data->Name, afterFB, isFb, isGp, isAp);
-            self->ResponceAccountHandler(sender, answer);
-        });
+            self->SignInEnded(address, false);
+            self->SignInFailed(sender, FailureReason(reason));
+        }));
+}
+
+std::optional<std::string> Players::NicknameProblem(const std::string& nickname) {
+    if (nickname.empty()) return "empty";
+    if (Names::Length(nickname) > Names::MaxNicknameLength) return "too long";
+    if (auto problem = Names::Problem(nickname, false)) return problem;
+    // Look-alikes are kept from new accounts; one already stored keeps working.
+    auto* db = App::Manager<Database>();
+    if (Names::MixesScripts(nickname) && !(db && db->GetAccountIDByName(nickname) > 0))
+        return "letters of more than one script";
+    return std::nullopt;
 }
 
 void Players::Login(const Net::ConnectionPtr& sender, const std::string& username, const std::string& pwd) {
@@ -200,12 +294,17 @@ void Players::Login(const Net::ConnectionPtr& sender, const std::string& usernam
         SignInRefused(sender, "too many sign-in attempts, try again later");
         return;
     }
+    if (username.empty() || pwd.empty()) return SignInFailed(sender, "empty user name or password");
     Models::LoginRequest request;
     request.Username = username;
     request.Password = pwd;
-    App::Request<Models::LoginResponce>("user/get/", &request, [sender](Models::LoginResponce answer) {
-        if (auto* self = App::Manager<Players>()) self->ResponceAccountHandler(sender, answer);
-    });
+    App::Request<Models::LoginResponce>(
+        "user/get/", &request, std::function<void(Models::LoginResponce)>([sender](Models::LoginResponce answer) {
+            if (auto* self = App::Manager<Players>()) self->ResponceAccountHandler(sender, answer);
+        }),
+        std::function<void(const std::string&)>([sender](const std::string& reason) {
+            if (auto* self = App::Manager<Players>()) self->SignInFailed(sender, FailureReason(reason));
+        }));
 }
 
 void Players::BindExternal(int accountId, const std::string& accountName, const std::string& who, bool isFb,
@@ -230,13 +329,11 @@ void Players::BindExternal(int accountId, const std::string& accountName, const 
     db->AddUserFB(accountId, who, isFb, isGp, isAp);
 }
 
-void Players::SendLogged(const Net::ConnectionPtr& connection, const std::shared_ptr<Entites::Account>& account,
-                         const std::string& secret) {
+void Players::SendLogged(const Net::ConnectionPtr& connection, const std::shared_ptr<Entites::Account>& account) {
     std::string token = SessionSecrets::RandomHex(32);
     reconnectTokens[account->ID] = token;
     LoggedEvent logged;
     logged.AccName = account->Name;
-    if (!secret.empty()) logged.Secret = secret;
     logged.ReconnectToken = token;
     Send(connection, logged);
 }
@@ -254,6 +351,7 @@ void Players::ResponceAccountHandler(const Net::ConnectionPtr& connection, const
     }
     if (!responce.Data) {
         Log::Info("FACEBOOK DEBUG: response ");
+        SignInFailed(connection, "the sign-in service answered without an account");
         return;
     }
     auto player = GetPlayer(responce.Data->ID);
@@ -281,7 +379,7 @@ void Players::ResponceAccountHandler(const Net::ConnectionPtr& connection, const
                                   [&](const Failures& f) { return f.connection.lock() == connection; }),
                    failures.end());
     OnAddConnection.Invoke(connection);
-    SendLogged(connection, account, responce.Secret);
+    SendLogged(connection, account);
     Log::Info("LOGIN DEBUG: send logged");
     ReloadSkills(account);
     if (pve) pve->HandleClearLevel(connection, account);
@@ -299,7 +397,7 @@ void Players::UpdateAccountHandler(const Models::LoginResponce& responce, const 
                                   [&](const Failures& f) { return f.connection.lock() == connection; }),
                    failures.end());
     OnAddConnection.Invoke(connection);
-    SendLogged(connection, account, responce.Secret);
+    SendLogged(connection, account);
     Log::Info("LOGIN DEBUG: send logged 2");
     ReloadSkills(account);
     if (auto* pve = App::Manager<PvE>()) pve->HandleClearLevel(connection, account);
@@ -362,6 +460,29 @@ void Players::PlayerDidForeground(const Net::ConnectionPtr& connection) {
     battle->State(Models::Battle::BattleState::Active);
     Log::Info("PING: resume proxy");
 }
+
+// ---- session end ----
+
+bool Players::EndSession(const Net::ConnectionPtr& connection) {
+    if (!connection) return false;
+    auto entry = std::find_if(players.begin(), players.end(),
+                              [&](const auto& p) { return p->Connection == connection; });
+    if (entry == players.end()) return false;
+    const int accountId = (*entry)->Account ? (*entry)->Account->ID : 0;
+    players.erase(entry);
+    PingTimers.erase(accountId);
+    reconnectTokens.erase(accountId);
+    // The holders go with the entry; their changes are stored as they happen.
+    if (auto* inventories = App::Manager<Properties>()) inventories->RemoveAccountHolders(accountId);
+    if (auto* statistics = App::Manager<Statistics>()) statistics->RemoveAccountHolders(accountId);
+    if (auto* achievements = App::Manager<AchievementsManager>()) achievements->RemoveAccountHolders(accountId);
+    if (auto* pve = App::Manager<PvE>()) pve->RemoveAccountHolders(accountId);
+    // Battle commands find their sender by its proxy: it goes too.
+    if (auto* battles = App::Manager<Battles>()) battles->RemoveProxiesOf(accountId);
+    return true;
+}
+
+void Players::OnDisconnected(const Net::ConnectionPtr& connection) { EndSession(connection); }
 
 // ---- reconnection ----
 

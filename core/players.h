@@ -9,6 +9,7 @@
 #include "platform/net/connection_fwd.h"
 #include "platform/reflect/sys_types.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -84,7 +85,11 @@ public:
     void PongPlayer(const Net::ConnectionPtr& conn);
     void PlayerDidBackground(const Net::ConnectionPtr& connection);
     void PlayerDidForeground(const Net::ConnectionPtr& connection);
-    void OnDisconnected(const Net::ConnectionPtr&) {}
+    // A lost connection drops its entry: nothing can resume it yet.
+    void OnDisconnected(const Net::ConnectionPtr& connection);
+    // Ends the session on the connection: until the next sign-in it has no
+    // account, and the account's holders are dropped. False when it had none.
+    bool EndSession(const Net::ConnectionPtr& connection);
     void PlayerReconnect(const Net::ConnectionPtr& sender, const std::string& account,
                          const std::optional<std::string>& character, const std::string& scene);
 
@@ -94,16 +99,25 @@ public:
     bool CheckReconnectToken(const std::string& accountName, const std::string& token);
 
     // Seconds a sign-in from this connection must still wait after refused
-    // attempts; 0 when it may go ahead.
+    // proofs from it or from its address; 0 when it may go ahead.
     double SignInDelay(const Net::ConnectionPtr& connection);
+    // A refused proof: it slows the connection and its address, then the
+    // sender is told as by SignInFailed.
     void SignInRefused(const Net::ConnectionPtr& connection, const std::string& error);
+    // Any other sign-in that ends without a session: LoginErrorEvent says why.
+    void SignInFailed(const Net::ConnectionPtr& connection, const std::string& error);
 
     // Local wall-clock seconds counted from 0001-01-01 00:00.
     static double Now();
 
 private:
-    void SendLogged(const Net::ConnectionPtr& connection, const std::shared_ptr<Entites::Account>& account,
-                    const std::string& secret);
+    void SendLogged(const Net::ConnectionPtr& connection, const std::shared_ptr<Entites::Account>& account);
+    // Why a normalised nickname cannot sign in, or none.
+    std::optional<std::string> NicknameProblem(const std::string& nickname);
+    // Whether a sign-in from this address may make a new account: fewer
+    // than the hourly cap made, counting the sign-ins still under way.
+    bool MayCreateAccount(const std::string& address);
+    void SignInEnded(const std::string& address, bool created);
     void ReloadSkills(const std::shared_ptr<Entites::Account>& account);
     void BindExternal(int accountId, const std::string& accountName, const std::string& who, bool isFb, bool isGp,
                       bool isAp);
@@ -114,6 +128,15 @@ private:
         double until = 0;
     };
     std::vector<Failures> failures;
+    struct AddressFailures {
+        int count = 0;
+        double until = 0;
+    };
+    std::map<std::string, AddressFailures> addressFailures;
+    // Times of the accounts each address made in the last hour, and its
+    // sign-ins still waiting for the back end.
+    std::map<std::string, std::vector<double>> creations;
+    std::map<std::string, int> pendingSignIns;
     std::map<std::int32_t, std::string> reconnectTokens;
     SubscriptionId disconnectSub_ = 0;
 

@@ -7,6 +7,7 @@
 #include "core/tools.h"
 #include "economy/properties.h"
 #include "economy/statistics.h"
+#include "persistence/database.h"
 #include "persistence/requests.h"
 #include "platform/log/log.h"
 #include "platform/loop/wall_clock.h"
@@ -37,6 +38,11 @@ void Scheduler::Tick(double delta) {
         LevelUpHandler();
         LevelUpLeft = LevelUpDelay;
     }
+    keptWritesLeft_ -= delta;
+    if (keptWritesLeft_ <= 0) {
+        keptWritesLeft_ = KeptWritesDelay;
+        if (auto* db = App::Manager<Database>()) db->RunKeptWrites();
+    }
 }
 
 std::int32_t Scheduler::GetTime() const { return UtcSeconds() + ServerTimeDelta; }
@@ -55,10 +61,15 @@ void Scheduler::CharacterHandler() {
 }
 
 void Scheduler::ResponceHandler(const Models::CharacterDelta& responce) {
-    ServerTimeDelta = responce.ServerTime - UtcSeconds();
+    // An answer without a time keeps the clock it had.
+    if (responce.ServerTime > 0) ServerTimeDelta = responce.ServerTime - UtcSeconds();
     Log::Info("GLORY 1 {}", responce.BonusGloryTimer);
     Log::Info("GLORY 2 {}", responce.ServerTime);
-    GloryTimer(static_cast<double>(responce.BonusGloryTimer) - static_cast<double>(responce.ServerTime));
+    // Without a bonus time (or a time to count from) the difference would be
+    // minus the epoch seconds: the timer keeps its start value instead.
+    const bool bonusSet = responce.BonusGloryTimer > 0 && responce.ServerTime > 0;
+    GloryTimer(bonusSet ? static_cast<double>(responce.BonusGloryTimer) - static_cast<double>(responce.ServerTime)
+                        : 0.0);
     Log::Info("----- {}", GloryTimer());
     MinClientVersion = responce.MinClientVersion;
     Log::Info("---- check");

@@ -40,6 +40,9 @@ public:
 
 private:
     double _GloryTimer = 0;
+    // Writes kept through a database outage are retried this often.
+    static constexpr double KeptWritesDelay = 1.0;
+    double keptWritesLeft_ = 0;
 
     REFLECT(Scheduler, "Managers.Scheduler", FIELD(ServerTimeDelta), FIELD(CharacterDelay), FIELD(LevelUpDelay),
             FIELD(CharacterLeft), FIELD(LevelUpLeft), FIELD(MinClientVersion), PRIVATE(_GloryTimer))

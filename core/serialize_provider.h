@@ -8,6 +8,7 @@
 #include <memory>
 #include <span>
 #include <stdexcept>
+#include <string>
 #include <vector>
 
 // Raised by both directions of the serialiser, after its log line.
@@ -21,6 +22,10 @@ public:
     virtual ~ISerializeProvider() = default;
     virtual std::vector<std::uint8_t> Serialize(const Reflect::Object& data) = 0;
     virtual std::shared_ptr<Reflect::Object> Deserialize(std::span<const std::uint8_t> data) = 0;
+    // The same without the log line and the exception: null, with the
+    // reason, on failure (for callers that log refusals their own way).
+    virtual std::shared_ptr<Reflect::Object> TryDeserialize(std::span<const std::uint8_t> data,
+                                                            std::string& reason) = 0;
 
     // The object of the payload as T (ICommand, IEvent, ...): null when it is
     // something else; a malformed payload raises as Deserialize does.
@@ -41,6 +46,7 @@ public:
     std::vector<std::uint8_t> Serialize(const Reflect::Object& data) override;
     // Logs "Failed to deserialize. Reason: ..." and raises SerializationException.
     std::shared_ptr<Reflect::Object> Deserialize(std::span<const std::uint8_t> data) override;
+    std::shared_ptr<Reflect::Object> TryDeserialize(std::span<const std::uint8_t> data, std::string& reason) override;
 
 private:
     Nrbf::Settings settings_;

@@ -11,6 +11,8 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
+
 const char* const ApplicationVersion = "1.0.0";
 
 Managers::Server* App::Server() { return App::Manager<Managers::Server>(); }
@@ -25,6 +27,14 @@ void ConfigureNetwork(Net::Settings& settings, const Config& config) {
     settings.UseInactivityTimeout = config.NetInactivityCheck;
 }
 
+Nrbf::Settings CommandReadSettings(const Config& config) {
+    Nrbf::Settings settings;
+    settings.rootTags = ICommand::ReflectTags;
+    const int cap = config.CommandMaxBuildBytes > 0 ? config.CommandMaxBuildBytes : 1 << 20;
+    settings.maxBoundBytes = static_cast<std::size_t>(cap);
+    return settings;
+}
+
 namespace Managers {
 
 Server::Server() : serverVersion(ApplicationVersion) {}
@@ -36,12 +46,18 @@ std::string Server::DataFolder() const {
 }
 
 void Server::Init() {
-    serializer = std::make_unique<SerializeProviderBinaryFormatter>();
+    serializer = std::make_unique<SerializeProviderBinaryFormatter>(
+        CommandReadSettings(AppController::Instance ? AppController::Instance->Config : ::Config()));
     connectSub_ = AppController::OnServerConnected.Add([this](const Net::ConnectionPtr& c) { ConnectHandler(c); });
     disconnectSub_ =
         AppController::OnServerDisconnected.Add([this](const Net::ConnectionPtr& c) { DisconnectHandler(c); });
     startSub_ = AppController::OnServerStarted.Add([this] { StartHandler(); });
     stopSub_ = AppController::OnServerStoped.Add([this] { StopHandler(); });
+    if (const auto* root = AppController::Instance) {
+        const auto& config = root->Config;
+        TrafficLog::SetLimits({static_cast<std::uint64_t>(std::max(config.TrafficLogMaxBytes, 4096)),
+                               std::max(config.TrafficLogKeep, 0)});
+    }
     if (!mainWriter) mainWriter = TrafficLog::OpenMain(DataFolder());
 }
 
@@ -87,26 +103,54 @@ void Server::ConnectHandler(const Net::ConnectionPtr& connection) {
 
 void Server::DisconnectHandler(const Net::ConnectionPtr& connection) {
     Log::Info("Игрок покинул сервер ({0})", connection ? connection->Address() : std::string());
+    refusals_.erase(connection.get());
+}
+
+bool Server::FirstRefusal(const Net::ConnectionPtr& connection, const std::string& reason) {
+    // Numbers (offsets, sizes) do not make a new kind; a peer inventing
+    // class names runs out of kinds soon.
+    constexpr std::size_t MaxKinds = 16;
+    std::string kind;
+    for (char c : reason.substr(0, 120)) {
+        const bool digit = c >= '0' && c <= '9';
+        if (!digit) kind += c;
+        else if (kind.empty() || kind.back() != '#') kind += '#';
+    }
+    auto& kinds = refusals_[connection.get()];
+    if (kinds.size() >= MaxKinds || kinds.count(kind)) return false;
+    kinds.insert(kind);
+    return true;
 }
 
 void Server::CommandHandler(const Net::NetworkMessage& message) {
     if (!serializer) return;
+    const std::string& address = message.conn->Address();
+    // A command before "ready" would run without a way to answer it.
+    if (!message.conn->IsReady()) {
+        if (FirstRefusal(message.conn, "before ready"))
+            Log::Warning("Command before ready from {}, dropped; further ones not logged", address);
+        return;
+    }
     CommandMessage envelope;
     Wire::Reader reader(message.body);
     if (!envelope.Deserialize(reader) || !reader.AtEnd()) {
-        Log::Warning("Malformed CommandMessage from {}, dropped", message.conn->Address());
+        if (FirstRefusal(message.conn, "malformed envelope"))
+            Log::Warning("Malformed CommandMessage from {}, dropped; further ones not logged", address);
         return;
     }
-    std::shared_ptr<ICommand> command;
-    try {
-        const std::span<const std::uint8_t> value =
-            envelope.Value ? std::span<const std::uint8_t>(*envelope.Value) : std::span<const std::uint8_t>();
-        command = serializer->DeserializeAs<ICommand>(value);
-    } catch (const SerializationException&) {
-        // The serialiser has logged why; the connection stays.
+    const std::span<const std::uint8_t> value =
+        envelope.Value ? std::span<const std::uint8_t>(*envelope.Value) : std::span<const std::uint8_t>();
+    std::string reason;
+    auto object = serializer->TryDeserialize(value, reason);
+    auto command = std::dynamic_pointer_cast<ICommand>(object);
+    if (!command) {
+        // The connection stays; only the message is dropped.
+        if (object) reason = "'" + object->GetClass().fullName + "' is not a command";
+        if (FirstRefusal(message.conn, reason))
+            Log::Error("Failed to deserialize. Reason: {} (from {}; further ones of this kind not logged)", reason,
+                       address);
         return;
     }
-    if (!command) return;
     LogCommandLine(message.conn, *command);
     command->Execute(message.conn);
 }
@@ -134,7 +178,7 @@ void Server::Send(const Net::ConnectionPtr& connection, const IEvent& message) {
 
 void Server::LogCustom(const std::string& message) {
     if (Tools::Platform().editor) return;
-    if (mainWriter) mainWriter->WriteLine(message);
+    if (mainWriter) mainWriter->WriteLine(TrafficLog::Bounded(message));
 }
 
 void Server::LogCustomByMessage(const Net::ConnectionPtr& connection, const ICommand&, const std::string& message) {
@@ -143,7 +187,8 @@ void Server::LogCustomByMessage(const Net::ConnectionPtr& connection, const ICom
     auto* writer = WriterFor(connection, id);
     if (!writer) return;
     writer->WriteLine(
-        fmt::format("{0} GET CUSTOM MESSAGE FROM userid={1} with params: {2}", TrafficLog::TimeStamp(), id, message));
+        fmt::format("{0} GET CUSTOM MESSAGE FROM userid={1} with params: {2}", TrafficLog::TimeStamp(), id,
+                    TrafficLog::Bounded(message)));
 }
 
 TrafficLog::Writer* Server::WriterFor(const Net::ConnectionPtr& connection, int& characterId) {

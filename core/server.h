@@ -7,8 +7,11 @@
 #include "core/traffic_log.h"
 #include "platform/event/multicast.h"
 #include "platform/net/connection_fwd.h"
+#include "platform/nrbf/nrbf.h"
 
+#include <map>
 #include <memory>
+#include <set>
 #include <string>
 
 class Config;
@@ -52,16 +55,24 @@ private:
     void LogCommandLine(const Net::ConnectionPtr& connection, const ICommand& command);
     void LogEventLine(const Net::ConnectionPtr& connection, const IEvent& event);
     TrafficLog::Writer* WriterFor(const Net::ConnectionPtr& connection, int& characterId);
+    // True the first time this connection is refused for this kind of
+    // reason, so a hostile peer cannot flood the log.
+    bool FirstRefusal(const Net::ConnectionPtr& connection, const std::string& reason);
     std::string DataFolder() const;
 
     std::unique_ptr<ISerializeProvider> serializer;
     std::unique_ptr<TrafficLog::Writer> mainWriter;
     SubscriptionId connectSub_ = 0, disconnectSub_ = 0, startSub_ = 0, stopSub_ = 0;
+    std::map<const Net::Connection*, std::set<std::string>> refusals_;
 
     REFLECT(Server, "Managers.Server", FIELD(serverVersion))
 };
 
 }  // namespace Managers
+
+// How the server reads a client's payload: only a command, and only as
+// much of one as the configuration lets a command build.
+Nrbf::Settings CommandReadSettings(const Config& config);
 
 // The layer's settings from the configuration record (address, port, limits).
 void ConfigureNetwork(Net::Settings& settings, const Config& config);

@@ -5,6 +5,8 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <ctime>
 #include <filesystem>
@@ -43,6 +45,27 @@ std::string TypeText(const Reflect::TypeInfo& type) {
     }
 }
 
+}  // namespace
+
+std::string Bounded(const std::string& text) {
+    std::string escaped = Log::Escape(text);
+    if (escaped.size() <= MaxValueBytes) return escaped;
+    std::size_t end = MaxValueBytes;
+    while (end > 0 && (static_cast<unsigned char>(escaped[end]) & 0xc0) == 0x80) --end;
+    return fmt::format("{}...({} bytes)", std::string_view(escaped).substr(0, end), text.size());
+}
+
+namespace {
+
+// Fields whose values are secrets by their name.
+bool Secret(std::string_view name) {
+    std::string lower(name);
+    for (auto& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    for (const char* word : {"token", "password", "secret"})
+        if (lower.find(word) != std::string::npos) return true;
+    return false;
+}
+
 // The text a value shows in the payload, or none for null.
 std::optional<std::string> ValueText(const Reflect::TypeInfo& type, const void* value) {
     using Reflect::Kind;
@@ -64,7 +87,7 @@ std::optional<std::string> ValueText(const Reflect::TypeInfo& type, const void* 
         case Kind::Single: return fmt::format("{}", *static_cast<const float*>(value));
         case Kind::Double: return fmt::format("{}", *static_cast<const double*>(value));
         case Kind::Decimal: return static_cast<const Sys::Decimal*>(value)->ToString();
-        case Kind::String: return *static_cast<const std::string*>(value);
+        case Kind::String: return Bounded(*static_cast<const std::string*>(value));
         case Kind::Enum: {
             // An enumeration shows its member's name, or the number without one.
             const auto v = type.getEnum(value);
@@ -104,7 +127,7 @@ std::optional<std::string> ValueText(const Reflect::TypeInfo& type, const void* 
 
 void AppendFields(const Reflect::ClassInfo& cls, const void* object, std::string& out) {
     for (const auto& field : cls.fields) {
-        if (field.access != Reflect::Access::Public || field.property) continue;
+        if (field.access != Reflect::Access::Public || field.property || Secret(field.name)) continue;
         auto text = ValueText(field.Type(), field.Get(object));
         if (!text) continue;
         out += '|';
@@ -128,15 +151,49 @@ std::string PayloadText(const Reflect::Object& object) {
     return out;
 }
 
+namespace {
+Limits& CurrentLimits() {
+    static Limits limits;
+    return limits;
+}
+}  // namespace
+
+void SetLimits(Limits limits) { CurrentLimits() = limits; }
+
+Writer::Writer(std::FILE* file, std::string path) : file_(file), path_(std::move(path)) {
+    if (file_ && std::fseek(file_, 0, SEEK_END) == 0) {
+        const long at = std::ftell(file_);
+        if (at > 0) size_ = static_cast<std::uint64_t>(at);
+    }
+}
+
 Writer::~Writer() {
     if (file_) std::fclose(file_);
 }
 
+void Writer::Rotate() {
+    const Limits limits = CurrentLimits();
+    std::fclose(file_);
+    std::error_code ec;
+    const auto old = [&](int n) { return path_ + "." + std::to_string(n); };
+    if (limits.keep > 0) {
+        std::filesystem::remove(old(limits.keep), ec);
+        for (int n = limits.keep - 1; n >= 1; --n) std::filesystem::rename(old(n), old(n + 1), ec);
+        std::filesystem::rename(path_, old(1), ec);
+    }
+    file_ = std::fopen(path_.c_str(), "w");
+    size_ = 0;
+}
+
 void Writer::WriteLine(const std::string& line) {
+    if (!file_) return;
+    const std::uint64_t bytes = line.size() + 1;
+    if (size_ > 0 && size_ + bytes > CurrentLimits().maxBytes) Rotate();
     if (!file_) return;
     std::fwrite(line.data(), 1, line.size(), file_);
     std::fputc('\n', file_);
     std::fflush(file_);
+    size_ += bytes;
 }
 
 namespace {
@@ -163,7 +220,7 @@ std::unique_ptr<Writer> OpenMain(const std::string& dataFolder) {
         Log::Warning("Cannot open {}", path.string());
         return nullptr;
     }
-    return std::make_unique<Writer>(file);
+    return std::make_unique<Writer>(file, path.string());
 }
 
 Writer* CharacterWriter(const std::string& dataFolder, int characterId) {
@@ -173,7 +230,7 @@ Writer* CharacterWriter(const std::string& dataFolder, int characterId) {
     if (it != writers.end()) return it->second.get();
     std::FILE* file = std::fopen(path.c_str(), "w");
     if (!file) return nullptr;
-    return writers.emplace(path, std::make_unique<Writer>(file)).first->second.get();
+    return writers.emplace(path, std::make_unique<Writer>(file, path)).first->second.get();
 }
 
 void CloseAllForTests() { CharacterWriters().clear(); }

@@ -4,6 +4,8 @@
 
 #include "platform/reflect/reflect.h"
 
+#include <cstddef>
+#include <cstdint>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -13,21 +15,42 @@ namespace TrafficLog {
 // Local time as "yyyy-MM-dd hh:mm:ss" on the 12-hour clock, without AM/PM.
 std::string TimeStamp();
 
+// A value longer than this is cut in the payload, its length noted.
+constexpr std::size_t MaxValueBytes = 1024;
+
+// A text as a log line shows it: escaped, and past the bound cut on a
+// character boundary with its length noted.
+std::string Bounded(const std::string& text);
+
 // "|name:value" for each public field (constants included) whose value is
-// not null, in declaration order, the class's own before its base's.
+// not null, in declaration order, the class's own before its base's. Values
+// are escaped and cut; fields that hold secrets (tokens, passwords) are left
+// out.
 std::string PayloadText(const Reflect::Object& object);
 
-// One open log file; lines are flushed as they are written.
+// Size bound of one log file and how many rotated files ("x.log.1" the
+// newest) are kept; the server sets them from its configuration.
+struct Limits {
+    std::uint64_t maxBytes = 16u << 20;
+    int keep = 3;
+};
+void SetLimits(Limits limits);
+
+// One open log file; lines are flushed as they are written, and the file
+// rotates once a line would take it past the size bound.
 class Writer {
 public:
-    explicit Writer(std::FILE* file) : file_(file) {}
+    Writer(std::FILE* file, std::string path);
     ~Writer();
     Writer(const Writer&) = delete;
     Writer& operator=(const Writer&) = delete;
     void WriteLine(const std::string& line);
 
 private:
+    void Rotate();
     std::FILE* file_;
+    std::string path_;
+    std::uint64_t size_ = 0;
 };
 
 // Opens "<folder>/userlogs/all.log" for appending; null when it cannot.

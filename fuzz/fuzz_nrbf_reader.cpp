@@ -10,7 +10,20 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     std::string error;
-    auto object = Nrbf::Read(std::span<const std::uint8_t>(data, size), error);
+    const std::span<const std::uint8_t> bytes(data, size);
+    // The server's way of reading: only a root carrying the command tag,
+    // and little to build; anything else is refused with a reason.
+    Nrbf::Settings strict;
+    strict.rootTags = 1;
+    strict.maxBoundBytes = 4096;
+    auto command = Nrbf::Read(bytes, error, strict);
+    if (command ? (command->GetClass().tags & 1) == 0 : error.empty()) std::abort();
+    Nrbf::Settings capped;
+    capped.maxBoundBytes = 4096;
+    error.clear();
+    if (!Nrbf::Read(bytes, error, capped) && error.empty()) std::abort();
+    error.clear();
+    auto object = Nrbf::Read(bytes, error);
     if (!object) {
         if (error.empty()) std::abort();
         return 0;

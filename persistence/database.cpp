@@ -204,10 +204,9 @@ Database::List<Models::SkillInfo> Database::GetCharacterSkills(int characterId) 
 }
 
 void Database::SetSkill(const Models::SkillInfo& skill, int characterId) {
-    if (gateway->Request<Models::SkillInfo>(Sql(S::SkillRow), {V(skill.Skill), V(characterId)}))
-        gateway->RequestUpdate(Sql(S::UpdateSkill), {V(skill.Slot), V(skill.Level), V(skill.Skill), V(characterId)});
-    else
-        gateway->RequestUpdate(Sql(S::InsertSkill), {V(skill.Slot), V(skill.Skill), V(characterId), V(skill.Level)});
+    gateway->RequestUpdate(Sql(S::UpdateSkill), {V(skill.Slot), V(skill.Level), V(skill.Skill), V(characterId)});
+    gateway->RequestUpdate(Sql(S::InsertSkillIfMissing), {V(skill.Slot), V(skill.Skill), V(characterId),
+                                                          V(skill.Level), V(skill.Skill), V(characterId)});
 }
 
 void Database::ResetCharacterSkills(int characterId) {
@@ -252,12 +251,11 @@ void Database::SetAchievementProgress(const Models::AchievementProgress& achieve
     int characterId = character ? character->ID : 0;
     if (characterId == 0 || !achievement.achievement) return;
     int achievementId = achievement.achievement->ID;
-    if (gateway->Request<Models::AchievementProgress>(Sql(S::AchievementRow), {V(achievementId), V(characterId)}))
-        gateway->RequestUpdate(Sql(S::UpdateAchievement),
-                               {V(achievement.LastLevelRewardTaken), V(achievementId), V(characterId)});
-    else
-        gateway->RequestUpdate(Sql(S::InsertAchievement),
-                               {V(achievementId), V(characterId), V(achievement.LastLevelRewardTaken)});
+    gateway->RequestUpdate(Sql(S::UpdateAchievement),
+                           {V(achievement.LastLevelRewardTaken), V(achievementId), V(characterId)});
+    gateway->RequestUpdate(Sql(S::InsertAchievementIfMissing), {V(achievementId), V(characterId),
+                                                                V(achievement.LastLevelRewardTaken),
+                                                                V(achievementId), V(characterId)});
 }
 
 void Database::ResetAchievementsProgress(int characterId) {

@@ -161,6 +161,11 @@ public:
     void SavePlayerLog(const std::string& characterName, const std::string& happens);
     void SaveAnalytics(const GlobalMessage& message);
 
+    // Runs the writes kept while the server was unreachable, when there are
+    // any and it answers again; true when none is left.
+    bool RunKeptWrites() { return !gateway || gateway->KeptWrites() == 0 || gateway->RunKeptWrites(); }
+    std::size_t KeptWrites() const { return gateway ? gateway->KeptWrites() : 0; }
+
     // The connection the statements run on (tests and tools).
     Db::Connection* Connection() { return gateway ? &gateway->Connection() : nullptr; }
 

@@ -1,5 +1,8 @@
 #include "persistence/database_gateway.h"
 
+#include <errmsg.h>
+#include <mysqld_error.h>
+
 #include <charconv>
 
 namespace {
@@ -18,11 +21,69 @@ int AsInt(const Db::Value* v) {
 
 }  // namespace
 
+bool DatabaseGateway::Unreachable(unsigned code) {
+    switch (code) {
+        case CR_CONNECTION_ERROR:
+        case CR_CONN_HOST_ERROR:
+        case CR_UNKNOWN_HOST:
+        case CR_SERVER_GONE_ERROR:
+        case CR_SERVER_LOST:
+        case CR_SERVER_LOST_EXTENDED:
+        case CR_ERR_NET_READ:
+        case CR_ERR_NET_WRITE:
+        case ER_SERVER_SHUTDOWN:
+        case ER_CONNECTION_KILLED:
+        case ER_NET_READ_ERROR:
+        case ER_NET_READ_INTERRUPTED:
+        case ER_NET_ERROR_ON_WRITE:
+        case ER_NET_WRITE_INTERRUPTED:
+        case 4031:  // the server closed an idle connection
+            return true;
+        default:
+            return false;
+    }
+}
+
+bool DatabaseGateway::RunKeptWrites() {
+    while (!kept_.empty()) {
+        const Kept& next = kept_.front();
+        Db::Result r = connection_.Execute(next.sql, std::span<const Db::Value>(next.values), {});
+        if (!r.Ok && Unreachable(r.ErrorCode)) {
+            lastFailure_ = r;
+            return false;
+        }
+        // One the server refuses would be refused again: it is dropped.
+        if (!r.Ok) Log::Error("Error:{}", r.Error);
+        kept_.pop_front();
+        if (kept_.empty()) Log::Info("Database reachable again: every kept write is stored");
+    }
+    return true;
+}
+
 bool DatabaseGateway::Run(std::string_view sql, Values values, const Db::RowHandler& onRow, Db::Result* result) {
-    Db::Result r = connection_.Execute(sql, std::span<const Db::Value>(values.begin(), values.size()), onRow);
+    Db::Result r;
+    if (RunKeptWrites())
+        r = connection_.Execute(sql, std::span<const Db::Value>(values.begin(), values.size()), onRow);
+    else
+        r = lastFailure_;
     if (!r.Ok) Log::Error("Error:{}", r.Error);
     if (result) *result = r;
     return r.Ok;
+}
+
+void DatabaseGateway::Keep(std::string_view sql, Values values) {
+    if (kept_.size() >= maxKept_) {
+        if (kept_.empty()) return;
+        kept_.pop_front();
+        Log::Error("Error:{} writes wait for the database: the oldest is dropped", maxKept_);
+    }
+    kept_.push_back(Kept{std::string(sql), std::vector<Db::Value>(values.begin(), values.end())});
+    Log::Warning("Database unreachable: the write waits until it is back ({} waiting)", kept_.size());
+}
+
+void DatabaseGateway::Write(std::string_view sql, Values values) {
+    Db::Result r;
+    if (!Run(sql, values, {}, &r) && Unreachable(r.ErrorCode)) Keep(sql, values);
 }
 
 std::string DatabaseGateway::RequestStr(std::string_view sql, Values values, std::string_view column) {
@@ -66,9 +127,9 @@ std::int64_t DatabaseGateway::RequestInsert(std::string_view sql, Values values)
     return static_cast<std::int64_t>(r.LastInsertId);
 }
 
-void DatabaseGateway::RequestUpdate(std::string_view sql, Values values) { Run(sql, values); }
+void DatabaseGateway::RequestUpdate(std::string_view sql, Values values) { Write(sql, values); }
 
-void DatabaseGateway::RequestDelete(std::string_view sql, Values values) { Run(sql, values); }
+void DatabaseGateway::RequestDelete(std::string_view sql, Values values) { Write(sql, values); }
 
 std::vector<Sys::Dictionary<std::string, Db::Value>> DatabaseGateway::GetDict(std::string_view sql, Values values) {
     std::vector<Sys::Dictionary<std::string, Db::Value>> rows;

@@ -9,6 +9,7 @@
 #include "platform/reflect/sys_types.h"
 
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <span>
 #include <string>
@@ -19,7 +20,9 @@ class DatabaseGateway {
 public:
     using Values = std::initializer_list<Db::Value>;
 
-    explicit DatabaseGateway(Db::Settings settings) : connection_(std::move(settings)) {}
+    // At most `maxKeptWrites` writes wait for an unreachable server.
+    explicit DatabaseGateway(Db::Settings settings, std::size_t maxKeptWrites = 20000)
+        : connection_(std::move(settings)), maxKept_(maxKeptWrites) {}
 
     Db::Connection& Connection() { return connection_; }
 
@@ -33,6 +36,8 @@ public:
     int RequestExist(std::string_view sql, Values values);
     // The generated ID; 0 on a failure.
     std::int64_t RequestInsert(std::string_view sql, Values values);
+    // Writes whose result nobody waits for: one the server could not be
+    // reached for is kept and run, in order, once it is back (KeptWrites).
     void RequestUpdate(std::string_view sql, Values values);
     void RequestDelete(std::string_view sql, Values values);
 
@@ -69,8 +74,27 @@ public:
     std::vector<Sys::Dictionary<std::string, Db::Value>> GetDict(std::string_view sql, Values values);
 
     // Runs one statement; false (and the log line) on a database error.
+    // Kept writes run first, so a statement never overtakes a write made
+    // before it; while they cannot, nothing else runs.
     bool Run(std::string_view sql, Values values, const Db::RowHandler& onRow = {}, Db::Result* result = nullptr);
 
+    // Writes waiting for the server; past the bound the oldest is dropped.
+    std::size_t KeptWrites() const { return kept_.size(); }
+    // Runs the kept writes that the server takes now; true when none is left.
+    bool RunKeptWrites();
+
 private:
+    struct Kept {
+        std::string sql;
+        std::vector<Db::Value> values;
+    };
+    // Errors that say the server was not reached, not that it refused.
+    static bool Unreachable(unsigned code);
+    void Write(std::string_view sql, Values values);
+    void Keep(std::string_view sql, Values values);
+
     Db::Connection connection_;
+    std::size_t maxKept_;
+    std::deque<Kept> kept_;
+    Db::Result lastFailure_;
 };

@@ -77,6 +77,11 @@ constexpr NamedStatement Table[] = {
      "UPDATE character_characterskills SET slot = ?, level = ? WHERE skill_id = ? AND character_id = ?"},
     {S::InsertSkill, "InsertSkill",
      "INSERT INTO character_characterskills (slot, skill_id, character_id, level) VALUES (?, ?, ?, ?)"},
+    // An update and this insert make one upsert that needs no read first, so
+    // both can wait for an unreachable server and run in order later.
+    {S::InsertSkillIfMissing, "InsertSkillIfMissing",
+     "INSERT INTO character_characterskills (slot, skill_id, character_id, level) SELECT ?, ?, ?, ? FROM DUAL "
+     "WHERE NOT EXISTS (SELECT 1 FROM character_characterskills WHERE skill_id = ? AND character_id = ?)"},
     {S::DeleteSkills, "DeleteSkills", "DELETE FROM character_characterskills WHERE character_id = ?"},
 
     {S::StatisticsOfCharacter, "StatisticsOfCharacter",
@@ -95,6 +100,10 @@ constexpr NamedStatement Table[] = {
     {S::InsertAchievement, "InsertAchievement",
      "INSERT INTO character_characterachievements (achievement_id, character_id, lastLevelRewardTaken) "
      "VALUES (?, ?, ?)"},
+    {S::InsertAchievementIfMissing, "InsertAchievementIfMissing",
+     "INSERT INTO character_characterachievements (achievement_id, character_id, lastLevelRewardTaken) "
+     "SELECT ?, ?, ? FROM DUAL WHERE NOT EXISTS (SELECT 1 FROM character_characterachievements "
+     "WHERE achievement_id = ? AND character_id = ?)"},
     {S::UpdateAchievement, "UpdateAchievement",
      "UPDATE character_characterachievements SET lastLevelRewardTaken = ? WHERE achievement_id = ? AND "
      "character_id = ?"},

@@ -1,6 +1,7 @@
 #include "persistence/requests.h"
 
 #include "platform/http/gzip.h"
+#include "platform/loop/engine.h"
 #include "platform/routine/routines.h"
 
 #include <openssl/evp.h>
@@ -83,14 +84,21 @@ Http::Request MakeRequest(const std::string& url, const std::optional<Http::Fiel
 
 }  // namespace
 
-Requests::Requests() { current = this; }
+Requests::Requests() = default;
 
 Requests::~Requests() {
     if (current == this) current = nullptr;
 }
 
 void Requests::Init() {
+    // Only the registered manager: a duplicate made and dropped by the
+    // registry never takes its place.
+    current = this;
     if (AppController::Instance) Config = AppController::Instance->Config;
+    if (Config) {
+        ParkedSeconds = Config->WebParkedSeconds;
+        if (Config->WebTimeoutSeconds > 0) TimeoutSeconds = Config->WebTimeoutSeconds;
+    }
     Settings = Json::WriteOptions{};
     Settings.camelCase = true;
     Settings.camelCaseDictionaryKeys = true;
@@ -105,11 +113,17 @@ std::string Requests::Root() const {
     return fmt::format("http://{0}/", Config ? Config->ApiAddress : std::string());
 }
 
-Task Requests::RequestRoutineCore(std::string url, std::optional<Http::Fields> form, Deliver deliver, int repeats) {
+Task Requests::RequestRoutineCore(std::string url, std::optional<Http::Fields> form, Deliver deliver, int repeats,
+                                  Failure failure) {
+    const auto fail = [&failure](const std::string& reason) {
+        if (failure) failure(reason);
+    };
     for (;;) {
         Log::Info("{}", url);
         if (repeats <= 0) co_return;
-        Http::ResponsePtr pending = Http::Client::Shared().Send(MakeRequest(url, form));
+        Http::Request request = MakeRequest(url, form);
+        if (current && current->TimeoutSeconds > 0) request.TimeoutSeconds = current->TimeoutSeconds;
+        Http::ResponsePtr pending = Http::Client::Shared().Send(std::move(request));
         co_await Http::Wait(pending);
         Log::Info("try {}", url);
         const Http::Response& response = *pending;
@@ -117,21 +131,34 @@ Task Requests::RequestRoutineCore(std::string url, std::optional<Http::Fields> f
             auto text = BodyText(response);
             if (!text) {
                 Log::Error("Web answer of {} is not valid gzip", url);
+                fail("the web back end's answer is broken");
                 co_return;
             }
             std::string parseError;
             auto answer = Json::Parse(*text, &parseError);
             if (!answer || !answer->is_object()) {
                 Log::Error("Web answer of {} is not a JSON object: {}", url, parseError);
+                fail("the web back end's answer is broken");
                 co_return;
             }
             std::string error;
             if (ErrorText(*answer, error)) {
                 Log::Error("{}", error);
+                fail(error);
                 co_return;
             }
             std::string why;
-            if (deliver && !deliver(*answer, &why)) Log::Error("Web answer of {} does not fit: {}", url, why);
+            if (deliver && !deliver(*answer, &why)) {
+                Log::Error("Web answer of {} does not fit: {}", url, why);
+                fail("the web back end's answer is broken");
+            }
+            co_return;
+        }
+        // The back end refused the request itself: the same request would be
+        // refused again.
+        if (response.Succeeded() && response.Status >= 400 && response.Status < 500) {
+            Log::Error("{}: {}", url, FailureText(response));
+            fail(FailureText(response));
             co_return;
         }
 
@@ -143,10 +170,23 @@ Task Requests::RequestRoutineCore(std::string url, std::optional<Http::Fields> f
 
         std::uint64_t ticket = 0;
         std::shared_ptr<bool> dropped = Park(url, ticket);
-        auto signal = [dropped] { return *dropped || (current && current->Reconnet); };
+        const double bound = current ? current->ParkedSeconds : 0.0;
+        const double deadline = bound > 0 ? Engine::Instance().Time() + bound : -1.0;
+        auto signal = [dropped, deadline] {
+            const bool late = deadline >= 0 && Engine::Instance().Time() >= deadline;
+            return *dropped || (current && current->Reconnet) || late;
+        };
         co_await Until(signal);
-        if (*dropped) co_return;
+        if (*dropped) {
+            fail("no answer from the web back end");
+            co_return;
+        }
         Unpark(ticket);
+        if (!(current && current->Reconnet)) {
+            Log::Warning("Web request gave up waiting for reconnection: {}", url);
+            fail("no answer from the web back end");
+            co_return;
+        }
         current->Reconnet = false;
         repeats = 10;
     }

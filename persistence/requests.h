@@ -32,6 +32,9 @@ class Requests : public IManager {
 public:
     // Hands the parsed answer on; false (with the reason) when it does not fit.
     using Deliver = std::function<bool(const Json::Value& answer, std::string* why)>;
+    // Told why a call ended without reaching its callback (an "error"
+    // answer, a refused or unreadable one, or no answer in time).
+    using Failure = std::function<void(const std::string& reason)>;
 
     Requests();
     ~Requests() override;
@@ -43,6 +46,10 @@ public:
 
     // Calls waiting for Reconnet beyond this many drop the oldest.
     std::size_t MaxParked = 1000;
+    // A parked call fails after this many seconds (0: it waits for ever).
+    double ParkedSeconds = 60.0;
+    // How long one try may take.
+    double TimeoutSeconds = 30.0;
     std::string HashSalt = "соль";
 
     void Init() override;
@@ -50,7 +57,7 @@ public:
     bool Ready() override { return Config.has_value(); }
 
     template <class T, class D>
-    void Request(const std::string& path, const D* data, std::function<void(T)> callback);
+    void Request(const std::string& path, const D* data, std::function<void(T)> callback, Failure failure = {});
     template <class T>
     void Request(const std::string& path, std::nullptr_t, std::function<void(T)> callback) {
         Request<T, int>(path, static_cast<const int*>(nullptr), std::move(callback));
@@ -58,7 +65,7 @@ public:
 
     template <class T>
     static Task RequestRoutine(std::string url, std::optional<Http::Fields> form, std::function<void(T)> callback,
-                               int repeats);
+                               int repeats, Failure failure = {});
 
     // A plain form posted straight to the API root: one try, no "error"
     // check, the answer bound by exact member names (no callback: not read).
@@ -72,7 +79,8 @@ public:
     bool CheckHash(const std::string& usedString, const std::string& hash) const;
 
     // The routine of one call, T erased.
-    static Task RequestRoutineCore(std::string url, std::optional<Http::Fields> form, Deliver deliver, int repeats);
+    static Task RequestRoutineCore(std::string url, std::optional<Http::Fields> form, Deliver deliver, int repeats,
+                                   Failure failure = {});
     static Task PostFormRoutine(std::string url, Http::Fields form, Deliver deliver);
 
     // Calls parked now (after their tries were used up).
@@ -110,19 +118,19 @@ Requests::Deliver MakeDeliver(std::function<void(T)> callback, bool ignoreCase) 
 }  // namespace RequestsDetail
 
 template <class T, class D>
-void Requests::Request(const std::string& path, const D* data, std::function<void(T)> callback) {
+void Requests::Request(const std::string& path, const D* data, std::function<void(T)> callback, Failure failure) {
     std::optional<Http::Fields> form;
     if (data) form = Http::Fields{{"data", Json::ToText(*data, Settings)}};
     std::string root = Root();
     Log::Info("---- {}", root);
-    AppController::Run(RequestRoutine<T>(root + path, std::move(form), std::move(callback), 5));
+    AppController::Run(RequestRoutine<T>(root + path, std::move(form), std::move(callback), 5, std::move(failure)));
 }
 
 template <class T>
 Task Requests::RequestRoutine(std::string url, std::optional<Http::Fields> form, std::function<void(T)> callback,
-                              int repeats) {
+                              int repeats, Failure failure) {
     return RequestRoutineCore(std::move(url), std::move(form), RequestsDetail::MakeDeliver<T>(std::move(callback), true),
-                              repeats);
+                              repeats, std::move(failure));
 }
 
 template <class T>
@@ -149,6 +157,19 @@ void App::Request(const std::string& path, const D* data, std::function<void(T)>
         else Log::Info("-=-=-=-");
     }
     if (auto* requests = App::Manager<Managers::Requests>()) requests->Request<T>(path, data, std::move(callback));
+}
+
+template <class T, class D>
+void App::Request(const std::string& path, const D* data, std::function<void(T)> callback,
+                  std::function<void(const std::string&)> failure) {
+    if constexpr (Reflect::Detail::Reflected<D>) Log::Info("-=-=-=-{}", data ? D::StaticClass().fullName : "");
+    else Log::Info("-=-=-=-");
+    auto* requests = App::Manager<Managers::Requests>();
+    if (!requests) {
+        if (failure) failure("no web API client");
+        return;
+    }
+    requests->Request<T>(path, data, std::move(callback), std::move(failure));
 }
 
 template <class T>

@@ -1,6 +1,11 @@
 #include "client/shell/login_window_controller.h"
 
+#include "core/app.h"
+#include "core/client.h"
+#include "core/messages/sign_in.h"
+#include "core/session_secrets.h"
 #include "persistence/library.h"
+#include "platform/device/preferences.h"
 
 #include <cmath>
 
@@ -9,8 +14,6 @@ namespace Windows {
 std::string LoginWindowController::ServerVersion;
 int LoginWindowController::UpdatePopupShown = 0;
 std::string LoginWindowController::LastError;
-std::string LoginWindowController::StoredPlayer;
-std::string LoginWindowController::StoredSecret;
 std::string LoginWindowController::ReconnectToken;
 std::string LoginWindowController::LastFacebookAnswer;
 std::string LoginWindowController::LastGuest;
@@ -19,6 +22,29 @@ bool LoginWindowController::DownloadComplete = false;
 float LoginWindowController::ProgressFill = 0;
 std::string LoginWindowController::ProgressNum;
 std::string LoginWindowController::ProgressPrc;
+
+std::string LoginWindowController::StoredSecret(const std::string& nickname) {
+    return Device::Preferences::Shared().GetString("secret:" + nickname);
+}
+
+void LoginWindowController::SignIn(const std::string& nickname, const std::optional<std::string>& facebookRefer) {
+    auto& preferences = Device::Preferences::Shared();
+    std::string secret = StoredSecret(nickname);
+    if (secret.empty()) {
+        secret = SessionSecrets::RandomHex(32);
+        if (secret.empty()) {
+            LastError = "no random source for the secret";
+            return;
+        }
+        preferences.SetString("secret:" + nickname, secret);
+    }
+    preferences.SetString("player", nickname);
+    LoginByNicknameCommand command;
+    command.Login = nickname;
+    command.FacebookRefer = facebookRefer;
+    command.Secret = secret;
+    if (auto* client = App::Client()) client->Send(command);
+}
 
 void LoginWindowController::ReceiveFacebookAns(const std::string& ans, const std::string& guest) {
     LastFacebookAnswer = ans;

@@ -2,6 +2,7 @@
 // The login window as the sign-in events and the image cache use it. Only
 // what they call so far; the login window itself comes with the client shell.
 
+#include <optional>
 #include <string>
 
 namespace Windows {
@@ -16,10 +17,15 @@ public:
     // The last refused sign-in, shown on the window.
     static std::string LastError;
 
-    // The preference store's entries the sign-in writes: the nickname with
-    // its secret, and the session's reconnect token.
-    static std::string StoredPlayer;
-    static std::string StoredSecret;
+    // Signs in by nickname: the first sign-in of a nickname on this device
+    // makes its secret (256 random bits) and keeps it in the preference
+    // store before anything is sent, so a lost answer loses nothing; later
+    // ones send the kept secret. Stores the nickname as "player".
+    static void SignIn(const std::string& nickname, const std::optional<std::string>& facebookRefer = std::nullopt);
+    // The secret kept for a nickname ("" when none), under "secret:" + nickname.
+    static std::string StoredSecret(const std::string& nickname);
+
+    // The session's reconnect token.
     static std::string ReconnectToken;
     static std::string LastFacebookAnswer;
     static std::string LastGuest;

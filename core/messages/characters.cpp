@@ -14,6 +14,7 @@
 #include "core/messages/progression.h"
 #include "core/messages/session_notices.h"
 #include "core/messages/sign_in.h"
+#include "core/names.h"
 #include "core/players.h"
 #include "core/scheduler.h"
 #include "diagnostics/analytics_controller.h"
@@ -44,6 +45,9 @@ using EquipMap = Characters::EquipMap;
 namespace {
 
 Managers::Players* Players() { return App::Manager<Managers::Players>(); }
+
+// The name error the other name rules leave free.
+constexpr int BadNameError = 3;
 
 std::shared_ptr<Entites::Account> AccountOf(const Net::ConnectionPtr& sender) {
     auto* players = Players();
@@ -254,11 +258,16 @@ void AddCharCommand::Execute(const Net::ConnectionPtr& sender) {
     if (!account || !chr) return;
     accId = account->ID;
     if (account->Characters.size() >= Characters::MaxCharacters) return;
-    if (auto error = Characters::CheckName(chr->Name)) {
+    const std::string typed = Names::Normalize(chr->Name);
+    if (auto error = Characters::CheckName(typed)) {
         Characters::Send(sender, ReceiveErrorEvent(*error));
         return;
     }
-    std::string name = Characters::NormalizeName(chr->Name);
+    std::string name = Characters::NormalizeName(typed);
+    if (Names::Problem(name, true) || Names::MixesScripts(name)) {
+        Characters::Send(sender, ReceiveErrorEvent(BadNameError));
+        return;
+    }
     // The chat shows "System" as the server's own sender.
     auto* db = Get<Managers::Database>();
     if (name.empty() || Characters::IsReservedName(name) || (db && db->GetCharacterByName(name))) {

@@ -14,6 +14,10 @@
 // Runs on the server, with the connection the command came from.
 class ICommand : public Reflect::Object {
 public:
+    // Carried by every command class, so the server's reader can refuse a
+    // payload whose root is anything else before building it.
+    static constexpr std::uint32_t ReflectTags = 1;
+
     virtual void Execute(const Net::ConnectionPtr& connection) = 0;
 };
 

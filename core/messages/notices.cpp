@@ -75,7 +75,7 @@ void ReceiveErrorEvent::Execute() {
     CreationPreloader::CharacterError(text->GetText());
 }
 
-void ErrorLogEvent::Execute() { ::Log::Error(Log); }
+void ErrorLogEvent::Execute() { ::Log::Error("{}", Log); }
 
 void ForceReconnectEvent::Execute() {
     Log::Info("FORCE RECONNECT EVENT");

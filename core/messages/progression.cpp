@@ -151,12 +151,6 @@ void UpgradeSkillCommand::Execute(const Net::ConnectionPtr& sender) {
     if (highest < 0) return;
     if (entry && entry->Level >= highest) return;
     int cost = ch.GetSkillUpgradeCost(Skill);
-    if (!entry || entry->Level == 0) {
-        auto added = std::make_shared<Models::SkillInfo>();
-        added->Skill = Skill;
-        ch.Skills().push_back(added);
-        entry = added.get();
-    }
     if (!PrerequisitesMet(*definition, ch)) return;
     int currency = definition->Currency;
     int available = 0;
@@ -178,6 +172,14 @@ void UpgradeSkillCommand::Execute(const Net::ConnectionPtr& sender) {
             return;
         else if (currency == 91 && !ch.ChangeCrystal(-cost))
             return;
+    }
+    // A new entry joins the list only after the checks and the payment, so
+    // a refused upgrade leaves the list as it was.
+    if (!entry) {
+        auto added = std::make_shared<Models::SkillInfo>();
+        added->Skill = Skill;
+        ch.Skills().push_back(added);
+        entry = added.get();
     }
     bool wasNew = entry->Level == 0;
     entry->Level += 1;

@@ -7,6 +7,7 @@
 #include "client/shell/login_window_controller.h"
 #include "client/widgets/battle_chat_panel_widget_view.h"
 #include "core/app.h"
+#include "core/check_file.h"
 #include "core/client.h"
 #include "core/players.h"
 #include "core/scheduler.h"
@@ -24,7 +25,6 @@
 
 #include <charconv>
 #include <cmath>
-#include <fstream>
 
 namespace {
 
@@ -49,6 +49,22 @@ std::optional<std::array<int, 3>> ParseVersion(const std::string& text) {
 }
 
 std::string Flag(bool value) { return value ? "True" : "False"; }
+
+// A provider reference goes to an account only with the provider's word for
+// it, and never away from the account that holds it.
+bool ReferMayBeBound(Managers::Database& db, const std::string& account, const std::string& refer,
+                     const std::string& token) {
+    if (!SocialSignIn::Verifier().Verify(refer, token, true, false, false)) {
+        Log::Info("FACEBOOK DEBUG: refer update refused: not verified for {}", account);
+        return false;
+    }
+    const std::string owner = db.GetUserByFacebookRefer(refer);
+    if (!owner.empty() && owner != account) {
+        Log::Info("FACEBOOK DEBUG: refer update refused: {} is bound to another account", refer);
+        return false;
+    }
+    return true;
+}
 
 }  // namespace
 
@@ -104,21 +120,13 @@ void CheckFacebookCommand::Execute(const Net::ConnectionPtr& sender) {
     std::string bound;
     if (verified && db) bound = db->GetUserByFacebookRefer(external);
 
-    {
-        std::ofstream check("login_check.txt", std::ios::trunc);
-        check << "W:" << external << "\n"
-              << "P:" << stored << "\n"
-              << "A:" << auth << "\n"
-              << "F:" << Flag(isFb) << "\n"
-              << "G:" << Flag(isGp) << "\n"
-              << "AP:" << Flag(isAp) << "\n"
-              << "C:" << bound << "\n";
-    }
     if (!players) return;
     if (!verified) {
         players->SignInRefused(sender, "social sign-in refused");
         return;
     }
+    CheckFile::Write(sender, {{"W", external}, {"P", stored}, {"A", auth}, {"F", Flag(isFb)}, {"G", Flag(isGp)},
+                              {"AP", Flag(isAp)}, {"C", bound}});
 
     if (!bound.empty()) {
         Log::Info("{}", bound);
@@ -156,7 +164,7 @@ void CheckFacebookCommand::Execute(const Net::ConnectionPtr& sender) {
         answer.guest = guest;
         answer.ans = external;
         Send(sender, answer);
-        players->LoginByNickname(sender, guest, std::nullopt, external, isFb, isGp, isAp, "");
+        players->LoginByNickname(sender, guest, std::nullopt, external, isFb, isGp, isAp, proof);
         return;
     }
 
@@ -180,8 +188,9 @@ void LoginUpdateRefer::Execute(const Net::ConnectionPtr& sender) {
         return;
     }
     if (fbRefer.value_or("").empty()) return;
-    if (auto* db = App::Manager<Managers::Database>())
-        db->UpdateFBreferByNick(account->Name, *fbRefer, true, false, false);
+    auto* db = App::Manager<Managers::Database>();
+    if (!db || !ReferMayBeBound(*db, account->Name, *fbRefer, token.value_or(""))) return;
+    db->UpdateFBreferByNick(account->Name, *fbRefer, true, false, false);
 }
 
 void PushTokenReceiveCommand::Execute(const Net::ConnectionPtr& sender) {
@@ -206,6 +215,8 @@ void LogoutCommand::Execute(const Net::ConnectionPtr& sender) {
     if (auto* inventories = App::Manager<Managers::Properties>()) inventories->RemoveHolder(account->ID, characterId);
     if (auto* statistics = App::Manager<Managers::Statistics>()) statistics->RemoveHolder(account->ID, characterId);
     if (auto* pve = App::Manager<Managers::PvE>()) pve->RemoveHolder(account->ID, characterId);
+    // The next user of the device must sign in again.
+    players->EndSession(sender);
     Send(sender, LogoutEvent());
 }
 
@@ -248,10 +259,6 @@ void CheckLoggy::Execute() { AnalyticsController::PlayerLogin(login.value_or("")
 void LoggedEvent::Execute() {
     auto* lobby = App::Manager<Managers::Lobby>();
     if (AccName && !AccName->empty() && lobby) lobby->AccName = *AccName;
-    if (AccName && Secret && !Secret->empty()) {
-        Windows::LoginWindowController::StoredPlayer = *AccName;
-        Windows::LoginWindowController::StoredSecret = *Secret;
-    }
     // Kept for the reconnection, which must present it to resume the session.
     if (ReconnectToken) Windows::LoginWindowController::ReconnectToken = *ReconnectToken;
     Log::Info("222222222 {}", AccName.value_or(""));

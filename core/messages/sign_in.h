@@ -18,13 +18,16 @@ class LoginByNicknameRequest {
 public:
     std::optional<std::string> Nickname;
     std::optional<std::string> FacebookRefer;
-    // The account's secret; empty for a nickname that has no account yet.
+    // The secret the client made for the nickname: an account made now
+    // keeps it, an existing one must match it.
     std::optional<std::string> Secret;
+    // False once the sender's address has made its share of new accounts.
+    bool MayCreate = true;
 
     void Execute(const Net::ConnectionPtr& sender);
 
     REFLECT(LoginByNicknameRequest, "Models.LoginByNicknameRequest", PROPERTY(Nickname), PROPERTY(FacebookRefer),
-            PROPERTY(Secret))
+            PROPERTY(Secret), PROPERTY(MayCreate))
 };
 
 class LoginRequest {
@@ -35,16 +38,16 @@ public:
     REFLECT(LoginRequest, "Models.LoginRequest", PROPERTY(Username), PROPERTY(Password))
 };
 
-// The sign-in answer of the web back end: the account, the secret of an
-// account it has just made, and why it refused the proof when it did.
+// The sign-in answer of the web back end: the account, whether this call
+// made it, and why it refused the proof when it did.
 class LoginResponce {
 public:
     std::string Error;
     std::shared_ptr<Models::Account> Data;
-    std::string Secret;
+    bool Created = false;
     std::string Refused;
 
-    REFLECT(LoginResponce, "Models.LoginResponce", PROPERTY(Error), PROPERTY(Data), PROPERTY(Secret),
+    REFLECT(LoginResponce, "Models.LoginResponce", PROPERTY(Error), PROPERTY(Data), PROPERTY(Created),
             PROPERTY(Refused))
 };
 
@@ -74,7 +77,7 @@ class LoginByNicknameCommand : public ICommand {
 public:
     std::optional<std::string> Login;
     std::optional<std::string> FacebookRefer;
-    // The secret the first sign-in of the nickname handed out.
+    // The secret the client made for the nickname and keeps.
     std::optional<std::string> Secret;
 
     void Execute(const Net::ConnectionPtr& sender) override;
@@ -99,9 +102,9 @@ public:
     bool isFb = false;
     bool isGp = false;
     bool isAp = false;
-    // The provider's token for `who`, and the secret of the stored account
-    // name the client offers (`player` or `autho`); properties, so the
-    // traffic log leaves them out.
+    // The provider's token for `who`, and the secret the client keeps for
+    // the stored account name it offers (`player` or `autho`) or has made
+    // for a new guest; properties, so the traffic log leaves them out.
     std::optional<std::string> token;
     std::optional<std::string> secret;
 
@@ -130,7 +133,7 @@ public:
 class LoggedEvent : public IEvent {
 public:
     std::optional<std::string> AccName;
-    // Set only when the sign-in made the account: the client keeps it.
+    // Stays on the wire and empty: the client makes the secret and keeps it.
     std::optional<std::string> Secret;
     // This session's token, which a reconnection must show.
     std::optional<std::string> ReconnectToken;
@@ -139,7 +142,7 @@ public:
     REFLECT(LoggedEvent, "LoggedEvent", FIELD(AccName), FIELD(Secret), FIELD(ReconnectToken))
 };
 
-// A refused sign-in: no session was made.
+// A refused or failed sign-in: no session was made, and `error` says why.
 class LoginErrorEvent : public IEvent {
 public:
     std::optional<std::string> error;
@@ -177,9 +180,11 @@ class LoginUpdateRefer : public ICommand {
 public:
     std::optional<std::string> nick;
     std::optional<std::string> fbRefer;
+    // The provider's token for `fbRefer`.
+    std::optional<std::string> token;
 
     void Execute(const Net::ConnectionPtr& sender) override;
-    REFLECT(LoginUpdateRefer, "LoginUpdateRefer", PROPERTY(nick), PROPERTY(fbRefer))
+    REFLECT(LoginUpdateRefer, "LoginUpdateRefer", PROPERTY(nick), PROPERTY(fbRefer), PROPERTY(token))
 };
 
 class PushTokenReceiveCommand : public ICommand {

@@ -1,6 +1,7 @@
 #include "platform/log/log.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 
 namespace Log {
@@ -116,6 +117,73 @@ int Capture::Count(std::string_view text) const {
 void Capture::Clear() {
     std::lock_guard lock(collector_->mutex);
     collector_->entries.clear();
+}
+
+}  // namespace Log
+
+namespace Log {
+
+namespace {
+
+// Invisible format characters that can reorder or hide text on a screen.
+bool Hidden(std::uint32_t c) {
+    return (c >= 0x80 && c <= 0x9f) || c == 0x061c || (c >= 0x200b && c <= 0x200f) ||
+           (c >= 0x2028 && c <= 0x202e) || (c >= 0x2060 && c <= 0x2069) || c == 0xfeff;
+}
+
+// The length of the UTF-8 sequence at `i` and its code point; 0 when broken.
+std::size_t Sequence(std::string_view text, std::size_t i, std::uint32_t& code) {
+    const auto b = static_cast<unsigned char>(text[i]);
+    std::size_t length = b >= 0xf0 && b <= 0xf4 ? 4 : b >= 0xe0 ? 3 : b >= 0xc2 && b < 0xe0 ? 2 : 0;
+    if (b >= 0xf5) length = 0;
+    if (length == 0 || i + length > text.size()) return 0;
+    code = b & (0x7f >> length);
+    for (std::size_t k = 1; k < length; ++k) {
+        const auto c = static_cast<unsigned char>(text[i + k]);
+        if ((c & 0xc0) != 0x80) return 0;
+        code = (code << 6) | (c & 0x3f);
+    }
+    const std::uint32_t least[] = {0, 0, 0x80, 0x800, 0x10000};
+    if (code < least[length] || code > 0x10ffff || (code >= 0xd800 && code <= 0xdfff)) return 0;
+    return length;
+}
+
+}  // namespace
+
+std::string Escape(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size();) {
+        const auto b = static_cast<unsigned char>(text[i]);
+        if (b < 0x80) {
+            switch (b) {
+                case '\n': out += "\\n"; break;
+                case '\r': out += "\\r"; break;
+                case '\t': out += "\\t"; break;
+                case '\\': out += "\\\\"; break;
+                default:
+                    if (b < 0x20 || b == 0x7f)
+                        out += fmt::format("\\x{:02x}", b);
+                    else
+                        out += static_cast<char>(b);
+            }
+            ++i;
+            continue;
+        }
+        std::uint32_t code = 0;
+        const std::size_t length = Sequence(text, i, code);
+        if (length == 0) {
+            out += fmt::format("\\x{:02x}", b);
+            ++i;
+        } else {
+            if (Hidden(code))
+                out += fmt::format("\\u{:04x}", code);
+            else
+                out.append(text.substr(i, length));
+            i += length;
+        }
+    }
+    return out;
 }
 
 }  // namespace Log

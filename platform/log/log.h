@@ -8,6 +8,7 @@
 #include <mutex>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 namespace Log {
@@ -34,17 +35,44 @@ inline void Info(std::string_view text) { Write(Level::Info, text); }
 inline void Warning(std::string_view text) { Write(Level::Warning, text); }
 inline void Error(std::string_view text) { Write(Level::Error, text); }
 
+// The text with its control and invisible format characters written out
+// ("\n", "\t", "\x01", "\u202e"), backslashes doubled and broken UTF-8
+// bytes as "\xff", so no value can start a line of its own or hide one.
+std::string Escape(std::string_view text);
+
+namespace Detail {
+// Texts and characters are escaped; every other value is formatted as it is.
+template <class T>
+decltype(auto) Safe(const T& value) {
+    using U = std::remove_cvref_t<T>;
+    if constexpr (std::is_same_v<U, std::string> || std::is_same_v<U, std::string_view> ||
+                  std::is_same_v<std::decay_t<U>, const char*> || std::is_same_v<std::decay_t<U>, char*>)
+        return Escape(value);
+    else if constexpr (std::is_same_v<U, char>)
+        return Escape(std::string_view(&value, 1));
+    else
+        return (value);
+}
+
+// The format was checked against the arguments where it was written.
+template <class... Args>
+std::string Format(fmt::string_view format, const Args&... args) {
+    return fmt::vformat(format, fmt::make_format_args(Safe(args)...));
+}
+}  // namespace Detail
+
+// Every value interpolated into a line is escaped (Escape).
 template <class... Args>
 void Info(fmt::format_string<Args...> format, Args&&... args) {
-    Write(Level::Info, fmt::format(format, std::forward<Args>(args)...));
+    Write(Level::Info, Detail::Format(fmt::string_view(format), args...));
 }
 template <class... Args>
 void Warning(fmt::format_string<Args...> format, Args&&... args) {
-    Write(Level::Warning, fmt::format(format, std::forward<Args>(args)...));
+    Write(Level::Warning, Detail::Format(fmt::string_view(format), args...));
 }
 template <class... Args>
 void Error(fmt::format_string<Args...> format, Args&&... args) {
-    Write(Level::Error, fmt::format(format, std::forward<Args>(args)...));
+    Write(Level::Error, Detail::Format(fmt::string_view(format), args...));
 }
 
 // Appends every line to a file; the file is opened once and flushed per line

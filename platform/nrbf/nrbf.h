@@ -32,9 +32,14 @@ struct Settings {
     std::size_t maxArrayLength = 1u << 20;
     std::size_t maxStringBytes = 1u << 20;
     std::size_t maxElements = 1u << 22;   // elements of all arrays together, and objects bound
-    // Memory the built graph may take for its strings and container storage:
-    // references let a small payload repeat one large record many times.
+    // Memory the built graph may take for its objects, strings and container
+    // storage: references let a small payload repeat one large record many
+    // times.
     std::size_t maxBoundBytes = 64u << 20;
+    // When not 0, a payload is read only if its first record is the root and
+    // names a registered class carrying all these tags (Reflect::ClassInfo);
+    // checked before the rest is parsed, so nothing else is built.
+    std::uint32_t rootTags = 0;
     // A graph whose shared pointers form a cycle can never be freed, so the
     // reader refuses one unless the caller breaks such cycles itself.
     bool allowCycles = false;

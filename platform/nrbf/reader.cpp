@@ -214,6 +214,7 @@ public:
         if (U8() != static_cast<std::uint8_t>(RecordType::SerializedStreamHeader))
             Fail("the payload does not start with a serialisation header");
         const std::int32_t root = I32();
+        root_ = root;
         I32();  // header id
         const std::int32_t major = I32();
         const std::int32_t minor = I32();
@@ -313,6 +314,7 @@ private:
             case RecordType::SystemClassWithMembersAndTypes: {
                 const std::int32_t id = I32();
                 const std::uint32_t meta = ClassMetadata(id, type == static_cast<std::uint8_t>(RecordType::ClassWithMembersAndTypes));
+                CheckRoot(id, t_.metas[meta].name);
                 return ClassValues(id, meta, depth);
             }
             case RecordType::ClassWithId: {
@@ -320,12 +322,14 @@ private:
                 const std::int32_t metaId = I32();
                 const std::uint32_t* meta = t_.metaIds.Find(metaId);
                 if (!meta) Fail(fmt::format("record {} refers to unknown class metadata {}", id, metaId));
+                CheckRoot(id, t_.metas[*meta].name);
                 return ClassValues(id, *meta, depth);
             }
             case RecordType::BinaryObjectString: {
                 Node node;
                 node.kind = NodeKind::String;
                 node.id = I32();
+                CheckRoot(node.id, {});
                 const std::string_view s = Text(settings_.maxStringBytes);
                 node.first = static_cast<std::uint32_t>(s.data() - reinterpret_cast<const char*>(data_.data()));
                 node.count = static_cast<std::uint32_t>(s.size());
@@ -333,6 +337,7 @@ private:
             }
             case RecordType::ArraySinglePrimitive: {
                 const std::int32_t id = I32();
+                CheckRoot(id, {});
                 const std::int32_t length = Count("array length", settings_.maxArrayLength);
                 const std::uint8_t code = U8();
                 return PrimitiveArray(id, length, code);
@@ -340,11 +345,13 @@ private:
             case RecordType::ArraySingleObject:
             case RecordType::ArraySingleString: {
                 const std::int32_t id = I32();
+                CheckRoot(id, {});
                 const std::int32_t length = Count("array length", settings_.maxArrayLength);
                 return ValueArray(id, length, depth);
             }
             case RecordType::BinaryArray: {
                 const std::int32_t id = I32();
+                CheckRoot(id, {});
                 const std::uint8_t shape = U8();
                 if (shape != 0) Fail(fmt::format("array shape {} is not supported", shape));
                 if (I32() != 1) Fail("arrays of more than one dimension are not supported");
@@ -385,6 +392,20 @@ private:
             default: break;
         }
         return m;
+    }
+
+    // With root tags set, the first record must be the root and name a class
+    // carrying them: a payload of any other kind is refused before its
+    // values are parsed, let alone built.
+    void CheckRoot(std::int32_t id, std::string_view className) {
+        if (rootChecked_ || settings_.rootTags == 0) return;
+        rootChecked_ = true;
+        if (id != root_) Fail("the first record is not the root");
+        if (className.empty()) Fail("the root record is not an object");
+        const ClassInfo* cls = Reflect::FindClass(className);
+        if (!cls) Fail("unknown root class '" + Printable(className) + "'");
+        if ((cls->tags & settings_.rootTags) != settings_.rootTags)
+            Fail("class '" + cls->fullName + "' is not accepted as the root");
     }
 
     void KnownLibrary(std::int32_t id) {
@@ -573,6 +594,8 @@ private:
     const Settings& settings_;
     Tables& t_;
     std::size_t pos_ = 0;
+    std::int32_t root_ = 0;
+    bool rootChecked_ = false;
     std::size_t records_ = 0;
     std::size_t elements_ = 0;
     std::vector<std::uint8_t> typeScratch_;
@@ -589,6 +612,7 @@ public:
         const ClassInfo* cls = Reflect::FindClass(name);
         if (!cls) Fail("unknown class '" + Printable(name) + "'");
         if (!cls->isObject || !cls->createShared || cls->valueType) Fail("class '" + cls->fullName + "' cannot be created by name");
+        Spend(cls->size);
         std::shared_ptr<Reflect::Object> object = cls->createShared();
         EnsureMemo();
         t_.memo[index].object = object;
@@ -928,6 +952,7 @@ private:
             if (!cls) Fail(Context() + "unknown class '" + Printable(name) + "'");
             if (!cls->IsA(*element.Class())) Fail(Context() + "class '" + cls->fullName + "' is not a " + element.Class()->fullName);
             if (!cls->createShared) Fail(Context() + "class '" + cls->fullName + "' cannot be created by name");
+            Spend(cls->size);
             std::shared_ptr<Reflect::Object> object = cls->createShared();
             t_.memo[node].object = object;
             t.assignObject(dst, object);
@@ -936,6 +961,7 @@ private:
             t_.nodes[node].binding = false;
             return;
         }
+        if (element.kind == Kind::Object) Spend(element.Class()->size);
         void* target = t.emplace(dst);
         if (!target) Fail(Context() + "cannot create " + std::string(element.name));
         t_.memo[node].plain = t.share(dst);
@@ -984,6 +1010,7 @@ private:
             }
             return;
         }
+        if (IsStringLike(element)) CheckStrings(node, count);
         std::uint32_t i = 0;
         for (std::uint32_t k = 0; k < node.count && i < count; ++k) {
             const Value v = t_.values[node.first + k];
@@ -996,6 +1023,26 @@ private:
             Bind(v, element, t.at(dst, i), depth + 1);
             ++i;
         }
+    }
+
+    // The strings an array names, added up before any is built: many items
+    // naming one long string fail here, not after building a limit's worth.
+    void CheckStrings(const Node& array, std::uint32_t count) {
+        std::size_t bytes = 0;
+        for (std::uint32_t k = 0; k < array.count && k < count; ++k) {
+            const Value& v = t_.values[array.first + k];
+            const std::uint32_t* index = nullptr;
+            std::uint32_t direct = 0;
+            if (v.tag == Tag::Node) {
+                direct = static_cast<std::uint32_t>(v.bits);
+                index = &direct;
+            } else if (v.tag == Tag::Reference) {
+                index = t_.nodeIds.Find(static_cast<std::int32_t>(v.bits));
+            }
+            if (index && t_.nodes[*index].kind == NodeKind::String) bytes += t_.nodes[*index].count;
+        }
+        if (spent_ + bytes > settings_.maxBoundBytes)
+            Fail(fmt::format("the payload would build more than {} bytes", settings_.maxBoundBytes));
     }
 
     void BindDictionary(const Value& v, const TypeInfo& t, void* dst, std::size_t depth) {

@@ -135,6 +135,12 @@ struct ClassInfo {
     std::shared_ptr<Object> (*createShared)() = nullptr;  // Object-derived only
     void* (*toObject)(void*) = nullptr;   // T* to Object* (Object-derived only)
     void* (*fromObject)(Object*) = nullptr;  // Object* to T* or null
+    // What one object takes before its strings and containers.
+    std::size_t size = 0;
+    // Marks the class inherits from a base declaring
+    // `static constexpr std::uint32_t ReflectTags`, so a reader can tell
+    // what kind of class a name stands for without making one.
+    std::uint32_t tags = 0;
 
     const ClassInfo* Base() const { return baseFn ? baseFn() : nullptr; }
     const TypeInfo& Type() const { return *typeFn(); }
@@ -381,6 +387,8 @@ ClassInfo MakeClass(std::string_view fullName, bool valueType, std::vector<Field
     c.fields = std::move(fields);
     c.valueType = valueType;
     c.typeFn = [] { return &TypeOf<T>(); };
+    c.size = sizeof(T);
+    if constexpr (requires { T::ReflectTags; }) c.tags = T::ReflectTags;
     if constexpr (std::is_base_of_v<Object, T>) {
         c.isObject = true;
         c.toObject = [](void* p) -> void* { return static_cast<Object*>(static_cast<T*>(p)); };

@@ -133,13 +133,9 @@ TEST_F(HostSessionTest, SigningInAgainForgetsTheRoomLoadAndLeavesTheLevelRun) {
     run->Acc1 = account;  // the account plays the run as the first ally
     pve->levels.push_back(run);
     InBattle();
-    std::string secret = Windows::LoginWindowController::StoredSecret;
-    ASSERT_FALSE(secret.empty());
+    ASSERT_FALSE(Windows::LoginWindowController::StoredSecret("Guest_session").empty());
     App::Manager<Managers::Lobby>()->AccName.reset();
-    LoginByNicknameCommand again;
-    again.Login = "Guest_session";
-    again.Secret = secret;
-    App::Client()->Send(again);
+    Windows::LoginWindowController::SignIn("Guest_session");
     ASSERT_TRUE(RunUntil([] { return App::Manager<Managers::Lobby>()->AccName.has_value(); }));
     EXPECT_EQ(pve->curQueryRooms.count(account->ID), 0u);
     EXPECT_TRUE(App::Manager<Managers::Battles>()->Proxies.empty());

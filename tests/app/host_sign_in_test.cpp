@@ -10,6 +10,7 @@
 #include "core/client.h"
 #include "core/managers_container.h"
 #include "core/messages/account.h"
+#include "core/messages/characters.h"
 #include "core/messages/sign_in.h"
 #include "core/players.h"
 #include "core/roles.h"
@@ -68,102 +69,241 @@ protected:
 
     // The signed-in account's name as the client's lobby holds it.
     std::string AccName() const { return lobby->AccName.value_or(""); }
-    void ForgetSignIn() {
-        lobby->AccName.reset();
-        ClientShell::Reset();
-    }
 
     std::unique_ptr<EventPeer> second;
     Managers::Lobby* lobby = nullptr;
     Log::Capture log;
 };
 
-TEST_F(HostSignInTest, AGuestGetsASessionAndASecretThenSignsInAgainWithIt) {
+TEST_F(HostSignInTest, AGuestSignsInWithTheSecretItsClientMadeThenAgainWithIt) {
     std::string analyticsAtSession = "none";
     auto sub = Players().OnAddConnection.Add(
         [&](const Net::ConnectionPtr&) { analyticsAtSession = AnalyticsController::userId; });
-    LoginByNicknameCommand first;
-    first.Login = "Guest_abc123";
-    App::Client()->Send(first);
+    LoginWindowController::SignIn("Guest_abc123");
     ASSERT_TRUE(RunUntil([&] { return !AccName().empty(); }));
     Players().OnAddConnection.Remove(sub);
     EXPECT_EQ(AccName(), "Guest_abc123");
-    EXPECT_EQ(LoginWindowController::StoredPlayer, "Guest_abc123");
-    EXPECT_GE(LoginWindowController::StoredSecret.size(), 32u);  // at least 128 bits
+    const std::string secret = LoginWindowController::StoredSecret("Guest_abc123");
+    EXPECT_GE(secret.size(), 32u);  // at least 128 bits
     EXPECT_FALSE(LoginWindowController::ReconnectToken.empty());
     EXPECT_EQ(CanvasController::Screen, "Creation");
     ASSERT_EQ(Players().players.size(), 1u);
     // The analytics ID arrived before the answer made the session.
     EXPECT_EQ(analyticsAtSession, "Guest_abc123");
-    // Only a salted hash is stored.
-    EXPECT_EQ(Scalar("SELECT COUNT(*) FROM webapi_secret WHERE hash = ?", {LoginWindowController::StoredSecret}), 0);
-    EXPECT_EQ(Scalar("SELECT COUNT(*) FROM webapi_secret"), 1);
+    // Only a salted hash is stored, and no log line shows the secret.
+    EXPECT_EQ(Scalar("SELECT COUNT(*) FROM webapi_nick_secret WHERE hash = ?", {secret}), 0);
+    EXPECT_EQ(Scalar("SELECT COUNT(*) FROM webapi_nick_secret"), 1);
+    for (const auto& line : log.Lines()) EXPECT_EQ(line.find(secret), std::string::npos) << line;
 
-    std::string secret = LoginWindowController::StoredSecret;
     std::string firstToken = LoginWindowController::ReconnectToken;
-    ForgetSignIn();
-    LoginByNicknameCommand again;
-    again.Login = "Guest_abc123";
-    again.Secret = secret;
-    App::Client()->Send(again);
+    lobby->AccName.reset();
+    LoginWindowController::SignIn("Guest_abc123");
     ASSERT_TRUE(RunUntil([&] { return !AccName().empty(); }));
-    EXPECT_TRUE(LoginWindowController::StoredSecret.empty());  // handed out once only
+    EXPECT_EQ(LoginWindowController::StoredSecret("Guest_abc123"), secret);
     EXPECT_NE(LoginWindowController::ReconnectToken, firstToken);
     EXPECT_FALSE(LoginWindowController::ReconnectToken.empty());
     EXPECT_EQ(Players().players.size(), 1u);
 }
 
 TEST_F(HostSignInTest, ASecondClientWithoutTheSecretGetsNoSession) {
-    LoginByNicknameCommand first;
-    first.Login = "Owner";
-    App::Client()->Send(first);
+    LoginWindowController::SignIn("Owner");
     ASSERT_TRUE(RunUntil([&] { return !AccName().empty(); }));
     auto owner = Players().players.at(0);
     auto ownerConnection = owner->Connection;
     auto ownerAccount = owner->Account;
 
     EventPeer& thief = Second();
-    for (const char* guess : {"", "0123456789abcdef0123456789abcdef"}) {
+    const std::pair<std::string, std::string> tries[] = {
+        {std::string(64, 'a'), "wrong secret"},
+        {std::string(64, 'b'), "too many sign-in attempts, try again later"},
+    };
+    for (const auto& [guess, answer] : tries) {
         LoginByNicknameCommand steal;
         steal.Login = "Owner";
         steal.Secret = guess;
         thief.events.clear();
         thief.Send(steal);
         ASSERT_TRUE(RunUntil([&] { return thief.Last<LoginErrorEvent>() != nullptr; })) << guess;
+        EXPECT_EQ(thief.Last<LoginErrorEvent>()->error, answer);
         EXPECT_EQ(thief.Last<LoggedEvent>(), nullptr);
     }
     ASSERT_EQ(Players().players.size(), 1u);
     EXPECT_EQ(Players().players[0]->Connection, ownerConnection);
     EXPECT_EQ(Players().players[0]->Account, ownerAccount);
-    // The second refusal came at once, without asking the back end.
-    EXPECT_TRUE(log.ContainsPart("too many sign-in attempts"));
 }
 
-TEST_F(HostSignInTest, AnErrorAnswerMakesNoSession) {
-    webapi->Control("error?kind=string");
-    LoginByNicknameCommand command;
-    command.Login = "Errored";
-    App::Client()->Send(command);
+TEST_F(HostSignInTest, WrongSecretsSlowTheirAddressAndNewAccountsAreCappedByAddress) {
+    Root().Config.SignInNewAccountsPerHour = 2;
+    EventPeer& peer = Second();
+    auto signIn = [&](EventPeer& from, const std::string& name, const std::string& secret) {
+        LoginByNicknameCommand command;
+        command.Login = name;
+        command.Secret = secret;
+        from.events.clear();
+        from.Send(command);
+        RunUntil([&] { return from.Last<LoginErrorEvent>() || from.Last<LoggedEvent>(); });
+        auto error = from.Last<LoginErrorEvent>();
+        return error ? error->error.value_or("?") : std::string("signed in");
+    };
+    EXPECT_EQ(signIn(peer, "First", std::string(64, '1')), "signed in");
+    EXPECT_EQ(signIn(peer, "Second", std::string(64, '2')), "signed in");
+    EXPECT_EQ(signIn(peer, "Third", std::string(64, '3')), "too many new accounts from this address, try again later");
+    EXPECT_EQ(signIn(peer, "First", std::string(64, '1')), "signed in");
+    EXPECT_EQ(Scalar("SELECT COUNT(*) FROM auth_user WHERE username = 'Third'"), 0);
+
+    // A wrong secret on one connection slows the next try from another
+    // connection of the same address, before the back end is asked.
+    EXPECT_EQ(signIn(peer, "Second", std::string(64, '9')), "wrong secret");
+    EventPeer other(Root().Network().GetServer().ListeningPort());
+    other.StartClient();
+    Frames(3);
+    EXPECT_EQ(signIn(other, "Second", std::string(64, '2')), "too many sign-in attempts, try again later");
+    other.StopClient();
+    Frames(2);
+}
+
+TEST_F(HostSignInTest, EveryFailedSignInIsAnswered) {
+    App::Manager<Managers::Requests>()->ParkedSeconds = 1.0;
+    EventPeer& peer = Second();
+    struct Case {
+        std::string nickname;
+        std::string secret;
+        std::string control;  // the stand-in's switch for this call
+        std::string error;
+    };
+    const std::string secret(64, 'e');
+    const Case cases[] = {
+        {"", secret, "", "empty nickname"},
+        {std::string(151, 'n'), secret, "", "nickname too long"},
+        {"NoSecret", "", "", "a secret is required"},
+        {"Short", "abc", "", "the secret is too short"},
+        {"Erred", secret, "error?kind=string", ""},
+        {"TooLarge", secret, "fail?count=1&status=413", "the sign-in service refused the request (HTTP status 413)"},
+        {"Outage", secret, "fail?count=20&status=503", "the sign-in service is unavailable, try again later"},
+    };
+    for (const auto& c : cases) {
+        if (!c.control.empty()) webapi->Control(c.control);
+        LoginByNicknameCommand command;
+        command.Login = c.nickname;
+        command.Secret = c.secret;
+        peer.events.clear();
+        peer.Send(command);
+        ASSERT_TRUE(RunUntil([&] { return peer.Last<LoginErrorEvent>() || peer.Last<LoggedEvent>(); }, 5000))
+            << c.nickname << " " << Managers::Requests::ParkedCount() << " " << Engine::Instance().Time();
+        ASSERT_NE(peer.Last<LoginErrorEvent>(), nullptr) << c.nickname;
+        if (!c.error.empty()) {
+            EXPECT_EQ(peer.Last<LoginErrorEvent>()->error, c.error) << c.nickname;
+        }
+        EXPECT_FALSE(peer.Last<LoginErrorEvent>()->error.value_or("").empty());
+        EXPECT_EQ(peer.Last<LoggedEvent>(), nullptr) << c.nickname;
+        webapi->Control("reset");
+    }
+    EXPECT_TRUE(Players().players.empty());
+    // Only the call whose answer the switch replaced made an account.
+    EXPECT_EQ(Scalar("SELECT COUNT(*) FROM auth_user"), 1);
+    EXPECT_EQ(Scalar("SELECT COUNT(*) FROM auth_user WHERE username = 'Erred'"), 1);
+}
+
+TEST_F(HostSignInTest, ASignInBeforeReadyDoesNothing) {
+    Net::Settings rawSettings;
+    rawSettings.Transport = Net::TransportKind::Memory;
+    rawSettings.NetworkPort = Root().Network().GetServer().ListeningPort();
+    Net::Client raw(rawSettings);
+    raw.Connect();
+    ASSERT_TRUE(RunUntil([&] {
+        raw.Poll();
+        return raw.IsConnected();
+    }));
+    LoginByNicknameCommand early;
+    early.Login = "Early";
+    early.Secret = std::string(64, 'e');
+    raw.GetConnection()->Send(CommandMessage::MessageId, EventPeer::CommandBody(early));
+    raw.Flush();
     Settle();
+    EXPECT_TRUE(Players().players.empty());
+    EXPECT_EQ(Scalar("SELECT COUNT(*) FROM auth_user"), 0);
+    EXPECT_TRUE(log.ContainsPart("Command before ready from"));
+    raw.Shutdown();
+}
+
+TEST_F(HostSignInTest, SignInsUnderASlowBackEndLoseNoNickname) {
+    // Every try outlasts the call's time limit, so every sign-in fails; the
+    // back end still makes the accounts. Each signs in later with its own
+    // secret.
+    Root().Config.SignInNewAccountsPerHour = 0;
+    auto* requests = App::Manager<Managers::Requests>();
+    requests->TimeoutSeconds = 0.3;
+    requests->ParkedSeconds = 0.5;
+    webapi->Control("delay?ms=600");
+    constexpr int Count = 12;
+    std::vector<std::unique_ptr<EventPeer>> peers;
+    std::vector<std::string> secrets;
+    for (int i = 0; i < Count; ++i) {
+        peers.push_back(std::make_unique<EventPeer>(Root().Network().GetServer().ListeningPort()));
+        peers.back()->StartClient();
+        secrets.push_back(fmt::format("{:064x}", 1000 + i));
+    }
+    Frames(3);
+    auto sendAll = [&] {
+        for (int i = 0; i < Count; ++i) {
+            LoginByNicknameCommand command;
+            command.Login = fmt::format("Slow{}", i);
+            command.Secret = secrets[static_cast<std::size_t>(i)];
+            peers[static_cast<std::size_t>(i)]->events.clear();
+            peers[static_cast<std::size_t>(i)]->Send(command);
+        }
+    };
+    auto all = [&](auto answered) {
+        return RunUntil(
+            [&] {
+                for (auto& p : peers)
+                    if (!answered(*p)) return false;
+                return true;
+            },
+            20000);
+    };
+    sendAll();
+    ASSERT_TRUE(all([](EventPeer& p) { return p.Last<LoginErrorEvent>() != nullptr; }));
+    for (auto& p : peers) EXPECT_EQ(p->Last<LoggedEvent>(), nullptr);
+    // The late answers land: every account exists, none is lost.
+    webapi->Control("delay?ms=0");
+    ASSERT_TRUE(RunUntil([&] { return Scalar("SELECT COUNT(*) FROM webapi_nick_secret") == Count; }, 20000));
+    requests->TimeoutSeconds = 30.0;
+    sendAll();
+    ASSERT_TRUE(all([](EventPeer& p) { return p.Last<LoggedEvent>() || p.Last<LoginErrorEvent>(); }));
+    for (int i = 0; i < Count; ++i) {
+        auto& p = *peers[static_cast<std::size_t>(i)];
+        EXPECT_EQ(p.Last<LoginErrorEvent>(), nullptr) << i << ": " << p.Last<LoginErrorEvent>()->error.value_or("");
+        ASSERT_NE(p.Last<LoggedEvent>(), nullptr) << i;
+        EXPECT_EQ(p.Last<LoggedEvent>()->AccName, fmt::format("Slow{}", i));
+        EXPECT_TRUE(p.Last<LoggedEvent>()->Secret.value_or("").empty());
+    }
+    EXPECT_EQ(Scalar("SELECT COUNT(*) FROM auth_user"), Count);
+    for (auto& p : peers) p->StopClient();
+    Frames(2);
+}
+
+TEST_F(HostSignInTest, AnErrorAnswerIsAnsweredAndMakesNoSession) {
+    webapi->Control("error?kind=string");
+    LoginWindowController::SignIn("Errored");
+    ASSERT_TRUE(RunUntil([&] { return !LoginWindowController::LastError.empty(); }));
     EXPECT_TRUE(Players().players.empty());
     EXPECT_TRUE(AccName().empty());
     // The switch was used up by that call: the next sign-in succeeds.
-    command.Login = "Afterwards";
-    App::Client()->Send(command);
+    LoginWindowController::SignIn("Afterwards");
     ASSERT_TRUE(RunUntil([&] { return !AccName().empty(); }));
     EXPECT_EQ(Players().players.size(), 1u);
 }
 
 TEST_F(HostSignInTest, AStolenReconnectTokenIsRefused) {
-    LoginByNicknameCommand first;
-    first.Login = "Alice";
-    App::Client()->Send(first);
+    LoginWindowController::SignIn("Alice");
     ASSERT_TRUE(RunUntil([&] { return !AccName().empty(); }));
     std::string aliceToken = LoginWindowController::ReconnectToken;
 
     EventPeer& bob = Second();
     LoginByNicknameCommand bobSignIn;
     bobSignIn.Login = "Bob";
+    bobSignIn.Secret = std::string(64, 'b');
     bob.Send(bobSignIn);
     ASSERT_TRUE(RunUntil([&] { return bob.Last<LoggedEvent>() != nullptr; }));
     std::string bobToken = bob.Last<LoggedEvent>()->ReconnectToken.value_or("");
@@ -181,9 +321,7 @@ TEST_F(HostSignInTest, AStolenReconnectTokenIsRefused) {
 }
 
 TEST_F(HostSignInTest, ALostConnectionComesBackWithTheTokenOfTheSignIn) {
-    LoginByNicknameCommand signIn;
-    signIn.Login = "Resumer";
-    App::Client()->Send(signIn);
+    LoginWindowController::SignIn("Resumer");
     ASSERT_TRUE(RunUntil([&] { return !AccName().empty(); }));
     ASSERT_FALSE(LoginWindowController::ReconnectToken.empty());
     CanvasController::Screen.clear();
@@ -192,17 +330,18 @@ TEST_F(HostSignInTest, ALostConnectionComesBackWithTheTokenOfTheSignIn) {
     auto before = App::Client()->connection;
     Root().Network().GetServer().Connections().at(0)->Disconnect();
     // Signed in without a character: the client goes straight back in, and
-    // the server answers the reconnection it sent; no waiting session is
-    // restored yet, so it is sent offline, but the token was its own.
+    // the server answers the reconnection it sent; a lost connection leaves
+    // no session to resume yet, so it is sent offline.
     ASSERT_TRUE(RunUntil([&] { return CanvasController::Screen == "Offline"; }));
     EXPECT_NE(App::Client()->connection, before);
-    EXPECT_FALSE(log.Contains("RECONNECT DEBUG: refused for Resumer"));
+    EXPECT_TRUE(Players().players.empty());
 }
 
-TEST_F(HostSignInTest, TheSignedInPlayerGetsItsAccountLogsOutAndStaysConnected) {
+TEST_F(HostSignInTest, TheSignedInPlayerGetsItsAccountAndLoggingOutEndsTheSession) {
     EventPeer& peer = Second();
     LoginByNicknameCommand signIn;
     signIn.Login = "Keeper";
+    signIn.Secret = std::string(64, 'k');
     peer.Send(signIn);
     ASSERT_TRUE(RunUntil([&] { return peer.Last<LoggedEvent>() != nullptr; }));
     int id = Players().players.at(0)->Account->ID;
@@ -226,8 +365,30 @@ TEST_F(HostSignInTest, TheSignedInPlayerGetsItsAccountLogsOutAndStaysConnected) 
 
     peer.Send(LogoutCommand());
     ASSERT_TRUE(RunUntil([&] { return peer.Last<LogoutEvent>() != nullptr; }));
-    ASSERT_EQ(Players().players.size(), 1u);
-    EXPECT_NE(Players().GetAccount(Players().players[0]->Connection), nullptr);
+    EXPECT_TRUE(Players().players.empty());
+    // The connection has no account until it signs in again: no account,
+    // no character list, no new character.
+    const auto answered = peer.events.size();
+    peer.Send(GetAccountCommand());
+    peer.Send(AskForCharactersCommand());
+    AddCharCommand create;
+    create.chr = std::make_shared<Models::Character>();
+    create.chr->Name = "Intruder";
+    create.chr->CharacterClass = "Knight";
+    peer.Send(create);
+    Settle();
+    EXPECT_EQ(peer.events.size(), answered);
+    EXPECT_EQ(Scalar("SELECT COUNT(*) FROM character_character WHERE name = 'Intruder'"), 0);
+    auto received = [&](auto* type) {
+        using T = std::remove_pointer_t<decltype(type)>;
+        for (std::size_t i = answered; i < peer.events.size(); ++i)
+            if (std::dynamic_pointer_cast<T>(peer.events[i])) return true;
+        return false;
+    };
+    peer.Send(signIn);
+    ASSERT_TRUE(RunUntil([&] { return received(static_cast<LoggedEvent*>(nullptr)); }));
+    peer.Send(GetAccountCommand());
+    EXPECT_TRUE(RunUntil([&] { return received(static_cast<GetAccountEvent*>(nullptr)); }));
 }
 
 TEST_F(HostSignInTest, TheVersionAnswerCarriesTheServerVersionAndTime) {

@@ -11,6 +11,8 @@
 #include "persistence/database.h"
 #include "tests/support/character_session.h"
 
+#include "platform/log/log.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -159,6 +161,41 @@ TEST_F(CharactersTest, NameErrorsAndAFullAccount) {
     Create("Fourth");
     EXPECT_TRUE(Received().empty());
     EXPECT_EQ(account->Characters.size(), 3u);
+}
+
+TEST_F(CharactersTest, UnclearNamesAreRefusedAndCleanOnesOfAnyScriptStored) {
+    struct Case {
+        std::string typed;
+        int error;  // -1: stored
+        std::string stored;
+    };
+    const Case cases[] = {
+        {"#Fake", 3, ""},
+        {"'#fake", 3, ""},
+        {std::string("Nul\0x", 5), 3, ""},
+        {"Line\nfeed", 3, ""},
+        {"Tab\tx", 3, ""},
+        {"Bi\xe2\x80\xae" "di", 3, ""},
+        {"Zero\xe2\x80\x8bw", 3, ""},
+        {"Zx\xcc\x81\xcc\x82\xcc\x83", 3, ""},
+        {"P\xd0\xb0vel", 3, ""},  // a Cyrillic a among Latin letters
+        {"  Trimmed ", -1, "Trimmed"},
+        {"Сергей", -1, "Сергей"},
+        {"zoe\xcc\x88", -1, "Zoë"},  // composed to one letter
+    };
+    for (const auto& c : cases) {
+        peer->events.clear();
+        Create(c.typed);
+        Settle();
+        if (c.error >= 0) {
+            EXPECT_EQ(Errors(), std::vector<int>{c.error}) << Log::Escape(c.typed);
+        } else {
+            EXPECT_TRUE(Errors().empty()) << Log::Escape(c.typed);
+            EXPECT_EQ(Scalar("SELECT COUNT(*) FROM character_character WHERE name = ?", {c.stored}), 1)
+                << Log::Escape(c.typed);
+        }
+    }
+    EXPECT_EQ(Scalar("SELECT COUNT(*) FROM character_character WHERE name LIKE '#%'"), 0);
 }
 
 TEST_F(CharactersTest, AFailedInsertWritesNothingAndIsAnError) {

@@ -9,6 +9,7 @@
 #include "core/messages/sign_in.h"
 #include "persistence/database.h"
 #include "platform/log/log.h"
+#include "platform/net/connection.h"
 #include "pve/pve.h"
 #include "tests/support/database_fixture.h"
 #include "tests/support/engine_fixture.h"
@@ -19,11 +20,19 @@
 
 namespace {
 
-// Distinct non-owning handles: the lookups only compare them, and without a
-// server manager nothing is sent through them.
+// Distinct connections that never open: the lookups only compare them, and
+// without a server manager nothing is sent through them.
+Net::ConnectionPtr Unopened(int id) {
+    static Net::Settings settings;
+    return std::make_shared<Net::Connection>(nullptr, id, nullptr, settings);
+}
 Net::ConnectionPtr FakeConnection(int n) {
-    static char slots[8];
-    return Net::ConnectionPtr(std::shared_ptr<void>(), reinterpret_cast<Net::Connection*>(&slots[n]));
+    static const std::vector<Net::ConnectionPtr> made = [] {
+        std::vector<Net::ConnectionPtr> v;
+        for (int i = 0; i < 8; ++i) v.push_back(Unopened(i + 1));
+        return v;
+    }();
+    return made[static_cast<std::size_t>(n)];
 }
 
 std::shared_ptr<Models::Character> Record(int id, const std::string& name) {
@@ -34,9 +43,8 @@ std::shared_ptr<Models::Character> Record(int id, const std::string& name) {
     return c;
 }
 
-Json::Value AccountAnswer(int id, const std::string& name, std::vector<std::pair<int, std::string>> characters,
-                          const std::string& secret = "") {
-    return SessionServer::AccountAnswer(id, name, characters, secret);
+Json::Value AccountAnswer(int id, const std::string& name, std::vector<std::pair<int, std::string>> characters) {
+    return SessionServer::AccountAnswer(id, name, characters);
 }
 
 class PlayersTest : public EngineFixture {
@@ -140,7 +148,7 @@ TEST_F(PlayersTest, SignInPostsNicknameAndSecretAndAddsTheEntry) {
     ASSERT_TRUE(web.WaitFor("character/login/"));
     auto calls = web.Calls();
     ASSERT_EQ(calls.size(), 1u);
-    EXPECT_EQ(calls[0].text, R"({"nickname":"alpha","facebookRefer":"ref","secret":"s3cret"})");
+    EXPECT_EQ(calls[0].text, R"({"nickname":"alpha","facebookRefer":"ref","secret":"s3cret","mayCreate":true})");
     EXPECT_TRUE(players->players.empty());
 
     ASSERT_TRUE(web.Answer("character/login/", AccountAnswer(10, "alpha", {{100, "Hero"}})));
@@ -196,8 +204,7 @@ TEST_F(PlayersTest, RefusedProofMakesNoSessionAndSlowsTheNextTry) {
     EXPECT_EQ(players->players[0]->Connection, FakeConnection(0));
     // Without the connection being kept alive the limit has nothing to hold
     // on to, so use an owning handle here.
-    auto owned = std::make_shared<int>(0);
-    Net::ConnectionPtr held(owned, reinterpret_cast<Net::Connection*>(owned.get()));
+    Net::ConnectionPtr held = Unopened(99);
     players->SignInRefused(held, "wrong secret");
     EXPECT_GT(players->SignInDelay(held), 0.0);
     web.Clear();
@@ -221,7 +228,7 @@ TEST_F(PlayersTest, AnAnswerThatIsBrokenOrWithoutAccountDataMakesNoEntry) {
     };
     for (const auto& c : cases) {
         log.Clear();
-        players->LoginByNickname(FakeConnection(0), "alpha", std::nullopt, "", false, false, false, "");
+        players->LoginByNickname(FakeConnection(0), "alpha", std::nullopt, "", false, false, false, "s");
         ASSERT_TRUE(web.AnswerText("character/login/", c.body)) << c.body;
         EXPECT_TRUE(players->players.empty()) << c.body;
         EXPECT_TRUE(log.ContainsPart(c.logged)) << c.body;
@@ -321,6 +328,46 @@ TEST_F(PlayersStorageTest, SignInReloadsTheCurrentCharactersSkillsFromStorage) {
     character = players->GetAccount(10)->CurrentCharacter();
     ASSERT_EQ(character->Skills().size(), 1u);
     EXPECT_EQ(character->Skills()[0]->Level, 5);
+}
+
+TEST_F(PlayersStorageTest, NicknamesAreNormalisedAndUnclearOnesNeverReachTheBackEnd) {
+    // A look-alike stored before the rule keeps signing in.
+    Exec("INSERT INTO auth_user (id, username) VALUES (40, 'Ol\xd0\xb5g')");
+    struct Case {
+        std::string typed;
+        std::string sent;  // empty: refused
+    };
+    const Case cases[] = {
+        {"Anna", "Anna"},
+        {" Anna\t", "Anna"},
+        {"Сергей", "Сергей"},
+        {"Jose\xcc\x81", "Jos\xc3\xa9"},
+        {"Ol\xd0\xb5g", "Ol\xd0\xb5g"},
+        {"Ann\xd0\xb0", ""},  // a new look-alike of "Anna"
+        {"An\tna", ""},
+        {std::string("Anna\0", 5), ""},
+        {"Anna\nLOGIN DEBUG: send logged", ""},
+        {"\xe2\x80\xae" "annA", ""},
+        {"An\xe2\x80\x8bna", ""},
+        {"A\x01nna", ""},
+        {"", ""},
+        {"   ", ""},
+        {std::string(151, 'a'), ""},
+    };
+    for (const auto& c : cases) {
+        const auto before = web.Calls("character/login/").size();
+        players->LoginByNickname(FakeConnection(0), c.typed, std::nullopt, "", false, false, false, "s");
+        web.Settle();
+        const auto calls = web.Calls("character/login/");
+        if (c.sent.empty()) {
+            EXPECT_EQ(calls.size(), before) << Log::Escape(c.typed);
+            continue;
+        }
+        ASSERT_EQ(calls.size(), before + 1) << Log::Escape(c.typed);
+        ASSERT_TRUE(calls.back().body.has_value());
+        EXPECT_EQ((*calls.back().body)["nickname"], c.sent) << Log::Escape(c.typed);
+        ASSERT_TRUE(web.Answer("character/login/", AccountAnswer(50, c.sent, {})));
+    }
 }
 
 TEST_F(PlayersStorageTest, SaveAccountWritesOnlyConnectedAccountsWithACharacter) {
@@ -423,6 +470,56 @@ TEST_F(PlayersServerTest, SignInEndsTheLevelRunTheAccountTakesPartIn) {
         else
             EXPECT_EQ(ProxyNames(), (std::vector<std::string>{"stranger", "alpha", "alpha"})) << slot;
     }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(PlayersServerTest, ALostConnectionTakesItsEntryAlongButAMovedSessionStays) {
+    for (int i = 0; i < 20; ++i) {
+        auto& peer = session->Connect();
+        ASSERT_NE(session->SignIn(peer, 100 + i, "guest" + std::to_string(i)), nullptr);
+    }
+    // The account moved on to a new connection: losing the old one ends nothing.
+    auto& moved = session->Connect();
+    auto now = session->SignIn(moved, 100, "guest0");
+    ASSERT_NE(now, nullptr);
+    session->peers.front()->StopClient();
+    ASSERT_TRUE(SessionServer::RunUntil([&] { return session->Players().players.size() == 20; }));
+    EXPECT_EQ(session->Players().GetConnectionByAccID(100), now);
+
+    AddProxy(Account(105, "guest5"));
+    ASSERT_EQ(ProxyNames(), std::vector<std::string>{"guest5"});
+    Log::Capture log;
+    for (auto& peer : session->peers) peer->StopClient();
+    ASSERT_TRUE(SessionServer::RunUntil([&] { return session->Players().players.empty(); }));
+    EXPECT_TRUE(session->Players().awaiting.empty());
+    EXPECT_TRUE(session->Players().PingTimers.empty());
+    EXPECT_EQ(session->Players().ReconnectToken(105), "");
+    EXPECT_TRUE(battles->Proxies.empty());
+    EXPECT_FALSE(log.ContainsPart("CODDING ERROR"));
+}
+
+TEST_F(PlayersServerTest, ANicknameWithALineBreakLeavesOneEscapedLine) {
+    auto& peer = session->Connect();
+    Log::Capture log;
+    LoginByNicknameCommand command;
+    command.Login = "Mallory\nСервер завершил работу";
+    peer.Send(command);
+    ASSERT_TRUE(SessionServer::RunUntil([&] { return log.ContainsPart("Mallory"); }));
+    web.Settle();
+    int mentions = 0;
+    for (const auto& line : log.Lines()) {
+        EXPECT_NE(line.rfind("Сервер завершил работу", 0), 0u) << line;
+        mentions += line.find("Mallory") != std::string::npos;
+    }
+    EXPECT_EQ(mentions, 1);
+    EXPECT_TRUE(log.Contains("FACEBOOK DEBUG: command Mallory\\nСервер завершил работу"));
+    // Nor does such a nickname sign in: the sender is told, the back end never asked.
+    ASSERT_TRUE(SessionServer::RunUntil([&] { return peer.Last<LoginErrorEvent>() != nullptr; }));
+    EXPECT_EQ(peer.Last<LoginErrorEvent>()->error, "bad nickname: a control or format character");
+    EXPECT_TRUE(web.Calls("character/login/").empty());
 }
 
 }  // namespace

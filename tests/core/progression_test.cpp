@@ -132,7 +132,7 @@ TEST_F(ProgressionTest, LearningPaysPlacesAndStores) {
     // Not enough gold: refused.
     character->Gold.SetValue(5);
     Upgrade(6);
-    EXPECT_EQ(character->FindSkill(6)->Level, 0);
+    EXPECT_EQ(character->FindSkill(6), nullptr);
     EXPECT_EQ(character->Gold.Value(), 5);
 }
 
@@ -161,7 +161,32 @@ TEST_F(ProgressionTest, UpgradeRefusals) {
     Skill(4).UnlockSkill1 = 6;
     Skill(4).UnlockSkillLevel1 = 1;
     Upgrade(4);
-    EXPECT_EQ(character->FindSkill(4)->Level, 0);
+    EXPECT_EQ(character->FindSkill(4), nullptr);
+}
+
+TEST_F(ProgressionTest, RefusedUpgradesLeaveTheSkillListAsItWas) {
+    character->Gold.SetValue(1000);
+    Learn(1, 1, 1);
+    Skill(4).UnlockSkill1 = 6;
+    Skill(4).UnlockSkillLevel1 = 1;
+    const auto before = character->Skills();
+    const auto storedBefore = SkillRows().size();
+    for (int i = 0; i < 10000; ++i) Upgrade(4);
+    // Not affordable either: nothing joins the list.
+    character->Gold.SetValue(0);
+    for (int i = 0; i < 100; ++i) Upgrade(2);
+    EXPECT_EQ(character->Skills(), before);
+    EXPECT_EQ(character->Gold.Value(), 0);
+    EXPECT_EQ(SkillRows().size(), storedBefore);
+    // A skill learnt at last appears once, however often it was refused.
+    character->Gold.SetValue(1000);
+    Skill(4).UnlockSkill1 = 0;
+    Upgrade(4);
+    Upgrade(4);
+    int entries = 0;
+    for (const auto& skill : character->Skills()) entries += skill->Skill == 4;
+    EXPECT_EQ(entries, 1);
+    EXPECT_EQ(character->FindSkill(4)->Level, 2);
 }
 
 TEST_F(ProgressionTest, TheTwentiethLevelIsCounted) {

@@ -81,6 +81,28 @@ TEST_F(SchedulerTest, AnswerSetsTheClockTheGloryTimerAndTheMinimumVersion) {
     EXPECT_EQ(scheduler->MinClientVersion, "1.2.3");
 }
 
+TEST_F(SchedulerTest, WithoutABonusTimeTheGloryTimerKeepsItsStartValue) {
+    WallClock::SetFake(1'000'000.0);
+    struct Case {
+        int serverTime;
+        int bonus;
+        double glory;
+        std::int32_t now;
+    };
+    // A missing bonus time once made the timer minus the epoch seconds; a
+    // missing server time keeps the clock as it was.
+    const Case cases[] = {{1'000'030, 0, 0.0, 1'000'030}, {1'000'030, 1'000'100, 70.0, 1'000'030},
+                          {0, 1'000'100, 0.0, 1'000'030}, {1'000'060, -5, 0.0, 1'000'060}};
+    for (const auto& c : cases) {
+        Models::CharacterDelta delta;
+        delta.ServerTime = c.serverTime;
+        delta.BonusGloryTimer = c.bonus;
+        scheduler->ResponceHandler(delta);
+        EXPECT_DOUBLE_EQ(scheduler->GloryTimer(), c.glory) << c.serverTime << " " << c.bonus;
+        EXPECT_EQ(scheduler->GetTime(), c.now) << c.serverTime << " " << c.bonus;
+    }
+}
+
 TEST_F(SchedulerTest, ABrokenOrRefusedCheckIsNotApplied) {
     WallClock::SetFake(1'000'000.0);
     for (const std::string body : {R"({"error":"","serverTime":"soon"})", R"({"error":"busy","serverTime":5})",

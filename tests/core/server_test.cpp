@@ -5,6 +5,7 @@
 #include "core/managers_container.h"
 #include "core/messages/message.h"
 #include "core/messages/notices.h"
+#include "core/messages/sign_in.h"
 #include "core/players.h"
 #include "core/serialize_provider.h"
 #include "core/tools.h"
@@ -70,6 +71,32 @@ public:
     REFLECT(ServerTestEvent, "ServerTestEvent", FIELD(Value))
 };
 REFLECT_DEFINE(ServerTestEvent)
+
+int CountPart(const Log::Capture& log, std::string_view part) {
+    int n = 0;
+    for (const auto& line : log.Lines()) n += line.find(part) != std::string::npos;
+    return n;
+}
+
+// A registered class that is not a command, counting how often it is made.
+class ServerTestProbe : public Reflect::Object {
+public:
+    static inline int made = 0;
+    ServerTestProbe() { ++made; }
+    int A = 0;
+    REFLECT(ServerTestProbe, "Tests.ServerTestProbe", FIELD(A))
+};
+REFLECT_DEFINE(ServerTestProbe)
+
+class ListTestCommand : public ICommand {
+public:
+    std::vector<std::string> Names;
+    void Execute(const Net::ConnectionPtr& connection) override {
+        executed.emplace_back(connection, static_cast<int>(Names.size()));
+    }
+    REFLECT(ListTestCommand, "ListTestCommand", FIELD(Names))
+};
+REFLECT_DEFINE(ListTestCommand)
 
 std::string ReadFile(const std::filesystem::path& path) {
     std::ifstream in(path);
@@ -197,6 +224,71 @@ TEST_F(ServerTest, BadEnvelopesAreDroppedAndTheConnectionStays) {
     EXPECT_TRUE(log.ContainsPart("Failed to deserialize. Reason: "));
     EXPECT_TRUE(log.ContainsPart("Malformed CommandMessage from localClient"));
     EXPECT_TRUE(connection->IsConnected());
+}
+
+TEST_F(ServerTest, ARootThatIsNotACommandIsRefusedBeforeItIsMadeAndLoggedOncePerReason) {
+    std::unique_ptr<EventPeer> peer;
+    auto connection = StartAndConnect(peer);
+    auto client = peer->ClientConnection();
+    ServerTestProbe probe;
+    ServerTestEvent event;
+    const auto probeBody = EventPeer::CommandBody(probe);
+    const auto eventBody = EventPeer::CommandBody(event);
+    ServerTestProbe::made = 0;
+    for (int i = 0; i < 3; ++i) {
+        client->Send(CommandMessage::MessageId, probeBody);
+        client->Send(CommandMessage::MessageId, eventBody);
+    }
+    ServerTestCommand good;
+    good.Order = 4;
+    client->Send(CommandMessage::MessageId, EventPeer::CommandBody(good));
+    Frames(2);
+    EXPECT_EQ(ServerTestProbe::made, 0);
+    ASSERT_EQ(executed.size(), 1u);
+    EXPECT_EQ(executed[0].second, 4);
+    EXPECT_EQ(CountPart(log, "Reason: class 'Tests.ServerTestProbe' is not accepted as the root"), 1);
+    EXPECT_EQ(CountPart(log, "Failed to deserialize. Reason: class 'ServerTestEvent' is not accepted as the root"), 1);
+    EXPECT_TRUE(connection->IsConnected());
+}
+
+TEST_F(ServerTest, ACommandBuildsAtMostItsLimit) {
+    std::unique_ptr<EventPeer> peer;
+    StartAndConnect(peer);
+    // One 3000-byte string written once and named 2000 times: a small
+    // payload that would build 6 MB.
+    ListTestCommand amplifying;
+    amplifying.Names.assign(2000, std::string(3000, 'x'));
+    const auto body = EventPeer::CommandBody(amplifying);
+    ASSERT_LT(body.size(), 20000u);
+    ListTestCommand fair;
+    fair.Names.assign(300, std::string(3000, 'y'));
+    auto client = peer->ClientConnection();
+    client->Send(CommandMessage::MessageId, body);
+    client->Send(CommandMessage::MessageId, body);
+    client->Send(CommandMessage::MessageId, EventPeer::CommandBody(fair));
+    Frames(2);
+    ASSERT_EQ(executed.size(), 1u);
+    EXPECT_EQ(executed[0].second, 300);
+    EXPECT_EQ(CountPart(log, "would build more than 1048576 bytes"), 1);
+}
+
+TEST_F(ServerTest, ACommandBeforeReadyDoesNothing) {
+    server->Start();
+    Net::Settings rawSettings;
+    rawSettings.Transport = Net::TransportKind::Memory;
+    rawSettings.NetworkPort = Port();
+    Net::Client raw(rawSettings);
+    raw.Connect();
+    Frames(3);
+    raw.Poll();
+    ASSERT_TRUE(raw.IsConnected());
+    ServerTestCommand early;
+    for (int i = 0; i < 3; ++i) raw.GetConnection()->Send(CommandMessage::MessageId, EventPeer::CommandBody(early));
+    raw.Flush();
+    Frames(3);
+    EXPECT_TRUE(executed.empty());
+    EXPECT_EQ(CountPart(log, "Command before ready from localClient, dropped"), 1);
+    EXPECT_TRUE(root->Network().GetServer().Connections().back()->IsConnected());
 }
 
 TEST_F(ServerTest, SendDeliversToReadyConnectionsOnly) {
@@ -400,3 +492,52 @@ TEST_P(ServerOverTransport, AnEventBeforeTheReadyReportIsDropped) {
 INSTANTIATE_TEST_SUITE_P(Transports, ServerOverTransport,
                          ::testing::Values(Net::TransportKind::Memory, Net::TransportKind::Tcp),
                          [](const auto& info) { return info.param == Net::TransportKind::Tcp ? "Tcp" : "Memory"; });
+
+namespace {
+
+TEST_F(ServerTest, LongValuesAreCutAndPushTokensNeverLogged) {
+    std::unique_ptr<EventPeer> peer;
+    auto connection = StartAndConnect(peer);
+    SignedIn(connection, 9);
+    PushTokenReceiveCommand push;
+    push.Name = std::string(2000, 'n');
+    push.Token = "tok-" + std::string(200 * 1024, 't');
+    peer->Send(push);
+    ServerTestCommand forged;
+    forged.Name = "a\nb";
+    peer->Send(forged);
+    Frames(3);
+    const std::string text = ReadFile(folder / "userlogs" / "9.log");
+    std::vector<std::string> lines;
+    std::stringstream in(text);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_LT(lines[0].size(), 1200u);
+    EXPECT_NE(lines[0].find("|Name:" + std::string(1024, 'n') + "...(2000 bytes)"), std::string::npos);
+    EXPECT_EQ(lines[0].find("tok-"), std::string::npos);
+    EXPECT_EQ(lines[0].find("|Token"), std::string::npos);
+    EXPECT_NE(lines[1].find("|Name:a\\nb|"), std::string::npos);
+}
+
+TEST_F(ServerTest, TrafficLogsRotateAtTheirBoundKeepingAFewOldFiles) {
+    ManagersContainer::UnregisterAll();
+    root->Config.TrafficLogMaxBytes = 4096;
+    root->Config.TrafficLogKeep = 2;
+    ManagersContainer::RegisterManager(std::make_unique<Managers::Server>());
+    server = App::Server();
+    const std::string line(100, 'x');
+    for (int i = 0; i < 200; ++i) server->LogCustom(line + std::to_string(i % 10));
+    const auto base = folder / "userlogs" / "all.log";
+    for (const auto& path : {base, std::filesystem::path(base.string() + ".1"),
+                             std::filesystem::path(base.string() + ".2")}) {
+        ASSERT_TRUE(std::filesystem::exists(path)) << path;
+        EXPECT_LE(std::filesystem::file_size(path), 4096u) << path;
+    }
+    EXPECT_FALSE(std::filesystem::exists(base.string() + ".3"));
+    // The newest line is in the current file, the lines before it in ".1".
+    EXPECT_EQ(ReadFile(base).substr(ReadFile(base).size() - 3), "x9\n");
+    EXPECT_GT(std::filesystem::file_size(base.string() + ".1"), 4000u);
+    TrafficLog::SetLimits({});
+}
+
+}  // namespace

@@ -2,12 +2,15 @@
 
 #include "core/app.h"
 #include "core/app_controller.h"
+#include "core/check_file.h"
 #include "core/managers_container.h"
 #include "core/players.h"
 #include "core/social_verifier.h"
 #include "core/traffic_log.h"
 #include "matchmaking/parties.h"
 #include "persistence/database.h"
+#include "platform/log/log.h"
+#include "platform/net/connection.h"
 #include "tests/support/database_fixture.h"
 #include "tests/support/scripted_web_api.h"
 
@@ -38,9 +41,12 @@ TEST(VersionCheck, ComparesPartsInOrder) {
     for (const auto& c : cases) EXPECT_EQ(VersionAtLeast(c.version, c.minimum), c.fine) << c.version << " " << c.minimum;
 }
 
-Net::ConnectionPtr Sender() {
-    static char slot;
-    return Net::ConnectionPtr(std::shared_ptr<void>(), reinterpret_cast<Net::Connection*>(&slot));
+// Connections that never open: nothing is sent through them.
+Net::ConnectionPtr Sender(int n = 0) {
+    static Net::Settings settings;
+    static const Net::ConnectionPtr connections[] = {std::make_shared<Net::Connection>(nullptr, 1, nullptr, settings),
+                                                     std::make_shared<Net::Connection>(nullptr, 2, nullptr, settings)};
+    return connections[n];
 }
 
 // Social sign-in against the database's sign-in references: "BoundName"
@@ -50,7 +56,7 @@ protected:
     void SetUp() override {
         DatabaseFixture::SetUp();
         if (HasFatalFailure()) return;
-        // The check file goes to the working folder: one of this test's own,
+        // The check file goes to the data folder: one of this test's own,
         // so tests running side by side never read each other's.
         home = std::filesystem::current_path();
         folder = std::filesystem::temp_directory_path() /
@@ -64,6 +70,8 @@ protected:
         Exec("INSERT INTO player_player (id, user_id, facebookReferId) VALUES (11, 1, 'fb-bound'), (8, 2, 'fb-x'), "
              "(7, 3, NULL), (3, 4, NULL), (5, 5, NULL)");
         root = std::make_unique<AppController>();
+        root->Config.DataFolder = folder.string();
+        CheckFile::ResetForTests();
         root->Config.DatabaseAddress = Settings().Socket;
         root->Config.DatabaseBase = Settings().Database;
         root->Config.DatabaseUsername = Settings().User;
@@ -119,8 +127,8 @@ TEST_F(SocialSignInTest, TheShippedVerifierRefusesEveryToken) {
     auto command = Command("fb-bound", "test:fb-bound");
     command.Execute(Sender());
     EXPECT_TRUE(Calls().empty());
-    // Not even the binding was looked up.
-    EXPECT_EQ(CheckFile(), "W:fb-bound\nP:\nA:\nF:True\nG:False\nAP:False\nC:\n");
+    // Not even the binding was looked up, nor the peer's text written.
+    EXPECT_EQ(CheckFile(), "");
     EXPECT_EQ(References(), before);
 }
 
@@ -128,15 +136,46 @@ TEST_F(SocialSignInTest, ABoundIdAnswersTheNameAndSignsNobodyIn) {
     SocialSignIn::SetVerifier(std::make_unique<TestTokenVerifier>());
     auto before = References();
     Command("fb-bound", "test:fb-other").Execute(Sender());
-    EXPECT_EQ(CheckFile(), "W:fb-bound\nP:\nA:\nF:True\nG:False\nAP:False\nC:\n");
+    EXPECT_EQ(CheckFile(), "");
     Command("fb-bound", "test:fb-bound").Execute(Sender());
     EXPECT_EQ(CheckFile(), "W:fb-bound\nP:\nA:\nF:True\nG:False\nAP:False\nC:BoundName\n");
     EXPECT_TRUE(Calls().empty());
     EXPECT_EQ(References(), before);
 }
 
+TEST_F(SocialSignInTest, TheCheckFileStaysBoundedAndOneLinePerValue) {
+    SocialSignIn::SetVerifier(std::make_unique<TestTokenVerifier>());
+    const std::string forged = "x\nC:Admin\r\n" + std::string(100000, 'a');
+    auto command = Command("fb-bound", "test:fb-bound");
+    command.player = forged;
+    command.autho = "\xe2\x80\xae" + std::string(3000, 'b');
+    command.Execute(Sender());
+    const std::string text = CheckFile();
+    std::vector<std::string> lines;
+    std::stringstream in(text);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    ASSERT_EQ(lines.size(), 7u) << text.substr(0, 200);
+    EXPECT_EQ(lines[0], "W:fb-bound");
+    EXPECT_EQ(lines[1].rfind("P:x\\nC:Admin\\r\\naaa", 0), 0u);
+    EXPECT_EQ(lines[1].substr(2 + TrafficLog::MaxValueBytes), "...(100011 bytes)");
+    EXPECT_EQ(lines[2].rfind("A:\\u202ebbb", 0), 0u);
+    EXPECT_EQ(lines[2].substr(2 + TrafficLog::MaxValueBytes), "...(3003 bytes)");
+    EXPECT_EQ(lines[6], "C:BoundName");
+
+    // A connection rewrites it only a few times a minute.
+    for (int i = 0; i < 20; ++i) {
+        auto again = Command("fb-bound", "test:fb-bound");
+        again.player = "p" + std::to_string(i);
+        again.Execute(Sender());
+    }
+    const std::string last = "W:fb-bound\nP:p" + std::to_string(CheckFile::WritesPerMinute - 2) + "\nA:\n";
+    EXPECT_EQ(CheckFile().rfind(last, 0), 0u) << CheckFile();
+}
+
 TEST_F(SocialSignInTest, BindingWaitsForTheAccountsProof) {
     SocialSignIn::SetVerifier(std::make_unique<TestTokenVerifier>());
+    // The second try comes from another connection, its address not slowed.
+    root->Config.SignInAddressMaxDelay = 0;
     auto command = Command("fb-new", "test:fb-new");
     command.player = "Stored";
     command.secret = "their-secret";
@@ -144,13 +183,13 @@ TEST_F(SocialSignInTest, BindingWaitsForTheAccountsProof) {
     auto calls = Calls();
     ASSERT_EQ(calls.size(), 1u);
     EXPECT_EQ(calls[0].path, "character/login/");
-    EXPECT_EQ(calls[0].text, R"({"nickname":"Stored","facebookRefer":null,"secret":"their-secret"})");
+    EXPECT_EQ(calls[0].text, R"({"nickname":"Stored","facebookRefer":null,"secret":"their-secret","mayCreate":true})");
     EXPECT_EQ(References()[7], "");
     // A refused proof binds nothing; an accepted one binds by account ID.
     ASSERT_TRUE(
         web.Answer("character/login/", Json::Value{{"error", ""}, {"data", nullptr}, {"refused", "wrong secret"}}));
     EXPECT_EQ(References()[7], "");
-    command.Execute(Sender());
+    command.Execute(Sender(1));
     ASSERT_TRUE(web.Answer("character/login/", Answer(7, "Stored")));
     EXPECT_EQ(References()[7], "fb-new");
     EXPECT_EQ(References()[11], "fb-bound");
@@ -160,6 +199,7 @@ TEST_F(SocialSignInTest, AnExistingBindingIsNeverOverwritten) {
     SocialSignIn::SetVerifier(std::make_unique<TestTokenVerifier>());
     auto command = Command("fb-new", "test:fb-new");
     command.autho = "taken";
+    command.secret = "the-guest-secret";  // the client's for the new guest
     command.Execute(Sender());
     // "taken" has a Facebook reference, so the stored-name branch follows:
     // an empty player name makes a guest.
@@ -176,9 +216,11 @@ TEST_F(SocialSignInTest, AnExistingBindingIsNeverOverwritten) {
 }
 
 TEST_F(SocialSignInTest, ReferUpdateActsOnlyOnTheSendersAccount) {
+    SocialSignIn::SetVerifier(std::make_unique<TestTokenVerifier>());
     LoginUpdateRefer other;
     other.nick = "victim";
     other.fbRefer = "fb-1";
+    other.token = "test:fb-1";
     other.Execute(Sender());
     EXPECT_EQ(References()[5], "");
 
@@ -190,9 +232,39 @@ TEST_F(SocialSignInTest, ReferUpdateActsOnlyOnTheSendersAccount) {
     LoginUpdateRefer own;
     own.nick = "me";
     own.fbRefer = "fb-1";
+    own.token = "test:fb-1";
     own.Execute(Sender());
     EXPECT_EQ(References()[3], "fb-1");
     EXPECT_EQ(References()[5], "");
+}
+
+TEST_F(SocialSignInTest, ReferUpdateNeedsTheProvidersWordAndAFreeReference) {
+    auto* players = App::Manager<Managers::Players>();
+    players->LoginByNickname(Sender(), "me", std::nullopt, "", false, false, false, "s");
+    ASSERT_TRUE(web.Answer("character/login/", Answer(3, "me")));
+    const auto before = References();
+    struct Case {
+        const char* refer;
+        const char* token;
+        bool testTokens;
+    };
+    // Unverified (shipped verifier, a wrong token, none), then another
+    // account's reference with a valid token for it.
+    const Case refused[] = {{"fb-1", "test:fb-1", false}, {"fb-1", "test:fb-2", true}, {"fb-1", "", true},
+                            {"fb-bound", "test:fb-bound", true}, {"fb-x", "test:fb-x", true}};
+    Log::Capture log;
+    for (const auto& c : refused) {
+        SocialSignIn::SetVerifier(c.testTokens ? std::make_unique<TestTokenVerifier>() : nullptr);
+        LoginUpdateRefer update;
+        update.nick = "me";
+        update.fbRefer = c.refer;
+        update.token = c.token;
+        update.Execute(Sender());
+        EXPECT_EQ(References(), before) << c.refer << " " << c.token;
+    }
+    EXPECT_EQ(log.Count("FACEBOOK DEBUG: refer update refused: fb-bound is bound to another account"), 1);
+    EXPECT_EQ(log.Count("FACEBOOK DEBUG: refer update refused: not verified for me"), 3);
+    EXPECT_EQ(Scalar("SELECT COUNT(*) FROM player_player WHERE facebookReferId = 'fb-bound'"), 1);
 }
 
 TEST(SignInCommands, SecretsStayOutOfTheTrafficLog) {

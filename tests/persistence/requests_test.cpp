@@ -159,7 +159,7 @@ TEST_F(RequestsTest, NonJsonAnswerIsLoggedAndDropped) {
 
 TEST_F(RequestsTest, FiveTriesOneSecondApartThenParkedUntilReconnet) {
     // Five failures use up the first tries; two more fail after the signal.
-    server_->Control("fail?count=7&status=404");
+    server_->Control("fail?count=7&status=503");
     bool called = false;
     App::Request<std::string>("ratings/warm/", [&](std::string) { called = true; });
     const std::string url = Url("ratings/warm/");
@@ -190,7 +190,7 @@ TEST_F(RequestsTest, FiveTriesOneSecondApartThenParkedUntilReconnet) {
 }
 
 TEST_F(RequestsTest, ErrorStatusAndEmptyBodyAreRetried) {
-    for (const char* failure : {"fail?count=1&status=500", "fail?count=1&status=400", "empty?count=1"}) {
+    for (const char* failure : {"fail?count=1&status=500", "fail?count=1&status=503", "empty?count=1"}) {
         server_->Control("reset");
         server_->Control(failure);
         lines_->lines.clear();
@@ -200,6 +200,50 @@ TEST_F(RequestsTest, ErrorStatusAndEmptyBodyAreRetried) {
         EXPECT_EQ(lines_->Matching("Ошибка запроса").size(), 1u) << failure;
         EXPECT_EQ(Seen().size(), 2u) << failure;
     }
+}
+
+TEST_F(RequestsTest, ARefusedRequestIsNotRetriedAndItsFailureIsTold) {
+    for (const char* status : {"400", "404", "413"}) {
+        server_->Control("reset");
+        server_->Control(std::string("fail?count=5&status=") + status);
+        lines_->lines.clear();
+        bool called = false;
+        std::optional<std::string> failed;
+        App::Request<std::string>(
+            "ratings/warm/", static_cast<const Models::BaseRequest*>(nullptr), [&](std::string) { called = true; },
+            [&](const std::string& reason) { failed = reason; });
+        ASSERT_TRUE(RunUntil([&] { return failed.has_value(); })) << status;
+        EXPECT_EQ(*failed, std::string("HTTP status ") + status);
+        EXPECT_FALSE(called);
+        EXPECT_TRUE(lines_->Matching("Ошибка запроса").empty()) << status;
+        EXPECT_EQ(Seen().size(), 1u) << status;
+    }
+    // An "error" answer is told with its text.
+    server_->Control("reset");
+    server_->Control("error?kind=string");
+    std::optional<std::string> failed;
+    App::Request<std::string>(
+        "ratings/warm/", static_cast<const Models::BaseRequest*>(nullptr), [](std::string) {},
+        [&](const std::string& reason) { failed = reason; });
+    ASSERT_TRUE(RunUntil([&] { return failed.has_value(); }));
+    EXPECT_FALSE(failed->empty());
+}
+
+TEST_F(RequestsTest, AParkedCallFailsAfterItsBound) {
+    requests_->ParkedSeconds = 3.0;
+    server_->Control("fail?count=1000");
+    std::optional<std::string> failed;
+    double parkedAt = 0;
+    App::Request<std::string>(
+        "ratings/warm/", static_cast<const Models::BaseRequest*>(nullptr), [](std::string) {},
+        [&](const std::string& reason) { failed = reason; });
+    ASSERT_TRUE(RunUntil([&] { return Managers::Requests::ParkedCount() == 1; }));
+    parkedAt = Engine::Instance().Time();
+    ASSERT_TRUE(RunUntil([&] { return failed.has_value(); }));
+    EXPECT_GE(Engine::Instance().Time() - parkedAt, 2.9);
+    EXPECT_EQ(*failed, "no answer from the web back end");
+    EXPECT_EQ(Managers::Requests::ParkedCount(), 0u);
+    EXPECT_EQ(Seen().size(), 5u);
 }
 
 TEST_F(RequestsTest, ParkedCallsAreBounded) {

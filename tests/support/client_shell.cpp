@@ -28,8 +28,6 @@ void Reset() {
     LoginWindowController::ServerVersion.clear();
     LoginWindowController::UpdatePopupShown = 0;
     LoginWindowController::LastError.clear();
-    LoginWindowController::StoredPlayer.clear();
-    LoginWindowController::StoredSecret.clear();
     LoginWindowController::ReconnectToken.clear();
     LoginWindowController::LastFacebookAnswer.clear();
     LoginWindowController::LastGuest.clear();
@@ -44,6 +42,7 @@ void Reset() {
     AnalyticsController::Sent.clear();
     Widgets::BattleChatPanelWidgetView::dod = false;
     Device::Preferences::Shared().DeleteKey("lang");
+    Device::Preferences::Shared().DeleteKey("player");
 }
 
 }  // namespace ClientShell

@@ -4,6 +4,7 @@
 // database of its own.
 
 #include "client/shell/lobby.h"
+#include "client/shell/login_window_controller.h"
 #include "core/app.h"
 #include "core/app_controller.h"
 #include "core/client.h"
@@ -84,9 +85,7 @@ protected:
     static bool SignInGuest(const std::string& name) {
         auto* lobby = App::Manager<Managers::Lobby>();
         if (!lobby || !App::Client()) return false;
-        LoginByNicknameCommand login;
-        login.Login = name;
-        App::Client()->Send(login);
+        Windows::LoginWindowController::SignIn(name);
         return RunUntil([&] { return lobby->AccName.has_value(); });
     }
     // The graphs' process stopped as the binary stops it, then StopHost.

@@ -58,15 +58,13 @@ EventPeer& SessionServer::Connect() {
     return peer;
 }
 
-Json::Value SessionServer::AccountAnswer(int id, const std::string& name, const Characters& characters,
-                                         const std::string& secret) {
+Json::Value SessionServer::AccountAnswer(int id, const std::string& name, const Characters& characters) {
     Json::Value chars = Json::Value::array();
     for (const auto& [cid, cname] : characters)
         chars.push_back({{"ID", cid}, {"Name", cname}, {"CharacterClass", "Knight"}});
     Json::Value answer = {{"error", ""},
                           {"data", {{"ID", id}, {"Name", name}, {"FacebookRefer", ""}, {"IsStuff", false},
                                     {"Characters", chars}}}};
-    if (!secret.empty()) answer["secret"] = secret;
     return answer;
 }
 

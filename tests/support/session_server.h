@@ -40,8 +40,7 @@ public:
     Net::ConnectionPtr SignIn(EventPeer& peer, int accountId, const std::string& name,
                               const Characters& characters = {});
     // The web back end's answer to a sign-in.
-    static Json::Value AccountAnswer(int id, const std::string& name, const Characters& characters,
-                                     const std::string& secret = "");
+    static Json::Value AccountAnswer(int id, const std::string& name, const Characters& characters);
 
     // Steps frames until `done` holds, as EngineFixture::RunUntil.
     template <class P>

@@ -37,6 +37,7 @@ protected:
         server_.reset();
         WebApi::Options options;
         options.port = 0;
+        options.testSwitches = true;
         options.dataFolder = (folder_ / "data").string();
         options.databaseEnv = (folder_ / "env").string();
         if (payloadMaxBytes) options.payloadMaxBytes = payloadMaxBytes;

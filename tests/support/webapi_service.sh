@@ -16,7 +16,7 @@ case "$cmd" in
       kill "$(cat "$dir/pid")" 2>/dev/null || true
     fi
     rm -f "$dir/port" "$dir/address" "$dir/pid"
-    args=(--port 0 --port-file "$dir/port" --data "$data")
+    args=(--test --port 0 --port-file "$dir/port" --data "$data")
     [ -n "$dbenv" ] && [ -f "$dbenv" ] && args+=(--database-env "$dbenv")
     setsid "$program" "${args[@]}" </dev/null >"$dir/webapi.log" 2>&1 &
     echo $! >"$dir/pid"

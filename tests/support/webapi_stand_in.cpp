@@ -36,7 +36,8 @@ std::string WebApiStandIn::DatabaseEnv() {
     return std::filesystem::exists(path) ? path.string() : "";
 }
 
-WebApiStandIn::WebApiStandIn(std::string dataFolder, std::string databaseEnv) {
+WebApiStandIn::WebApiStandIn(std::string dataFolder, std::string databaseEnv, bool testSwitches,
+                             std::vector<std::string> extra) {
     std::string binary = Env("GAME_BINARY_DIR");
     std::string source = Env("GAME_SOURCE_DIR");
     if (binary.empty()) return;
@@ -48,6 +49,8 @@ WebApiStandIn::WebApiStandIn(std::string dataFolder, std::string databaseEnv) {
     std::string program = binary + "/tools/webapi/webapi";
     std::vector<std::string> args = {program, "--port", "0", "--port-file", portFile, "--data", dataFolder,
                                      "--threads", "8"};
+    if (testSwitches) args.push_back("--test");
+    args.insert(args.end(), extra.begin(), extra.end());
     if (!databaseEnv.empty()) {
         args.push_back("--database-env");
         args.push_back(databaseEnv);

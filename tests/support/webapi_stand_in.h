@@ -3,18 +3,22 @@
 // a free loopback port, so parallel tests never share its switches.
 
 #include <string>
+#include <vector>
 #include <sys/types.h>
 
 class WebApiStandIn {
 public:
     // dataFolder defaults to the repository's data/; databaseEnv empty runs
-    // without a database.
-    explicit WebApiStandIn(std::string dataFolder = "", std::string databaseEnv = "");
+    // without a database. Tests run it with its test switches unless told
+    // otherwise; `extra` are further command-line arguments.
+    explicit WebApiStandIn(std::string dataFolder = "", std::string databaseEnv = "", bool testSwitches = true,
+                           std::vector<std::string> extra = {});
     ~WebApiStandIn();
     WebApiStandIn(const WebApiStandIn&) = delete;
     WebApiStandIn& operator=(const WebApiStandIn&) = delete;
 
     bool Running() const { return port_ > 0; }
+    pid_t Pid() const { return pid_; }
     int Port() const { return port_; }
     // "127.0.0.1:port", the form Config::ApiAddress takes.
     std::string Address() const;

@@ -2,7 +2,9 @@
 //
 //   webapi [--listen 127.0.0.1] [--port 8080] [--data data] [--database-env run/db/env]
 //          [--port-file F] [--payload-max BYTES] [--threads N]
-//          [--fail N] [--gzip] [--delay-ms N]
+//          [--test [--fail N] [--gzip] [--delay-ms N]]
+//
+// --test turns on the failure switches and "/__control/"; only tests pass it.
 
 #include "platform/log/log.h"
 #include "tools/webapi/server.h"
@@ -26,7 +28,7 @@ bool ToInt(const char* text, long long& out) {
 int Usage() {
     std::fprintf(stderr,
                  "usage: webapi [--listen ADDR] [--port N] [--data DIR] [--database-env FILE] [--port-file FILE]\n"
-                 "              [--payload-max BYTES] [--threads N] [--fail N] [--gzip] [--delay-ms N]\n");
+                 "              [--payload-max BYTES] [--threads N] [--test [--fail N] [--gzip] [--delay-ms N]]\n");
     return 2;
 }
 
@@ -46,6 +48,10 @@ int main(int argc, char** argv) {
             gzip = true;
             continue;
         }
+        if (arg == "--test") {
+            options.testSwitches = true;
+            continue;
+        }
         if (!(value = next())) return Usage();
         if (arg == "--listen") options.listenAddress = value;
         else if (arg == "--data") options.dataFolder = value;
@@ -58,6 +64,11 @@ int main(int argc, char** argv) {
         else if (arg == "--fail") failNext = number;
         else if (arg == "--delay-ms") delayMs = number;
         else return Usage();
+    }
+
+    if ((failNext > 0 || gzip || delayMs > 0) && !options.testSwitches) {
+        std::fprintf(stderr, "webapi: --fail, --gzip and --delay-ms need --test\n");
+        return Usage();
     }
 
     // Signals are taken by one waiting thread, so the server stops cleanly.

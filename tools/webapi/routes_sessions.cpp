@@ -1,6 +1,8 @@
-// A nickname signs in only with the secret its first sign-in handed out
-// (the stand-in keeps a salted hash of it); a user name only with its
-// password. Both compare in constant time.
+// A nickname's first sign-in brings the secret its client made, and the
+// stand-in keeps a salted hash of it; later sign-ins must bring the same
+// secret. The secret is stored before the account is made, so a repeated
+// call with the same secret finishes what a lost one began. A user name
+// signs in only with its password. Both compare in constant time.
 
 #include "tools/webapi/routes_sessions.h"
 
@@ -18,10 +20,23 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 
 namespace WebApi {
 
 namespace {
+
+// The user name column's width, in characters.
+constexpr std::size_t MaxNicknameLength = 150;
+// A new account's secret carries at least 128 bits as hex.
+constexpr std::size_t MinSecretLength = 32;
+constexpr std::size_t MaxSecretLength = 512;
+
+std::size_t CodePoints(const std::string& text) {
+    std::size_t n = 0;
+    for (unsigned char c : text) n += (c & 0xC0) != 0x80;
+    return n;
+}
 
 Answer Refused(const std::string& why) {
     Answer a;
@@ -46,9 +61,24 @@ struct Sessions {
         if (!settings) return;
         db = std::make_unique<Db::Connection>(*settings);
         if (!db->Open()) return;
-        ready = Run("CREATE TABLE IF NOT EXISTS webapi_secret (player_id INT NOT NULL PRIMARY KEY, salt VARCHAR(64) "
-                    "NOT NULL, hash VARCHAR(128) NOT NULL) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4",
+        // Keyed by the account's user name, as auth_user is (same collation).
+        ready = Run("CREATE TABLE IF NOT EXISTS webapi_nick_secret (username VARCHAR(150) NOT NULL PRIMARY KEY, "
+                    "salt VARCHAR(64) NOT NULL, hash VARCHAR(128) NOT NULL) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4",
                     {});
+    }
+
+    struct Secret {
+        std::string salt, hash;
+    };
+    // The stored secret of a user name (empty when none); nullopt on failure.
+    std::optional<Secret> StoredSecret(const std::string& name) {
+        Secret secret;
+        if (!Run("SELECT salt, hash FROM webapi_nick_secret WHERE username = ?", {name}, [&](const Db::Row& row) {
+                secret.salt = Db::ToText(*row.Find("salt"));
+                secret.hash = Db::ToText(*row.Find("hash"));
+            }))
+            return std::nullopt;
+        return secret;
     }
 
     bool Run(std::string_view sql, std::initializer_list<Db::Value> values, const Db::RowHandler& onRow = {},
@@ -83,36 +113,40 @@ void AddSessionRoutes(Server& server, const std::string& databaseEnv) {
         auto secret = Text(*call.data, "secret");
         if (!nickname || !secret) return Answer::Error("bad request: nickname");
         if (nickname->empty()) return Answer::Error("empty nickname");
+        if (CodePoints(*nickname) > MaxNicknameLength) return Answer::Error("nickname too long");
+        if (secret->size() > MaxSecretLength) return Refused("wrong secret");
+        const auto* create = Member(*call.data, "mayCreate");
+        const bool mayCreate = !create || !create->is_boolean() || create->get<bool>();
         std::lock_guard lock(sessions->mutex);
-        auto existing = sessions->PlayerId(*nickname);
-        if (!existing) return Answer::Error("database error");
-        if (*existing != 0) {
-            std::string salt, hash;
-            if (!sessions->Run("SELECT salt, hash FROM webapi_secret WHERE player_id = ?", {std::int64_t(*existing)},
-                               [&](const Db::Row& row) {
-                                   salt = Db::ToText(*row.Find("salt"));
-                                   hash = Db::ToText(*row.Find("hash"));
-                               }))
+        auto known = sessions->StoredSecret(*nickname);
+        if (!known) return Answer::Error("database error");
+        if (known->hash.empty()) {
+            // An account from before secrets (or made elsewhere) is never
+            // claimed by whoever names it first.
+            auto existing = sessions->PlayerId(*nickname);
+            if (!existing) return Answer::Error("database error");
+            if (*existing != 0) return Refused("wrong secret");
+            if (secret->size() < MinSecretLength) return Answer::Error("the secret is too short");
+            if (!mayCreate) return Answer::Error("too many new accounts from this address, try again later");
+            std::string salt = RandomHex(16);
+            Db::Result stored;
+            if (salt.empty() ||
+                !sessions->Run("INSERT IGNORE INTO webapi_nick_secret (username, salt, hash) VALUES (?, ?, ?)",
+                               {*nickname, salt, SecretHash(*secret, salt)}, {}, &stored))
                 return Answer::Error("database error");
-            if (hash.empty() || secret->empty() || !SameText(SecretHash(*secret, salt), hash))
-                return Refused("wrong secret");
-            // A client-given external reference neither finds nor binds an account here.
-            auto account = store->AccountByNickname(*nickname, "");
-            return account ? Answer::Data(std::move(*account)) : Answer::Error("database error");
+            // A call with another secret got there first: compare with its.
+            if (stored.AffectedRows == 0) known = sessions->StoredSecret(*nickname);
+            else known = Sessions::Secret{salt, SecretHash(*secret, salt)};
+            if (!known) return Answer::Error("database error");
         }
+        if (!SameText(SecretHash(*secret, known->salt), known->hash)) return Refused("wrong secret");
+        auto created = sessions->PlayerId(*nickname);
+        if (!created) return Answer::Error("database error");
+        // A client-given external reference neither finds nor binds an account here.
         auto account = store->AccountByNickname(*nickname, "");
         if (!account) return Answer::Error("database error");
-        std::string fresh = RandomHex(32);
-        std::string salt = RandomHex(16);
-        Db::Result stored;
-        if (fresh.empty() || salt.empty() ||
-            !sessions->Run("INSERT IGNORE INTO webapi_secret (player_id, salt, hash) VALUES (?, ?, ?)",
-                           {std::int64_t((*account)["ID"].get<long long>()), salt, SecretHash(fresh, salt)}, {},
-                           &stored))
-            return Answer::Error("database error");
-        if (stored.AffectedRows == 0) return Refused("wrong secret");
         Answer a;
-        a.body = Json{{"error", ""}, {"data", std::move(*account)}, {"secret", fresh}};
+        a.body = Json{{"error", ""}, {"data", std::move(*account)}, {"created", *created == 0}};
         return a;
     });
 
@@ -132,7 +166,7 @@ void AddSessionRoutes(Server& server, const std::string& databaseEnv) {
                            }))
             return Answer::Error("database error");
         if (hash.empty() || !SameText(PasswordHash(*password, salt), hash))
-            return Answer::Error("wrong user name or password");
+            return Refused("wrong user name or password");
         auto account = store->AccountByNickname(*user, "");
         return account ? Answer::Data(std::move(*account)) : Answer::Error("database error");
     });

@@ -2,10 +2,13 @@
 
 #include "platform/http/gzip.h"
 #include "platform/log/log.h"
+#include "tools/webapi/gate.h"
 #include "tools/webapi/store.h"
 
 #include <httplib.h>
 
+#include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <filesystem>
 #include <fstream>
@@ -18,6 +21,15 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr std::size_t MaxSeen = 500;
+constexpr int MaxJsonDepth = 64;
+
+bool SecretName(std::string_view name) {
+    std::string lower(name);
+    for (auto& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    for (const char* word : {"secret", "password", "token"})
+        if (lower.find(word) != std::string::npos) return true;
+    return false;
+}
 constexpr std::uintmax_t MaxFileBytes = 64u << 20;
 
 bool IsLoopback(const std::string& address) {
@@ -131,6 +143,46 @@ bool ParseForm(const std::string& body, std::map<std::string, std::string>& out)
     return true;
 }
 
+bool NestingWithin(std::string_view json, int depth) {
+    int level = 0;
+    bool text = false, escaped = false;
+    for (char c : json) {
+        if (text) {
+            if (escaped) escaped = false;
+            else if (c == '\\') escaped = true;
+            else if (c == '"') text = false;
+            continue;
+        }
+        if (c == '"') text = true;
+        else if ((c == '[' || c == '{') && ++level > depth) return false;
+        else if (c == ']' || c == '}') --level;
+    }
+    return true;
+}
+
+std::string WithoutSecrets(const std::string& json) {
+    if (json.empty() || !NestingWithin(json, MaxJsonDepth)) return json;
+    auto parsed = Json::parse(json, nullptr, false);
+    if (parsed.is_discarded()) return json;
+    bool changed = false;
+    std::function<void(Json&)> clean = [&](Json& node) {
+        if (node.is_object()) {
+            for (auto& [key, value] : node.items()) {
+                if (SecretName(key) && !(value.is_string() && value.get<std::string>().empty()) && !value.is_null()) {
+                    value = "***";
+                    changed = true;
+                } else {
+                    clean(value);
+                }
+            }
+        } else if (node.is_array()) {
+            for (auto& item : node) clean(item);
+        }
+    };
+    clean(parsed);
+    return changed ? parsed.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) : json;
+}
+
 Answer Answer::Error(const std::string& text, int status) {
     Answer a;
     a.status = status;
@@ -150,17 +202,38 @@ Answer Answer::Data(Json data) {
 Server::Server(Options options) : options_(std::move(options)), http_(std::make_unique<httplib::Server>()) {
     http_->set_payload_max_length(options_.payloadMaxBytes);
     int threads = options_.threads > 0 ? options_.threads : 16;
-    http_->new_task_queue = [threads] { return new httplib::ThreadPool(static_cast<std::size_t>(threads)); };
+    http_->new_task_queue = [this, threads] {
+        return new RequestGate(port_, static_cast<std::size_t>(threads),
+                               std::chrono::milliseconds(std::max(options_.headerDeadlineMs, 1)),
+                               std::chrono::milliseconds(std::max(options_.bodyDeadlineMs, 1)));
+    };
     http_->set_read_timeout(10, 0);
     http_->set_write_timeout(10, 0);
-    // Idle keep-alive connections hold a worker, and stopping waits for them.
+    // One request per connection: each passes the gate, and no idle
+    // keep-alive connection holds a worker.
+    http_->set_keep_alive_max_count(1);
     http_->set_keep_alive_timeout(1);
     // Headers and body go out in two writes; without this each answer waits
     // for the peer's delayed acknowledgement.
     http_->set_tcp_nodelay(true);
     auto handler = [this](const httplib::Request& request, httplib::Response& response) { Handle(request, response); };
     http_->Get(".*", handler);
-    http_->Post(".*", handler);
+    http_->Post(".*", [this](const httplib::Request& request, httplib::Response& response,
+                             const httplib::ContentReader& reader) {
+        HandlePost(request, response,
+                   [&reader](const std::function<bool(const char*, std::size_t)>& receive) { return reader(receive); });
+    });
+    // Only a POST brings a body; any other request announcing one is
+    // refused before a byte of it is read.
+    http_->set_pre_routing_handler([](const httplib::Request& request, httplib::Response& response) {
+        const bool body = request.has_header("Transfer-Encoding") ||
+                          (request.has_header("Content-Length") && request.get_header_value("Content-Length") != "0");
+        if (request.method == "POST" || !body) return httplib::Server::HandlerResponse::Unhandled;
+        response.status = 400;
+        response.set_header("Connection", "close");
+        response.set_content("{\"error\":\"a body comes only with POST\"}", "text/plain");
+        return httplib::Server::HandlerResponse::Handled;
+    });
     // Whatever a handler throws becomes an error answer, never a crash.
     http_->set_exception_handler([](const httplib::Request&, httplib::Response& response, std::exception_ptr) {
         response.status = 500;
@@ -202,6 +275,7 @@ void Server::Stop() {
 }
 
 void Server::Record(const httplib::Request& request) {
+    if (!options_.testSwitches) return;
     Seen seen;
     seen.method = request.method;
     seen.path = request.path;
@@ -209,12 +283,22 @@ void Server::Record(const httplib::Request& request) {
     seen.acceptEncoding = request.get_header_value("Accept-Encoding");
     seen.body = request.body.size() > 65536 ? request.body.substr(0, 65536) : request.body;
     if (request.method == "POST") ParseForm(request.body, seen.form);
+    // The list is for tests to read: it never keeps a secret.
+    bool redacted = false;
+    for (auto& [key, value] : seen.form) {
+        std::string clean = SecretName(key) ? std::string("***") : WithoutSecrets(value);
+        if (clean == value) continue;
+        value = std::move(clean);
+        redacted = true;
+    }
+    seen.body = redacted ? std::string() : WithoutSecrets(seen.body);
     std::lock_guard lock(seenMutex_);
     if (seen_.size() >= MaxSeen) seen_.erase(seen_.begin());
     seen_.push_back(std::move(seen));
 }
 
 bool Server::HandleControl(const httplib::Request& request, httplib::Response& response) {
+    if (!options_.testSwitches) return false;
     std::string path = request.path;
     path.erase(0, path.find_first_not_of('/'));
     if (path.rfind("__control/", 0) != 0) return false;
@@ -274,7 +358,35 @@ bool Server::HandleControl(const httplib::Request& request, httplib::Response& r
     return true;
 }
 
+void Server::HandlePost(const httplib::Request& request, httplib::Response& response,
+                        const std::function<bool(const std::function<bool(const char*, std::size_t)>&)>& read) {
+    std::string body;
+    bool tooLarge = false;
+    const bool complete = read([&](const char* data, std::size_t length) {
+        if (body.size() + length > options_.payloadMaxBytes) {
+            tooLarge = true;
+            return false;
+        }
+        body.append(data, length);
+        return true;
+    });
+    RequestGate::RequestRead();
+    // A length above the limit is refused by the library before any byte.
+    if (!complete && response.status == 413) tooLarge = true;
+    if (tooLarge || !complete) {
+        response.status = tooLarge ? 413 : 400;
+        response.set_header("Connection", "close");
+        response.set_content(tooLarge ? "{\"error\":\"payload too large\"}" : "{\"error\":\"incomplete body\"}",
+                             "text/plain");
+        return;
+    }
+    httplib::Request whole = request;
+    whole.body = std::move(body);
+    Handle(whole, response);
+}
+
 void Server::Handle(const httplib::Request& request, httplib::Response& response) {
+    RequestGate::RequestRead();
     if (HandleControl(request, response)) return;
     Record(request);
     Shaping shaping = switches_.Next();
@@ -347,6 +459,7 @@ Answer Server::Dispatch(const httplib::Request& request) {
         if (!ParseForm(request.body, form)) return Answer::Error("malformed form");
         auto data = form.find("data");
         if (data != form.end()) {
+            if (!NestingWithin(data->second, MaxJsonDepth)) return Answer::Error("data nests too deep");
             auto parsed = nlohmann::json::parse(data->second, nullptr, false);
             if (parsed.is_discarded()) return Answer::Error("data is not JSON");
             if (!parsed.is_object()) return Answer::Error("data is not an object");

@@ -30,8 +30,15 @@ struct Options {
     std::string listenAddress = "127.0.0.1";
     int port = 8080;  // 0 picks a free one
     std::string dataFolder = "data";  // definitions.json and images/
+    // Applies to every body while it streams, chunked or not.
     std::size_t payloadMaxBytes = 8u << 20;
     int threads = 16;
+    // A connection's header block must arrive within this, and a worker's
+    // request body within the second; a slower client loses the connection.
+    int headerDeadlineMs = 2000;
+    int bodyDeadlineMs = 5000;
+    // The failure switches and "/__control/" exist only for tests.
+    bool testSwitches = false;
     // Connection settings file of the private database (scripts/db env);
     // empty runs without a database, and its paths answer an error.
     std::string databaseEnv;
@@ -90,6 +97,9 @@ public:
 
 private:
     void Handle(const httplib::Request& request, httplib::Response& response);
+    // A POST: the body is read here, within the payload limit.
+    void HandlePost(const httplib::Request& request, httplib::Response& response,
+                    const std::function<bool(const std::function<bool(const char*, std::size_t)>&)>& read);
     bool HandleControl(const httplib::Request& request, httplib::Response& response);
     Answer Dispatch(const httplib::Request& request);
     Answer ServeImage(const std::string& path);
@@ -117,5 +127,14 @@ private:
 
 // Reads "a=1&b=2" form bodies; false when the encoding is broken.
 bool ParseForm(const std::string& body, std::map<std::string, std::string>& out);
+
+// Whether JSON text nests arrays and objects at most `depth` deep; checked
+// before parsing, so no body makes the parser recurse without end.
+bool NestingWithin(std::string_view json, int depth);
+
+// The JSON text with the values of members that hold secrets (tokens,
+// passwords, secrets), at any depth, replaced by "***"; the text itself when
+// it holds none or is not JSON.
+std::string WithoutSecrets(const std::string& json);
 
 }  // namespace WebApi

@@ -13,6 +13,7 @@
 #include "diagnostics/analytics_controller.h"
 #include "persistence/definitions/characters.h"
 #include "persistence/library.h"
+#include "platform/device/preferences.h"
 #include "platform/log/log.h"
 #include "platform/loop/wall_clock.h"
 #include "tests/support/client_shell.h"
@@ -45,7 +46,7 @@ protected:
 
 }  // namespace
 
-TEST_F(LoginWindowTest, LoggedEventKeepsTheNameTheSecretAndTheToken) {
+TEST_F(LoginWindowTest, LoggedEventKeepsTheNameAndTheToken) {
     Log::Capture log;
     LoggedEvent logged;
     logged.AccName = "Nick";
@@ -53,22 +54,41 @@ TEST_F(LoginWindowTest, LoggedEventKeepsTheNameTheSecretAndTheToken) {
     logged.ReconnectToken = "tok";
     logged.Execute();
     EXPECT_EQ(lobby->AccName, "Nick");
-    EXPECT_EQ(LoginWindowController::StoredPlayer, "Nick");
-    EXPECT_EQ(LoginWindowController::StoredSecret, "abc");
     EXPECT_EQ(LoginWindowController::ReconnectToken, "tok");
+    // A secret never comes from the server, and one that does is not kept.
+    EXPECT_EQ(LoginWindowController::StoredSecret("Nick"), "");
     EXPECT_TRUE(log.Contains("222222222 Nick"));
     EXPECT_EQ(CanvasController::Screen, "Creation");
 
     // An empty name keeps the lobby's previous one, and a sign-in without a
-    // new secret or token keeps the stored ones; the screen still switches.
+    // new token keeps the stored one; the screen still switches.
     CanvasController::Screen.clear();
     LoggedEvent empty;
     empty.AccName = "";
     empty.Execute();
     EXPECT_EQ(lobby->AccName, "Nick");
-    EXPECT_EQ(LoginWindowController::StoredSecret, "abc");
     EXPECT_EQ(LoginWindowController::ReconnectToken, "tok");
     EXPECT_EQ(CanvasController::Screen, "Creation");
+}
+
+TEST_F(LoginWindowTest, TheFirstSignInOfANicknameMakesAndKeepsItsSecretBeforeSending) {
+    auto& preferences = Device::Preferences::Shared();
+    preferences.DeleteKey("secret:Fresh");
+    preferences.DeleteKey("secret:Other");
+    // Kept even when nothing could be sent.
+    LoginWindowController::SignIn("Fresh");
+    const std::string secret = LoginWindowController::StoredSecret("Fresh");
+    EXPECT_EQ(secret.size(), 64u);  // 256 bits as hex
+    EXPECT_EQ(secret.find_first_not_of("0123456789abcdef"), std::string::npos);
+    EXPECT_EQ(preferences.GetString("player"), "Fresh");
+    LoginWindowController::SignIn("Fresh");
+    EXPECT_EQ(LoginWindowController::StoredSecret("Fresh"), secret);
+    LoginWindowController::SignIn("Other");
+    EXPECT_NE(LoginWindowController::StoredSecret("Other"), secret);
+    EXPECT_EQ(LoginWindowController::StoredSecret("Fresh"), secret);
+    EXPECT_EQ(preferences.GetString("player"), "Other");
+    preferences.DeleteKey("secret:Fresh");
+    preferences.DeleteKey("secret:Other");
 }
 
 TEST_F(LoginWindowTest, TheVersionAnswerShowsTheVersionAndMayForceAnUpdate) {

@@ -22,6 +22,27 @@ public:
 };
 REFLECT_DEFINE(Tree)
 
+// Roots of the tag check: one class carries the tag, one does not; both
+// count how often they are made.
+class TaggedRoot : public Reflect::Object {
+public:
+    static constexpr std::uint32_t ReflectTags = 4;
+    static inline int made = 0;
+    TaggedRoot() { ++made; }
+    std::vector<std::string> Names;
+    REFLECT(TaggedRoot, "Samples.TaggedRoot", FIELD(Names))
+};
+REFLECT_DEFINE(TaggedRoot)
+
+class UntaggedRoot : public Reflect::Object {
+public:
+    static inline int made = 0;
+    UntaggedRoot() { ++made; }
+    std::vector<std::string> Names;
+    REFLECT(UntaggedRoot, "Samples.UntaggedRoot", FIELD(Names))
+};
+REFLECT_DEFINE(UntaggedRoot)
+
 // Hand-made payloads, record by record.
 struct Payload {
     Bytes b;
@@ -318,4 +339,58 @@ TEST(NrbfReader, FrameworkGenericsTravelWithTheirAssemblyQualifiedArguments) {
         }
         Samples::Unlink(read);
     }
+}
+
+TEST(NrbfReader, WithRootTagsOnlyATaggedRootIsReadAndNothingElseIsMade) {
+    Nrbf::Settings tagged;
+    tagged.rootTags = TaggedRoot::ReflectTags;
+    TaggedRoot good;
+    good.Names = {"a", "b"};
+    UntaggedRoot other;
+    other.Names = {"a"};
+    const Bytes goodBytes = Encode(good);
+    const Bytes otherBytes = Encode(other);
+    TaggedRoot::made = UntaggedRoot::made = 0;
+    std::string error;
+    auto read = Nrbf::Read(goodBytes, error, tagged);
+    ASSERT_TRUE(read) << error;
+    EXPECT_EQ(dynamic_cast<TaggedRoot&>(*read).Names.size(), 2u);
+
+    // The untagged root is refused however the rest of the payload looks:
+    // the check comes before its values are parsed.
+    Bytes cut(otherBytes.begin(), otherBytes.end() - 3);
+    Bytes secondRecordFirst;
+    secondRecordFirst = Payload().Header().U8(6).I32(2).Str("x").End().b;
+    Payload unknown;
+    unknown.Header().Library().U8(5).I32(1).Str("Samples.NoSuchRoot").I32(0).I32(2).End();
+    Payload text;
+    text.Header().U8(6).I32(1).Str("just text").End();
+    struct Case {
+        const Bytes& bytes;
+        std::string_view reason;
+    };
+    const Case cases[] = {
+        {otherBytes, "class 'Samples.UntaggedRoot' is not accepted as the root"},
+        {cut, "class 'Samples.UntaggedRoot' is not accepted as the root"},
+        {secondRecordFirst, "the first record is not the root"},
+        {unknown.b, "unknown root class 'Samples.NoSuchRoot'"},
+        {text.b, "the root record is not an object"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(ReadError(c.bytes, tagged), c.reason);
+    EXPECT_EQ(UntaggedRoot::made, 0);
+    EXPECT_EQ(TaggedRoot::made, 1);
+    // Without root tags the same payload is read.
+    read = Nrbf::Read(otherBytes, error);
+    EXPECT_TRUE(read) << error;
+}
+
+TEST(NrbfReader, TheObjectsMadeCountTowardTheMemoryLimit) {
+    TaggedRoot root;
+    const Bytes bytes = Encode(root);
+    Nrbf::Settings settings;
+    settings.maxBoundBytes = sizeof(TaggedRoot) - 1;
+    EXPECT_TRUE(Contains(ReadError(bytes, settings), "would build more than")) << ReadError(bytes, settings);
+    settings.maxBoundBytes = sizeof(TaggedRoot);
+    std::string error;
+    EXPECT_TRUE(Nrbf::Read(bytes, error, settings)) << error;
 }

@@ -26,41 +26,77 @@ protected:
     }
 };
 
-TEST_F(SessionRoutesTest, ANicknameSignsInAgainOnlyWithItsSecret) {
-    auto first = Post("/character/login/", {{"nickname", "Nick"}, {"facebookRefer", "fb-1"}});
+TEST_F(SessionRoutesTest, ANicknameKeepsTheSecretItsFirstSignInBrought) {
+    const std::string secret(64, 'a');
+    auto first = Post("/character/login/", {{"nickname", "Nick"}, {"facebookRefer", "fb-1"}, {"secret", secret}});
     ASSERT_EQ(first["error"], "");
-    std::string secret = first["secret"];
-    EXPECT_EQ(secret.size(), 64u);
+    EXPECT_EQ(first["created"], true);
+    EXPECT_FALSE(first.contains("secret"));
     int id = first["data"]["ID"];
     // A client-given reference neither binds nor finds an account here.
     EXPECT_EQ(Scalar("SELECT COUNT(*) FROM player_player WHERE facebookReferId IS NOT NULL"), 0);
+    // Only a salted hash is kept.
+    EXPECT_EQ(Scalar("SELECT COUNT(*) FROM webapi_nick_secret WHERE hash LIKE ?", {"%" + secret + "%"}), 0);
 
+    // The same call again (its answer lost, say) gives the same account.
+    auto repeated = Post("/character/login/", {{"nickname", "Nick"}, {"secret", secret}});
+    EXPECT_EQ(repeated["data"]["ID"], id);
+    EXPECT_EQ(repeated["created"], false);
     for (const nlohmann::json& wrong : {nlohmann::json{{"nickname", "Nick"}},
                                         nlohmann::json{{"nickname", "Nick"}, {"secret", ""}},
-                                        nlohmann::json{{"nickname", "Nick"}, {"secret", secret.substr(1) + "0"}},
-                                        nlohmann::json{{"nickname", "Other"}, {"facebookRefer", "fb-1"}, {"secret", secret}}}) {
+                                        nlohmann::json{{"nickname", "nick"}, {"secret", std::string(64, 'b')}},
+                                        nlohmann::json{{"nickname", "Nick"}, {"secret", secret.substr(1) + "0"}}}) {
         auto answer = Post("/character/login/", wrong);
-        if (wrong["nickname"] == "Nick") {
-            EXPECT_EQ(answer["refused"], "wrong secret") << wrong.dump();
-            EXPECT_TRUE(answer["data"].is_null());
-        } else {
-            EXPECT_NE(answer["data"]["ID"], id);  // a new account of its own
+        EXPECT_EQ(answer["refused"], "wrong secret") << wrong.dump();
+        EXPECT_TRUE(answer["data"].is_null()) << wrong.dump();
+    }
+    EXPECT_EQ(Scalar("SELECT COUNT(*) FROM auth_user"), 1);
+}
+
+TEST_F(SessionRoutesTest, RefusalsNameTheirReason) {
+    // An account made before secrets is claimed by nobody.
+    Exec("INSERT INTO auth_user (id, username) VALUES (9, 'Old')");
+    Exec("INSERT INTO player_player (id, user_id) VALUES (9, 9)");
+    struct Case {
+        nlohmann::json data;
+        const char* error;
+        const char* refused;
+    };
+    const Case cases[] = {
+        {{{"nickname", "Old"}, {"secret", std::string(64, 'c')}}, "", "wrong secret"},
+        {{{"nickname", ""}, {"secret", std::string(64, 'c')}}, "empty nickname", nullptr},
+        {{{"nickname", std::string(151, 'n')}, {"secret", std::string(64, 'c')}}, "nickname too long", nullptr},
+        {{{"nickname", "Short"}, {"secret", "abc"}}, "the secret is too short", nullptr},
+        {{{"nickname", "Capped"}, {"secret", std::string(64, 'c')}, {"mayCreate", false}},
+         "too many new accounts from this address, try again later", nullptr},
+    };
+    for (const auto& c : cases) {
+        auto answer = Post("/character/login/", c.data);
+        EXPECT_EQ(answer["error"], c.error) << c.data.dump();
+        if (c.refused) {
+            EXPECT_EQ(answer["refused"], c.refused) << c.data.dump();
         }
     }
-    auto again = Post("/character/login/", {{"nickname", "Nick"}, {"secret", secret}});
-    EXPECT_EQ(again["error"], "");
-    EXPECT_EQ(again["data"]["ID"], id);
-    EXPECT_FALSE(again.contains("secret"));
-    EXPECT_EQ(Scalar("SELECT COUNT(*) FROM webapi_secret WHERE hash LIKE ?", {"%" + secret + "%"}), 0);
+    // 150 characters of two bytes each is not too long.
+    std::string wide;
+    for (int i = 0; i < 150; ++i) wide += "\xd0\x96";
+    EXPECT_EQ(Post("/character/login/", {{"nickname", wide}, {"secret", std::string(64, 'c')}})["error"], "");
+    // An existing account still signs in when new ones are capped.
+    EXPECT_EQ(Post("/character/login/", {{"nickname", wide}, {"secret", std::string(64, 'c')}, {"mayCreate", false}})
+                  ["created"],
+              false);
+    EXPECT_EQ(Scalar("SELECT COUNT(*) FROM auth_user"), 2);
 }
 
 TEST_F(SessionRoutesTest, UserGetChecksTheStoredPasswordHash) {
-    Post("/character/login/", {{"nickname", "Pat"}});
+    Post("/character/login/", {{"nickname", "Pat"}, {"secret", std::string(64, 'p')}});
     ASSERT_TRUE(server_->GetStore()->SetPassword("Pat", "correct horse"));
     EXPECT_EQ(Post("/user/get/", {{"username", "Pat"}, {"password", "correct horse"}})["data"]["Name"], "Pat");
     for (const char* wrong : {"correct hors", "correct horse ", "x"})
-        EXPECT_EQ(Post("/user/get/", {{"username", "Pat"}, {"password", wrong}})["error"], "wrong user name or password");
-    EXPECT_NE(Post("/user/get/", {{"username", "Nobody"}, {"password", "x"}})["error"], "");
+        EXPECT_EQ(Post("/user/get/", {{"username", "Pat"}, {"password", wrong}})["refused"],
+                  "wrong user name or password");
+    EXPECT_EQ(Post("/user/get/", {{"username", "Nobody"}, {"password", "x"}})["refused"],
+              "wrong user name or password");
 }
 
 TEST_F(SessionRoutesTest, CheckAnswersWhatTheTestSet) {

@@ -63,21 +63,24 @@ TEST_F(WebApiTest, MalformedBodiesGetAnErrorAndTheServerGoesOn) {
     auto huge = client_->Post("/character/login/", std::string(200 * 1024, 'x'), "application/x-www-form-urlencoded");
     ASSERT_TRUE(huge);
     EXPECT_EQ(huge->status, 413);
-    EXPECT_EQ(Post("/character/login/", R"({"nickname":"Still","facebookRefer":""})")["error"], "");
+    const std::string secret(64, 's');
+    const std::string still = R"({"nickname":"Still","facebookRefer":"","secret":")" + secret + "\"}";
+    EXPECT_EQ(Post("/character/login/", still)["error"], "");
 }
 
 TEST_F(WebApiTest, LoginFindsOrMakesTheAccountWithItsCharacters) {
     const std::string nickname = "Игрок'; DROP TABLE auth_user; -- 😀";
-    auto first = Post("/character/login/", nlohmann::json{{"nickname", nickname}, {"facebookRefer", ""}}.dump());
+    const std::string secret(64, 'f');
+    auto first = Post("/character/login/",
+                      nlohmann::json{{"nickname", nickname}, {"facebookRefer", ""}, {"secret", secret}}.dump());
     ASSERT_EQ(first["error"], "");
     int account = first["data"]["ID"];
     EXPECT_EQ(first["data"]["Name"], nickname);
     Exec("INSERT INTO character_character (player_id, name, clas_id, facecolor_id, hairtype_id, haircolor_id, gold) "
          "VALUES (?, 'Hero', 10, 5, 12, 25, 40)",
          {std::int64_t(account)});
-    // A back end that hands out a sign-in secret wants it back next time.
-    nlohmann::json second{{"nickname", nickname}, {"facebookRefer", ""}};
-    if (first.contains("secret")) second["secret"] = first["secret"];
+    // The secret the first sign-in brought is wanted again.
+    nlohmann::json second{{"nickname", nickname}, {"facebookRefer", ""}, {"secret", secret}};
     auto again = Post("/character/login/", second.dump());
     ASSERT_EQ(again["error"], "");
     EXPECT_EQ(again["data"]["ID"], account);
@@ -90,11 +93,12 @@ TEST_F(WebApiTest, LoginFindsOrMakesTheAccountWithItsCharacters) {
     EXPECT_EQ(Scalar("SELECT COUNT(*) FROM auth_user"), 1);
 
     // Password sign-in only for accounts that were given one.
-    EXPECT_NE(Post("/user/get/", R"({"username":"Hero","password":"x"})")["error"], "");
+    EXPECT_EQ(Post("/user/get/", R"({"username":"Hero","password":"x"})")["refused"], "wrong user name or password");
     ASSERT_TRUE(server_->GetStore()->SetPassword(nickname, "s3cret"));
     auto byPassword = Post("/user/get/", nlohmann::json{{"username", nickname}, {"password", "s3cret"}}.dump());
     EXPECT_EQ(byPassword["data"]["ID"], account);
-    EXPECT_NE(Post("/user/get/", nlohmann::json{{"username", nickname}, {"password", "S3cret"}}.dump())["error"], "");
+    EXPECT_EQ(Post("/user/get/", nlohmann::json{{"username", nickname}, {"password", "S3cret"}}.dump())["refused"],
+              "wrong user name or password");
 }
 
 TEST_F(WebApiTest, ItemsAreUpsertedAndListedPerCharacter) {
