@@ -46,9 +46,10 @@ public:
     void OnDealDamageHandler(const UnitPtr&, const UnitPtr&, std::int32_t damage,
                              Managers::Combat::DamageSettings&) override {
         Note("damage " + std::to_string(damage));
+        if (cancelOnDamage) App::Manager<Managers::Effects>()->CancelEffect(cancelOnDamage);
     }
 
-    std::shared_ptr<Models::Effect> cancelOnTick;
+    std::shared_ptr<Models::Effect> cancelOnTick, cancelOnDamage;
 
 private:
     void Note(const std::string& what) { journal.push_back(Model->Name + " " + what); }
@@ -289,6 +290,20 @@ TEST_F(EffectsTest, HandlersFollowTheirRun) {
     effects->CancelEffect(probe);
     EXPECT_EQ(combat->OnDealDamage.Count(), 0u);
     EXPECT_EQ(author->OnUseAction.Count(), 0u);
+}
+
+TEST_F(EffectsTest, OneCancelledInsideACombatCallIsNeverCalledAgain) {
+    Probe(target);
+    auto* first = dynamic_cast<ProbeEffect*>(effects->container->back().get());
+    const auto second = Probe(author);
+    first->cancelOnDamage = second;
+    journal.clear();
+    Managers::Combat::DamageSettings s(5, Definitions::DamageCode::Physical, {}, Definitions::AttributeCode::None);
+    combat->DealDirectDamage(author, target, s, nullptr);
+    EXPECT_EQ(journal, (std::vector<std::string>{"ProbeEffect damage 5", "ProbeEffect cancel"}));
+    journal.clear();
+    Step(1);
+    EXPECT_EQ(journal, (std::vector<std::string>{"ProbeEffect tick"}));
 }
 
 TEST_F(EffectsTest, GoneUnitsFinishTheirEffects) {
