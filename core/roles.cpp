@@ -1,5 +1,6 @@
 #include "core/roles.h"
 
+#include "client/shell/canvas_controller.h"
 #include "core/managers_container.h"
 #include "core/tools.h"
 #include "platform/json/json.h"
@@ -7,6 +8,7 @@
 #include "platform/loop/engine.h"
 #include "platform/net/network_manager.h"
 #include "platform/scene/node.h"
+#include "platform/scene/resources.h"
 
 #include <nlohmann/json.hpp>
 
@@ -131,6 +133,9 @@ bool Process::Setup() {
         engine.SetTargetFrameRate(30);
         engine.SetRunInBackground(true);
         root_.Canvas = Scene::Node::Create("Canvas", root_.Node);
+        // The GUI manager's templates sit beside the graphs.
+        Scene::Resources::Instance().SetTemplateFolder(options_.graphsFolder + "/../templates");
+        CanvasController::Attach(root_.Canvas);
         if (!Attach(client_, "client.json")) return false;
     } else {
         Log::Info("FrameRate: {0}", root_.Config.HeadlessFramerate);

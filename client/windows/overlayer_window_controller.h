@@ -1,6 +1,8 @@
 #pragma once
-// The full-screen overlay, as far as the battle messages flash it.
-// Pending: the overlay window comes with the client shell's windows.
+// The full-screen overlay: covers the screen while the screen changes and
+// flashes it for effects.
+
+#include "client/shell/ui_controller.h"
 
 #include <string>
 #include <utility>
@@ -8,8 +10,17 @@
 
 namespace Windows {
 
-class OverlayerWindowController {
+class OverlayerWindowView : public WindowView {};
+class OverlayerWindowModel : public WindowModel {};
+
+class OverlayerWindowController : public WindowController<OverlayerWindowView, OverlayerWindowModel> {
 public:
+    // Neither a reset nor a close hides the overlay.
+    void Start() override {}
+    void SetContent() {}
+    void Clear() override {}
+    void Close() override {}
+
     // The flashes asked for, oldest first: colour and seconds.
     static inline std::vector<std::pair<std::string, float>> Blinks;
 

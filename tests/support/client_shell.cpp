@@ -9,15 +9,31 @@
 #include "core/managers_container.h"
 #include "diagnostics/analytics_controller.h"
 #include "platform/device/preferences.h"
+#include "platform/scene/resources.h"
+
+#include <cstdlib>
+#include <string>
 
 namespace ClientShell {
 
+void UseTemplates() {
+    const char* source = std::getenv("GAME_SOURCE_DIR");
+    Scene::Resources::Instance().SetTemplateFolder(std::string(source ? source : ".") + "/data/templates");
+}
+
+CanvasController* MakeCanvas() {
+    UseTemplates();
+    return CanvasController::Attach(Scene::Node::Create("Canvas"));
+}
+
 void Register() {
+    if (!CanvasController::Instance) MakeCanvas();
     ManagersContainer::RegisterManager(std::make_shared<Managers::GUI>());
     ManagersContainer::RegisterManager(std::make_shared<Managers::Lobby>());
 }
 
 void Reset() {
+    CanvasController::Instance = nullptr;
     CanvasController::Screen.clear();
     CreationPreloader::chars.clear();
     CreationPreloader::equips.clear();
