@@ -3,6 +3,18 @@
 #include "client/shell/gui.h"
 #include "core/app.h"
 
+#include <nlohmann/json.hpp>
+
+void UIView::Read(const nlohmann::json& fields) {
+    nm = fields.value("nm", std::string());
+    contPath = fields.value("cont", std::string());
+}
+
+void WindowView::Read(const nlohmann::json& fields) {
+    UIView::Read(fields);
+    closePath = fields.value("ButtonClose", std::string());
+}
+
 void UIView::Bind() {
     if (!cont && !contPath.empty()) cont = GetNode()->Find(contPath);
 }

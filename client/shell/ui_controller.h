@@ -9,6 +9,8 @@
 #include "platform/scene/ref.h"
 #include "platform/ui/controls.h"
 
+#include <nlohmann/json_fwd.hpp>
+
 #include <memory>
 #include <string>
 #include <type_traits>
@@ -20,6 +22,8 @@ public:
     // Where a template file names the view's children (below its object).
     std::string contPath;
 
+    // The fields a template file gives the view.
+    virtual void Read(const nlohmann::json& fields);
     // Finds the children the template named; runs when the view wakes.
     virtual void Bind();
     void Awake() override { Bind(); }
@@ -31,6 +35,7 @@ public:
     Scene::Ref<UI::Button> ButtonClose;
     std::string closePath;
 
+    void Read(const nlohmann::json& fields) override;
     void Bind() override;
 };
 

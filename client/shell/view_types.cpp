@@ -4,7 +4,6 @@
 #include "platform/scene/templates.h"
 
 #include <string>
-#include <type_traits>
 
 namespace Managers {
 
@@ -21,12 +20,8 @@ std::string ViewTypeName(std::string controller) {
 template <class V>
 void RegisterView(const std::string& name) {
     if (Scene::ComponentTypes::Has(name)) return;
-    Scene::ComponentTypes::Register(name, [](Scene::Node& node, const nlohmann::json& fields) {
-        auto* view = node.AddComponent<V>();
-        view->nm = fields.value("nm", std::string());
-        view->contPath = fields.value("cont", std::string());
-        if constexpr (std::is_base_of_v<WindowView, V>) view->closePath = fields.value("ButtonClose", std::string());
-    });
+    Scene::ComponentTypes::Register(
+        name, [](Scene::Node& node, const nlohmann::json& fields) { node.AddComponent<V>()->Read(fields); });
 }
 
 }  // namespace

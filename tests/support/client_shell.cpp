@@ -23,7 +23,10 @@ void UseTemplates() {
 
 CanvasController* MakeCanvas() {
     UseTemplates();
-    return CanvasController::Attach(Scene::Node::Create("Canvas"));
+    // The client's root survives scene loads, as the process root does.
+    Scene::Node* canvas = Scene::Node::Create("Canvas");
+    Scene::DontDestroyOnLoad(canvas);
+    return CanvasController::Attach(canvas);
 }
 
 void Register() {

@@ -19,7 +19,9 @@ void ShellFixture::SetUp() {
     Scene::Input::Instance().Reset();
     Scene::Screen::width = 800;
     Scene::Screen::height = 600;
-    Scene::Node::Create("EventSystem")->AddComponent<UI::EventSystem>();
+    Scene::Node* events = Scene::Node::Create("EventSystem");
+    events->AddComponent<UI::EventSystem>();
+    Scene::DontDestroyOnLoad(events);
     ClientShell::Register();
     gui = App::GUI();
 }
