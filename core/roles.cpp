@@ -8,7 +8,6 @@
 #include "platform/loop/engine.h"
 #include "platform/net/network_manager.h"
 #include "platform/scene/node.h"
-#include "platform/scene/resources.h"
 
 #include <nlohmann/json.hpp>
 
@@ -133,8 +132,6 @@ bool Process::Setup() {
         engine.SetTargetFrameRate(30);
         engine.SetRunInBackground(true);
         root_.Canvas = Scene::Node::Create("Canvas", root_.Node);
-        // The GUI manager's templates sit beside the graphs.
-        Scene::Resources::Instance().SetTemplateFolder(options_.graphsFolder + "/../templates");
         CanvasController::Attach(root_.Canvas);
         if (!Attach(client_, "client.json")) return false;
     } else {

@@ -29,8 +29,12 @@ CanvasController* MakeCanvas() {
     return CanvasController::Attach(canvas);
 }
 
-void Register() {
+void Register(bool screenFades) {
     if (!CanvasController::Instance) MakeCanvas();
+    // An overlay without its view: every switch commits at once.
+    if (!screenFades) {
+        Scene::Resources::Instance().RegisterTemplate("Windows/Overlayer", [] { return Scene::Node::CreateDetached("Overlayer"); });
+    }
     ManagersContainer::RegisterManager(std::make_shared<Managers::GUI>());
     ManagersContainer::RegisterManager(std::make_shared<Managers::Lobby>());
 }
@@ -38,6 +42,8 @@ void Register() {
 void Reset() {
     CanvasController::Instance = nullptr;
     CanvasController::Screen.clear();
+    CanvasController::ScreenTo.clear();
+    CanvasController::prevScreen.clear();
     CreationPreloader::chars.clear();
     CreationPreloader::equips.clear();
     CreationPreloader::selectionControl = CharSelectionController();

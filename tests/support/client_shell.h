@@ -11,8 +11,10 @@ namespace ClientShell {
 void UseTemplates();
 // The client's UI root with its four containers.
 CanvasController* MakeCanvas();
-// The UI root when there is none, then the GUI and lobby managers.
-void Register();
+// The UI root when there is none, then the GUI and lobby managers. The
+// events' tests read the screen right after a switch, so unless asked
+// their overlay has no view and every switch commits at once.
+void Register(bool screenFades = false);
 void Reset();
 
 }  // namespace ClientShell

@@ -1,5 +1,6 @@
 #include "tests/support/shell_fixture.h"
 
+#include "client/shell/canvas_controller.h"
 #include "client/shell/gui.h"
 #include "core/app.h"
 #include "core/managers_container.h"
@@ -22,8 +23,10 @@ void ShellFixture::SetUp() {
     Scene::Node* events = Scene::Node::Create("EventSystem");
     events->AddComponent<UI::EventSystem>();
     Scene::DontDestroyOnLoad(events);
-    ClientShell::Register();
+    ClientShell::Register(true);
     gui = App::GUI();
+    // The first scene load would hide the preloader; these tests load none first.
+    CanvasController::Instance->Preloder->SetActive(false);
 }
 
 void ShellFixture::TearDown() {
