@@ -95,7 +95,7 @@ public:
     // The rows in creation order.
     std::vector<UIControllerBase*> Rows() const;
 
-    REFLECT(GUI, "Managers.GUI")
+    REFLECT(GUI, "Managers.GUI", FIELD(OnStartHostSelect), FIELD(contentLocked), FIELD(ready))
 };
 
 }  // namespace Managers
