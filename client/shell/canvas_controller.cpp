@@ -26,6 +26,12 @@ Scene::Node* Container(Scene::Node* canvas, const char* name) {
 CanvasController* CanvasController::Attach(Scene::Node* canvas) {
     if (!canvas) return nullptr;
     if (auto* existing = canvas->GetComponent<CanvasController>()) return existing;
+    // The scenes the client compares its active scene with; their contents
+    // come with the lobby town, the map and the battle scene.
+    auto& scenes = Scene::Scenes::Instance();
+    for (const char* name : {"Main", "Creation", "Lobby", "Map", "Character", "Battle"}) {
+        if (!scenes.Has(name)) scenes.Register(name, [](Scene::Level&) {});
+    }
     if (!canvas->GetComponent<UI::Canvas>()) canvas->AddComponent<UI::Canvas>();
     // The containers first: Awake reads them.
     Container(canvas, "Widgets");

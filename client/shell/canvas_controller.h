@@ -35,7 +35,8 @@ public:
     static inline float battleLoadingStart = 0.0f;
 
     // Puts the controller on the client's "Canvas" root with its four
-    // containers and the preloader (made when the root has none).
+    // containers and the preloader (made when the root has none), and
+    // registers the client's scenes.
     static CanvasController* Attach(Scene::Node* canvas);
 
     static void SetScreen(std::string screen, std::function<void()> nexto = {});

@@ -245,6 +245,6 @@ void Reconnect::OnUpdate() {
     }
 }
 
-bool ScreenIs::OnCheck() { return CanvasController::Screen == Screen; }
+bool ScreenIs::OnCheck() { return (CanvasController::Screen == Screen) != Not; }
 
 }  // namespace Client

@@ -87,12 +87,13 @@ private:
     bool asked_ = false;
 };
 
-// Holds while the committed screen is `Screen`.
+// Holds while the committed screen is `Screen` (with Not, while it is not).
 class ScreenIs : public Graph::ConditionStep {
 public:
     std::string Screen;
+    bool Not = false;
     bool OnCheck() override;
-    REFLECT(ScreenIs, "Client.ScreenIs", FIELD(Screen))
+    REFLECT(ScreenIs, "Client.ScreenIs", FIELD(Screen), FIELD(Not))
 };
 
 }  // namespace Client

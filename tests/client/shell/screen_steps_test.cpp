@@ -18,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <memory>
 #include <set>
 #include <string>
@@ -213,6 +214,55 @@ TEST_F(ScreenStepsTest, ReconnectShowsItsWindowAfterFiveSecondsAndGoesOfflineAft
     EXPECT_EQ(CanvasController::ScreenTo, "Offline");
     EXPECT_EQ(CanvasController::Screen, "Offline");
     ManagersContainer::UnregisterAll();
+}
+
+}  // namespace
+
+namespace {
+
+// The client graph itself, from its connected state on: the committed
+// screen drives the leaving and entering steps and the scene loads.
+TEST_F(ScreenStepsTest, TheClientGraphFollowsEachCommittedScreen) {
+    const char* source = std::getenv("GAME_SOURCE_DIR");
+    Graph::Runner graph("client.json");
+    std::string error;
+    ASSERT_TRUE(graph.LoadFile(std::string(source ? source : ".") + "/data/graphs/client.json", error)) << error;
+    graph.SetStart("Online");
+    graph.Start();
+    Client::LoadScene::prev = "Main";
+    const auto run = [&](double seconds) {
+        for (double t = 0; t < seconds - 1e-6; t += Frame) {
+            graph.Update(Frame);
+            ClientFrames(1);
+        }
+    };
+    Log::Capture log;
+    CanvasController::SetScreen("Lobby");
+    run(1.0);
+    EXPECT_EQ(graph.CurrentState(), "Lobby");
+    EXPECT_EQ(Scene::Scenes::Instance().ActiveSceneName(), "Lobby");
+    EXPECT_FALSE(gui->OverlayerWindow->cycle);
+    EXPECT_TRUE(gui->MapWidget->IsShown());
+    const std::vector<std::string> lobbyLines{
+        "LSTRT_CANV Lobby", "LSTRT_MIDDLE   Lobby", "LSTRT Lobby", "<color=red>SetScreen: Lobby</color>",
+        "------zMainz------zLobbyz------", "Ini case", "~~~~~~~~~~~~~~LOADED~~~~~~~~~~~~~~~~", "LEND Lobby",
+    };
+    EXPECT_EQ(log.Lines(), lobbyLines);
+
+    log.Clear();
+    CanvasController::SetScreen("Shop");
+    run(1.0);
+    EXPECT_EQ(graph.CurrentState(), "Shop");
+    EXPECT_TRUE(gui->ShopWindow->IsShown());
+    EXPECT_FALSE(gui->MapWidget->IsShown());
+    EXPECT_TRUE(log.Contains("LEND Shop"));
+
+    CanvasController::SetScreen("Character");
+    EXPECT_EQ(CanvasController::Screen, "Character");
+    run(1.0);
+    EXPECT_EQ(graph.CurrentState(), "Character");
+    EXPECT_TRUE(gui->BackWidget->IsShown());
+    EXPECT_EQ(Scene::Scenes::Instance().ActiveSceneName(), "Character");
 }
 
 }  // namespace
