@@ -147,3 +147,16 @@ TEST_F(CanvasControllerTest, TheMapOverTheLobbySceneRunsAFullSwitchAgain) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(CanvasControllerTest, WithoutMapQuest27TheFirstDialogueWarnsAndOpensNothing) {
+    App::Definitions()->MapQuests.clear();
+    Log::Capture log;
+    CanvasController::Instance->First0();
+    Seconds(1.6);
+    EXPECT_TRUE(log.Contains("First: no map quest 27; no dialogue opens"));
+    EXPECT_FALSE(gui->DialogueWindow->IsShown());
+}
+
+}  // namespace
