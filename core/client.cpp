@@ -18,6 +18,7 @@
 #include "platform/net/network_manager.h"
 #include "platform/routine/task.h"
 #include "platform/scene/scenes.h"
+#include "platform/ui/driver.h"
 
 #include <algorithm>
 #include <cctype>
@@ -161,6 +162,7 @@ void Client::SendMessage(std::int16_t, const EnvelopeMessage& msg) {
 void Client::Send(const ICommand& message) {
     const std::string name(message.GetClass().ShortName());
     AnalyticsController::lastCommand = name;
+    UI::Driver::RecordCommand(name);
     if (!serializer) return;
     const bool editor = Tools::Platform().editor;
     CommandMessage envelope;

@@ -1,5 +1,6 @@
 #include "core/roles.h"
 
+#include "client/shell/canvas_controller.h"
 #include "core/managers_container.h"
 #include "core/tools.h"
 #include "platform/json/json.h"
@@ -131,6 +132,7 @@ bool Process::Setup() {
         engine.SetTargetFrameRate(30);
         engine.SetRunInBackground(true);
         root_.Canvas = Scene::Node::Create("Canvas", root_.Node);
+        CanvasController::Attach(root_.Canvas);
         if (!Attach(client_, "client.json")) return false;
     } else {
         Log::Info("FrameRate: {0}", root_.Config.HeadlessFramerate);

@@ -9,6 +9,8 @@
 #include "platform/routine/task.h"
 #include "platform/scene/math.h"
 
+#include <fmt/format.h>
+
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -72,6 +74,9 @@ public:
 
     // The unit visual of that ID, or null.
     Entites::EntityVisualizer* GetUnit(std::int16_t id) const;
+    // The character figure of a screen goes (back to the pool or not);
+    // recorded, the figure comes with the battle presentation.
+    void RemoveCharacter(int id, bool toPool) { Calls.push_back(fmt::format("RemoveCharacter({}, {})", id, toPool)); }
     // Every unit visual goes; projectiles and room objects are not built yet.
     void RemoveAll() { Units.clear(); }
 

@@ -1,11 +1,14 @@
 #pragma once
-// The alert window: one text with its code, red for codes below 5 and
-// green from 5 on.
+// The alert line: one text with its code, red for codes below 5 and green
+// from 5 on.
 
-#include <memory>
+#include "client/shell/ui_controller.h"
+
 #include <string>
 
-class AlertWindowView {
+namespace Widgets {
+
+class AlertWindowView : public UIView {
 public:
     void Show(const std::string& text, int code) {
         Text = text;
@@ -23,12 +26,22 @@ private:
     bool shown = false;
 };
 
-class AlertWindowController {
+class AlertWindowModel : public UIModel {};
+
+class AlertWindowController : public UIController<AlertWindowView, AlertWindowModel> {
 public:
-    void Open() { opened = true; }
+    void Start() override {}
+    void Clear() override {}
+    void Open() {
+        opened = true;
+        Show();
+    }
     bool IsOpen() const { return opened; }
-    AlertWindowView View;
 
 private:
     bool opened = false;
 };
+
+}  // namespace Widgets
+
+using AlertWindowController = Widgets::AlertWindowController;

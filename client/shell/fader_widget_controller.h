@@ -1,13 +1,26 @@
 #pragma once
-// The full-screen fader shown while the client waits.
+// The dimming backdrop behind open windows. It counts the windows that hold
+// it and hides when the last one lets go, except where a reward or a result
+// window must stay dimmed.
 
-class FaderWidgetController {
+#include "client/shell/ui_controller.h"
+
+namespace Widgets {
+
+class FaderWidgetView : public UIView {};
+class FaderWidgetModel : public UIModel {};
+
+class FaderWidgetController : public UIController<FaderWidgetView, FaderWidgetModel> {
 public:
-    void Show() { shown = true; }
-    // Closes at once, without the fade.
-    void ForceClose() { shown = false; }
-    bool IsShown() const { return shown; }
+    void Start() override {}
+    void Clear() override {}
+    void Show() override;
+    void Close() override;
+    void ResourcesClickedHandler() {}
 
-private:
-    bool shown = false;
+    int openCount = 0;
 };
+
+}  // namespace Widgets
+
+using FaderWidgetController = Widgets::FaderWidgetController;

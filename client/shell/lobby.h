@@ -64,6 +64,20 @@ public:
     // Consumables used in the current battle.
     int consUse = 0;
 
+    // The character's figure on the character screen. Pending: the figure
+    // itself comes with the battle presentation; the request is kept.
+    struct UnitShown {
+        int gender = -1;
+        float x = 0, y = 0;
+        int characterClass = -1;
+        float scale = 1;
+        bool fromPool = false;
+    };
+    std::vector<UnitShown> UnitsShown;
+    void ShowUnit(int gender, float x, float y, int characterClass, float scale, bool fromPool) {
+        UnitsShown.push_back({gender, x, y, characterClass, scale, fromPool});
+    }
+
     int Gold = 0;
     int Crystal = 0;
     int Jetoni = 0;

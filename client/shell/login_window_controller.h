@@ -2,13 +2,17 @@
 // The login window as the sign-in events and the image cache use it. Only
 // what they call so far; the login window itself comes with the client shell.
 
+#include "client/shell/login_window_view.h"
+
 #include <optional>
 #include <string>
 
 namespace Windows {
 
-class LoginWindowController {
+class LoginWindowController : public WindowController<LoginWindowView, LoginWindowModel> {
 public:
+    void Start() override {}
+    void Clear() override {}
     // The server version text of the window.
     static std::string ServerVersion;
     static int UpdatePopupShown;

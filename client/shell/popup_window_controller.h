@@ -2,10 +2,17 @@
 // The popup window, as far as the process root uses it. Pending: its
 // contents (captions, buttons, countdown) come with the client shell.
 
-#include "client/shell/shown_window.h"
+#include "client/shell/ui_controller.h"
 
 namespace Windows {
 
-class PopupWindowController : public ShownWindow {};
+class PopupWindowView : public WindowView {};
+class PopupWindowModel : public WindowModel {};
+
+class PopupWindowController : public WindowController<PopupWindowView, PopupWindowModel> {
+public:
+    void Start() override {}
+    void Clear() override {}
+};
 
 }  // namespace Windows

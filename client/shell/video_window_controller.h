@@ -1,12 +1,19 @@
 #pragma once
-// The intro-video window shown after a character is created.
+// The intro-video window shown after a character is created. Pending: the
+// player, the skip caption and the forced close come with the system
+// dialogs.
+
+#include "client/shell/ui_controller.h"
 
 namespace Windows {
 
-class VideoWindowController {
+class VideoWindowView : public WindowView {};
+class VideoWindowModel : public WindowModel {};
+
+class VideoWindowController : public WindowController<VideoWindowView, VideoWindowModel> {
 public:
-    void Show() { shown = true; }
-    bool IsShown() const { return shown; }
+    void Start() override {}
+    void Clear() override {}
     // A count below zero keeps the skip button hidden.
     void Set(int amount) {
         if (amount >= 0) closeButtonShown = true;
@@ -17,7 +24,6 @@ public:
     int tutor = 1;
 
 private:
-    bool shown = false;
     bool closeButtonShown = false;
 };
 

@@ -2,12 +2,18 @@
 // The equipment widget, as far as the logout uses it. Pending: it comes with the lobby
 // widgets.
 
+#include "client/shell/ui_controller.h"
+
 namespace Widgets {
 
-class EquipmentWidgetController {
+class EquipmentWidgetView : public UIView {};
+class EquipmentWidgetModel : public UIModel {};
+
+class EquipmentWidgetController : public UIController<EquipmentWidgetView, EquipmentWidgetModel> {
 public:
+    void Start() override {}
     // Holds nothing yet, so there is nothing to clear.
-    void Clear() {}
+    void Clear() override {}
 };
 
 }  // namespace Widgets

@@ -2,6 +2,7 @@
 // The room-skill bar of the battle HUD, as far as the battle messages drive
 // it. Pending: its buttons come with the battle HUD; it records each call.
 
+#include "client/shell/ui_controller.h"
 #include "platform/log/log.h"
 
 #include <fmt/format.h>
@@ -11,8 +12,14 @@
 
 namespace Widgets {
 
-class RoomSkillsPanelWidgetController {
+class RoomSkillsPanelWidgetView : public UIView {};
+class RoomSkillsPanelWidgetModel : public UIModel {};
+
+class RoomSkillsPanelWidgetController
+    : public UIController<RoomSkillsPanelWidgetView, RoomSkillsPanelWidgetModel> {
 public:
+    void Start() override {}
+    void Clear() override {}
     // The calls made, one line each, oldest first.
     std::vector<std::string> Calls;
 

@@ -4,6 +4,9 @@
 // cooldown display come with the battle HUD; it records each call and
 // keeps the elements it holds.
 
+#include "battle/entities/usable.h"
+#include "client/shell/ui_controller.h"
+
 #include <fmt/format.h>
 
 #include <map>
@@ -12,8 +15,14 @@
 
 namespace Widgets {
 
-class UsablePanelWidgetController {
+class UsablePanelWidgetView : public UIView {};
+class UsablePanelWidgetModel : public UIModel {};
+
+class UsablePanelWidgetController : public UIController<UsablePanelWidgetView, UsablePanelWidgetModel> {
 public:
+    void Start() override {}
+    // Which usables the bar holds; the GUI manager sets it after Start.
+    Entites::UsableType type = Entites::UsableType::Skill;
     // The bar's elements: usable ID (or item slot) and amount.
     std::map<int, int> Skills;
     // The calls made, one line each, oldest first.
@@ -41,7 +50,7 @@ public:
         Calls.push_back(fmt::format("ClearSkill({})", id));
     }
     void ClearSelect() { Calls.push_back("ClearSelect()"); }
-    void Clear() {
+    void Clear() override {
         Skills.clear();
         Calls.push_back("Clear()");
     }

@@ -1,6 +1,9 @@
 #pragma once
-// The arena window, as far as the sign-in and reconnection events use it.
-// Pending: the arena window itself comes with the competitive windows.
+// The arena window, as far as the sign-in, the reconnection and the shell
+// use it. Pending: the arena window itself comes with the competitive
+// windows.
+
+#include "client/shell/ui_controller.h"
 
 namespace Windows {
 
@@ -10,20 +13,31 @@ public:
     bool enlarge = false;
 };
 
-class ArenaWindowView {
+class ArenaWindowView : public WindowView {
 public:
     Enlarger enlarger;
 };
 
-class ArenaWindowController {
+class ArenaWindowModel : public WindowModel {};
+
+class ArenaWindowController : public WindowController<ArenaWindowView, ArenaWindowModel> {
 public:
-    ArenaWindowView View;
+    void Start() override {}
+    void Clear() override {}
+
     // Arena tickets held.
     int ArenaCards = 0;
     bool inQueue = false;
+    // Opens the window when the lobby is next entered.
+    bool ShowAtEnterLobby = false;
+    // Developer key "z": the revenge offers asked for so far.
+    int revanshRequests = 0;
 
     // Leaves the round queue: the waiting panel closes.
-    void CancelSearch() { View.enlarger.enlarge = false; }
+    void CancelSearch() {
+        if (View) View->enlarger.enlarge = false;
+    }
+    void NextRevansh() { ++revanshRequests; }
 };
 
 }  // namespace Windows

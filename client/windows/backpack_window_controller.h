@@ -2,7 +2,7 @@
 // The backpack window, as far as the account event uses it. Pending: the
 // window comes with the character and world windows.
 
-#include "client/shell/shown_window.h"
+#include "client/shell/ui_controller.h"
 
 namespace Definitions {
 class Slot;
@@ -10,8 +10,13 @@ class Slot;
 
 namespace Windows {
 
-class BackpackWindowController : public ShownWindow {
+class BackpackWindowView : public WindowView {};
+class BackpackWindowModel : public WindowModel {};
+
+class BackpackWindowController : public WindowController<BackpackWindowView, BackpackWindowModel> {
 public:
+    void Start() override {}
+    void Clear() override {}
     // The slot definition shown last; none before the first.
     const Definitions::Slot* LastSlot = nullptr;
 

@@ -1,19 +1,75 @@
 #pragma once
-// The full-screen overlay, as far as the battle messages flash it.
-// Pending: the overlay window comes with the client shell's windows.
+// The full-screen overlay: covers the screen while the screen changes (the
+// switch commits while it is opaque, and it clears once the new scene has
+// loaded) and flashes it for effects.
 
+#include "client/shell/ui_controller.h"
+#include "platform/routine/routines.h"
+#include "platform/scene/render.h"
+#include "platform/ui/widgets.h"
+
+#include <functional>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
 namespace Windows {
 
-class OverlayerWindowController {
+class OverlayerWindowView : public WindowView {
 public:
+    Scene::Ref<UI::CanvasGroup> fadero;
+    Scene::Ref<UI::CanvasGroup> fadero1;
+    Scene::Ref<Scene::Node> loading;
+    Scene::Ref<Scene::Node> fact;
+    Scene::Ref<UI::Image> hack;
+    std::vector<Scene::SpritePtr> loaders;
+    // A scene finished loading since the last screen fade started.
+    bool loaded = false;
+
+    void Read(const nlohmann::json& fields) override;
+    void Bind() override;
+    void Awake() override;
+    void OnDestroy() override;
+
+private:
+    std::vector<std::string> loaderPaths_;
+    SubscriptionId sceneLoaded_ = 0;
+};
+
+class OverlayerWindowModel : public WindowModel {};
+
+class OverlayerWindowController : public WindowController<OverlayerWindowView, OverlayerWindowModel> {
+public:
+    // Neither a reset nor a close hides the overlay.
+    void Start() override {}
+    void SetContent() {}
+    void Clear() override {}
+    void Close() override {}
+
+    // The screen fade of a screen switch; `after` commits the switch.
+    void Fade(std::function<void()> after, float addS, const std::string& scr, bool waitDialog);
+    // Flashes the screen in a colour ("white", else black) for tm seconds.
+    static void Blink(const std::string& clr, float tm);
+
+    bool cycle = false;
+    float serverConstLoad = -1.0f;
+    std::string scene1;
+    std::string scene2;
+    RoutineHandle lastCor;
+
+    // How long an opaque cover waits for a scene load or the dialogue tree
+    // before it lets go (a setting; the waits are otherwise unbounded).
+    static inline float WaitLimit = 20.0f;
     // The flashes asked for, oldest first: colour and seconds.
     static inline std::vector<std::pair<std::string, float>> Blinks;
 
-    static void Blink(const std::string& colour, float seconds) { Blinks.emplace_back(colour, seconds); }
+private:
+    using Self = std::weak_ptr<OverlayerWindowController>;
+    static Task Fadero(Self self, std::function<void()> after, std::string scr);
+    static Task FaderoScene(Self self, std::function<void()> after, float addS, bool waitDialog);
+    static Task Blinky(Self self, std::string clr, float tt);
+    Self Weak() { return std::static_pointer_cast<OverlayerWindowController>(shared_from_this()); }
 };
 
 }  // namespace Windows

@@ -2,12 +2,19 @@
 // The ratings animation window, as far as the character selection uses it.
 // Pending: the window comes with the competitive windows.
 
+#include "client/shell/ui_controller.h"
+
 #include <vector>
 
 namespace Windows {
 
-class StatsAnimWindowController {
+class StatsAnimWindowView : public WindowView {};
+class StatsAnimWindowModel : public WindowModel {};
+
+class StatsAnimWindowController : public WindowController<StatsAnimWindowView, StatsAnimWindowModel> {
 public:
+    void Start() override {}
+    void Clear() override {}
     // One asked-for rating: "wins" 0, "strength" 1, "rank" 2.
     struct Asked {
         bool add = false;

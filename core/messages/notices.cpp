@@ -51,7 +51,7 @@ void ShowAlertEvent::Execute() {
         if (Keys[i][0] != '\0') dict[i] = DictCorrection::GetStr(Keys[i]);
     }
     gui->AlertWindow->Open();
-    gui->AlertWindow->View.Show(dict[static_cast<std::size_t>(alert)], alert);
+    if (auto& view = gui->AlertWindow->View) view->Show(dict[static_cast<std::size_t>(alert)], alert);
 }
 
 ReceiveErrorEvent::ReceiveErrorEvent(int errorCode) : error(errorCode) {

@@ -316,7 +316,7 @@ void HandleRecEvent::Execute() {
     if (auto* gui = App::GUI()) {
         gui->ReconnectWindow->Close();
         auto& arena = *gui->ArenaWindow;
-        if (arena.View.enlarger.enlarge) arena.CancelSearch();
+        if (arena.View && arena.View->enlarger.enlarge) arena.CancelSearch();
         if (gui->Rematch->IsShown()) {
             gui->Rematch->Close();
             arena.inQueue = false;

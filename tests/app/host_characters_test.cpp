@@ -159,7 +159,8 @@ TEST_F(HostCharactersTest, ListCreateRefuseAndDelete) {
 
     Round();
     Create("aNNA");
-    ASSERT_TRUE(RunUntil([&] { return CanvasController::Screen == "Lobby" && seen.attributeSets > 0; }));
+    // A new character's content lock shows the map instead of the lobby.
+    ASSERT_TRUE(RunUntil([&] { return CanvasController::Screen == "Map" && seen.attributeSets > 0; }));
     auto rows = Rows("SELECT id, name, facecolor_id, hairtype_id, haircolor_id, fix FROM character_character");
     ASSERT_EQ(rows.size(), 1u);
     EXPECT_EQ(TextOf(rows[0], "name"), "Anna");
@@ -311,7 +312,7 @@ TEST_F(HostCharactersTest, SelectionSendsTheLobbyStateAndLaterChangesOnce) {
 
 TEST_F(HostCharactersTest, LogoutDropsTheInventoryStatisticsAndMapHoldersOfTheCharacter) {
     Create("aNNA");
-    ASSERT_TRUE(RunUntil([&] { return CanvasController::Screen == "Lobby"; }));
+    ASSERT_TRUE(RunUntil([&] { return CanvasController::Screen == "Map"; }));
     auto rows = Rows("SELECT id FROM character_character");
     ASSERT_EQ(rows.size(), 1u);
     const int characterId = static_cast<int>(IntOf(rows[0], "id"));

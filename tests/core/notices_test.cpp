@@ -49,8 +49,8 @@ protected:
     // The alert window's code and text, once opened.
     std::string Alert() const {
         const auto& window = *gui->AlertWindow;
-        if (!window.IsOpen() || !window.View.IsShown()) return "";
-        return std::to_string(window.View.Code) + (window.View.Red ? " red " : " green ") + window.View.Text;
+        if (!window.IsOpen() || !window.View || !window.View->IsShown()) return "";
+        return std::to_string(window.View->Code) + (window.View->Red ? " red " : " green ") + window.View->Text;
     }
     Managers::GUI* gui = nullptr;
     Log::Capture log;
@@ -74,7 +74,6 @@ TEST_F(NoticesTest, AlertShowsItsLocalisedTextOrTheFixedOne) {
         {10, "10 green hard_tasks_popup_329"},
     };
     for (const auto& c : cases) {
-        gui->AlertWindow = std::make_shared<AlertWindowController>();
         // The event as the client receives it.
         auto event = RoundTrip(ShowAlertEvent(c.code));
         ASSERT_TRUE(event);

@@ -9,16 +9,41 @@
 #include "core/managers_container.h"
 #include "diagnostics/analytics_controller.h"
 #include "platform/device/preferences.h"
+#include "platform/scene/resources.h"
+
+#include <cstdlib>
+#include <string>
 
 namespace ClientShell {
 
-void Register() {
+void UseTemplates() {
+    const char* source = std::getenv("GAME_SOURCE_DIR");
+    Scene::Resources::Instance().SetTemplateFolder(std::string(source ? source : ".") + "/data/templates");
+}
+
+CanvasController* MakeCanvas() {
+    UseTemplates();
+    // The client's root survives scene loads, as the process root does.
+    Scene::Node* canvas = Scene::Node::Create("Canvas");
+    Scene::DontDestroyOnLoad(canvas);
+    return CanvasController::Attach(canvas);
+}
+
+void Register(bool screenFades) {
+    if (!CanvasController::Instance) MakeCanvas();
+    // An overlay without its view: every switch commits at once.
+    if (!screenFades) {
+        Scene::Resources::Instance().RegisterTemplate("Windows/Overlayer", [] { return Scene::Node::CreateDetached("Overlayer"); });
+    }
     ManagersContainer::RegisterManager(std::make_shared<Managers::GUI>());
     ManagersContainer::RegisterManager(std::make_shared<Managers::Lobby>());
 }
 
 void Reset() {
+    CanvasController::Instance = nullptr;
     CanvasController::Screen.clear();
+    CanvasController::ScreenTo.clear();
+    CanvasController::prevScreen.clear();
     CreationPreloader::chars.clear();
     CreationPreloader::equips.clear();
     CreationPreloader::selectionControl = CharSelectionController();

@@ -1,0 +1,23 @@
+#pragma once
+// Small input components: a text field kept on one line, and the drag
+// threshold scaled to the screen's density.
+
+#include "platform/scene/component.h"
+#include "platform/scene/ref.h"
+#include "platform/ui/controls.h"
+
+class InputCorrecter : public Scene::Component {
+public:
+    Scene::Ref<UI::InputField> ip;
+    void Start() override;
+    // Line breaks, also pasted ones, never stay.
+    void Update() override;
+};
+
+class DragCorrector : public Scene::Component {
+public:
+    int BaseThreshold = 6;
+    int BasePPI = 210;
+    int DragThreshold = 0;
+    void Start() override;
+};

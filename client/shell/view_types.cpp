@@ -1,0 +1,35 @@
+#include "client/shell/view_types.h"
+
+#include "client/shell/gui.h"
+#include "platform/scene/templates.h"
+
+#include <string>
+
+namespace Managers {
+
+namespace {
+
+// "Windows::ArenaWindowController" -> "Windows.ArenaWindowView".
+std::string ViewTypeName(std::string controller) {
+    for (auto at = controller.find("::"); at != std::string::npos; at = controller.find("::")) controller.replace(at, 2, ".");
+    const std::string suffix = "Controller";
+    controller.replace(controller.size() - suffix.size(), suffix.size(), "View");
+    return controller;
+}
+
+template <class V>
+void RegisterView(const std::string& name) {
+    if (Scene::ComponentTypes::Has(name)) return;
+    Scene::ComponentTypes::Register(
+        name, [](Scene::Node& node, const nlohmann::json& fields) { node.AddComponent<V>()->Read(fields); });
+}
+
+}  // namespace
+
+void RegisterViewTypes() {
+#define GUI_ROW_VIEW(number, property, cls, path, container) RegisterView<cls::ViewType>(ViewTypeName(#cls));
+    GUI_ROWS(GUI_ROW_VIEW)
+#undef GUI_ROW_VIEW
+}
+
+}  // namespace Managers

@@ -1,0 +1,50 @@
+#pragma once
+// The lobby widgets that the GUI manager creates, as far as the shell calls
+// them. Pending: their contents come with the lobby widgets.
+
+#include "client/shell/ui_triple.h"
+
+#include <string>
+#include <vector>
+
+namespace Widgets {
+
+UI_WIDGET_TRIPLE(BattleChatMiniWidget)
+UI_WIDGET_TRIPLE(MapWidget)
+UI_WIDGET_TRIPLE(AchievementsWidget)
+UI_WIDGET_TRIPLE(ChestsWidget)
+UI_WIDGET_TRIPLE(CharacterWidget)
+UI_WIDGET_TRIPLE(MainMenuWidget)
+UI_WIDGET_TRIPLE(ResourcesWidget)
+UI_WIDGET_TRIPLE(NicknameWidget)
+UI_WIDGET_TRIPLE(BaseAttributesWidget)
+UI_WIDGET_TRIPLE(BattleChatTabWidget)
+UI_WIDGET_TRIPLE(VipWidget)
+UI_WIDGET_TRIPLE(FriendsWidget)
+UI_WIDGET_TRIPLE(BattleDialogueWidget)
+UI_WIDGET_TRIPLE(RewardsBarWidget)
+UI_WIDGET_TRIPLE(BattleChatAlwaysWidget)
+
+// The tab bar of the character screen; the tab last open.
+class TabsWidgetView : public UIView {};
+class TabsWidgetModel : public UIModel {};
+class TabsWidgetController : public UIController<TabsWidgetView, TabsWidgetModel> {
+public:
+    void Start() override {}
+    void Clear() override {}
+    int PreviousTabType = 0;
+};
+
+class AchievementLevelWidgetView : public UIView {
+public:
+    int prevPower = 0;
+};
+class AchievementLevelWidgetModel : public UIModel {};
+class AchievementLevelWidgetController
+    : public UIController<AchievementLevelWidgetView, AchievementLevelWidgetModel> {
+public:
+    void Start() override {}
+    void Clear() override {}
+};
+
+}  // namespace Widgets

@@ -1,0 +1,27 @@
+#pragma once
+// The competitive windows that the GUI manager creates, as far as the shell
+// calls them. Pending: their contents come with the competitive windows.
+
+#include "client/shell/ui_triple.h"
+
+namespace Windows {
+
+UI_WINDOW_TRIPLE(BattleWindow)
+UI_WINDOW_TRIPLE(BattleFinishWindow)
+UI_WINDOW_TRIPLE(BattleStatsWindow)
+UI_WINDOW_TRIPLE(RatingsWindow)
+UI_WINDOW_TRIPLE(PartyWindow)
+UI_WINDOW_TRIPLE(RewardEffectsWindow)
+UI_WINDOW_TRIPLE(BattleFinishRoundWindow)
+
+class TournamentWindowView : public WindowView {};
+class TournamentWindowModel : public WindowModel {};
+class TournamentWindowController : public WindowController<TournamentWindowView, TournamentWindowModel> {
+public:
+    void Start() override {}
+    void Clear() override {}
+    // A tournament match is under way.
+    bool match = false;
+};
+
+}  // namespace Windows
