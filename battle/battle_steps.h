@@ -2,6 +2,7 @@
 // The server's per-frame steps of the battle managers.
 
 #include "battle/effects.h"
+#include "battle/units.h"
 #include "core/steps.h"
 
 namespace Server {
@@ -12,6 +13,14 @@ public:
         if (manager) manager->Tick();
     }
     REFLECT(EffectsTick, "Server.EffectsTick")
+};
+
+class UnitsTick : public ManagerTickStep<Managers::Units> {
+public:
+    void OnUpdate() override {
+        if (manager) manager->Tick();
+    }
+    REFLECT(UnitsTick, "Server.UnitsTick")
 };
 
 }  // namespace Server
