@@ -16,6 +16,7 @@
 // battle/battle_steps.h
 REFLECT_DEFINE(Server::EffectsTick)
 REFLECT_DEFINE(Server::UnitsTick)
+REFLECT_DEFINE(Server::BotsTick)
 
 // battle/battles.h
 REFLECT_DEFINE(Managers::Battles)

@@ -3,6 +3,9 @@
 #include "core/app.h"
 #include "core/managers_container.h"
 #include "core/messages/characters.h"
+#include "core/models/character.h"
+#include "economy/models/property.h"
+#include "platform/log/log.h"
 #include "persistence/definitions_manager.h"
 #include "persistence/requests.h"
 #include "tests/support/character_session.h"
@@ -30,28 +33,65 @@ Models::Responce<Managers::Bots::List> Answer(Managers::Bots::List list) {
 
 }  // namespace
 
-TEST(Bots, CreateOrUpdateBotWaitsForTheListThenUpdatesByIdOrAdds) {
+TEST(Bots, CreateOrUpdateBotWaitsForTheRosterThenRefreshesItsCopyOrAddsOne) {
     Managers::Bots bots;
     bots.CreateOrUpdateBot(Bot(7, "Anna"));
     EXPECT_TRUE(bots.Holder.empty());
 
-    bots.ResponceHandler(Answer({Bot(5, "#Ash"), nullptr, Bot(6, "#Birch")}));
+    Log::Capture log;
+    bots.ResponceHandler(Answer({Bot(5, "Ash"), nullptr, Bot(6, "Birch")}));
+    EXPECT_TRUE(log.Contains("Боты получены"));
     ASSERT_EQ(bots.Holder.size(), 2u);
     auto stored = bots.GetExactBot(6);
     ASSERT_NE(stored, nullptr);
+    EXPECT_EQ(stored->Name, "#Birch");
 
-    bots.CreateOrUpdateBot(Bot(6, "Birch", 40));
+    // A known ID refreshes the roster's own entry, which keeps its "#" name.
+    auto record = Bot(6, "Birch", 40);
+    bots.CreateOrUpdateBot(record);
     EXPECT_EQ(bots.Holder.size(), 2u);
-    EXPECT_EQ(bots.GetExactBot(6), stored);  // whoever holds the bot sees the change
-    EXPECT_EQ(stored->Name, "Birch");
+    EXPECT_EQ(bots.GetExactBot(6), stored);
+    EXPECT_EQ(stored->Name, "#Birch");
     EXPECT_EQ(stored->StrengthCoefficient, 40);
+    EXPECT_EQ(record->Name, "Birch");
 
-    bots.CreateOrUpdateBot(Bot(7, "Anna"));
+    // A new one is a copy named "#" + the name; the caller's record keeps its name.
+    auto anna = Bot(7, "Anna");
+    bots.CreateOrUpdateBot(anna);
+    bots.CreateOrUpdateBot(anna);
     bots.CreateOrUpdateBot(nullptr);
     ASSERT_EQ(bots.Holder.size(), 3u);
-    EXPECT_EQ(bots.Holder.back()->Name, "Anna");
+    EXPECT_EQ(bots.Holder.back()->Name, "#Anna");
+    EXPECT_NE(bots.Holder.back(), anna);
+    EXPECT_EQ(anna->Name, "Anna");
     EXPECT_EQ(bots.GetExactBot(5)->Name, "#Ash");
     EXPECT_EQ(bots.GetExactBot(99), nullptr);
+}
+
+TEST(Bots, TheRosterAddsTheEquippedItemsBonusesAndCountsAbsentListsAsEmpty) {
+    Managers::Bots bots;
+    auto knight = Bot(1, "Ragnar");
+    knight->Strength = 5;
+    knight->Intelligence = 2;
+    knight->Constitution = 4;
+    const struct {
+        int slot, str, intel, con;
+    } items[] = {{1, 3, 0, 1}, {4, 1, 2, 2}, {0, 50, 50, 50}};
+    for (const auto& i : items) {
+        auto item = std::make_shared<Models::Property>();
+        item->Slot = i.slot;
+        item->EnhancedStrength = i.str;
+        item->EnhancedIntelligence = i.intel;
+        item->EnhancedConstitution = i.con;
+        knight->Inventory.push_back(item);
+    }
+    knight->Inventory.push_back(nullptr);
+    bots.ResponceHandler(Answer({knight, Bot(2, "Bare")}));
+    EXPECT_EQ(knight->Strength, 9);
+    EXPECT_EQ(knight->Intelligence, 4);
+    EXPECT_EQ(knight->Constitution, 7);
+    EXPECT_EQ(bots.GetExactBot(2)->Strength, 0);
+    EXPECT_EQ(bots.GetExactBot(2)->Name, "#Bare");
 }
 
 class BotsCreationTest : public CharacterSessionFixture {};
@@ -59,7 +99,7 @@ class BotsCreationTest : public CharacterSessionFixture {};
 TEST_F(BotsCreationTest, ANewCharacterBecomesABotAsCreatedAndLaterChangesStayOffIt) {
     ManagersContainer::RegisterManager(std::make_unique<Managers::Bots>());
     auto* bots = App::Manager<Managers::Bots>();
-    bots->ResponceHandler(Answer({Bot(5, "#Ash")}));
+    bots->ResponceHandler(Answer({Bot(5, "Ash")}));
     AddCharCommand command;
     command.chr = std::make_shared<Models::Character>();
     command.chr->Name = "newbie";
@@ -69,10 +109,11 @@ TEST_F(BotsCreationTest, ANewCharacterBecomesABotAsCreatedAndLaterChangesStayOff
     auto created = account->Characters.back();
     auto bot = bots->GetExactBot(created->ID);
     ASSERT_NE(bot, nullptr);
-    EXPECT_EQ(bot->Name, "Newbie");
+    EXPECT_EQ(bot->Name, "#Newbie");
+    EXPECT_EQ(created->model->Name, "Newbie");
     EXPECT_EQ(bot->Level, 1);
     created->model->Name = "Changed";
-    EXPECT_EQ(bot->Name, "Newbie");
+    EXPECT_EQ(bot->Name, "#Newbie");
     EXPECT_EQ(bots->Holder.size(), 2u);
 }
 
@@ -111,7 +152,8 @@ TEST_F(BotsLoadTest, TheListArrivesOnceTheGameDataIsReady) {
     ManagersContainer::RegisterManager(std::make_unique<Managers::Definitions>());
     ASSERT_TRUE(RunUntil([&] { return bots->Loaded(); }));
     ASSERT_EQ(bots->Holder.size(), 2u);
-    EXPECT_EQ(bots->Holder[0]->Name, "#Ash");
+    EXPECT_EQ(bots->Holder[0]->Name, "#Ash");  // the "#" once
+    EXPECT_EQ(bots->Holder[1]->Name, "#Birch");
     EXPECT_EQ(bots->Holder[1]->StrengthCoefficient, 45);
     EXPECT_EQ(bots->GetExactBot(bots->Holder[1]->ID), bots->Holder[1]);
     RunUntil([] { return false; }, 100);
