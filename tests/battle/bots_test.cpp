@@ -13,6 +13,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include <functional>
+#include <set>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -158,4 +161,80 @@ TEST_F(BotsLoadTest, TheListArrivesOnceTheGameDataIsReady) {
     EXPECT_EQ(bots->GetExactBot(bots->Holder[1]->ID), bots->Holder[1]);
     RunUntil([] { return false; }, 100);
     EXPECT_EQ(BotCalls(), 1);
+}
+
+namespace {
+
+Managers::Bots::List Roster(std::initializer_list<int> coefficients, int firstId = 100) {
+    Managers::Bots::List list;
+    int id = firstId;
+    for (int c : coefficients) list.push_back(Bot(id, "B" + std::to_string(id), c)), ++id;
+    return list;
+}
+
+std::set<int> Draws(int times, const std::function<std::shared_ptr<Models::Character>()>& draw) {
+    std::set<int> seen;
+    for (int i = 0; i < times; ++i)
+        if (auto c = draw()) seen.insert(c->StrengthCoefficient);
+    return seen;
+}
+
+}  // namespace
+
+TEST(Bots, AChoiceDrawsAmongTheTenNearestToThirteenTenthsOfTheStrength) {
+    const struct {
+        const char* name;
+        int count;
+        std::set<int> expected;
+    } cases[] = {
+        // 118..142 around the aim 130: ties at distance 5 keep roster order.
+        {"twenty-five", 25, {125, 126, 127, 128, 129, 130, 131, 132, 133, 134}},
+        {"three", 3, {118, 119, 120}},
+    };
+    for (const auto& c : cases) {
+        Managers::Bots bots;
+        Managers::Bots::List list;
+        for (int i = 0; i < c.count; ++i) list.push_back(Bot(100 + i, "B" + std::to_string(i), 118 + i));
+        bots.ResponceHandler(Answer(list));
+        EXPECT_EQ(Draws(300, [&] { return bots.GetBotCharacter(100, 30, {}, false); }), c.expected) << c.name;
+    }
+}
+
+TEST(Bots, TheMercenaryChoiceAimsAtSixtyFivePercentWithinTheWindow) {
+    Managers::Bots bots;
+    bots.ResponceHandler(Answer(Roster({55, 56, 74, 75, 65})));
+    Log::Capture log;
+    auto chosen = bots.GetBotCharacter(100, 15, {}, true);
+    // 55.25 to 74.75: 55 and 75 fall outside.
+    EXPECT_TRUE(log.Contains("BARB_FOUND_3"));
+    ASSERT_NE(chosen, nullptr);
+    EXPECT_EQ(chosen->StrengthCoefficient, 65);
+    // Nobody in the window: a near one all the same.
+    bots.ResponceHandler(Answer(Roster({200})));
+    EXPECT_EQ(bots.GetBotCharacter(100, 15, {}, true)->StrengthCoefficient, 200);
+    EXPECT_TRUE(log.Contains("BARB_FOUND_0"));
+}
+
+TEST(Bots, LockedNamesAnEmptyRosterAndBeginners) {
+    Managers::Bots bots;
+    EXPECT_EQ(bots.GetBotCharacter(10, 30, {}, false), nullptr);  // no roster yet
+    bots.ResponceHandler(Answer(Roster({10, 20})));
+    {
+        Log::Capture log;
+        // Every name locked: the whole roster.
+        EXPECT_NE(bots.GetBotCharacter(10, 30, {"#B100", "#B101"}, false), nullptr);
+        EXPECT_TRUE(log.Contains("Не осталось свободных ботов - ищем без ограничений"));
+        // One locked: never that one.
+        EXPECT_EQ(Draws(50, [&] { return bots.GetNearestBotCharacter(10, {"#B100"}); }), std::set<int>{20});
+    }
+    {
+        Log::Capture log;
+        bots.ResponceHandler(Answer({}));
+        EXPECT_EQ(bots.GetNearestBotCharacter(10, {}), nullptr);
+        EXPECT_TRUE(log.Contains("СПИСОК БОТОВ ПУСТ"));
+    }
+    bots.ResponceHandler(Answer({Bot(5, "Old", 10), Bot(1745, "Novice", 99)}));
+    EXPECT_EQ(bots.GetNewbieBotCharacter(10, {"#Novice"})->ID, 1745);  // locks do not apply
+    bots.ResponceHandler(Answer({Bot(5, "Old", 10)}));
+    EXPECT_EQ(bots.GetNewbieBotCharacter(10, {})->ID, 5);
 }
