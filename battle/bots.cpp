@@ -9,6 +9,7 @@
 #include "core/app_controller.h"
 #include "core/login_info_manager.h"
 #include "core/models/character.h"
+#include "battle/models/skill_info.h"
 #include "economy/models/property.h"
 #include "persistence/definitions/definitions_holder.h"
 #include "persistence/definitions/world.h"
@@ -35,6 +36,16 @@ bool DefinitionsReady() {
 
 void Delivered(Models::Responce<Bots::List> answer) {
     if (auto* bots = App::Manager<Bots>()) bots->ResponceHandler(answer);
+}
+
+// The record with skills and items of its own, so that later changes of
+// the caller's record stay off the roster.
+void CopyInto(Models::Character& to, const Models::Character& from) {
+    to = from;
+    for (auto& skill : to.Skills)
+        if (skill) skill = std::make_shared<Models::SkillInfo>(*skill);
+    for (auto& item : to.Inventory)
+        if (item) item = std::make_shared<Models::Property>(*item);
 }
 
 bool Locked(const Models::Character& c, const std::vector<std::string>& lockIds) {
@@ -102,12 +113,13 @@ void Bots::CreateOrUpdateBot(const CharacterPtr& record) {
     if (!record || !ready) return;
     if (auto stored = GetExactBot(record->ID)) {
         const std::string name = stored->Name;
-        *stored = *record;
+        CopyInto(*stored, *record);
         stored->Name = name;
         return;
     }
     Log::Info("add {}", record->Name);
-    auto copy = std::make_shared<Models::Character>(*record);
+    auto copy = std::make_shared<Models::Character>();
+    CopyInto(*copy, *record);
     copy->Name = "#" + record->Name;
     Holder.push_back(std::move(copy));
 }
