@@ -156,3 +156,59 @@ TEST_F(BotDecisionsTest, TheTickSkipsABotRemovedDuringTheWalk) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(BotDecisionsTest, CommittingThroughARangedReactionForgetsBothAttackers) {
+    document->Triggers.push_back(Row<Definitions::Trigger>(3, "RecieveDamageRange"));
+    bots.BuildRules();
+    effectRow = Row_("BaseHitEffect");
+    auto enemy = Fighter(2, 3.0f);
+    auto skill = Usable(5, {});
+    skill->Triggers = {{1, 3, "RandomEnemy"}};
+    auto unit = JoinedBot({skill});
+    Frames(40);
+    unit->NeedTriggerMeleeDamage = unit->NeedTriggerRangeDamage = true;
+    unit->LastAttackerMeleeID = 3;
+    unit->LastAttackerRangeID = enemy->ID;
+    bots.Tick();
+    EXPECT_EQ(unit->CurrentUsable(), skill);
+    EXPECT_FALSE(unit->NeedTriggerMeleeDamage);
+    EXPECT_FALSE(unit->NeedTriggerRangeDamage);
+    EXPECT_EQ(unit->LastAttackerMeleeID, 0);
+    EXPECT_EQ(unit->LastAttackerRangeID, 0);
+}
+
+TEST_F(BotDecisionsTest, TheRoomObjectSkillWaitsForAnObjectNotYetEnabled) {
+    Definitions::Effect useObject;
+    useObject.ID = 184;
+    useObject.UID = "BaseHitEffect";
+    document->Effects.push_back(useObject);
+    Definitions::RoomObject object;
+    const struct {
+        const char* name;
+        bool present, enabled;
+        int chosen;  // the usable's ID
+    } cases[] = {{"no object", false, false, 2}, {"enabled", true, true, 2}, {"not yet enabled", true, false, 1}};
+    Fighter(2, 3.0f);
+    int base = 0;
+    for (const auto& c : cases) {
+        effectRow = 184;
+        auto objectSkill = Usable(base + 1, {"RandomEnemy"});
+        effectRow = Row_("BaseHitEffect");
+        auto hit = Usable(base + 2, {"RandomEnemy"});
+        auto unit = JoinedBot({objectSkill, hit});
+        object.Enabled = c.enabled;
+        battle->InteractableObject = c.present ? &object : nullptr;
+        Frames(40);
+        bots.Action(*bots.bots.back());
+        ASSERT_TRUE(unit->CurrentUsable()) << c.name;
+        EXPECT_EQ(unit->CurrentUsable()->ID, base + c.chosen) << c.name;
+        bots.RemoveBot(unit->ID);
+        unit->IsDead = true;
+        base += 10;
+    }
+    battle->InteractableObject = nullptr;
+}
+
+}  // namespace
