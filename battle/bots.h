@@ -1,18 +1,40 @@
 #pragma once
-// The bot characters: the stored list of characters bots are built from,
-// loaded from the web back end once the game data is there. The live bots
-// of running battles and their decisions are not built yet.
+// The computer-controlled players: the roster of characters bots are built
+// from (loaded from the web back end once the game data is there, and grown
+// by the players' own characters), the choice of a bot of fitting strength,
+// and every frame one decision per bot unit in a battle, made by the skill
+// and target rules the game data names.
 
+#include "battle/entities/usable.h"
+#include "battle/models/skill_trigger.h"
+#include "battle/models/target_trigger.h"
 #include "core/manager.h"
+#include "persistence/definitions/enums.h"
 #include "persistence/models/responce.h"
 #include "platform/routine/task.h"
 
+#include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace Models {
 class Character;
 }
+namespace Entites {
+class Unit;
+
+// A bot unit in a battle; its lists are the unit's holder's own lists.
+class Bot {
+public:
+    using Usables = std::vector<std::shared_ptr<IUsable>>;
+
+    std::weak_ptr<Entites::Unit> Unit;
+    std::shared_ptr<Usables> Skills;
+    std::shared_ptr<Usables> Items;
+    std::int16_t UnitID = 0;
+};
+}  // namespace Entites
 
 namespace Managers {
 
@@ -20,30 +42,53 @@ class Bots : public IManager {
 public:
     static constexpr int Amount = 500;
     using List = std::vector<std::shared_ptr<Models::Character>>;
+    using CharacterPtr = std::shared_ptr<Models::Character>;
+    using UnitPtr = std::shared_ptr<Entites::Unit>;
 
     void Init() override;
     void Uninit() override;
     bool Ready() override { return true; }
 
-    // Nothing for a null record or before the list arrived; otherwise the
-    // stored bot with the record's ID takes the record's values, or the
-    // record joins the list.
-    void CreateOrUpdateBot(const std::shared_ptr<Models::Character>& record);
-    std::shared_ptr<Models::Character> GetExactBot(int characterId) const;
-
+    // Builds the skill and target rules from the game data.
+    void BuildRules();
     // The answer of "battle/get_bots/".
     void ResponceHandler(const Models::Responce<List>& answer);
-    bool Loaded() const { return loaded; }
+    bool Loaded() const { return ready; }
+
+    // Nothing for a null record or before the roster arrived. The roster
+    // keeps a copy of its own named "#" + the name; a copy it holds already
+    // is refreshed from the record and keeps its "#" name.
+    void CreateOrUpdateBot(const CharacterPtr& record);
+    void UpdateCharacterProto(const CharacterPtr&) {}
+    void AttrChanged(std::int32_t, Definitions::AttributeCode, std::int32_t) {}
+
+    CharacterPtr GetExactBot(int characterId) const;
+    CharacterPtr GetBotCharacter(int sc, int percent, const std::vector<std::string>& lockIds, bool sortLogin);
+    CharacterPtr GetNearestBotCharacter(int sc, const std::vector<std::string>& lockIds);
+    CharacterPtr GetNewbieBotCharacter(int sc, const std::vector<std::string>& lockIds);
+
+    void AddBot(const UnitPtr& unit, bool withStaff);
+    void RemoveBot(int unitId);
+    // One decision per live bot.
+    void Tick();
+    void Action(const Entites::Bot& bot);
 
     List Holder;
+    std::vector<std::shared_ptr<Entites::Bot>> bots;
+    std::vector<Models::SkillTrigger> skillTriggers;
+    std::vector<Models::TargetTrigger> targetTriggers;
 
 private:
     static Task LoadRoutine();
+    // Entries not locked, nearest to the aim first, ties in roster order.
+    List Nearest(int aim, const std::vector<std::string>& lockIds) const;
+    // One of the first ten.
+    static CharacterPtr DrawNearest(const List& sorted);
 
-    bool loaded = false;
+    bool ready = false;
     RoutineHandle load;
 
-    REFLECT(Bots, "Managers.Bots", CONSTANT(Amount), PRIVATE(loaded))
+    REFLECT(Bots, "Managers.Bots", CONSTANT(Amount), PRIVATE(ready))
 };
 
 }  // namespace Managers

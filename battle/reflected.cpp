@@ -10,10 +10,13 @@
 #include "battle/models/skill.h"
 #include "battle/models/skill_info.h"
 #include "battle/skills.h"
+#include "battle/unit_steps.h"
 #include "battle/units.h"
 
 // battle/battle_steps.h
 REFLECT_DEFINE(Server::EffectsTick)
+REFLECT_DEFINE(Server::UnitsTick)
+REFLECT_DEFINE(Server::BotsTick)
 
 // battle/battles.h
 REFLECT_DEFINE(Managers::Battles)
@@ -42,3 +45,26 @@ REFLECT_DEFINE(Managers::Skills)
 
 // battle/units.h
 REFLECT_DEFINE(Managers::Units)
+
+// battle/unit_steps.h
+REFLECT_DEFINE(Server::UnitAction)
+REFLECT_DEFINE(Server::UnitCondition)
+REFLECT_DEFINE(Server::FollowAction)
+REFLECT_DEFINE(Server::IdleAction)
+REFLECT_DEFINE(Server::UseSkillAction)
+REFLECT_DEFINE(Server::UseConsumableAction)
+REFLECT_DEFINE(Server::InitAction)
+REFLECT_DEFINE(Server::UninitAction)
+REFLECT_DEFINE(Server::DeathAction)
+REFLECT_DEFINE(Server::SetSpawnPointAction)
+REFLECT_DEFINE(Server::InterruptAction)
+REFLECT_DEFINE(Server::ComebackAction)
+REFLECT_DEFINE(Server::InReach)
+REFLECT_DEFINE(Server::CastEnded)
+REFLECT_DEFINE(Server::AtHome)
+REFLECT_DEFINE(Server::Dead)
+REFLECT_DEFINE(::Freezed)
+REFLECT_DEFINE(::Interrupted)
+REFLECT_DEFINE(::SkillUsed)
+REFLECT_DEFINE(::ConsumableUsed)
+REFLECT_DEFINE(::JoystUsed)

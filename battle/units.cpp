@@ -13,9 +13,7 @@
 
 namespace Managers {
 
-Units::~Units() {
-    if (tick) Engine::Instance().Phase(FramePhase::Update).Remove(tick);
-}
+Units::~Units() = default;
 
 std::int16_t Units::NextId() {
     // At a thousand battles the 16-bit counter comes round within the hour.
@@ -85,15 +83,14 @@ void Units::CreateFsm(const std::shared_ptr<Entites::Unit>& unit, bool isMonster
     runner->Start();
     DestroyFsm(unit->ID);
     unitsFsm[unit->ID] = std::move(runner);
-    if (!tick) tick = Engine::Instance().Phase(FramePhase::Update).Add([this] { Tick(); });
+    order.push_back(unit->ID);
     Log::Info("Create FSM: {}", unit->ID);
 }
 
 void Units::Tick() {
     retired.clear();
-    std::vector<std::int16_t> ids;
-    ids.reserve(unitsFsm.size());
-    for (const auto& entry : unitsFsm) ids.push_back(entry.first);
+    // A step may remove units, so the walk goes over a copy.
+    const std::vector<std::int16_t> ids = order;
     const float dt = Engine::Instance().DeltaTime();
     for (auto id : ids)
         if (auto found = unitsFsm.find(id); found != unitsFsm.end()) found->second->Update(dt);
@@ -112,6 +109,7 @@ void Units::DestroyFsm(std::int16_t id) {
     found->second->Stop();
     retired.push_back(std::move(found->second));
     unitsFsm.erase(found);
+    std::erase(order, id);
 }
 
 std::shared_ptr<Entites::Unit> Units::Find(std::int16_t id) const {

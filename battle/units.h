@@ -6,7 +6,6 @@
 
 #include "battle/entities/unit.h"
 #include "core/manager.h"
-#include "platform/event/multicast.h"
 #include "platform/graph/graph.h"
 
 #include <cstdint>
@@ -52,20 +51,22 @@ public:
     std::map<std::int16_t, std::unique_ptr<Graph::Runner>> unitsFsm;
     std::int16_t unitId = 0;
 
+    // Runs every state machine one frame, in the order the units were made.
+    void Tick();
+
 private:
     // The next ID: never 0 (a command's "own unit") and never one a live
     // unit holds, also after the counter wraps.
     std::int16_t NextId();
     const nlohmann::json* Template(const std::string& path);
 
-    // Runs every state machine one frame.
-    void Tick();
-
     std::map<std::string, nlohmann::json> templates;
     // Destroyed state machines go at the next frame, as scene objects do,
     // so a graph step may remove its own unit.
     std::vector<std::unique_ptr<Graph::Runner>> retired;
-    SubscriptionId tick = 0;
+    // IDs of the state machines in creation order; IDs wrap, so the map's
+    // order is not the creation order.
+    std::vector<std::int16_t> order;
 
     REFLECT(Units, "Managers.Units")
 };

@@ -32,8 +32,8 @@ public:
     Scene::Node* Canvas = nullptr;
     // The per-unit state-machine templates (graph assets): for player units,
     // and for bots and monsters.
-    std::string UnitFSM = "data/graphs/UnitFSM.json";
-    std::string oldFsm = "data/graphs/oldFsm.json";
+    std::string UnitFSM = "data/graphs/unit_player.json";
+    std::string oldFsm = "data/graphs/unit_bot.json";
 
     // Routines hosted by the root; they never stop with a scene object.
     static RoutineHandle Run(Task routine);

@@ -124,8 +124,8 @@ bool Process::Setup() {
     auto& engine = Engine::Instance();
     const bool editor = Tools::Platform().editor;
     root_.Node = Scene::Node::Create("AppController");
-    root_.UnitFSM = options_.graphsFolder + "/UnitFSM.json";
-    root_.oldFsm = options_.graphsFolder + "/oldFsm.json";
+    root_.UnitFSM = options_.graphsFolder + "/unit_player.json";
+    root_.oldFsm = options_.graphsFolder + "/unit_bot.json";
     Scene::DontDestroyOnLoad(root_.Node);
     if (editor && !Attach(server_, "server.json")) return false;
     if (!Tools::IsHeadless()) {

@@ -1,13 +1,26 @@
 #include "platform/graph/graph.h"
 
+#include "platform/json/json.h"
 #include "platform/log/log.h"
 
 #include <fstream>
+#include <type_traits>
 
 namespace Graph {
 namespace {
+// The game's binding rules by default, so graphs built outside a role's
+// start-up (the units' state machines in tests) bind like the role graphs.
+bool BindByFields(const nlohmann::json& settings, Reflect::Object& step, std::string& error) {
+    Json::BindError bindError;
+    if (Json::Bind(settings, static_cast<void*>(step.GetClass().fromObject(&step)), step.GetClass().Type(),
+                   &bindError))
+        return true;
+    error = bindError.ToString();
+    return false;
+}
+
 SettingsBinder& Binder() {
-    static SettingsBinder binder;
+    static SettingsBinder binder = BindByFields;
     return binder;
 }
 
@@ -21,6 +34,12 @@ std::shared_ptr<Step> CreateStep(const nlohmann::json& item, std::string& error)
     }
     nlohmann::json settings = item;
     settings.erase("type");
+    if constexpr (std::is_base_of_v<ConditionStep, Step>) {
+        if (auto negated = settings.find("not"); negated != settings.end()) {
+            step->Negated = negated->is_boolean() && negated->template get<bool>();
+            settings.erase(negated);
+        }
+    }
     if (!settings.empty()) {
         if (!Binder()) {
             error = "no settings binder for step \"" + type + "\"";
@@ -167,7 +186,7 @@ void Runner::Update(float deltaTime) {
     }
     for (auto& t : state->transitions) {
         bool take = t.conditions.empty() ? allEnded : true;
-        for (auto& c : t.conditions) take = take && c->OnCheck();
+        for (auto& c : t.conditions) take = take && c->Holds();
         if (!take) continue;
         State* next = nullptr;
         for (auto& s : states_)

@@ -90,6 +90,9 @@ public:
     virtual bool OnCheck() = 0;
     virtual void OnDisable() {}
     Runner* Owner() const { return owner_; }
+    // The asset's "not": the transition tests the opposite answer.
+    bool Negated = false;
+    bool Holds() { return OnCheck() != Negated; }
 
 private:
     friend class Runner;
@@ -107,8 +110,8 @@ struct State {
     std::vector<Transition> transitions;
 };
 
-// Binds a step's settings from its asset object; the JSON binder of the
-// game registers itself here so this module needs no binding rules of its own.
+// Binds a step's settings from its asset object: by default the JSON
+// binding rules (platform/json) over the step's field list.
 using SettingsBinder = std::function<bool(const nlohmann::json& settings, Reflect::Object& step, std::string& error)>;
 void SetSettingsBinder(SettingsBinder binder);
 
@@ -136,6 +139,7 @@ public:
     bool Running() const { return current_ != nullptr; }
     float DeltaTime() const { return deltaTime_; }
     Blackboard& Variables() { return blackboard_; }
+    const Blackboard& Variables() const { return blackboard_; }
 
 private:
     void Enter(State* state);

@@ -2,6 +2,7 @@
 // a client in one process over the in-memory transport), the stand-in web
 // back end and the database.
 
+#include "battle/bots.h"
 #include "client/shell/canvas_controller.h"
 #include "client/shell/creation_preloader.h"
 #include "client/shell/gui.h"
@@ -157,6 +158,8 @@ TEST_F(HostCharactersTest, ListCreateRefuseAndDelete) {
     EXPECT_TRUE(CreationPreloader::creationControl.IsShown());
     EXPECT_FALSE(CreationPreloader::creationControl.BackButtonShown);
 
+    auto* bots = App::Manager<Managers::Bots>();
+    ASSERT_TRUE(RunUntil([&] { return bots && bots->Loaded(); }));
     Round();
     Create("aNNA");
     // A new character's content lock shows the map instead of the lobby.
@@ -201,6 +204,13 @@ TEST_F(HostCharactersTest, ListCreateRefuseAndDelete) {
     // The new character is the lobby's, with the server's values.
     auto created = ServerCharacter("Anna");
     ASSERT_NE(created, nullptr);
+    // The bot roster holds its own copy under the bot mark; the character
+    // keeps its name.
+    auto bot = bots->GetExactBot(created->ID);
+    ASSERT_NE(bot, nullptr);
+    EXPECT_EQ(bot->Name, "#Anna");
+    EXPECT_EQ(created->Name, "Anna");
+    EXPECT_EQ(created->GetModel()->Name, "Anna");
     EXPECT_EQ(lobby->Character, created->ID);
     EXPECT_EQ(lobby->Name, "Anna");
     EXPECT_EQ(lobby->Class, 11);

@@ -43,7 +43,7 @@ TEST_F(UnitsTest, IdsStartAtOneAndEachUnitGetsItsOwnStateMachine) {
     const struct {
         std::shared_ptr<Entites::Unit> unit;
         const char* state;
-    } cases[] = {{player, "PlayerIdle"}, {ghoul, "BotIdle"}, {bot, "BotIdle"}};
+    } cases[] = {{player, "Idle"}, {ghoul, "Idle"}, {bot, "Idle"}};
     for (const auto& c : cases) {
         ASSERT_TRUE(units->unitsFsm.count(c.unit->ID));
         auto& runner = *units->unitsFsm.at(c.unit->ID);
@@ -51,8 +51,12 @@ TEST_F(UnitsTest, IdsStartAtOneAndEachUnitGetsItsOwnStateMachine) {
         EXPECT_EQ(runner.CurrentState(), c.state) << c.unit->Name;
         EXPECT_EQ(runner.Variables().Object<Entites::Unit>("unit"), c.unit);
     }
-    Frames(2);  // the state machines run with the frames
-    EXPECT_TRUE(units->unitsFsm.at(1)->Running());
+    // Only the players' graph has a joystick state.
+    for (const auto& c : cases) c.unit->joystUse = true;
+    units->Tick();
+    EXPECT_EQ(units->unitsFsm.at(player->ID)->CurrentState(), "Joystick");
+    EXPECT_EQ(units->unitsFsm.at(ghoul->ID)->CurrentState(), "Idle");
+    EXPECT_EQ(units->unitsFsm.at(bot->ID)->CurrentState(), "Idle");
 }
 
 TEST_F(UnitsTest, RemovingDropsTheStateMachineAndUsablesOnceAndOnlyRegisteredIds) {

@@ -1,6 +1,8 @@
 #include "core/messages/progression.h"
 
+#include "battle/bots.h"
 #include "core/app.h"
+#include "core/models/character.h"
 #include "core/characters.h"
 #include "core/messages/characters.h"
 #include "economy/power.h"
@@ -134,6 +136,26 @@ TEST_F(ProgressionTest, LearningPaysPlacesAndStores) {
     Upgrade(6);
     EXPECT_EQ(character->FindSkill(6), nullptr);
     EXPECT_EQ(character->Gold.Value(), 5);
+}
+
+TEST_F(ProgressionTest, AnUpgradeRefreshesTheBotRostersCopyOfTheCharacter) {
+    ManagersContainer::RegisterManager(std::make_unique<Managers::Bots>());
+    auto* bots = App::Manager<Managers::Bots>();
+    bots->ResponceHandler({});
+    character->Gold.SetValue(1000);
+    Learn(1, 1, 1);
+    bots->CreateOrUpdateBot(std::make_shared<Models::Character>(*character->GetModel()));
+    auto copy = bots->GetExactBot(character->ID);
+    ASSERT_NE(copy, nullptr);
+    ASSERT_EQ(copy->Skills.size(), 1u);
+    EXPECT_EQ(copy->Skills[0]->Level, 1);
+    Upgrade(1);
+    ASSERT_EQ(character->FindSkill(1)->Level, 2);
+    ASSERT_EQ(bots->GetExactBot(character->ID), copy);
+    EXPECT_EQ(copy->Skills[0]->Level, 2);
+    EXPECT_EQ(copy->Name, "#Anna");
+    EXPECT_EQ(character->Name, "Anna");
+    EXPECT_EQ(Row(character->ID)->Name, "Anna");
 }
 
 TEST_F(ProgressionTest, UpgradeRefusals) {

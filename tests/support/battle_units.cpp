@@ -14,8 +14,8 @@ namespace BattleUnits {
 void Register(AppController& root) {
     const char* source = std::getenv("GAME_SOURCE_DIR");
     const std::string graphs = std::string(source ? source : ".") + "/data/graphs/";
-    root.UnitFSM = graphs + "UnitFSM.json";
-    root.oldFsm = graphs + "oldFsm.json";
+    root.UnitFSM = graphs + "unit_player.json";
+    root.oldFsm = graphs + "unit_bot.json";
     ManagersContainer::RegisterManager(std::make_unique<Managers::Skills>());
     ManagersContainer::RegisterManager(std::make_unique<Managers::Effects>());
     ManagersContainer::RegisterManager(std::make_unique<Managers::Units>());

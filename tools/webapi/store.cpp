@@ -399,6 +399,23 @@ std::optional<Json> Store::Bots(int amount) {
     if (!impl_->Run("SELECT * FROM character_character WHERE name LIKE '#%' ORDER BY id LIMIT ?",
                     {std::int64_t(amount)}, [&](const Db::Row& row) { bots.push_back(impl_->Character(row)); }))
         return std::nullopt;
+    for (auto& bot : bots) {
+        // The "#" marks a bot in the table only; the game writes it back.
+        bot["Name"] = bot["Name"].get<std::string>().substr(1);
+        const std::int64_t id = bot["ID"].get<long long>();
+        Json skills = Json::array();
+        if (!impl_->Run("SELECT skill_id, level, slot FROM character_characterskills WHERE character_id = ? ORDER BY id",
+                        {id}, [&](const Db::Row& row) {
+                            skills.push_back({{"Skill", Int(row, "skill_id")},
+                                              {"Level", Int(row, "level")},
+                                              {"Slot", Int(row, "slot")}});
+                        }))
+            return std::nullopt;
+        bot["Skills"] = std::move(skills);
+        auto items = impl_->ItemRows("character_id = ? AND slot <> 0", {id});
+        if (!items) return std::nullopt;
+        bot["Inventory"] = Json(std::move(*items));
+    }
     return bots;
 }
 

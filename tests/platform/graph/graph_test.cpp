@@ -101,3 +101,50 @@ TEST(GraphBlackboard, AnObjectHandleReadsGoneOnceItsOwnerDropsIt) {
     owned.reset();
     EXPECT_EQ(board.Object<std::string>("unit"), nullptr);
 }
+
+TEST(GraphRunner, ANegatedConditionTakesItsTransitionWhileTheConditionFails) {
+    Graph::Runner runner;
+    std::string error;
+    ASSERT_TRUE(runner.Load(nlohmann::json::parse(R"({
+        "start": "A",
+        "states": [
+          {"name": "A", "transitions": [{"to": "B", "when": [{"type": "GraphSample.Gate", "not": true}]}]},
+          {"name": "B", "transitions": [{"to": "A", "when": [{"type": "GraphSample.Gate", "not": false}]}]}
+        ]})"),
+                            error))
+        << error;
+    runner.Start();
+    gate = true;
+    runner.Update(0.1f);
+    EXPECT_EQ(runner.CurrentState(), "A");
+    gate = false;
+    runner.Update(0.1f);
+    EXPECT_EQ(runner.CurrentState(), "B");
+    runner.Update(0.1f);
+    EXPECT_EQ(runner.CurrentState(), "B");
+    gate = true;
+    runner.Update(0.1f);
+    EXPECT_EQ(runner.CurrentState(), "A");
+    gate = false;
+}
+
+TEST(GraphRunner, RunnersLoadedFromOneAssetHaveStepsOfTheirOwn) {
+    trace.clear();
+    Graph::SetSettingsBinder(BindFrames);
+    const auto asset = nlohmann::json::parse(R"({"states": [{"name": "A",
+        "actions": [{"type": "GraphSample.Countdown", "Frames": 2}], "transitions": [{"to": "A"}]}]})");
+    Graph::Runner first, second;
+    std::string error;
+    ASSERT_TRUE(first.Load(asset, error)) << error;
+    ASSERT_TRUE(second.Load(asset, error)) << error;
+    first.Start();
+    second.Start();
+    first.Update(0.1f);
+    // The second runner's countdown has not moved with the first one's.
+    second.Update(0.1f);
+    EXPECT_EQ(second.CurrentState(), "A");
+    first.Update(0.1f);
+    second.Update(0.1f);
+    EXPECT_EQ(trace, (std::vector<std::string>{"execute", "execute", "update", "update", "update", "execute", "update",
+                                               "execute"}));
+}

@@ -126,11 +126,24 @@ TEST_F(WebApiTest, ItemsAreUpsertedAndListedPerCharacter) {
 TEST_F(WebApiTest, BotsGoldAndRatings) {
     Exec("INSERT INTO character_character (name, clas_id, gold) VALUES ('#Bot', 11, 5), ('Human', 10, 100), "
          "('#Bot2', 10, 0)");
+    const int bot = static_cast<int>(Scalar("SELECT id FROM character_character WHERE name = '#Bot'"));
+    Exec("INSERT INTO character_characterskills (character_id, skill_id, level, slot) VALUES (" + std::to_string(bot) +
+         ", 65, 2, 1), (" + std::to_string(bot) + ", 40, 0, 0)");
+    Exec("INSERT INTO item_item (character_id, slot, prototype_id, enhancedStrength) VALUES (" + std::to_string(bot) +
+         ", 3, 7, 4), (" + std::to_string(bot) + ", 0, 8, 9)");
     auto bots = Post("/battle/get_bots/", R"({"amount":500})");
     ASSERT_EQ(bots["error"], "");
     ASSERT_EQ(bots["data"].size(), 2u);
-    EXPECT_EQ(bots["data"][0]["Name"], "#Bot");
+    // The "#" marks bots in the table only.
+    EXPECT_EQ(bots["data"][0]["Name"], "Bot");
     EXPECT_EQ(bots["data"][0]["CharacterClass"], "warlock");
+    EXPECT_EQ(bots["data"][0]["Skills"],
+              nlohmann::json::parse(R"([{"Skill":65,"Level":2,"Slot":1},{"Skill":40,"Level":0,"Slot":0}])"));
+    // Only the equipped items travel.
+    ASSERT_EQ(bots["data"][0]["Inventory"].size(), 1u);
+    EXPECT_EQ(bots["data"][0]["Inventory"][0]["Prototype"], 7);
+    EXPECT_EQ(bots["data"][0]["Inventory"][0]["EnhancedStrength"], 4);
+    EXPECT_EQ(bots["data"][1]["Skills"], nlohmann::json::array());
     EXPECT_EQ(Post("/battle/get_bots/", R"({"amount":1})")["data"].size(), 1u);
 
     int human = static_cast<int>(Scalar("SELECT id FROM character_character WHERE name = 'Human'"));
