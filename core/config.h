@@ -28,6 +28,8 @@ public:
     int NetMaxQueuedBytes = 4 * 1024 * 1024;
     int NetMaxMessagesPerFrame = 500;
     bool NetInactivityCheck = true;
+    // Messages arriving between frames are handled at once; off, they wait for the frame.
+    bool NetHandleBetweenFrames = true;
     // Development only: social sign-in accepts tokens "test:" + external ID.
     bool SocialTestTokens = false;
 
@@ -35,5 +37,5 @@ public:
             FIELD(DatabaseUsername), FIELD(DatabasePassword), FIELD(ApiAddress), FIELD(ServerAddress),
             FIELD(ContentRoot), FIELD(HeadlessFramerate), FIELD(ServerPort), FIELD(ListenAddress),
             FIELD(DataFolder), FIELD(NetMaxMessageSize), FIELD(NetMaxQueuedBytes), FIELD(NetMaxMessagesPerFrame),
-            FIELD(NetInactivityCheck), FIELD(SocialTestTokens))
+            FIELD(NetInactivityCheck), FIELD(NetHandleBetweenFrames), FIELD(SocialTestTokens))
 };

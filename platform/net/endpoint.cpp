@@ -15,6 +15,8 @@ Endpoint::~Endpoint() {
     for (auto& c : closed_) c->owner_ = nullptr;
     connections_.clear();
     closed_.clear();
+    arrived_.clear();
+    unsent_.clear();
 }
 
 void Endpoint::RegisterHandler(std::uint16_t msgType, MessageHandler handler, bool requireAuthentication) {
@@ -34,20 +36,54 @@ void Endpoint::MakeTransport() {
 
 void Endpoint::Poll() {
     if (transport_) transport_->Poll();
+    // The frame handles everything buffered, whenever it arrived.
+    for (auto& c : arrived_) c->arrived_ = false;
+    arrived_.clear();
     auto snapshot = connections_;
     for (auto& c : snapshot) ProcessIncoming(c);
+    // The limit counts what the wait before the frame handled with the frame's own.
+    for (auto& c : snapshot) c->handled_ = 0;
     OnPoll();
     DeliverClosed();
 }
 
-void Endpoint::Flush() {
-    for (auto& c : connections_) c->FlushOut();
+void Endpoint::Flush() { FlushUnsent(); }
+
+void Endpoint::FlushUnsent() {
+    auto list = std::move(unsent_);
+    unsent_.clear();
+    for (auto& c : list) {
+        c->unsent_ = false;
+        c->FlushOut();
+        // A write still under way: the rest goes when it is done.
+        if (!c->out_.empty()) c->MarkUnsent();
+    }
 }
 
-void Endpoint::ProcessIncoming(const ConnectionPtr& c) {
-    int handled = 0;
+void Endpoint::Arrived(Connection& c) {
+    if (c.arrived_) return;
+    c.arrived_ = true;
+    arrived_.push_back(c.shared_from_this());
+}
+
+bool Endpoint::HandleUntil(std::chrono::steady_clock::time_point deadline) {
+    if (!settings_.HandleBetweenFrames || !transport_ || !Running()) return false;
+    if (!transport_->Wait(deadline)) return false;
+    auto list = std::move(arrived_);
+    arrived_.clear();
+    // Once the frame is due, what is left waits for its poll.
+    for (auto& c : list) {
+        c->arrived_ = false;
+        ProcessIncoming(c, &deadline);
+    }
+    FlushUnsent();
+    return true;
+}
+
+void Endpoint::ProcessIncoming(const ConnectionPtr& c, const std::chrono::steady_clock::time_point* deadline) {
     Frame frame;
     while (c->state_ != Connection::State::Closed) {
+        if (deadline && (c->reader_.NextIsControl() || std::chrono::steady_clock::now() >= *deadline)) return;
         const auto status = c->reader_.Next(frame);
         if (status == ReadStatus::NeedMore) break;
         if (status == ReadStatus::TooLarge) {
@@ -61,7 +97,7 @@ void Endpoint::ProcessIncoming(const ConnectionPtr& c) {
             c->Close(true);
             return;
         }
-        if (++handled > settings_.MaxMessagesPerFrame) {
+        if (++c->handled_ > settings_.MaxMessagesPerFrame) {
             Log::Warning("Net: closing connection {} ({}): more than {} messages in one frame", c->id_, c->address_,
                          settings_.MaxMessagesPerFrame);
             c->Close(true);
