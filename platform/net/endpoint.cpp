@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <thread>
 
 namespace Net {
 
@@ -68,7 +69,13 @@ void Endpoint::Arrived(Connection& c) {
 
 bool Endpoint::HandleUntil(std::chrono::steady_clock::time_point deadline) {
     if (!settings_.HandleBetweenFrames || !transport_ || !Running()) return false;
+    // A wake-up for every message costs more than the message under load:
+    // after one that found work, what arrives within a short spell is
+    // taken as one batch. A lone message is still handled at once.
+    const auto spellEnd = std::min(deadline, lastBusyWake_ + BatchSpell);
+    if (std::chrono::steady_clock::now() < spellEnd) std::this_thread::sleep_until(spellEnd);
     if (!transport_->Wait(deadline)) return false;
+    if (!arrived_.empty()) lastBusyWake_ = std::chrono::steady_clock::now();
     auto list = std::move(arrived_);
     arrived_.clear();
     // Once the frame is due, what is left waits for its poll.
@@ -83,7 +90,9 @@ bool Endpoint::HandleUntil(std::chrono::steady_clock::time_point deadline) {
 void Endpoint::ProcessIncoming(const ConnectionPtr& c, const std::chrono::steady_clock::time_point* deadline) {
     Frame frame;
     while (c->state_ != Connection::State::Closed) {
-        if (deadline && (c->reader_.NextIsControl() || std::chrono::steady_clock::now() >= *deadline)) return;
+        if (deadline && ((ControlWaitsForFrame() && c->reader_.NextIsControl()) ||
+                         std::chrono::steady_clock::now() >= *deadline))
+            return;
         const auto status = c->reader_.Next(frame);
         if (status == ReadStatus::NeedMore) break;
         if (status == ReadStatus::TooLarge) {

@@ -31,10 +31,10 @@ public:
     void Flush();
     // Between frames, until the deadline: waits on the transport, hands
     // each message that arrives to its handler and writes what the handlers
-    // queued right after. Connection events, control frames and whatever
-    // the deadline cuts off wait for the next Poll. False when there is
-    // nothing to wait on: not running, turned off, or the in-memory
-    // transport.
+    // queued right after. Connection events (and so the client's accept
+    // frame) and whatever the deadline cuts off wait for the next Poll.
+    // False when there is nothing to wait on: not running, turned off, or
+    // the in-memory transport.
     bool HandleUntil(std::chrono::steady_clock::time_point deadline);
 
 protected:
@@ -48,6 +48,8 @@ protected:
     virtual void OnClosed(const ConnectionPtr& connection) = 0;
     virtual void OnPoll() {}
     virtual bool Running() const = 0;
+    // Whether a control frame, and all behind it, waits for the frame.
+    virtual bool ControlWaitsForFrame() const = 0;
     void Closing(const ConnectionPtr& connection, bool notify);
     void Arrived(Connection& connection);
     // With a deadline (between frames) it stops there and at a control frame.
@@ -65,6 +67,8 @@ protected:
     std::vector<ConnectionPtr> closed_;   // closed, report pending
     std::vector<ConnectionPtr> arrived_;  // bytes came since they were last handled
     std::vector<ConnectionPtr> unsent_;   // bytes queued to write
+    static constexpr std::chrono::microseconds BatchSpell{500};
+    std::chrono::steady_clock::time_point lastBusyWake_{};
     std::map<std::uint16_t, HandlerEntry> handlers_;
 };
 
@@ -90,6 +94,8 @@ private:
     void OnClosed(const ConnectionPtr& connection) override;
     void OnPoll() override;
     bool Running() const override { return active_; }
+    // A ready report only sets a flag.
+    bool ControlWaitsForFrame() const override { return false; }
     void OnAccept(LinkPtr link);
 
     bool active_ = false;
@@ -120,6 +126,8 @@ private:
     void OnClosed(const ConnectionPtr& connection) override;
     void OnPoll() override;
     bool Running() const override { return connection_ != nullptr; }
+    // The accept frame raises OnConnect, which belongs to a frame.
+    bool ControlWaitsForFrame() const override { return true; }
 
     ConnectionPtr connection_;
 };

@@ -213,7 +213,7 @@ TEST_P(BetweenFrames, OneConnectionKeepsItsOrderAcrossWaitsAndFrames) {
     EXPECT_EQ(b->Ready(), std::vector<std::uint8_t>{100});
 }
 
-TEST_P(BetweenFrames, ConnectionEventsAndControlFramesWaitForTheFrame) {
+TEST_P(BetweenFrames, NewConnectionWaitsForTheFrameAndItsReadyReportDoesNot) {
     const bool on = GetParam();
     auto a = Connect();
     engine().Step(0.1f);
@@ -232,16 +232,15 @@ TEST_P(BetweenFrames, ConnectionEventsAndControlFramesWaitForTheFrame) {
     EXPECT_EQ(HandledTags(), std::vector<std::uint8_t>{1});
     auto lateConnection = server.GetServer().Connections().back();
 
-    // Its ready report and first command in one write: the command stays
-    // behind the control frame.
+    // Its ready report and first command in one write.
     std::vector<std::uint8_t> bytes;
     AppendControlFrame(bytes, FrameKind::Ready);
     const auto command = Messages(CommandId, {9});
     bytes.insert(bytes.end(), command.begin(), command.end());
     late.Write(bytes);
     WaitBetweenFrames(100ms);
-    EXPECT_FALSE(lateConnection->IsReady());
-    EXPECT_EQ(HandledTags(), std::vector<std::uint8_t>{1});
+    EXPECT_EQ(lateConnection->IsReady(), on);
+    EXPECT_EQ(HandledTags(), (on ? std::vector<std::uint8_t>{1, 9} : std::vector<std::uint8_t>{1}));
     engine().Step(0.1f);
     EXPECT_TRUE(lateConnection->IsReady());
     EXPECT_EQ(HandledTags(), (std::vector<std::uint8_t>{1, 9}));
@@ -299,14 +298,24 @@ TEST(BetweenFramesClient, EventFromTheServerIsHandledDuringTheWait) {
         ASSERT_TRUE(client.StartClient());
         engine.Phase(FramePhase::EndOfFrame).Add([&] { inFrame = false; });
         auto socket = listener.accept();
+        // The accept frame raises the connect callback: it and the event
+        // behind it wait for a frame.
         std::vector<std::uint8_t> accept;
         AppendControlFrame(accept, FrameKind::Accept);
+        const auto first = Messages(EventId, {4});
+        accept.insert(accept.end(), first.begin(), first.end());
         asio::write(socket, asio::buffer(accept));
+        engine.WaitUntil(std::chrono::steady_clock::now() + 50ms);
+        EXPECT_EQ(client.clientConnects, 0);
+        EXPECT_TRUE(handled.empty());
         for (int i = 0; i < 2000 && client.clientConnects == 0; ++i) {
             engine.Step(0.1f);
             std::this_thread::sleep_for(200us);
         }
         ASSERT_EQ(client.clientConnects, 1);
+        ASSERT_EQ(handled.size(), 1u);
+        EXPECT_TRUE(handled[0].inFrame);
+        handled.clear();
 
         const auto frame = engine.FrameCount();
         const auto event = Messages(EventId, {5});
