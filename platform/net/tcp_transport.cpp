@@ -53,7 +53,6 @@ private:
     tcp::socket socket_;
     std::string address_;
     LinkSink* sink_ = nullptr;
-    std::array<std::uint8_t, 1024> readBuffer_{};
     std::vector<std::uint8_t> inflight_;
     std::size_t sent_ = 0;
     bool writing_ = false;
@@ -128,28 +127,17 @@ void TcpLink::StartReading() {
     if (closed_ || waiting_) return;
     waiting_ = true;
     auto self = shared_from_this();
-    // A read rather than a readiness wait: asio then re-arms without a
-    // system call of its own, which counts with thousands of connections.
-    socket_.async_read_some(asio::buffer(readBuffer_), [self](const asio::error_code& ec, std::size_t n) {
+    // A readiness wait, then reads into the shared buffer until one comes
+    // back short. A read operation would cost a second read each time:
+    // asio tries the next one at once, and it finds nothing.
+    socket_.async_wait(tcp::socket::wait_read, [self](const asio::error_code& ec) {
         self->waiting_ = false;
         if (self->closed_) return;
         if (ec) {
-            self->Fail(ec == asio::error::eof ? std::string("closed by peer") : ec.message());
+            self->Fail(ec.message());
             return;
         }
-        if (self->budgetFrame_ != self->transport_.frame) {
-            self->budgetFrame_ = self->transport_.frame;
-            self->readThisFrame_ = 0;
-        }
-        self->readThisFrame_ += n;
-        if (self->sink_) self->sink_->OnLinkBytes(std::span<const std::uint8_t>(self->readBuffer_.data(), n));
-        if (self->closed_) return;
-        // A full buffer means more may wait in the socket.
-        if (n == self->readBuffer_.size()) {
-            self->Drain();
-        } else {
-            self->StartReading();
-        }
+        self->Drain();
     });
 }
 

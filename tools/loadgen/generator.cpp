@@ -301,6 +301,8 @@ int RunGenerator(const GeneratorOptions& options, const std::string& selfPath) {
 
     // The server whose CPU time is measured: the child, or one named.
     const pid_t measured = server > 0 ? server : static_cast<pid_t>(options.serverPid);
+    // The frames that took the connections in are over before the window opens.
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
     const double cpuBefore = measured > 0 ? ProcessCpuSeconds(measured) : 0;
     const auto windowStart = Clock::now();
     shared.sending = true;
