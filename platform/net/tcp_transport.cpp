@@ -53,6 +53,7 @@ private:
     tcp::socket socket_;
     std::string address_;
     LinkSink* sink_ = nullptr;
+    std::array<std::uint8_t, 1024> readBuffer_{};
     std::vector<std::uint8_t> inflight_;
     std::size_t sent_ = 0;
     bool writing_ = false;
@@ -127,17 +128,29 @@ void TcpLink::StartReading() {
     if (closed_ || waiting_) return;
     waiting_ = true;
     auto self = shared_from_this();
-    // A readiness wait, then reads into the shared buffer until one comes
-    // back short. A read operation would cost a second read each time:
-    // asio tries the next one at once, and it finds nothing.
-    socket_.async_wait(tcp::socket::wait_read, [self](const asio::error_code& ec) {
+    // A read rather than a readiness wait: a wait re-arms its descriptor
+    // with a system call each time, while a read costs a second read that
+    // finds nothing, which is the cheaper of the two.
+    socket_.async_read_some(asio::buffer(readBuffer_), [self](const asio::error_code& ec, std::size_t n) {
         self->waiting_ = false;
         if (self->closed_) return;
         if (ec) {
-            self->Fail(ec.message());
+            self->Fail(ec == asio::error::eof ? std::string("closed by peer") : ec.message());
             return;
         }
-        self->Drain();
+        if (self->budgetFrame_ != self->transport_.frame) {
+            self->budgetFrame_ = self->transport_.frame;
+            self->readThisFrame_ = 0;
+        }
+        self->readThisFrame_ += n;
+        if (self->sink_) self->sink_->OnLinkBytes(std::span<const std::uint8_t>(self->readBuffer_.data(), n));
+        if (self->closed_) return;
+        // A full buffer means more may wait in the socket.
+        if (n == self->readBuffer_.size()) {
+            self->Drain();
+        } else {
+            self->StartReading();
+        }
     });
 }
 
