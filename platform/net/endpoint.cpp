@@ -78,10 +78,13 @@ bool Endpoint::HandleUntil(std::chrono::steady_clock::time_point deadline) {
     if (!arrived_.empty()) lastBusyWake_ = std::chrono::steady_clock::now();
     auto list = std::move(arrived_);
     arrived_.clear();
-    // Once the frame is due, what is left waits for its poll.
+    // Once the frame is due, what is left waits for its poll. Each
+    // connection's answers leave as soon as its messages are handled, so
+    // a long batch does not hold back the first of them.
     for (auto& c : list) {
         c->arrived_ = false;
         ProcessIncoming(c, &deadline);
+        c->FlushOut();
     }
     FlushUnsent();
     return true;
