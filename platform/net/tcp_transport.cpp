@@ -97,7 +97,6 @@ private:
     // Accepted between frames: a new connection is announced in a frame.
     bool betweenFrames_ = false;
     std::vector<std::shared_ptr<TcpLink>> heldAccepts_;
-    static constexpr int MaxCompletionsPerWait = 256;
     // Ends a Wait at its deadline when no I/O does so first.
     asio::steady_timer wake_{io};
     bool wakeArmed_ = false;
@@ -398,12 +397,8 @@ bool TcpTransport::Wait(SteadyClock::time_point deadline) {
     }
     betweenFrames_ = true;
     io.restart();
-    // One completion ends the wait; what else is ready runs with it, up to
-    // a bound, so the messages read are handled before many more are read.
-    if (io.run_one_until(deadline) > 0) {
-        for (int i = 0; i < MaxCompletionsPerWait && io.poll_one() > 0; ++i) {
-        }
-    }
+    // One completion ends the wait; whatever else is ready runs with it.
+    if (io.run_one_until(deadline) > 0) io.poll();
     betweenFrames_ = false;
     return true;
 }
