@@ -52,8 +52,9 @@ protected:
     virtual bool ControlWaitsForFrame() const = 0;
     void Closing(const ConnectionPtr& connection, bool notify);
     void Arrived(Connection& connection);
-    // With a deadline (between frames) it stops there and at a control frame.
-    void ProcessIncoming(const ConnectionPtr& connection,
+    // With a deadline (between frames) it stops at a control frame, and
+    // answers false when it stopped at the deadline.
+    bool ProcessIncoming(const ConnectionPtr& connection,
                          const std::chrono::steady_clock::time_point* deadline = nullptr);
     void FlushUnsent();
     void Dispatch(const ConnectionPtr& connection, const Frame& frame);

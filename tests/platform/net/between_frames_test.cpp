@@ -201,8 +201,9 @@ TEST_P(BetweenFrames, OneConnectionKeepsItsOrderAcrossWaitsAndFrames) {
     }
     EXPECT_EQ(ofA, (std::vector<std::uint8_t>{0, 1, 2, 3, 4, 5, 6, 7, 8}));
     if (on) {
-        // 0, 1, 100 and the first of 4..8 at least; never all of 4..8.
-        EXPECT_GE(between, 4);
+        // 0, 1, 100 and two of 4..8 (the first turn of the wait ends
+        // after the first, the next turn goes on); never all of 4..8.
+        EXPECT_GE(between, 5);
         EXPECT_LE(between, 7);
         EXPECT_TRUE(handled.back().inFrame);
     } else {
