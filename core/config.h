@@ -28,6 +28,8 @@ public:
     int NetMaxQueuedBytes = 4 * 1024 * 1024;
     int NetMaxMessagesPerFrame = 500;
     bool NetInactivityCheck = true;
+    // Messages arriving between frames are handled at once; off, they wait for the frame.
+    bool NetHandleBetweenFrames = true;
     // What one received command may build (objects, strings, containers).
     int CommandMaxBuildBytes = 1 << 20;
     // Web calls: how long one try may take, and how long a call whose tries
@@ -49,7 +51,8 @@ public:
             FIELD(DatabaseUsername), FIELD(DatabasePassword), FIELD(ApiAddress), FIELD(ServerAddress),
             FIELD(ContentRoot), FIELD(HeadlessFramerate), FIELD(ServerPort), FIELD(ListenAddress),
             FIELD(DataFolder), FIELD(NetMaxMessageSize), FIELD(NetMaxQueuedBytes), FIELD(NetMaxMessagesPerFrame),
-            FIELD(NetInactivityCheck), FIELD(CommandMaxBuildBytes), FIELD(WebTimeoutSeconds),
-            FIELD(WebParkedSeconds), FIELD(SignInAddressMaxDelay), FIELD(SignInNewAccountsPerHour),
-            FIELD(SocialTestTokens), FIELD(TrafficLogMaxBytes), FIELD(TrafficLogKeep))
+            FIELD(NetInactivityCheck), FIELD(NetHandleBetweenFrames), FIELD(CommandMaxBuildBytes),
+            FIELD(WebTimeoutSeconds), FIELD(WebParkedSeconds), FIELD(SignInAddressMaxDelay),
+            FIELD(SignInNewAccountsPerHour), FIELD(SocialTestTokens), FIELD(TrafficLogMaxBytes),
+            FIELD(TrafficLogKeep))
 };

@@ -25,6 +25,7 @@ void ConfigureNetwork(Net::Settings& settings, const Config& config) {
     if (config.NetMaxQueuedBytes > 0) settings.MaxQueuedBytes = static_cast<std::size_t>(config.NetMaxQueuedBytes);
     if (config.NetMaxMessagesPerFrame > 0) settings.MaxMessagesPerFrame = config.NetMaxMessagesPerFrame;
     settings.UseInactivityTimeout = config.NetInactivityCheck;
+    settings.HandleBetweenFrames = config.NetHandleBetweenFrames;
 }
 
 Nrbf::Settings CommandReadSettings(const Config& config) {

@@ -1,5 +1,6 @@
 #include "platform/loop/engine.h"
 
+#include <algorithm>
 #include <chrono>
 #include <thread>
 
@@ -38,9 +39,36 @@ int Engine::Run() {
         if (quit_.load()) break;
         const auto target = frameStart + std::chrono::duration_cast<Clock::duration>(
                                              std::chrono::duration<double>(1.0 / fps));
-        std::this_thread::sleep_until(target);
+        WaitUntil(target);
     }
     return exitCode_.load();
+}
+
+SubscriptionId Engine::AddWaiter(Waiter waiter) {
+    waiters_.push_back(std::make_shared<WaiterSlot>(WaiterSlot{++lastWaiterId_, std::move(waiter), true}));
+    return lastWaiterId_;
+}
+
+void Engine::RemoveWaiter(SubscriptionId id) {
+    std::erase_if(waiters_, [id](const std::shared_ptr<WaiterSlot>& slot) {
+        if (slot->id != id) return false;
+        slot->alive = false;
+        return true;
+    });
+}
+
+void Engine::WaitUntil(WaitClock::time_point deadline) {
+    // A waiter may remove itself (or another) while it runs.
+    auto active = waiters_;
+    while (!active.empty() && !quit_.load()) {
+        const auto now = WaitClock::now();
+        if (now >= deadline) return;
+        const auto turn = active.size() > 1 ? std::min(deadline, now + std::chrono::milliseconds(1)) : deadline;
+        std::erase_if(active, [turn](const std::shared_ptr<WaiterSlot>& slot) {
+            return !slot->alive || !slot->wait(turn);
+        });
+    }
+    if (!quit_.load()) std::this_thread::sleep_until(deadline);
 }
 
 void Engine::Quit(int exitCode) {
@@ -60,4 +88,6 @@ void Engine::Reset() {
     quit_.store(false);
     exitCode_.store(0);
     for (auto& phase : phases_) phase.Clear();
+    for (auto& slot : waiters_) slot->alive = false;
+    waiters_.clear();
 }

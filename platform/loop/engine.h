@@ -1,11 +1,15 @@
 #pragma once
 // The frame loop. Step(dt) advances exactly one frame, so tests drive time
-// explicitly; Run() is the real loop that sleeps to the target frame rate.
+// explicitly; Run() is the real loop that waits for the target frame rate.
 
 #include "platform/event/multicast.h"
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
 
 enum class FramePhase { Input, Update, Routines, LateUpdate, EndOfFrame, Count };
 
@@ -43,6 +47,17 @@ public:
 
     // Runs frames at the target rate until Quit is asked for; returns the exit code.
     int Run();
+
+    // Between two frames of Run the time goes to the waiters instead of a
+    // sleep: each blocks until something of its own happens or the deadline
+    // passes, and answers false when it has nothing to wait on. With more
+    // than one, each gets turns of at most a millisecond. Step never waits.
+    using WaitClock = std::chrono::steady_clock;
+    using Waiter = std::function<bool(WaitClock::time_point deadline)>;
+    SubscriptionId AddWaiter(Waiter waiter);
+    void RemoveWaiter(SubscriptionId id);
+    // What Run does between frames: the waiters, then a sleep for what is left.
+    void WaitUntil(WaitClock::time_point deadline);
     // Safe from a signal handler: the current frame finishes first.
     void Quit(int exitCode = 0);
     bool QuitRequested() const { return quit_.load(); }
@@ -64,4 +79,11 @@ private:
     std::atomic<bool> quit_{false};
     std::atomic<int> exitCode_{0};
     Multicast<> phases_[static_cast<int>(FramePhase::Count)];
+    struct WaiterSlot {
+        SubscriptionId id;
+        Waiter wait;
+        bool alive;
+    };
+    std::vector<std::shared_ptr<WaiterSlot>> waiters_;
+    SubscriptionId lastWaiterId_ = 0;
 };

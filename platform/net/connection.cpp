@@ -47,12 +47,20 @@ bool Connection::Send(std::uint16_t msgType, std::span<const std::uint8_t> body,
         return false;
     }
     AppendMessageFrame(out_, msgType, body);
+    MarkUnsent();
     return true;
 }
 
 void Connection::SendControl(FrameKind kind) {
     if (state_ == State::Closed) return;
     AppendControlFrame(out_, kind);
+    MarkUnsent();
+}
+
+void Connection::MarkUnsent() {
+    if (unsent_ || !owner_) return;
+    unsent_ = true;
+    owner_->unsent_.push_back(shared_from_this());
 }
 
 void Connection::Disconnect() {
@@ -85,12 +93,14 @@ std::size_t Connection::QueuedBytes() const { return out_.size() + (link_ ? link
 void Connection::OnLinkBytes(std::span<const std::uint8_t> bytes) {
     lastReceive_ = Engine::Instance().RealTime();
     reader_.Append(bytes);
+    if (owner_) owner_->Arrived(*this);
 }
 
 void Connection::OnLinkClosed(const std::string& reason) {
     // Frames already buffered are still handled; the endpoint closes after.
     peerClosed_ = true;
     closeReason_ = reason;
+    if (owner_) owner_->Arrived(*this);
 }
 
 std::string Connection::ToString() const {

@@ -45,9 +45,10 @@ public:
     bool IsAuthenticated() const { return state_ == State::Open; }
     bool IsConnected() const { return state_ == State::Open; }
 
-    // Queues one message; bytes go out at the end of the frame. False (and
-    // nothing sent) when the connection is not up, the channel does not
-    // exist or a limit refuses it.
+    // Queues one message; bytes go out at the end of the frame, or right
+    // after the handler when it runs between frames. False (and nothing
+    // sent) when the connection is not up, the channel does not exist or a
+    // limit refuses it.
     bool Send(std::uint16_t msgType, std::span<const std::uint8_t> body, int channel = ReliableChannel);
     // Closes after handing over what is queued; the endpoint reports the
     // disconnection at its next poll.
@@ -67,6 +68,8 @@ private:
     void OnLinkBytes(std::span<const std::uint8_t> bytes) override;
     void OnLinkClosed(const std::string& reason) override;
     void SendControl(FrameKind kind);
+    // Tells the endpoint that out_ holds bytes to write.
+    void MarkUnsent();
     void FlushOut();
     // Ends the connection; with notify the endpoint reports it.
     void Close(bool notify);
@@ -83,6 +86,11 @@ private:
     std::string closeReason_;
     FrameReader reader_;
     std::vector<std::uint8_t> out_;
+    // On the endpoint's list of connections with bytes to handle, to write.
+    bool arrived_ = false;
+    bool unsent_ = false;
+    // Messages handled since the last frame's poll ended.
+    int handled_ = 0;
     double lastReceive_ = 0.0;
     double openedAt_ = 0.0;
 };

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <thread>
 
 namespace Net {
 
@@ -15,6 +16,8 @@ Endpoint::~Endpoint() {
     for (auto& c : closed_) c->owner_ = nullptr;
     connections_.clear();
     closed_.clear();
+    arrived_.clear();
+    unsent_.clear();
 }
 
 void Endpoint::RegisterHandler(std::uint16_t msgType, MessageHandler handler, bool requireAuthentication) {
@@ -34,38 +37,92 @@ void Endpoint::MakeTransport() {
 
 void Endpoint::Poll() {
     if (transport_) transport_->Poll();
+    // The frame handles everything buffered, whenever it arrived.
+    for (auto& c : arrived_) c->arrived_ = false;
+    arrived_.clear();
     auto snapshot = connections_;
     for (auto& c : snapshot) ProcessIncoming(c);
+    // The limit counts what the wait before the frame handled with the frame's own.
+    for (auto& c : snapshot) c->handled_ = 0;
     OnPoll();
     DeliverClosed();
 }
 
-void Endpoint::Flush() {
-    for (auto& c : connections_) c->FlushOut();
+void Endpoint::Flush() { FlushUnsent(); }
+
+void Endpoint::FlushUnsent() {
+    auto list = std::move(unsent_);
+    unsent_.clear();
+    for (auto& c : list) {
+        c->unsent_ = false;
+        c->FlushOut();
+        // A write still under way: the rest goes when it is done.
+        if (!c->out_.empty()) c->MarkUnsent();
+    }
 }
 
-void Endpoint::ProcessIncoming(const ConnectionPtr& c) {
-    int handled = 0;
+void Endpoint::Arrived(Connection& c) {
+    if (c.arrived_) return;
+    c.arrived_ = true;
+    arrived_.push_back(c.shared_from_this());
+}
+
+bool Endpoint::HandleUntil(std::chrono::steady_clock::time_point deadline) {
+    if (!settings_.HandleBetweenFrames || !transport_ || !Running()) return false;
+    // A wake-up for every message costs more than the message under load:
+    // after one that found work, what arrives within a short spell is
+    // taken as one batch. A lone message is still handled at once.
+    // What an earlier call left listed is handled before waiting for more.
+    if (arrived_.empty()) {
+        const auto spellEnd = std::min(deadline, lastBusyWake_ + BatchSpell);
+        if (std::chrono::steady_clock::now() < spellEnd) std::this_thread::sleep_until(spellEnd);
+        if (!transport_->Wait(deadline)) return false;
+        if (!arrived_.empty()) lastBusyWake_ = std::chrono::steady_clock::now();
+    }
+    auto list = std::move(arrived_);
+    arrived_.clear();
+    // Each connection's answers leave as soon as its messages are handled,
+    // so a long batch does not hold back the first of them. What the
+    // deadline (the frame's, or the end of a turn) cuts off stays listed
+    // for the next call; the frame's poll takes whatever is left then.
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        list[i]->arrived_ = false;
+        const bool cut = !ProcessIncoming(list[i], &deadline);
+        list[i]->FlushOut();
+        if (cut) {
+            // Still flagged, except this one; a read meanwhile may have listed it again.
+            if (!list[i]->arrived_) Arrived(*list[i]);
+            arrived_.insert(arrived_.end(), list.begin() + static_cast<std::ptrdiff_t>(i) + 1, list.end());
+            break;
+        }
+    }
+    FlushUnsent();
+    return true;
+}
+
+bool Endpoint::ProcessIncoming(const ConnectionPtr& c, const std::chrono::steady_clock::time_point* deadline) {
     Frame frame;
     while (c->state_ != Connection::State::Closed) {
+        if (deadline && ControlWaitsForFrame() && c->reader_.NextIsControl()) return true;
+        if (deadline && std::chrono::steady_clock::now() >= *deadline) return false;
         const auto status = c->reader_.Next(frame);
         if (status == ReadStatus::NeedMore) break;
         if (status == ReadStatus::TooLarge) {
             Log::Warning("Net: closing connection {} ({}): frame over the {}-byte limit", c->id_, c->address_,
                          settings_.MaxMessageSize);
             c->Close(true);
-            return;
+            return true;
         }
         if (status == ReadStatus::Malformed) {
             Log::Warning("Net: closing connection {} ({}): malformed frame", c->id_, c->address_);
             c->Close(true);
-            return;
+            return true;
         }
-        if (++handled > settings_.MaxMessagesPerFrame) {
+        if (++c->handled_ > settings_.MaxMessagesPerFrame) {
             Log::Warning("Net: closing connection {} ({}): more than {} messages in one frame", c->id_, c->address_,
                          settings_.MaxMessagesPerFrame);
             c->Close(true);
-            return;
+            return true;
         }
         if (frame.kind == FrameKind::Message) {
             Dispatch(c, frame);
@@ -80,6 +137,7 @@ void Endpoint::ProcessIncoming(const ConnectionPtr& c) {
         }
         c->Close(true);
     }
+    return true;
 }
 
 void Endpoint::Dispatch(const ConnectionPtr& c, const Frame& frame) {

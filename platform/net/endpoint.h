@@ -2,10 +2,12 @@
 // The server and client sides of the layer. Both run their transport's I/O
 // in Poll (once per frame), hand each complete message to its handler on
 // the main thread, and write what was queued in Flush (once per frame).
+// Between frames HandleUntil does the same for each message as it arrives.
 
 #include "platform/net/connection.h"
 #include "platform/net/transport.h"
 
+#include <chrono>
 #include <functional>
 #include <map>
 #include <memory>
@@ -27,6 +29,13 @@ public:
 
     void Poll();
     void Flush();
+    // Between frames, until the deadline: waits on the transport, hands
+    // each message that arrives to its handler and writes what the handlers
+    // queued right after. Connection events (and so the client's accept
+    // frame) and whatever the deadline cuts off wait for the next Poll.
+    // False when there is nothing to wait on: not running, turned off, or
+    // the in-memory transport.
+    bool HandleUntil(std::chrono::steady_clock::time_point deadline);
 
 protected:
     friend class Connection;
@@ -38,8 +47,16 @@ protected:
     virtual void OnControl(const ConnectionPtr& connection, FrameKind kind) = 0;
     virtual void OnClosed(const ConnectionPtr& connection) = 0;
     virtual void OnPoll() {}
+    virtual bool Running() const = 0;
+    // Whether a control frame, and all behind it, waits for the frame.
+    virtual bool ControlWaitsForFrame() const = 0;
     void Closing(const ConnectionPtr& connection, bool notify);
-    void ProcessIncoming(const ConnectionPtr& connection);
+    void Arrived(Connection& connection);
+    // With a deadline (between frames) it stops at a control frame, and
+    // answers false when it stopped at the deadline.
+    bool ProcessIncoming(const ConnectionPtr& connection,
+                         const std::chrono::steady_clock::time_point* deadline = nullptr);
+    void FlushUnsent();
     void Dispatch(const ConnectionPtr& connection, const Frame& frame);
     void DeliverClosed();
     void CloseAll(bool notify);
@@ -48,7 +65,11 @@ protected:
     const Settings& settings_;
     std::unique_ptr<Transport> transport_;
     std::vector<ConnectionPtr> connections_;
-    std::vector<ConnectionPtr> closed_;  // closed, report pending
+    std::vector<ConnectionPtr> closed_;   // closed, report pending
+    std::vector<ConnectionPtr> arrived_;  // bytes came since they were last handled
+    std::vector<ConnectionPtr> unsent_;   // bytes queued to write
+    static constexpr std::chrono::microseconds BatchSpell{500};
+    std::chrono::steady_clock::time_point lastBusyWake_{};
     std::map<std::uint16_t, HandlerEntry> handlers_;
 };
 
@@ -73,6 +94,9 @@ private:
     void OnControl(const ConnectionPtr& connection, FrameKind kind) override;
     void OnClosed(const ConnectionPtr& connection) override;
     void OnPoll() override;
+    bool Running() const override { return active_; }
+    // A ready report only sets a flag.
+    bool ControlWaitsForFrame() const override { return false; }
     void OnAccept(LinkPtr link);
 
     bool active_ = false;
@@ -102,6 +126,9 @@ private:
     void OnControl(const ConnectionPtr& connection, FrameKind kind) override;
     void OnClosed(const ConnectionPtr& connection) override;
     void OnPoll() override;
+    bool Running() const override { return connection_ != nullptr; }
+    // The accept frame raises OnConnect, which belongs to a frame.
+    bool ControlWaitsForFrame() const override { return true; }
 
     ConnectionPtr connection_;
 };

@@ -54,6 +54,10 @@ public:
     void Append(std::span<const std::uint8_t> bytes);
     ReadStatus Next(Frame& frame);
 
+    // Whether the next frame, once its kind byte is here, is not a message.
+    bool NextIsControl() const {
+        return buffer_.size() - pos_ > FrameHeaderSize && buffer_[pos_ + FrameHeaderSize] != 0;
+    }
     // Bytes of an unfinished frame (or of frames not read yet).
     std::size_t Buffered() const { return buffer_.size() - pos_; }
     bool Failed() const { return failed_ != ReadStatus::Frame; }

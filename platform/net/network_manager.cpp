@@ -29,13 +29,17 @@ void NetworkManager::AttachToEngine() {
     auto& engine = Engine::Instance();
     pollHook_ = engine.Phase(FramePhase::Input).Add([this] { Poll(); });
     flushHook_ = engine.Phase(FramePhase::EndOfFrame).Add([this] { Flush(); });
+    serverWait_ = engine.AddWaiter([this](Engine::WaitClock::time_point d) { return server_.HandleUntil(d); });
+    clientWait_ = engine.AddWaiter([this](Engine::WaitClock::time_point d) { return client_.HandleUntil(d); });
 }
 
 void NetworkManager::DetachFromEngine() {
     auto& engine = Engine::Instance();
     if (pollHook_) engine.Phase(FramePhase::Input).Remove(pollHook_);
     if (flushHook_) engine.Phase(FramePhase::EndOfFrame).Remove(flushHook_);
-    pollHook_ = flushHook_ = 0;
+    if (serverWait_) engine.RemoveWaiter(serverWait_);
+    if (clientWait_) engine.RemoveWaiter(clientWait_);
+    pollHook_ = flushHook_ = serverWait_ = clientWait_ = 0;
 }
 
 bool NetworkManager::StartServer() {

@@ -1,7 +1,9 @@
 #pragma once
 // The network manager: one object that can run the server, the client, or
 // both over the in-memory transport (host mode). It polls once per frame in
-// the frame loop's Input phase and writes what was queued at EndOfFrame.
+// the frame loop's Input phase and writes what was queued at EndOfFrame;
+// between frames it waits on the transport and handles messages as they
+// arrive (settings.HandleBetweenFrames).
 // The seven callbacks run after the layer's own handling; the process root
 // overrides them.
 
@@ -63,6 +65,8 @@ private:
     TransportKind savedTransport_ = TransportKind::Tcp;
     SubscriptionId pollHook_ = 0;
     SubscriptionId flushHook_ = 0;
+    SubscriptionId serverWait_ = 0;
+    SubscriptionId clientWait_ = 0;
 };
 
 }  // namespace Net

@@ -28,8 +28,14 @@ struct Settings {
     std::size_t MaxMessageSize = 256 * 1024;
     // Outgoing bytes queued for one connection before it is given up.
     std::size_t MaxQueuedBytes = 4 * 1024 * 1024;
-    // Messages handled for one connection in one frame.
+    // Messages handled for one connection in one frame, with those handled
+    // while the loop waited for that frame.
     int MaxMessagesPerFrame = 500;
+    // Between frames the frame loop waits on the transport and hands each
+    // message to its handler as it arrives, answers written at once; off,
+    // messages wait for the next frame's poll. The in-memory transport
+    // always waits for the frame.
+    bool HandleBetweenFrames = true;
 };
 
 }  // namespace Net

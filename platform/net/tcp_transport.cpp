@@ -1,6 +1,6 @@
 // TCP over standalone asio: one io_context per transport, run only by Poll
-// on the main thread. Reads use readiness waits and one shared scratch
-// buffer, so an idle connection holds no read buffer of its own.
+// and Wait on the main thread. Reads use readiness waits and one shared
+// scratch buffer, so an idle connection holds no read buffer of its own.
 
 #include "platform/net/transport.h"
 
@@ -76,8 +76,11 @@ public:
     void Connect(const std::string& address, int port, ConnectFn done) override;
     void CancelConnect() override;
     void Poll() override;
+    bool Wait(SteadyClock::time_point deadline) override;
 
-    asio::io_context io;
+    // One thread runs it: asio then skips waking other threads through its
+    // interrupter (a system call per completion otherwise).
+    asio::io_context io{1};
     std::array<std::uint8_t, 64 * 1024> scratch{};
     std::size_t readBudget_;
     std::uint64_t frame = 1;
@@ -91,6 +94,13 @@ private:
     std::unique_ptr<tcp::acceptor> acceptor_;
     AcceptFn onAccept_;
     bool acceptPaused_ = false;
+    // Accepted between frames: a new connection is announced in a frame.
+    bool betweenFrames_ = false;
+    std::vector<std::shared_ptr<TcpLink>> heldAccepts_;
+    // Ends a Wait at its deadline when no I/O does so first.
+    asio::steady_timer wake_{io};
+    bool wakeArmed_ = false;
+    SteadyClock::time_point wakeAt_{};
     int port_ = 0;
     std::unique_ptr<tcp::socket> connecting_;
     ConnectFn onConnect_;
@@ -118,8 +128,9 @@ void TcpLink::StartReading() {
     if (closed_ || waiting_) return;
     waiting_ = true;
     auto self = shared_from_this();
-    // A read rather than a readiness wait: asio then re-arms without a
-    // system call of its own, which counts with thousands of connections.
+    // A read rather than a readiness wait: a wait re-arms its descriptor
+    // with a system call each time, while a read costs a second read that
+    // finds nothing, which is the cheaper of the two.
     socket_.async_read_some(asio::buffer(readBuffer_), [self](const asio::error_code& ec, std::size_t n) {
         self->waiting_ = false;
         if (self->closed_) return;
@@ -235,6 +246,7 @@ void TcpLink::ForceClose() {
 TcpTransport::~TcpTransport() {
     StopListening();
     CancelConnect();
+    wake_.cancel();
     for (auto& link : lingering) link->ForceClose();
     lingering.clear();
     paused.clear();
@@ -279,7 +291,11 @@ void TcpTransport::Accept() {
             return;
         }
         auto link = std::make_shared<TcpLink>(*this, std::move(socket));
-        onAccept_(link);
+        if (betweenFrames_) {
+            heldAccepts_.push_back(std::move(link));
+        } else {
+            onAccept_(link);
+        }
         Accept();
     });
 }
@@ -291,6 +307,7 @@ void TcpTransport::StopListening() {
     acceptor_.reset();
     onAccept_ = nullptr;
     acceptPaused_ = false;
+    heldAccepts_.clear();
     port_ = 0;
 }
 
@@ -352,6 +369,11 @@ void TcpTransport::Poll() {
         acceptPaused_ = false;
         Accept();
     }
+    auto held = std::move(heldAccepts_);
+    heldAccepts_.clear();
+    for (auto& link : held) {
+        if (onAccept_) onAccept_(link);
+    }
     const auto now = SteadyClock::now();
     std::erase_if(lingering, [now](const std::shared_ptr<TcpLink>& link) {
         if (!link->Busy()) return true;
@@ -361,6 +383,24 @@ void TcpTransport::Poll() {
     });
     io.restart();
     io.poll();
+}
+
+bool TcpTransport::Wait(SteadyClock::time_point deadline) {
+    if (!wakeArmed_ || wakeAt_ != deadline) {
+        // Re-arming cancels the previous wait, whose handler then only returns.
+        wake_.expires_at(deadline);
+        wakeAt_ = deadline;
+        wakeArmed_ = true;
+        wake_.async_wait([this](const asio::error_code& ec) {
+            if (!ec) wakeArmed_ = false;
+        });
+    }
+    betweenFrames_ = true;
+    io.restart();
+    // One completion ends the wait; whatever else is ready runs with it.
+    if (io.run_one_until(deadline) > 0) io.poll();
+    betweenFrames_ = false;
+    return true;
 }
 
 }  // namespace

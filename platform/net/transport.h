@@ -1,11 +1,13 @@
 #pragma once
 // A transport makes links: it listens, connects and runs their I/O when
-// polled. It never calls back outside Poll (or Connect for an address it
-// cannot parse), so the single main thread sees every event at one place.
+// polled or waited on. It never calls back outside Poll and Wait (or Connect
+// for an address it cannot parse), so the single main thread sees every
+// event at one place.
 
 #include "platform/net/link.h"
 #include "platform/net/settings.h"
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <string>
@@ -26,6 +28,14 @@ public:
     virtual void Connect(const std::string& address, int port, ConnectFn done) = 0;
     virtual void CancelConnect() = 0;
     virtual void Poll() = 0;
+    // Between frames: blocks until some I/O completes or the deadline
+    // passes and runs what is ready, as Poll does, except that connections
+    // accepted meanwhile are handed over by the next Poll. False, at once,
+    // from a transport that cannot wait (the in-memory one keeps frames).
+    virtual bool Wait(std::chrono::steady_clock::time_point deadline) {
+        (void)deadline;
+        return false;
+    }
 };
 
 // Bytes a TCP link reads in one frame before it waits for the next poll.

@@ -17,7 +17,6 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
-#include <cstdio>
 #include <fstream>
 #include <memory>
 #include <random>
@@ -219,8 +218,12 @@ int RunGenerator(const GeneratorOptions& options, const std::string& selfPath) {
             const std::string portText = std::to_string(options.port);
             const std::string fps = std::to_string(options.serverFps);
             const std::string bound = std::to_string(static_cast<int>(options.seconds + 120));
-            execl(selfPath.c_str(), selfPath.c_str(), "serve", "--port", portText.c_str(), "--fps", fps.c_str(),
-                  "--max-seconds", bound.c_str(), "--port-file", portFile.c_str(), static_cast<char*>(nullptr));
+            std::vector<const char*> argv{selfPath.c_str(), "serve",         "--port",       portText.c_str(),
+                                          "--fps",          fps.c_str(),     "--max-seconds", bound.c_str(),
+                                          "--port-file",    portFile.c_str()};
+            if (options.frameOnly) argv.push_back("--frame-only");
+            argv.push_back(nullptr);
+            execv(selfPath.c_str(), const_cast<char* const*>(argv.data()));
             _exit(127);
         }
         // The server writes its port once it listens.
@@ -296,13 +299,17 @@ int RunGenerator(const GeneratorOptions& options, const std::string& selfPath) {
     std::printf("loadgen: %ld of %d connections up in %.2f s (%ld failed)\n", acceptedCount, options.connections,
                 std::chrono::duration<double>(Clock::now() - connectStart).count(), failedCount);
 
-    const double cpuBefore = server > 0 ? ProcessCpuSeconds(server) : 0;
+    // The server whose CPU time is measured: the child, or one named.
+    const pid_t measured = server > 0 ? server : static_cast<pid_t>(options.serverPid);
+    // The frames that took the connections in are over before the window opens.
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    const double cpuBefore = measured > 0 ? ProcessCpuSeconds(measured) : 0;
     const auto windowStart = Clock::now();
     shared.sending = true;
     std::this_thread::sleep_for(std::chrono::microseconds(static_cast<long>(options.seconds * 1e6)));
     shared.sending = false;
     const auto windowEnd = Clock::now();
-    const double cpuAfter = server > 0 ? ProcessCpuSeconds(server) : 0;
+    const double cpuAfter = measured > 0 ? ProcessCpuSeconds(measured) : 0;
     // Replies still on their way.
     std::this_thread::sleep_for(std::chrono::seconds(1));
     shared.stop = true;
@@ -330,15 +337,24 @@ int RunGenerator(const GeneratorOptions& options, const std::string& selfPath) {
         return rtt[i] / 1000.0;
     };
     const double window = std::chrono::duration<double>(windowEnd - windowStart).count();
-    std::printf("loadgen: %d connections, %.1f s, server at %d frames per second\n", options.connections, window,
-                options.serverFps);
-    std::printf("loadgen: commands sent %ld (%.0f/s), events received %ld (%.0f/s), dropped connections %ld\n",
-                sent, sent / window, received, received / window, dropped);
+    const long unanswered = std::max(0L, sent - received);
+    std::printf("loadgen: %ld connections up of %d, %.1f s, server at %d frames per second\n", acceptedCount,
+                options.connections, window, options.serverFps);
+    std::printf("loadgen: commands sent %ld (%.0f/s), events received %ld (%.0f/s), dropped connections %ld, "
+                "unanswered commands %ld\n",
+                sent, sent / window, received, received / window, dropped, unanswered);
     std::printf("loadgen: round trip ms p50 %.2f p90 %.2f p99 %.2f p99.9 %.2f max %.2f\n", pct(0.5), pct(0.9),
                 pct(0.99), pct(0.999), rtt.empty() ? 0.0 : rtt.back() / 1000.0);
+    const double cpuPerSecond = measured > 0 ? (cpuAfter - cpuBefore) / window : -1.0;
+    if (measured > 0)
+        std::printf("loadgen: server cpu %.2f s in %.1f s = %.3f s per second (%.1f%% of one core)\n",
+                    cpuAfter - cpuBefore, window, cpuPerSecond, 100.0 * cpuPerSecond);
+    // One line for scripts: every figure of the run as key=value.
+    std::printf("loadgen result: connections=%ld sent_per_s=%.0f received_per_s=%.0f dropped=%ld unanswered=%ld "
+                "p50_ms=%.2f p90_ms=%.2f p99_ms=%.2f p999_ms=%.2f max_ms=%.2f server_cpu_s_per_s=%.3f\n",
+                acceptedCount, sent / window, received / window, dropped, unanswered, pct(0.5), pct(0.9), pct(0.99),
+                pct(0.999), rtt.empty() ? 0.0 : rtt.back() / 1000.0, cpuPerSecond);
     if (server > 0) {
-        const double cpu = cpuAfter - cpuBefore;
-        std::printf("loadgen: server cpu %.2f s in %.1f s = %.1f%% of one core\n", cpu, window, 100.0 * cpu / window);
         std::fflush(stdout);
         kill(server, SIGTERM);
         int status = 0;

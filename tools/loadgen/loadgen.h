@@ -12,6 +12,7 @@ struct ServerOptions {
     int maxConnections = 5000;
     double maxSeconds = 300.0;  // the process ends by itself after this
     std::string portFile;       // where the bound port is written (for port 0)
+    bool frameOnly = false;     // messages wait for the frame (HandleBetweenFrames off)
 };
 
 struct GeneratorOptions {
@@ -22,8 +23,10 @@ struct GeneratorOptions {
     double intervalMs = 100.0;
     int threads = 4;
     int serverFps = 10;
-    bool spawnServer = true;
-    bool spin = false;  // generator threads poll without sleeping  // start the server as a child process
+    bool spawnServer = true;   // start the server as a child process
+    bool frameOnly = false;    // passed to the spawned server
+    int serverPid = 0;         // a server started elsewhere, for its CPU time
+    bool spin = false;         // generator threads poll without sleeping
 };
 
 int RunServer(const ServerOptions& options);

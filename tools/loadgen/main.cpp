@@ -1,5 +1,6 @@
-// loadgen serve [--port P] [--fps F] [--max-seconds S]
-// loadgen run [--connections N] [--seconds T] [--port P] [--server-fps F] [--threads K] [--no-spawn] [--spin]
+// loadgen serve [--port P] [--fps F] [--max-seconds S] [--frame-only]
+// loadgen run [--connections N] [--seconds T] [--rate R] [--port P] [--server-fps F] [--threads K]
+//             [--frame-only] [--no-spawn] [--server-pid PID] [--spin]
 // Only loopback addresses are accepted; every count and duration is bounded.
 
 #include "tools/loadgen/loadgen.h"
@@ -19,9 +20,11 @@ bool Arg(int& i, int argc, char** argv, const char* name, double& out) {
 
 int Usage() {
     std::fprintf(stderr,
-                 "usage: loadgen serve [--port P] [--fps F] [--max-seconds S]\n"
-                 "       loadgen run [--connections N] [--seconds T] [--port P] [--server-fps F] [--threads K] "
-                 "[--no-spawn] [--spin]\n");
+                 "usage: loadgen serve [--port P] [--fps F] [--max-seconds S] [--frame-only]\n"
+                 "       loadgen run [--connections N] [--seconds T] [--rate R] [--port P] [--server-fps F]\n"
+                 "                   [--threads K] [--frame-only] [--no-spawn] [--server-pid PID] [--spin]\n"
+                 "--rate: commands per second per connection; --frame-only: the server handles messages\n"
+                 "only in frames; --server-pid: a server started elsewhere, to measure its CPU time\n");
     return 2;
 }
 
@@ -38,6 +41,7 @@ int main(int argc, char** argv) {
             else if (Arg(i, argc, argv, "--fps", v)) o.fps = static_cast<int>(v);
             else if (Arg(i, argc, argv, "--max-seconds", v)) o.maxSeconds = v;
             else if (std::strcmp(argv[i], "--port-file") == 0 && i + 1 < argc) o.portFile = argv[++i];
+            else if (std::strcmp(argv[i], "--frame-only") == 0) o.frameOnly = true;
             else return Usage();
         }
         if (o.fps < 1 || o.fps > 240 || o.maxSeconds <= 0 || o.maxSeconds > 3600) return Usage();
@@ -45,8 +49,13 @@ int main(int argc, char** argv) {
     }
     if (mode == "run") {
         LoadGen::GeneratorOptions o;
+        double rate = 1000.0 / o.intervalMs;
+        double pid = 0;
         for (int i = 2; i < argc; ++i) {
             if (Arg(i, argc, argv, "--connections", v)) o.connections = static_cast<int>(v);
+            else if (Arg(i, argc, argv, "--rate", rate)) {}
+            else if (Arg(i, argc, argv, "--server-pid", pid)) o.serverPid = static_cast<int>(pid);
+            else if (std::strcmp(argv[i], "--frame-only") == 0) o.frameOnly = true;
             else if (Arg(i, argc, argv, "--seconds", v)) o.seconds = v;
             else if (Arg(i, argc, argv, "--port", v)) o.port = static_cast<int>(v);
             else if (Arg(i, argc, argv, "--server-fps", v)) o.serverFps = static_cast<int>(v);
@@ -56,8 +65,9 @@ int main(int argc, char** argv) {
             else return Usage();
         }
         if (o.connections < 1 || o.connections > 10000 || o.seconds <= 0 || o.seconds > 600 || o.threads < 1 ||
-            o.threads > 64 || o.serverFps < 1 || o.serverFps > 240)
+            o.threads > 64 || o.serverFps < 1 || o.serverFps > 240 || rate < 0.1 || rate > 1000 || pid < 0)
             return Usage();
+        o.intervalMs = 1000.0 / rate;
         return LoadGen::RunGenerator(o, argv[0]);
     }
     return Usage();

@@ -37,6 +37,7 @@ int RunServer(const ServerOptions& options) {
     server.settings.NetworkPort = options.port;
     server.settings.MaxConnections = options.maxConnections;
     server.settings.InactivityTimeout = 10000.0f;
+    server.settings.HandleBetweenFrames = !options.frameOnly;
     server.GetServer().RegisterHandler(CommandId, [&server](const Net::NetworkMessage& m) {
         ++server.received;
         if (m.conn->IsReady() && m.conn->Send(EventId, m.body)) ++server.sent;
@@ -68,8 +69,9 @@ int RunServer(const ServerOptions& options) {
             std::fclose(f);
         }
     }
-    std::printf("loadgen server: listening on 127.0.0.1:%d at %d frames per second\n",
-                server.GetServer().ListeningPort(), options.fps);
+    std::printf("loadgen server: listening on 127.0.0.1:%d at %d frames per second, %s\n",
+                server.GetServer().ListeningPort(), options.fps,
+                options.frameOnly ? "messages wait for the frame" : "messages handled as they arrive");
     std::fflush(stdout);
     const int code = engine.Run();
 
