@@ -105,48 +105,47 @@ Combat::DamageSettings::DamageSettings(std::int32_t value, ::Definitions::Damage
 
 // ---- attribute lookups ----
 
+namespace {
+// The attribute of a damage code: physical and magical each have their own.
+std::int32_t ByDamageCode(const Entites::Unit& unit, D code, A physical, A magical) {
+    return code == D::Physical ? unit.Attribute(physical) : code == D::Magical ? unit.Attribute(magical) : 0;
+}
+// The attribute of an element, given in the order dark, fire, frost, light.
+std::int32_t ByElement(const Entites::Unit& unit, E code, const A (&attributes)[4]) {
+    switch (code) {
+        case E::Dark: return unit.Attribute(attributes[0]);
+        case E::Fire: return unit.Attribute(attributes[1]);
+        case E::Frost: return unit.Attribute(attributes[2]);
+        case E::Light: return unit.Attribute(attributes[3]);
+        default: return 0;
+    }
+}
+}  // namespace
+
 std::int32_t Combat::GetCritChance(const Entites::Unit& unit, D code) {
-    return code == D::Physical ? unit.Attribute(A::WeaponCritChance)
-           : code == D::Magical ? unit.Attribute(A::MagicCritChance)
-                                : 0;
+    return ByDamageCode(unit, code, A::WeaponCritChance, A::MagicCritChance);
 }
 std::int32_t Combat::GetCritPower(const Entites::Unit& unit, D code) {
-    return code == D::Physical ? unit.Attribute(A::WeaponCritPower)
-           : code == D::Magical ? unit.Attribute(A::MagicCritPower)
-                                : 0;
+    return ByDamageCode(unit, code, A::WeaponCritPower, A::MagicCritPower);
 }
 std::int32_t Combat::GetDodgeChance(const Entites::Unit& unit, D code) {
-    return code == D::Physical ? unit.Attribute(A::PhysicalDodge)
-           : code == D::Magical ? unit.Attribute(A::MagicDodge)
-                                : 0;
+    return ByDamageCode(unit, code, A::PhysicalDodge, A::MagicDodge);
 }
 std::int32_t Combat::GetDamageAmplify(const Entites::Unit& unit, D code) {
-    return code == D::Physical ? unit.Attribute(A::PhysicalAmplify)
-           : code == D::Magical ? unit.Attribute(A::MagicAmplify)
-                                : 0;
+    return ByDamageCode(unit, code, A::PhysicalAmplify, A::MagicAmplify);
 }
 std::int32_t Combat::GetDamageResistance(const Entites::Unit& unit, D code) {
-    return code == D::Physical ? unit.Attribute(A::PhysicalResistance)
-           : code == D::Magical ? unit.Attribute(A::MagicResistance)
-                                : 0;
+    return ByDamageCode(unit, code, A::PhysicalResistance, A::MagicResistance);
 }
 std::int32_t Combat::GetElementAmplify(const Entites::Unit& unit, E code) {
-    switch (code) {
-        case E::Dark: return unit.Attribute(A::DarkDamageAmplify);
-        case E::Fire: return unit.Attribute(A::FireDamageAmplify);
-        case E::Frost: return unit.Attribute(A::FrostDamageAmplify);
-        case E::Light: return unit.Attribute(A::HolyDamageAmplify);
-        default: return 0;
-    }
+    static constexpr A Amplify[] = {A::DarkDamageAmplify, A::FireDamageAmplify, A::FrostDamageAmplify,
+                                    A::HolyDamageAmplify};
+    return ByElement(unit, code, Amplify);
 }
 std::int32_t Combat::GetElementResistance(const Entites::Unit& unit, E code) {
-    switch (code) {
-        case E::Dark: return unit.Attribute(A::DarkDamageResistance);
-        case E::Fire: return unit.Attribute(A::FireDamageResistance);
-        case E::Frost: return unit.Attribute(A::FrostDamageResistance);
-        case E::Light: return unit.Attribute(A::HolyDamageResistance);
-        default: return 0;
-    }
+    static constexpr A Resistance[] = {A::DarkDamageResistance, A::FireDamageResistance, A::FrostDamageResistance,
+                                       A::HolyDamageResistance};
+    return ByElement(unit, code, Resistance);
 }
 
 std::int32_t Combat::GetTagsInfluence(const Entites::Unit& author, const Entites::Unit& target, bool includeStun) {

@@ -158,10 +158,23 @@ protected:
         return connections.empty() ? nullptr : connections.back();
     }
 
+    // A raw client of the networking layer: connected, but it never
+    // reports ready.
+    std::unique_ptr<Net::Client> ConnectWithoutReady() {
+        rawSettings.Transport = Net::TransportKind::Memory;
+        rawSettings.NetworkPort = Port();
+        auto raw = std::make_unique<Net::Client>(rawSettings);
+        raw->Connect();
+        Frames(3);
+        raw->Poll();
+        return raw;
+    }
+
     std::filesystem::path folder;
     std::unique_ptr<AppController> root;
     Managers::Server* server = nullptr;
     Log::Capture log;
+    Net::Settings rawSettings;  // a client keeps a reference to its settings
 };
 
 }  // namespace
@@ -274,17 +287,11 @@ TEST_F(ServerTest, ACommandBuildsAtMostItsLimit) {
 
 TEST_F(ServerTest, ACommandBeforeReadyDoesNothing) {
     server->Start();
-    Net::Settings rawSettings;
-    rawSettings.Transport = Net::TransportKind::Memory;
-    rawSettings.NetworkPort = Port();
-    Net::Client raw(rawSettings);
-    raw.Connect();
-    Frames(3);
-    raw.Poll();
-    ASSERT_TRUE(raw.IsConnected());
+    auto raw = ConnectWithoutReady();
+    ASSERT_TRUE(raw->IsConnected());
     ServerTestCommand early;
-    for (int i = 0; i < 3; ++i) raw.GetConnection()->Send(CommandMessage::MessageId, EventPeer::CommandBody(early));
-    raw.Flush();
+    for (int i = 0; i < 3; ++i) raw->GetConnection()->Send(CommandMessage::MessageId, EventPeer::CommandBody(early));
+    raw->Flush();
     Frames(3);
     EXPECT_TRUE(executed.empty());
     EXPECT_EQ(CountPart(log, "Command before ready from localClient, dropped"), 1);
@@ -296,14 +303,7 @@ TEST_F(ServerTest, SendDeliversToReadyConnectionsOnly) {
     auto ready = StartAndConnect(peer);
     ASSERT_TRUE(ready->IsReady());
 
-    // A peer that never reports ready.
-    Net::Settings rawSettings;
-    rawSettings.Transport = Net::TransportKind::Memory;
-    rawSettings.NetworkPort = Port();
-    Net::Client raw(rawSettings);
-    raw.Connect();
-    Frames(3);
-    raw.Poll();
+    auto raw = ConnectWithoutReady();
     ASSERT_EQ(root->Network().GetServer().Connections().size(), 2u);
     auto notReady = root->Network().GetServer().Connections().back();
     EXPECT_FALSE(notReady->IsReady());

@@ -32,14 +32,23 @@ namespace {
 
 constexpr const char* Secret = "Sup3r-Secret-Pa55";
 
-// With the server gone every operation logs "Error:" and gives its neutral value.
-void ExpectNeutral(Managers::Database& db, Log::Capture& log) {
+Models::Character Ann() {
     Models::Character c;
     c.Name = "Ann";
     c.CharacterClass = "Knight";
+    return c;
+}
+
+// The ID a new character "Ann" is given (-100 when no answer came).
+int CreateAnn(Managers::Database& db) {
     int created = -100;
-    db.CreateCharacter(c, 1, [&](int id) { created = id; });
-    EXPECT_EQ(created, 0);
+    db.CreateCharacter(Ann(), 1, [&](int id) { created = id; });
+    return created;
+}
+
+// With the server gone every operation logs "Error:" and gives its neutral value.
+void ExpectNeutral(Managers::Database& db, Log::Capture& log) {
+    EXPECT_EQ(CreateAnn(db), 0);
     EXPECT_EQ(db.GetUserByFacebookRefer("ref"), "");
     EXPECT_EQ(db.GetPryvazka("ann"), "||");
     EXPECT_EQ(db.GetAccountIDByName("ann"), 0);
@@ -47,7 +56,7 @@ void ExpectNeutral(Managers::Database& db, Log::Capture& log) {
     EXPECT_TRUE(db.GetAccountCharacters(1).empty());
     EXPECT_EQ(db.GetCharacterByID(1), nullptr);
     EXPECT_EQ(db.GetCharacterByName("Ann"), nullptr);
-    db.SetCharacter(c);
+    db.SetCharacter(Ann());
     db.SetCharacterVIP(1, 2);
     EXPECT_TRUE(db.GetCharacterSkills(1).empty());
     db.SetSkill(Models::SkillInfo{}, 1);
@@ -183,12 +192,7 @@ TEST_F(DatabaseOutage, WritesDuringTheOutageAreStoredOnceTheServerReturns) {
         EXPECT_TRUE(db.GetUserLevels("Ann").empty());
         EXPECT_TRUE(log.ContainsPart("Error:"));
         // Creation needs the new row's ID: refused, not kept.
-        Models::Character c;
-        c.Name = "Ann";
-        c.CharacterClass = "Knight";
-        int created = -100;
-        db.CreateCharacter(c, 1, [&](int id) { created = id; });
-        EXPECT_EQ(created, 0);
+        EXPECT_EQ(CreateAnn(db), 0);
         EXPECT_EQ(db.KeptWrites(), 1u);
     }
 

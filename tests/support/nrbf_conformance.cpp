@@ -49,13 +49,16 @@ void ForEachField(const ClassInfo& cls, void* p, const std::function<void(const 
     }
 }
 
-// The record classes a pointer of this element class can hold.
-std::vector<const ClassInfo*> Subclasses(const ClassInfo& element) {
-    std::vector<const ClassInfo*> out;
-    for (const ClassInfo* c : Reflect::AllClasses())
-        if (c->IsA(element)) out.push_back(c);
-    std::sort(out.begin(), out.end(), [](auto* a, auto* b) { return a->fullName < b->fullName; });
-    return out;
+// The record classes a pointer of this element class can hold, by name.
+const std::vector<const ClassInfo*>& Subclasses(const ClassInfo& element) {
+    static std::map<const ClassInfo*, std::vector<const ClassInfo*>> known;
+    auto [it, added] = known.try_emplace(&element);
+    if (added) {
+        for (const ClassInfo* c : Reflect::AllClasses())
+            if (c->IsA(element)) it->second.push_back(c);
+        std::sort(it->second.begin(), it->second.end(), [](auto* a, auto* b) { return a->fullName < b->fullName; });
+    }
+    return it->second;
 }
 
 bool Creatable(const ClassInfo& cls) { return !cls.isObject || cls.createShared; }
@@ -99,10 +102,10 @@ struct Collected {
             return;
         }
         if (!declared.insert(&cls).second) return;
+        // The base declares its own fields.
         if (cls.Base()) Class(*cls.Base());
-        for (const ClassInfo* c = &cls; c; c = c->Base())
-            for (const Reflect::FieldInfo& f : c->fields)
-                if (!f.constant) Type(f.Type());
+        for (const Reflect::FieldInfo& f : cls.fields)
+            if (!f.constant) Type(f.Type());
     }
 };
 
@@ -501,8 +504,6 @@ std::string CsValue(const TypeInfo& t, const void* p) {
     return "null";
 }
 
-std::string_view CsUnderlying(Kind kind) { return CsPrimitive(kind); }
-
 // The declarations, as a tree of namespaces and nested types.
 struct TypeNode {
     const ClassInfo* cls = nullptr;
@@ -532,7 +533,7 @@ void Place(std::map<std::string, std::map<std::string, TypeNode>>& namespaces, s
 void Declare(std::string& out, const std::string& name, const TypeNode& node, int indent) {
     const std::string pad(static_cast<std::size_t>(indent) * 4, ' ');
     if (node.enumeration) {
-        out += fmt::format("{}public enum @{} : {} {{", pad, name, CsUnderlying(node.enumeration->underlying));
+        out += fmt::format("{}public enum @{} : {} {{", pad, name, CsPrimitive(node.enumeration->underlying));
         for (std::size_t i = 0; i < node.enumeration->values.size(); ++i)
             out += fmt::format("{} @{} = {}", i ? "," : "", node.enumeration->values[i].first,
                                node.enumeration->values[i].second);
