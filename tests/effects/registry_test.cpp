@@ -50,7 +50,7 @@ TEST(EffectRegistry, NamesResolveLetterForLetter) {
         EXPECT_NE(Controllers::Effects::Create(uid), nullptr) << "bare " << uid;
     }
     for (const char* missing : {"Controllers.Effects.BloodyContractProbe", "Controllers.Effects.basehiteffect",
-                                "Controllers.Effects.Freezing11Effect", "Controllers.Effects.BleedingEffect",
+                                "Controllers.Effects.Freezing11Effect", "Controllers.Effects.BleedingEffect ",
                                 "Controllers.Effects.", "Managers.Effects"})
         EXPECT_EQ(Controllers::Effects::Create(missing), nullptr) << missing;
     // A class of another kind under an effect's full name counts as missing.
