@@ -56,6 +56,8 @@ class GoingToShadowEffect : public EffectController {
 public:
     void Start() override;
     void Tick() override;
+    // The routine ends the buff; nothing to undo here.
+    void Cancel() override {}
 
     float delay = 0;
     std::int32_t value = 0, value2 = 0;

@@ -134,9 +134,9 @@ void Grip::Finish() {
         StunFollowUp(caster, target, static_cast<float>(caster->CombatAttribute(C::BrutalGripDuration)));
 }
 
-void Grip::OnDealDamageHandler(const UnitPtr&, const UnitPtr& target, std::int32_t damage,
-                               Managers::Combat::DamageSettings&) {
-    if (!traits_.brokenByDamage || damage <= 0 || !IsAutor(target)) return;
+void BreakableGrip::OnDealDamageHandler(const UnitPtr&, const UnitPtr& target, std::int32_t damage,
+                                        Managers::Combat::DamageSettings&) {
+    if (damage <= 0 || !IsAutor(target)) return;
     interrupted = true;
     EndAction();
 }

@@ -21,7 +21,6 @@ public:
         Animations animation = Animations::Evisceration;
         bool loop = false;
         bool heals = false;            // the caster feeds instead of bleeding the target
-        bool brokenByDamage = false;   // the caster's hurt breaks it
         StunAt stun = StunAt::Hold;
         bool idleAfter = true;
     };
@@ -32,8 +31,6 @@ public:
     void Tick() override;
     void Finish() override;
     void Cancel() override { Finish(); }
-    void OnDealDamageHandler(const UnitPtr& author, const UnitPtr& target, std::int32_t damage,
-                             Managers::Combat::DamageSettings& settings) override;
 
     float beginTickTime = 0, nextTickTime = 0, nextTickBloodTime = 0;
     bool startTick = false, interrupted = false;
@@ -57,20 +54,30 @@ class EviscerationEffect : public Grip {
 public:
     EviscerationEffect() : Grip({}) {}
 };
-class EricEviscerationEffect : public Grip {
+// A grip its caster's hurt breaks; only these listen to every hit.
+class BreakableGrip : public Grip {
 public:
-    EricEviscerationEffect() : Grip({0.5f, Animations::Evisceration, false, false, true, StunAt::End, false}) {}
+    using Grip::Grip;
+
+    void OnDealDamageHandler(const UnitPtr& author, const UnitPtr& target, std::int32_t damage,
+                             Managers::Combat::DamageSettings& settings) override;
+};
+
+class EricEviscerationEffect : public BreakableGrip {
+public:
+    EricEviscerationEffect() : BreakableGrip({0.5f, Animations::Evisceration, false, false, StunAt::End, false}) {}
 };
 class PhantomGripEffect : public Grip {
 public:
-    PhantomGripEffect() : Grip({0.25f, Animations::GhostGrip, true, true, false, StunAt::Hold, true}) {}
+    PhantomGripEffect() : Grip({0.25f, Animations::GhostGrip, true, true, StunAt::Hold, true}) {}
 };
 
 // Takes hold at once, bleeds 5 % of the target's maximum health a second
 // for the whole Duration, and ends when the target dies.
-class BloodyBansheeEviscerationEffect : public Grip {
+class BloodyBansheeEviscerationEffect : public BreakableGrip {
 public:
-    BloodyBansheeEviscerationEffect() : Grip({0.0f, Animations::Evisceration, true, false, true, StunAt::End, true}) {}
+    BloodyBansheeEviscerationEffect()
+        : BreakableGrip({0.0f, Animations::Evisceration, true, false, StunAt::End, true}) {}
 
     void Start() override;
     void Tick() override;
