@@ -142,4 +142,13 @@ TEST_F(WindUpStrikesTest, BurnsSkinRollsTheDarknessBleedingOnEveryStrike) {
     }
 }
 
+TEST_F(WindUpStrikesTest, TheQuickSpikesSwordLightShowsOnADodgeToo) {
+    target->SetAttribute(Code::PhysicalDodge, 101);
+    author->CurrentUsable(Usable());
+    Apply("QuickSpikeEffect", target, author, 10, 0, 6.0f);
+    EXPECT_EQ(RunOut(target, "QuickSpikeEffect"), 4);
+    EXPECT_EQ(Seen("mark"), (std::vector<std::string>{"4 target mark 16 left -1"})) << "no blood, the light";
+    EXPECT_EQ(author->CurrentUsable(), nullptr);
+}
+
 }  // namespace
