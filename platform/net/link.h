@@ -18,6 +18,9 @@ public:
     virtual void OnLinkBytes(std::span<const std::uint8_t> bytes) = 0;
     // The peer closed or the link failed; reason is for the log.
     virtual void OnLinkClosed(const std::string& reason) = 0;
+    // Enough is buffered and not handled yet: the link stops reading until
+    // the next poll, so a flooding peer's bytes wait in its socket.
+    virtual bool Backlogged() const { return false; }
 };
 
 class Link {

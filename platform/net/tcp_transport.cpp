@@ -145,6 +145,10 @@ void TcpLink::StartReading() {
         self->readThisFrame_ += n;
         if (self->sink_) self->sink_->OnLinkBytes(std::span<const std::uint8_t>(self->readBuffer_.data(), n));
         if (self->closed_) return;
+        if (self->sink_ && self->sink_->Backlogged()) {
+            self->transport_.paused.push_back(self->weak_from_this());
+            return;
+        }
         // A full buffer means more may wait in the socket.
         if (n == self->readBuffer_.size()) {
             self->Drain();
@@ -160,7 +164,7 @@ void TcpLink::Drain() {
         readThisFrame_ = 0;
     }
     for (;;) {
-        if (readThisFrame_ >= transport_.readBudget_) {
+        if (readThisFrame_ >= transport_.readBudget_ || (sink_ && sink_->Backlogged())) {
             // The rest waits for the next frame, so one sender cannot hold the loop.
             transport_.paused.push_back(weak_from_this());
             return;
