@@ -40,7 +40,7 @@ public:
     // The server's message work per frame (a count and seconds), and a
     // connection's rate: messages a second on average over a window.
     int NetFrameMessageBudget = 20000;
-    double NetFrameTimeBudget = 0.05;
+    double NetFrameTimeBudget = 0.02;
     double NetMaxMessagesPerSecond = 100.0;
     double NetRateWindow = 5.0;
     // Messages arriving between frames are handled at once; off, they wait for the frame.

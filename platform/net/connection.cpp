@@ -117,10 +117,12 @@ void Connection::NoteUnfinished(double now) {
     }
 }
 
-bool Connection::Backlogged() const {
-    // Past a whole frame the peer gets nothing more read until it is handled.
-    constexpr std::size_t Backlog = 32 * 1024;
-    return reader_.HasCompleteFrame() && reader_.Buffered() >= Backlog;
+std::size_t Connection::ReadAllowance() const {
+    // A frame still arriving takes what comes; past a whole frame not yet
+    // handled the peer gets little more read until it is.
+    constexpr std::size_t Backlog = 16 * 1024;
+    if (!reader_.HasCompleteFrame()) return static_cast<std::size_t>(-1);
+    return reader_.Buffered() >= Backlog ? 0 : Backlog - reader_.Buffered();
 }
 
 bool Connection::TakeRate(double now, double stalled) {

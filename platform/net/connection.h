@@ -71,7 +71,7 @@ private:
 
     void OnLinkBytes(std::span<const std::uint8_t> bytes) override;
     void OnLinkClosed(const std::string& reason) override;
-    bool Backlogged() const override;
+    std::size_t ReadAllowance() const override;
     // Spends one message of the rate; false when none is left. What
     // arrived while the loop did not read (`stalled` seconds) is handled
     // late all at once, so the burst allowed grows by that much.

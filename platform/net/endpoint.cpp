@@ -18,6 +18,7 @@ Endpoint::~Endpoint() {
     connections_.clear();
     closed_.clear();
     arrived_.clear();
+    leftover_.clear();
     unsent_.clear();
 }
 
@@ -39,10 +40,12 @@ void Endpoint::MakeTransport() {
 void Endpoint::Poll() {
     if (transport_) transport_->Poll();
     // The frame handles everything buffered, whenever it arrived, as far
-    // as its budget goes: first what an earlier cut left (listed first),
-    // then the rest.
+    // as its budget goes: first connections that had nothing waiting, then
+    // what an earlier cut left, then the rest.
     std::vector<ConnectionPtr> list = std::move(arrived_);
+    list.insert(list.end(), leftover_.begin(), leftover_.end());
     arrived_.clear();
+    leftover_.clear();
     for (auto& c : connections_) {
         if (!c->arrived_ && (c->reader_.Buffered() > 0 || c->peerClosed_)) list.push_back(c);
     }
@@ -59,10 +62,10 @@ void Endpoint::Poll() {
     auto left = TakeRoundRobin(std::move(list), messages, until, false, waiting);
     // The limit counts what the wait before the frame handled with the frame's own.
     for (auto& c : connections_) c->handled_ = 0;
-    // What the budget cut off goes first in the wait after the frame, then
+    // What the budget cut off goes on in the wait after the frame, then
     // what had used its share of this frame.
-    for (auto& c : left) Arrived(*c);
-    for (auto& c : waiting) Arrived(*c);
+    for (auto& c : left) Leftover(*c);
+    for (auto& c : waiting) Leftover(*c);
     lastPoll_ = Engine::Instance().RealTime();
     OnPoll();
     DeliverClosed();
@@ -87,32 +90,44 @@ void Endpoint::Arrived(Connection& c) {
     arrived_.push_back(c.shared_from_this());
 }
 
+void Endpoint::Leftover(Connection& c) {
+    if (c.arrived_) return;
+    c.arrived_ = true;
+    leftover_.push_back(c.shared_from_this());
+}
+
 bool Endpoint::HandleUntil(std::chrono::steady_clock::time_point deadline) {
     if (!settings_.HandleBetweenFrames || !transport_ || !Running()) return false;
     // A wake-up for every message costs more than the message under load:
     // after one that found work, what arrives within a short spell is
     // taken as one batch. A lone message is still handled at once.
     // What an earlier call left listed is handled before waiting for more.
-    if (arrived_.empty()) {
+    const auto now = std::chrono::steady_clock::now();
+    if (arrived_.empty() && leftover_.empty()) {
         const auto spellEnd = std::min(deadline, lastBusyWake_ + BatchSpell);
-        if (std::chrono::steady_clock::now() < spellEnd) std::this_thread::sleep_until(spellEnd);
+        if (now < spellEnd) std::this_thread::sleep_until(spellEnd);
         if (!transport_->Wait(deadline)) return false;
         if (!arrived_.empty()) lastBusyWake_ = std::chrono::steady_clock::now();
+    } else if (!leftover_.empty()) {
+        // Work is left, but what arrived meanwhile goes ahead of it.
+        transport_->Wait(now);
     }
+    // Connections that had nothing waiting first, then what is left over.
     auto list = std::move(arrived_);
+    list.insert(list.end(), leftover_.begin(), leftover_.end());
     arrived_.clear();
+    leftover_.clear();
     for (auto& c : list) c->arrived_ = false;
-    // Each connection's answers leave as soon as its turn is over, so a
-    // long batch does not hold back the first of them. What the deadline
-    // (the frame's, or the end of a turn) cuts off stays listed for the
-    // next call; the frame's poll takes whatever is left then.
+    // A short slice, so what arrives meanwhile is read soon. What the
+    // deadline (the frame's, or the end of a turn) or the slice cuts off
+    // stays listed for the next call; the frame's poll takes whatever is
+    // left then. Those that wait for the frame are found again by its poll.
     const int messages = Budgeted() && settings_.FrameMessageBudget > 0 ? settings_.FrameMessageBudget
                                                                         : std::numeric_limits<int>::max();
-    // Those that wait for the frame are found again by its poll.
     std::vector<ConnectionPtr> waiting;
-    auto left = TakeRoundRobin(std::move(list), messages, deadline, true, waiting);
-    // A read meanwhile may have listed some again.
-    for (auto& c : left) Arrived(*c);
+    auto left = TakeRoundRobin(std::move(list), messages, std::min(deadline, std::chrono::steady_clock::now() + WaitSlice),
+                               true, waiting);
+    for (auto& c : left) Leftover(*c);
     FlushUnsent();
     return true;
 }
@@ -120,27 +135,27 @@ bool Endpoint::HandleUntil(std::chrono::steady_clock::time_point deadline) {
 std::vector<ConnectionPtr> Endpoint::TakeRoundRobin(std::vector<ConnectionPtr> list, int messages,
                                                     std::chrono::steady_clock::time_point until,
                                                     bool betweenFrames, std::vector<ConnectionPtr>& waiting) {
-    // One message a turn in a frame; between frames a few, so that a
-    // flooder's answers still go out in few writes.
-    const int perTurn = betweenFrames ? 4 : 1;
+    // One message a turn, so nobody waits for more than one pass; between
+    // frames the answers go out every few turns.
+    constexpr std::size_t TurnsPerWrite = 64;
     int taken = 0;
+    std::size_t turns = 0;
     while (!list.empty()) {
         std::size_t kept = 0;
         for (std::size_t i = 0; i < list.size(); ++i) {
             auto& c = list[i];
             if (taken >= messages || std::chrono::steady_clock::now() >= until) {
-                // Cut: the rest, this one included, in the order they had.
-                std::move(list.begin() + static_cast<std::ptrdiff_t>(i), list.end(),
-                          list.begin() + static_cast<std::ptrdiff_t>(kept));
-                list.resize(kept + (list.size() - i));
-                return list;
+                // Cut: those whose turn had not come go first, then those
+                // already served in this pass.
+                std::vector<ConnectionPtr> rest(std::make_move_iterator(list.begin() + static_cast<std::ptrdiff_t>(i)),
+                                                std::make_move_iterator(list.end()));
+                rest.insert(rest.end(), std::make_move_iterator(list.begin()),
+                            std::make_move_iterator(list.begin() + static_cast<std::ptrdiff_t>(kept)));
+                return rest;
             }
-            auto result = Take::Message;
-            for (int n = 0; n < perTurn && result == Take::Message; ++n) {
-                result = TakeOne(c, betweenFrames);
-                if (result == Take::Message) ++taken;
-            }
-            if (betweenFrames) c->FlushOut();
+            const auto result = TakeOne(c, betweenFrames);
+            if (result == Take::Message) ++taken;
+            if (betweenFrames && ++turns % TurnsPerWrite == 0) FlushUnsent();
             if (result == Take::Message) {
                 list[kept++] = std::move(c);
             } else if (result == Take::Waits) {

@@ -56,6 +56,8 @@ protected:
     virtual bool ControlWaitsForFrame() const = 0;
     void Closing(const ConnectionPtr& connection, bool notify);
     void Arrived(Connection& connection);
+    // Listed after the new arrivals: its frames were cut off by a budget.
+    void Leftover(Connection& connection);
     // Keeps the total of unfinished bytes and closes the oldest unfinished
     // frames while it is over the limit.
     void CountUnfinished(Connection& connection);
@@ -68,10 +70,9 @@ protected:
     // Handles the connection's frames up to and including its next message.
     // Between frames a control frame that belongs to a frame waits.
     Take TakeOne(const ConnectionPtr& connection, bool betweenFrames);
-    // Takes messages round-robin from the listed connections, a few from
+    // Takes messages round-robin from the listed connections, one from
     // each in turn, until none has any or the budget (a count and a time)
-    // is used; with betweenFrames each connection's answers are written
-    // after its turn. Answers what the budget cut off, in its order; those
+    // is used; with betweenFrames the answers are written every few turns. Answers what the budget cut off, in its order; those
     // that wait for the next frame go to `waiting`.
     std::vector<ConnectionPtr> TakeRoundRobin(std::vector<ConnectionPtr> list, int messages,
                                               std::chrono::steady_clock::time_point until, bool betweenFrames,
@@ -86,9 +87,13 @@ protected:
     std::unique_ptr<Transport> transport_;
     std::vector<ConnectionPtr> connections_;
     std::vector<ConnectionPtr> closed_;   // closed, report pending
-    std::vector<ConnectionPtr> arrived_;  // bytes came since they were last handled
+    std::vector<ConnectionPtr> arrived_;   // bytes came after all was handled
+    std::vector<ConnectionPtr> leftover_;  // a budget cut off what they sent
     std::vector<ConnectionPtr> unsent_;   // bytes queued to write
     static constexpr std::chrono::microseconds BatchSpell{500};
+    // Between frames work left over is taken in slices this long, each
+    // after a look at what arrived.
+    static constexpr std::chrono::microseconds WaitSlice{2000};
     std::chrono::steady_clock::time_point lastBusyWake_{};
     std::map<std::uint16_t, HandlerEntry> handlers_;
     std::size_t unfinishedBytes_ = 0;

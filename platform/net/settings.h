@@ -47,7 +47,7 @@ struct Settings {
     // connections, at most this many and for at most this long; the rest
     // wait for the next wait between frames or the next frame.
     int FrameMessageBudget = 20000;
-    float FrameTimeBudget = 0.05f;
+    float FrameTimeBudget = 0.02f;
     // A connection sending more than this many messages a second, on
     // average over the window, is closed. Bursts up to the window's worth
     // pass, so a client that paces itself is never cut off by a slow loop.

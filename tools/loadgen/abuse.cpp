@@ -60,7 +60,7 @@ public:
 REFLECT_DEFINE(AskForVersionCommand)
 
 // A registered class of the game that is not a command, as a root whose
-// 18,000 list items name one 3,000-byte string: 54 MB if it were built.
+// 50,000 list items name one 3,000-byte string: 150 MB if it were built.
 class AmplifyingRoot : public Reflect::Object {
 public:
     std::vector<std::string> Items;
@@ -89,7 +89,7 @@ std::vector<std::uint8_t> VersionBody() { return Envelope(AskForVersionCommand()
 
 std::vector<std::uint8_t> AmplifyingBody() {
     AmplifyingRoot root;
-    root.Items.assign(18000, std::string(3000, 'x'));
+    root.Items.assign(50000, std::string(3000, 'x'));
     return Envelope(root);
 }
 
@@ -389,6 +389,17 @@ void Forget(Peer& p) {
 
 void Sleep(double seconds) { std::this_thread::sleep_for(std::chrono::duration<double>(seconds)); }
 
+// Until every peer is taken or refused (30 s at most), and a second more.
+void WaitUntilSettled(Pool& pool, std::vector<std::shared_ptr<Peer>>& peers) {
+    const auto start = Clock::now();
+    while (Clock::now() - start < std::chrono::seconds(30)) {
+        auto c = Count(pool, peers);
+        if (c.accepted + c.refused >= static_cast<int>(peers.size())) break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    Sleep(1.0);
+}
+
 // A new client every half second: connect, ready, sign in (or one echo);
 // the time from the connect to the answer.
 Percentiles NewClients(Pool& pool, const Target& target, const AbuseOptions& o, double seconds, int& failed) {
@@ -456,7 +467,10 @@ int Idle(Pool& pool, const Target& target, const AbuseOptions& o) {
 }
 
 int Partial(Pool& pool, const Target& target, const AbuseOptions& o) {
-    Players players(pool, target.endpoint, o.players, o.game);
+    // A thread of their own, so the hostile peers' load on this process
+    // does not show in the players' figures.
+    Pool playerThread(1);
+    Players players(playerThread, target.endpoint, o.players, o.game);
     Sleep(1.0);
     const double before = target.measured > 0 ? ProcessRssMb(target.measured) : 0;
     // A frame announcing 256 KiB less a little, of which `bytes` are sent.
@@ -494,12 +508,23 @@ int Partial(Pool& pool, const Target& target, const AbuseOptions& o) {
 // Peers that send `body` at `rate` a second each, beside the players.
 int Flood(Pool& pool, const Target& target, const AbuseOptions& o, const char* mode,
           const std::vector<std::uint8_t>& body) {
-    Players players(pool, target.endpoint, o.players, o.game);
+    // A thread of their own, so the hostile peers' load on this process
+    // does not show in the players' figures.
+    Pool playerThread(1);
+    Players players(playerThread, target.endpoint, o.players, o.game);
     Sleep(1.0);
-    auto peers = OpenHostile(pool, target, o, [](Peer& p) { p.SendReady(); });
-    Sleep(1.0);
+    std::atomic<long> answered{0};
+    auto peers = OpenHostile(pool, target, o, [&answered](Peer& p) {
+        p.SendReady();
+        p.onAnswer = [&answered](Peer&, Answer a) {
+            if (a != Answer::None) ++answered;
+        };
+    });
+    // The accepts are over (and their frames) before the window opens.
+    WaitUntilSettled(pool, peers);
     std::atomic<bool> stop{false};
     std::atomic<long> sent{0};
+    const long answeredBefore = answered;
     // One thread paces all: every 10 ms each peer gets its share.
     std::thread pacer([&] {
         double owed = 0;
@@ -527,14 +552,15 @@ int Flood(Pool& pool, const Target& target, const AbuseOptions& o, const char* m
     Sleep(o.seconds);
     players.measuring = false;
     const double cpu = target.measured > 0 ? ProcessCpuSeconds(target.measured) - cpuBefore : -1;
+    const long answers = answered - answeredBefore;
     stop = true;
     pacer.join();
     auto c = Count(pool, peers);
     std::printf("loadgen %s: %d connections from %d addresses at %.0f messages a second each: %d taken, %d refused, "
-                "%d cut off by the server (median %.1f s after the accept), %ld messages sent; server cpu %.2f s "
-                "per s\n",
+                "%d cut off by the server (median %.1f s after the accept), %ld messages sent, %.0f a second "
+                "answered; server cpu %.2f s per s\n",
                 mode, o.connections, o.sources, o.rate, c.accepted, c.refused, c.closedByServer, c.closedAfter.At(0.5),
-                sent.load(), cpu / o.seconds);
+                sent.load(), static_cast<double>(answers) / o.seconds, cpu / o.seconds);
     PrintPlayers(mode, players);
     std::printf("loadgen result: mode=%s p50_ms=%.2f p99_ms=%.2f max_ms=%.2f players_lost=%d cut_off=%d\n", mode,
                 players.rtt.At(0.5), players.rtt.At(0.99), players.rtt.At(1.0), players.Lost(), c.closedByServer);
