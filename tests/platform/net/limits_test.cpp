@@ -280,6 +280,30 @@ TEST_F(NetLimits, UnfinishedBytesAreCappedOldestFrameFirst) {
     EXPECT_EQ(CountPart(log, "oldest unfinished frame"), 1);
 }
 
+TEST_F(NetLimits, AFloodInOneWriteIsReadInPiecesAndLosesNothing) {
+    // More than a frame's share and far more than the read backlog: the
+    // link pauses and resumes, and every message comes through in order.
+    server.settings.MaxMessagesPerFrame = 100;
+    server.settings.MaxMessagesPerSecond = 0.0f;
+    server.settings.HandleBetweenFrames = true;
+    Start();
+    auto peer = Raw();
+    std::vector<std::uint8_t> bytes = Ready();
+    constexpr int Count = 6000;
+    for (int i = 0; i < Count; ++i) {
+        const auto m = Message(i % 251, 20);
+        bytes.insert(bytes.end(), m.begin(), m.end());
+    }
+    peer->Write(bytes);
+    for (int i = 0; i < 2000 && handled.size() < static_cast<std::size_t>(Count); ++i) {
+        Pump(0.01f);
+        engine().WaitUntil(std::chrono::steady_clock::now() + 1ms);
+    }
+    ASSERT_EQ(handled.size(), static_cast<std::size_t>(Count));
+    for (int i = 0; i < Count; ++i) ASSERT_EQ(handled[i].tag, i % 251) << i;
+    EXPECT_TRUE(Open(server.connected.back()));
+}
+
 // ---- the rate of one connection and the budget of a frame, in memory ----
 
 namespace {
