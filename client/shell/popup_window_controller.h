@@ -13,6 +13,8 @@ class PopupWindowController : public WindowController<PopupWindowView, PopupWind
 public:
     void Start() override {}
     void Clear() override {}
+    // Engine time of the last yes or no press; far in the past at first.
+    float lastClick = -1000.0f;
 };
 
 }  // namespace Windows
