@@ -1,6 +1,7 @@
 #include "client/shell/canvas_controller.h"
 
 #include "client/shell/gui.h"
+#include "client/shell/input.h"
 #include "client/shell/lobby.h"
 #include "core/app.h"
 #include "core/app_controller.h"
@@ -108,6 +109,7 @@ void CanvasController::SetScreen(std::string screen, std::function<void()> nexto
 
 void CanvasController::SetScreenActual(const std::string& screen) {
     Log::Info("<color=red>SetScreen: {0}</color>", screen);
+    if (auto* input = App::Manager<Managers::Input>()) input->isLobby = screen == "Lobby";
     Screen = screen;
     lastTime = Engine::Instance().TimeF();
 }
