@@ -49,6 +49,8 @@ public:
     // Client: how long a screen fade's opaque cover waits for the new scene
     // or the first map dialogue before it clears anyway.
     double ScreenWaitSeconds = 20.0;
+    // Client: the community invite link the options window opens (none: the button does nothing).
+    std::string CommunityLink;
 
     REFLECT(Config, "Config", FIELD(IsProduction), FIELD(DatabaseAddress), FIELD(DatabaseBase),
             FIELD(DatabaseUsername), FIELD(DatabasePassword), FIELD(ApiAddress), FIELD(ServerAddress),
@@ -57,5 +59,5 @@ public:
             FIELD(NetInactivityCheck), FIELD(NetHandleBetweenFrames), FIELD(CommandMaxBuildBytes),
             FIELD(WebTimeoutSeconds), FIELD(WebParkedSeconds), FIELD(SignInAddressMaxDelay),
             FIELD(SignInNewAccountsPerHour), FIELD(SocialTestTokens), FIELD(TrafficLogMaxBytes),
-            FIELD(TrafficLogKeep), FIELD(ScreenWaitSeconds))
+            FIELD(TrafficLogKeep), FIELD(ScreenWaitSeconds), FIELD(CommunityLink))
 };

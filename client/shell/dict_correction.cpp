@@ -2,6 +2,7 @@
 
 #include "client/shell/gui.h"
 #include "client/shell/lobby.h"
+#include "client/shell/text_case.h"
 #include "core/app.h"
 #include "core/app_controller.h"
 #include "persistence/definitions/definitions_holder.h"
@@ -285,29 +286,6 @@ bool HasCyrillicLetter(std::string_view text) {
     return false;
 }
 
-// Lower case for ASCII and Cyrillic letters in UTF-8, the letters the
-// Russian captions are compared by.
-std::string Lower(std::string text) {
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        auto& a = reinterpret_cast<unsigned char&>(text[i]);
-        if (a < 0x80) {
-            a = static_cast<unsigned char>(std::tolower(a));
-            continue;
-        }
-        if (i + 1 >= text.size()) break;
-        auto& b = reinterpret_cast<unsigned char&>(text[i + 1]);
-        if (a == 0xD0 && b >= 0x90 && b <= 0x9F) {
-            b = static_cast<unsigned char>(b + 0x20);  // А..П -> а..п
-        } else if (a == 0xD0 && b >= 0xA0 && b <= 0xAF) {
-            a = 0xD1, b = static_cast<unsigned char>(b - 0x20);  // Р..Я -> р..я
-        } else if (a == 0xD0 && b == 0x81) {
-            a = 0xD1, b = 0x91;  // Ё -> ё
-        }
-        ++i;
-    }
-    return text;
-}
-
 std::string ReportLine(const UI::Text& text) {
     std::string line = text.text + "  -  ";
     for (const Scene::Node* node = text.GetNode(); node; node = node->Parent()) line += node->Name() + "/";
@@ -358,7 +336,7 @@ void DictCorrection::Backsy() {
                                Price{view->BuyChestCost3, "25 кристальных сундуков", "hard_chest_text_144"}}) {
         Scene::Node* cost = price.cost ? price.cost->GetNode() : nullptr;
         UI::Text* caption = cost && cost->Parent() ? TextAt(cost->Parent(), "Caption") : nullptr;
-        if (caption && Lower(caption->text).find(price.russian) != std::string::npos) caption->text = GetStr(price.key);
+        if (caption && TextCase::Lower(caption->text).find(price.russian) != std::string::npos) caption->text = GetStr(price.key);
     }
 }
 

@@ -250,7 +250,8 @@ TEST_F(ScreenStepsTest, TheClientGraphFollowsEachCommittedScreen) {
     EXPECT_TRUE(input->isLobby);
     const std::vector<std::string> lobbyLines{
         "LSTRT_CANV Lobby", "LSTRT_MIDDLE   Lobby", "LSTRT Lobby", "<color=red>SetScreen: Lobby</color>",
-        "------zMainz------zLobbyz------", "Ini case", "~~~~~~~~~~~~~~LOADED~~~~~~~~~~~~~~~~", "LEND Lobby",
+        // The screen step's reset closes the video window too, which only writes its line.
+        "CLAMSY", "------zMainz------zLobbyz------", "Ini case", "~~~~~~~~~~~~~~LOADED~~~~~~~~~~~~~~~~", "LEND Lobby",
     };
     EXPECT_EQ(log.Lines(), lobbyLines);
 
