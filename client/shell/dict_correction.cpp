@@ -97,12 +97,12 @@ void PlaceCaptions(Managers::GUI& g, Captions& c) {
     // The arena window.
     c.At(g.ArenaWindow, "Header66", "hard_arena_header_66");
     c.At(g.ArenaWindow, "Text68", "hard_arena_text_68");
-    c.At(g.ArenaWindow, "TournBtn/Text", "hard_arena_button_114");
-    Scene::Node* noFound =
-        Under(ChildAt(ChildAt(Under(ViewOf(g.ArenaWindow), "EnemyCont"), 0), 0), "NoFound");
+    auto* arena = g.ArenaWindow->View.Get();
+    c.At(arena && arena->tournBtn ? arena->tournBtn->GetNode() : nullptr, "Text", "hard_arena_button_114");
+    Scene::Node* noFound = Under(ChildAt(ChildAt(arena ? arena->enemyCont.Get() : nullptr, 0), 0), "NoFound");
     c.At(ChildAt(noFound, 1), "", "hard_arena_button_115");
     c.At(ChildAt(noFound, 2), "", "hard_arena_button_117");
-    c.At(g.ArenaWindow, "CommentGloryText", "hard_arena_text_116");
+    c.At(arena && arena->commentGloryText ? arena->commentGloryText->GetNode() : nullptr, "", "hard_arena_text_116");
     c.At(g.ArenaWindow, "DuelFailText", "duel_fail_text");
     c.At(g.ArenaWindow, "DuelFailHeader", "duel_fail_header");
     c.At(g.ArenaWindow, "Leave/leaver", "hard_duel_button_171");

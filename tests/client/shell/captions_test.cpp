@@ -36,6 +36,8 @@ protected:
     static void GameDataArrives() {
         auto document = SampleDocument::Make();
         AddText(*document, "hard_arena_header_66", "Арена", "Arena");
+        AddText(*document, "hard_arena_button_117", "Повторить", "Retry");
+        AddText(*document, "hard_arena_button_114", "Турнир", "Tournament");
         AddText(*document, "hard_options_text_97", "Звук", "Sound");
         AddText(*document, "hard_shop_text_80", "Продано", "Sold");
         AddText(*document, "hard_profile_text_14", "Очки: {0}", "Points: {0}");
@@ -69,6 +71,9 @@ TEST_F(CaptionsTest, TheFixedCaptionsArePlacedOnceWhenTheGameDataArrives) {
     ClientFrames(1);
     EXPECT_TRUE(Placer().done);
     EXPECT_EQ(header->text, "Arena");
+    // Children by position: the third child of the first opponent row's "NoFound".
+    EXPECT_EQ(TextOf(gui->ArenaWindow->ViewNode(), "EnemyCont/Row/Cell/NoFound/Retry")->text, "Retry");
+    EXPECT_EQ(TextOf(gui->ArenaWindow->ViewNode(), "TournBtn/Text")->text, "Tournament");
     // Three labels share one key; seven products share another.
     for (const char* path : {"Text97", "Text97 (1)", "Text97 (2)"}) {
         EXPECT_EQ(TextOf(gui->OptionsWindow->ViewNode(), path)->text, "Sound") << path;
