@@ -3,6 +3,7 @@
 #include "client/battle/room_controller.h"
 #include "client/battle/visualizers.h"
 #include "client/shell/gui.h"
+#include "client/shell/input_helpers.h"
 #include "client/shell/loby.h"
 #include "core/app.h"
 #include "core/managers_container.h"
@@ -17,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -297,6 +299,42 @@ TEST_F(InputTest, ButtonClicksPlayTheirSoundAndDevelopmentKeysNeedADevelopmentBu
     ClientFrames(1);
     input->Tick(Frame);
     EXPECT_TRUE(visualizers->Calls.empty());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(LobbyReleaseTest, TheTemplePressOpensTheTempleUnlessAWindowCoversTheTown) {
+    town->Temple = Building<Buildings::TempleBuildingController>("Temple", {5, 5});
+    Scene::Node* temple = town->Temple->view.Get();
+    temple->AddComponent<Scene::Collider2D>()->size = {2, 2};
+    auto* downer = temple->AddComponent<MouseDowner>();
+    struct Case {
+        const char* name;
+        std::function<void(Managers::GUI&)> cover;
+        int clicks;
+    };
+    const std::vector<Case> cases{
+        {"nothing over the town", [](Managers::GUI&) {}, 1},
+        {"the popup", [](Managers::GUI& g) { g.PopupWindow->Show(); }, 0},
+        {"the fader alone", [](Managers::GUI& g) { g.FaderWidget->Show(); }, 0},
+        {"the arena window", [](Managers::GUI& g) { g.ArenaWindow->Show(); }, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        gui->Reset();
+        town->Temple->clicks = 0;
+        c.cover(*gui);
+        Log::Capture log;
+        downer->OnPointerPress();
+        EXPECT_EQ(town->Temple->clicks, c.clicks);
+        EXPECT_EQ(log.Contains("mouse is down"), c.clicks == 1);
+    }
+    gui->Reset();
+    gui->HintWidget->Show();
+    downer->OnPointerRelease();
+    EXPECT_FALSE(gui->HintWidget->IsShown());
 }
 
 }  // namespace
