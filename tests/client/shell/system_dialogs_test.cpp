@@ -282,6 +282,26 @@ TEST_F(SystemDialogsTest, TheOptionsWindowsLanguageButtonIsForStaffOnly) {
     EXPECT_FALSE(options.IsShown());
 }
 
+TEST_F(SystemDialogsTest, QuittingTakesTwoConfirmationsAndTheOfflineNoticeQuitsAtOnce) {
+    auto& options = *gui->OptionsWindow;
+    options.Show();
+    options.SwitchAcc();
+    ClientFrames(1);
+    auto* confirmation = options.View->quitGame->GetComponent<Confirmation>();
+    ASSERT_TRUE(confirmation && confirmation->firstConfirm);
+    confirmation->firstConfirm->onClick.Invoke();
+    EXPECT_FALSE(Engine::Instance().QuitRequested());
+    confirmation->firstConfirm->onClick.Invoke();
+    EXPECT_TRUE(Engine::Instance().QuitRequested());
+    Engine::Instance().Reset();
+
+    auto& offline = *gui->OfflineWindow;
+    ASSERT_TRUE(offline.View->YesButton);
+    offline.View->YesButton->onClick.Invoke();
+    EXPECT_TRUE(Engine::Instance().QuitRequested());
+    Engine::Instance().Reset();
+}
+
 TEST_F(SystemDialogsTest, AlertsAreColouredByCodeAndANewOneRestartsTheSlide) {
     auto& alert = *gui->AlertWindow;
     alert.Open();
