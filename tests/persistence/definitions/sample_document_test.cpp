@@ -84,6 +84,15 @@ TEST(SampleDocument, TheValidatorNamesBrokenReferences) {
         {"effect uid", [](Models::DefinitionsHolder& h) { h.Effects.Get(184)->UID = "InteractWithObject"; },
          "Effects: no row for the behaviour \"InteractWithObjectEffect\""},
         {"empty list", [](Models::DefinitionsHolder& h) { h.Npc.clear(); }, "Npc: empty list"},
+        {"registered behaviour without a carrier",
+         [](Models::DefinitionsHolder& h) {
+             const int stun = h.EffectByUID("StunEffect")->ID;
+             for (auto& s : h.Skills)
+                 if (s.Effect == stun) s.Effect = h.EffectByUID("BaseHitEffect")->ID;
+             for (auto& s : h.MapMonsterSkills)
+                 if (s.Effect == stun) s.Effect = h.EffectByUID("BaseHitEffect")->ID;
+         },
+         "the behaviour \"StunEffect\" has no skill, monster skill or room effect carrying it"},
     };
     for (auto& c : cases) {
         auto copy = *SampleDocument::Holder();
