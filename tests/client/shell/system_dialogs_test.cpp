@@ -215,6 +215,30 @@ TEST_F(SystemDialogsTest, TheConfirmWithPriceDialogByPriceAndCrystals) {
     }
 }
 
+TEST_F(SystemDialogsTest, TheConfirmWithPriceDialogsLayouts) {
+    struct Case {
+        int layout;
+        bool firstPair;
+        bool secondPair;
+        const char* headerPath;  // where the header text lands
+    };
+    auto& reset = *gui->ResetWindow;
+    reset.View->sprites = {Scene::Sprite::Blank("one"), Scene::Sprite::Blank("two")};
+    for (const auto& c : std::vector<Case>{{0, true, false, "Header22"},
+                                           {1, false, true, "Header1"},
+                                           {2, false, true, "Header1"},
+                                           {7, false, true, "Header22"}}) {
+        reset.SetContent(nullptr, "Tickets " + std::to_string(c.layout), "Buy three", 300, c.layout);
+        EXPECT_EQ(Shown(reset, "Header22"), c.firstPair) << c.layout;
+        EXPECT_EQ(Shown(reset, "Header1"), c.secondPair) << c.layout;
+        EXPECT_EQ(Shown(reset, "Second"), c.secondPair) << c.layout;
+        EXPECT_EQ(TextAt(reset, c.headerPath), "Tickets " + std::to_string(c.layout)) << c.layout;
+        if (c.layout == 1 || c.layout == 2) {
+            EXPECT_EQ(reset.View->image1->sprite->name, c.layout == 1 ? "one" : "two");
+        }
+    }
+}
+
 TEST_F(SystemDialogsTest, TwoSkipsWithinTenSecondsStartTheFirstStoryLevelOnce) {
     auto& video = *gui->VideoWindow;
     Seconds(10.5);
