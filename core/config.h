@@ -61,6 +61,11 @@ public:
     // A traffic log rotates at this size, keeping this many old files.
     int TrafficLogMaxBytes = 16 << 20;
     int TrafficLogKeep = 3;
+    // Client: how long a screen fade's opaque cover waits for the new scene
+    // or the first map dialogue before it clears anyway.
+    double ScreenWaitSeconds = 20.0;
+    // Client: the community invite link the options window opens (none: the button does nothing).
+    std::string CommunityLink;
 
     REFLECT(Config, "Config", FIELD(IsProduction), FIELD(DatabaseAddress), FIELD(DatabaseBase),
             FIELD(DatabaseUsername), FIELD(DatabasePassword), FIELD(ApiAddress), FIELD(ServerAddress),
@@ -72,5 +77,5 @@ public:
             FIELD(NetRateWindow), FIELD(NetHandleBetweenFrames), FIELD(CommandMaxBuildBytes),
             FIELD(WebTimeoutSeconds), FIELD(WebParkedSeconds), FIELD(SignInAddressMaxDelay),
             FIELD(SignInNewAccountsPerHour), FIELD(SocialTestTokens), FIELD(TrafficLogMaxBytes),
-            FIELD(TrafficLogKeep))
+            FIELD(TrafficLogKeep), FIELD(ScreenWaitSeconds), FIELD(CommunityLink))
 };

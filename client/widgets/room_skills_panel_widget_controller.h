@@ -4,6 +4,7 @@
 
 #include "client/shell/ui_controller.h"
 #include "platform/log/log.h"
+#include "platform/ui/controls.h"
 
 #include <fmt/format.h>
 
@@ -22,6 +23,13 @@ public:
     void Clear() override {}
     // The calls made, one line each, oldest first.
     std::vector<std::string> Calls;
+    // The bar's cells: the slot object, the usable in it and its button.
+    struct Element {
+        Scene::Ref<Scene::Node> slot;
+        int usableId = 0;
+        Scene::Ref<UI::Button> button;
+    };
+    std::vector<Element> elements;
 
     void SetGlobalCooldown(float currentTime, float totalTime) {
         Calls.push_back(fmt::format("SetGlobalCooldown({}, {})", currentTime, totalTime));

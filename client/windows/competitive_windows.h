@@ -4,15 +4,28 @@
 
 #include "client/shell/ui_triple.h"
 
+#include <string>
+
 namespace Windows {
 
 UI_WINDOW_TRIPLE(BattleWindow)
 UI_WINDOW_TRIPLE(BattleFinishWindow)
 UI_WINDOW_TRIPLE(BattleStatsWindow)
-UI_WINDOW_TRIPLE(RatingsWindow)
 UI_WINDOW_TRIPLE(PartyWindow)
 UI_WINDOW_TRIPLE(RewardEffectsWindow)
 UI_WINDOW_TRIPLE(BattleFinishRoundWindow)
+
+class RatingsWindowView : public WindowView {
+public:
+    // The format of a rating's description, in the client's language.
+    std::string DescFormat;
+};
+class RatingsWindowModel : public WindowModel {};
+class RatingsWindowController : public WindowController<RatingsWindowView, RatingsWindowModel> {
+public:
+    void Start() override {}
+    void Clear() override {}
+};
 
 class TournamentWindowView : public WindowView {};
 class TournamentWindowModel : public WindowModel {};

@@ -1,5 +1,6 @@
 #include "persistence/definitions/validator.h"
 
+#include "client/shell/dict_correction.h"
 #include "effects/registry.h"
 #include "persistence/definitions/definitions_holder.h"
 
@@ -476,6 +477,8 @@ void CheckStatisticsAndTexts(Checker& c) {
                             "sint_choice_item_text", "sint_choice_item_main_text", "hints_arena", "popup_tutor_shield",
                             "create_warrior_name", "create_rogue_name"})
         c.Text("Lang", key);
+    // The client's fixed captions and dialogs show these texts.
+    for (const auto& key : DictCorrection::Keys()) c.Text("Lang", key);
     for (const char* name : {"Abilities", "Blacksmith", "Arena", "Labyrint", "Sintez"})
         if (!h.Buildings.Find([&](const Building& b) { return b.Name == name; })) c.Problem("Buildings: no building \"{}\"", name);
 }
