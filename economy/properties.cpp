@@ -273,14 +273,10 @@ void Properties::EquipItem(const Holder& holder, const Item& property, int slot,
     const int excess = property->Amount - keep;
     const int owner = holder->OwnerCharacter;
     if (!saveToDB) {
-        // Loading: the stored equipment as it is.
+        // Loading: the stored equipment as it is, stacks included.
         if (character) PutOn(*character, *property, slot, true);
         property->Slot = slot;
         property->Character = owner;
-        if (excess > 0) {
-            holder->AddPropertys(property->Prototype, {}, excess);
-            property->Amount = keep;
-        }
         holder->OnChangeItem.Invoke(property);
         QueuePower(owner);
         return;

@@ -6,6 +6,7 @@
 #include "economy/messages/achievements.h"
 #include "economy/messages/forge.h"
 #include "economy/messages/items.h"
+#include "economy/messages/shop.h"
 #include "economy/models/achievement_progress.h"
 #include "economy/models/promo.h"
 #include "economy/models/property.h"
@@ -24,6 +25,7 @@ REFLECT_DEFINE(Managers::AchievementsManager)
 
 // economy/economy_steps.h
 REFLECT_DEFINE(Server::PowerTick)
+REFLECT_DEFINE(Server::ShopTick)
 
 // economy/messages/achievements.h
 REFLECT_DEFINE(GetAchievementsProgressEvent)
@@ -34,6 +36,13 @@ REFLECT_DEFINE(ShankResponseEvent)
 REFLECT_DEFINE(BlacksmithResetEvent)
 REFLECT_DEFINE(MakeSintezCommand)
 REFLECT_DEFINE(MakeSintezEvent)
+
+// economy/messages/shop.h
+REFLECT_DEFINE(BuyShopProductCommand)
+REFLECT_DEFINE(UpdateShopCommand)
+REFLECT_DEFINE(SetShopSettingsEvent)
+REFLECT_DEFINE(SetShopProductEvent)
+REFLECT_DEFINE(ShowShopRewardEvent)
 
 // economy/messages/items.h
 REFLECT_DEFINE(EquipCommand)

@@ -196,18 +196,14 @@ void Settlement::StoreItem(std::size_t index) {
         StepFailed("item/update/ (no storage)");
         return;
     }
-    std::weak_ptr<Settlement> weak = weak_from_this();
+    // Each store keeps the operation alive until it answered, so an answer
+    // after an undo is still undone.
+    auto self = shared_from_this();
     auto item = touched[index].item;
     db->SetItem(
-        *item,
-        [weak, index, item](const Property& answer) {
-            auto self = weak.lock();
-            if (!self) return;
-            self->ItemStored(index, answer);
-        },
-        [weak, item](const std::string& reason) {
-            auto self = weak.lock();
-            if (self && self->state == State::Storing)
+        *item, [self, index](const Property& answer) { self->ItemStored(index, answer); },
+        [self, item](const std::string& reason) {
+            if (self->state == State::Storing)
                 self->StepFailed(fmt::format("item/update/ of item {} ({})", item->Prototype, reason));
         });
 }
@@ -236,15 +232,11 @@ void Settlement::NextRecord(std::size_t index) {
         Settle();
         return;
     }
-    std::weak_ptr<Settlement> weak = weak_from_this();
-    records[index](
-        [weak, index] {
-            if (auto self = weak.lock()) self->NextRecord(index + 1);
-        },
-        [weak](const std::string& reason) {
-            auto self = weak.lock();
-            if (self && self->state == State::Storing) self->StepFailed(reason);
-        });
+    auto self = shared_from_this();
+    records[index]([self, index] { self->NextRecord(index + 1); },
+                   [self](const std::string& reason) {
+                       if (self->state == State::Storing) self->StepFailed(reason);
+                   });
 }
 
 void Settlement::StepFailed(const std::string& step) { Undo(step); }

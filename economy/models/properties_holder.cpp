@@ -84,6 +84,15 @@ void PropertiesHolder::MakeStoreKey(Property& item) {
     item.StoreKey = key;
 }
 
+int PropertiesHolder::BonusGroup(int r, const bool nonEmpty[3]) {
+    // The landing group first, then the nearest non-empty one.
+    static constexpr int Order[3][3] = {{0, 1, 2}, {1, 0, 2}, {2, 1, 0}};
+    const int* order = r <= 25 ? Order[2] : r <= 70 ? Order[1] : Order[0];
+    for (int k = 0; k < 3; ++k)
+        if (nonEmpty[order[k]]) return order[k];
+    return -1;
+}
+
 void PropertiesHolder::RollBonuses(Property& item, const std::vector<int>* overridedBonuses, bool addBonus) const {
     const auto* type = item.Definition();
     const auto* document = Document();
@@ -118,13 +127,10 @@ void PropertiesHolder::RollBonuses(Property& item, const std::vector<int>* overr
         const int r = random.Range(0, 100);
         const std::vector<const Definitions::Bonus*>* from = &candidates;
         if (!overridedBonuses) {
-            // The landing group first, then the nearest non-empty one.
-            static constexpr int Order[3][3] = {{0, 1, 2}, {1, 0, 2}, {2, 1, 0}};
-            const int* order = r <= 25 ? Order[2] : r <= 70 ? Order[1] : Order[0];
-            from = nullptr;
-            for (int k = 0; k < 3 && !from; ++k)
-                if (!groups[order[k]].empty()) from = &groups[order[k]];
-            if (!from) break;
+            const bool nonEmpty[3] = {!groups[0].empty(), !groups[1].empty(), !groups[2].empty()};
+            const int group = BonusGroup(r, nonEmpty);
+            if (group < 0) break;
+            from = &groups[group];
         }
         if (from->empty()) break;
         const auto* pick = (*from)[static_cast<std::size_t>(random.Range(0, static_cast<int>(from->size())))];

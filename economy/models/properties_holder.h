@@ -54,6 +54,10 @@ public:
     // A new item in the list (next Index, owner, random enhancement), not stored.
     Item NewItem(int prototype, int amount, int shank);
     static void MakeStoreKey(Property& item);
+    // The group a bonus roll r (0..99) draws from: 0 strong, 1 normal,
+    // 2 weak; an empty group gives way to the nearest non-empty one; -1
+    // when all are empty.
+    static int BonusGroup(int r, const bool nonEmpty[3]);
     // Rolls a new item's random bonuses into its list.
     void RollBonuses(Property& item, const std::vector<int>* overridedBonuses, bool addBonus) const;
 
