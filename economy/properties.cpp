@@ -252,14 +252,18 @@ void Properties::EquipItem(const std::shared_ptr<Entites::Account>& account,
                   type->Itemtype) == character->Class->AvalibleItemtypes.end())
         return;
     if (item->Busy > 0 || item->Slot == slot) return;
-    // An item worn elsewhere leaves that slot first, so its effect is never counted twice.
-    if (item->Slot > 0) UnequipItem(holder, item->Slot, true);
     UnequipItem(holder, slot, true);
-    EquipItem(holder, item, slot, saveToDB);
+    // An item worn elsewhere leaves that slot in the same store, so its
+    // effect is never counted twice.
+    EquipCore(holder, item, slot, saveToDB, item->Slot);
     QueuePower(character->ID);
 }
 
 void Properties::EquipItem(const Holder& holder, const Item& property, int slot, bool saveToDB) {
+    EquipCore(holder, property, slot, saveToDB, 0);
+}
+
+void Properties::EquipCore(const Holder& holder, const Item& property, int slot, bool saveToDB, int previousSlot) {
     if (!holder || !property) return;
     const auto* slotDefinition = SlotOf(slot);
     const auto* type = property->Definition();
@@ -288,11 +292,14 @@ void Properties::EquipItem(const Holder& holder, const Item& property, int slot,
         p.Amount = std::min(p.Amount, keep);
     }) && (excess <= 0 || op->Grant(property->Prototype, excess));
     if (!reserved) return op->Abandon();
+    if (character && previousSlot > 0) TakeOff(*character, *property, previousSlot, false);
     if (character) PutOn(*character, *property, slot, true);
     std::weak_ptr<Entites::Character> weakCharacter = character;
-    std::weak_ptr<Models::PropertiesHolder> weakHolder = holder;
-    op->OnUndone([this, weakCharacter, property, slot] {
-        if (auto c = weakCharacter.lock()) TakeOff(*c, *property, slot, true);
+    op->OnUndone([this, weakCharacter, property, slot, previousSlot] {
+        auto c = weakCharacter.lock();
+        if (!c) return;
+        TakeOff(*c, *property, slot, previousSlot == 0);
+        if (previousSlot > 0) PutOn(*c, *property, previousSlot, true);
     });
     op->OnSettled([owner] { QueuePower(owner); });
     op->Run();

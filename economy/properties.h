@@ -86,6 +86,8 @@ private:
     // The slot's effect on the character: attributes, capability, weapon data.
     void PutOn(Entites::Character& character, const Models::Property& item, int slot, bool saveToDB);
     void TakeOff(Entites::Character& character, const Models::Property& item, int slot, bool saveToDB);
+    // Equipping; an item worn in previousSlot leaves it in the same store.
+    void EquipCore(const Holder& holder, const Item& property, int slot, bool saveToDB, int previousSlot);
 
     REFLECT(Properties, "Managers.Properties")
 };

@@ -10,6 +10,8 @@
 #include "persistence/database.h"
 
 #include <algorithm>
+#include <chrono>
+#include <thread>
 
 namespace {
 
@@ -182,8 +184,10 @@ void EconomyFixture::TearDown() {
 }
 
 std::shared_ptr<Entites::Character> EconomyFixture::Select(const std::string& name, const std::vector<StoredItem>& items,
-                                                           int gold, int crystals) {
+                                                           int gold, int crystals,
+                                                           const std::function<void(Entites::Character&)>& prepare) {
     auto selected = AddCharacter(name, "Knight");
+    if (prepare) prepare(*selected);
     const auto key = std::int64_t{selected->ID};
     for (const auto& item : items) {
         Exec("INSERT INTO item_item (character_id, player_id, prototype_id, amount, slot, shank) VALUES (?, ?, ?, ?, ?, ?)",
@@ -248,6 +252,13 @@ int EconomyFixture::Calls(const std::string& path) {
     const std::string needle = "\"path\":\"/" + path + "\"";
     for (std::size_t at = seen.find(needle); at != std::string::npos; at = seen.find(needle, at + 1)) ++count;
     return count;
+}
+
+void EconomyFixture::Wait(float seconds) {
+    for (float t = 0; t < seconds; t += 0.1f) {
+        Frames(1, 0.1f);
+        std::this_thread::sleep_for(std::chrono::milliseconds(3));
+    }
 }
 
 void EconomyFixture::SettleAll() {

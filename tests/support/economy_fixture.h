@@ -8,6 +8,7 @@
 #include "economy/properties.h"
 #include "tests/support/character_session.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -37,8 +38,10 @@ protected:
         int prototype, amount, slot, shank;
         std::vector<int> bonuses;
     };
+    // prepare runs on the live character before its items are loaded.
     std::shared_ptr<Entites::Character> Select(const std::string& name, const std::vector<StoredItem>& items,
-                                               int gold = 0, int crystals = 0);
+                                               int gold = 0, int crystals = 0,
+                                               const std::function<void(Entites::Character&)>& prepare = {});
     Managers::Properties::Holder Holder() const;
     Managers::Properties::Item ItemOf(int prototype) const;
 
@@ -50,6 +53,9 @@ protected:
     int Calls(const std::string& path);
     // Steps frames until the stand-in is idle and no settlement waits.
     void SettleAll();
+    // Steps frames of 0.1 s for this long on the frame clock, letting the
+    // stand-in answer between them.
+    static void Wait(float seconds);
 
     // The statistics the economy counts, beside the character fixture's.
     static const std::vector<std::string> EconomyKeys;
