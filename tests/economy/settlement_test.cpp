@@ -191,3 +191,87 @@ TEST_F(SettlementTest, EveryOperationStoresAllOrNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+class RaceTest : public SettlementTest {
+protected:
+    void Buy(int prototype) {
+        BuyStuffCommand buy;
+        buy.Prototype = prototype;
+        buy.Execute(connection);
+    }
+};
+
+TEST_F(RaceTest, TwoPurchasesOfTheLastCrystalsBuyOneCard) {
+    for (bool held : {false, true}) {
+        SCOPED_TRACE(held ? "first store held" : "one frame");
+        auto who = Select(held ? "RaceHeld" : "RaceFrame", {}, 0, 30);
+        webapi->Control("reset");
+        if (held) webapi->Control("hold?count=1&path=item/update/");
+        Buy(Card);
+        if (held) {
+            ASSERT_TRUE(RunUntil([&] { return webapi->Control("held").find("\"held\":1") != std::string::npos; }));
+        }
+        Buy(Card);
+        EXPECT_GE(who->Crystal.Value() - who->HeldCrystal, 0);
+        if (held) webapi->Control("release");
+        SettleAll();
+        EXPECT_EQ(StoredBalances(who->ID), "0 0");
+        EXPECT_EQ(StoredItems(who->ID), std::vector<std::string>{"403 1 0 0 0"});
+        EXPECT_EQ(who->HeldCrystal, 0);
+    }
+}
+
+TEST_F(RaceTest, TwoSalesOfOneLastPiecePayOnce) {
+    auto who = Select("TwoSales", {{CommonSword}});
+    const int index = Holder()->GetPropertyP(CommonSword)->Index;
+    for (int i = 0; i < 2; ++i) {
+        BreakCommand sell;
+        sell.PropertyIndex = index;
+        sell.Execute(connection);
+    }
+    SettleAll();
+    EXPECT_EQ(StoredBalances(who->ID), "100 0");
+    EXPECT_TRUE(StoredItems(who->ID).empty());
+}
+
+TEST_F(RaceTest, ANoticeClaimedTwiceInOneFrameGrantsOnce) {
+    auto who = Select("TwoClaims", {});
+    Exec("INSERT INTO chat_chatmessage (hiddenForSender, hiddenForReciever, text, reciever, sender, senderAvatar, "
+         "datetime, money, taken) VALUES (0, 0, '#reward,89,2000', ?, 'System', 0, NOW(), 0, 0)",
+         {who->Name});
+    // A notice of another sender, or of another text, grants nothing.
+    Exec("INSERT INTO chat_chatmessage (hiddenForSender, hiddenForReciever, text, reciever, sender, senderAvatar, "
+         "datetime, money, taken) VALUES (0, 0, '#reward,89,2000', ?, 'Mallory', 0, NOW(), 0, 0)",
+         {who->Name});
+    for (int i = 0; i < 3; ++i) {
+        AddItemsCommand claim;
+        claim.items = {{89, 2000, 0}};
+        claim.Execute(connection);
+    }
+    AddItemsCommand other;
+    other.items = {{89, 2001, 0}};
+    other.Execute(connection);
+    SettleAll();
+    EXPECT_EQ(StoredBalances(who->ID), "2000 0");
+    EXPECT_EQ(Scalar("SELECT COUNT(*) FROM chat_chatmessage WHERE reciever = ? AND taken = 1", {who->Name}), 1);
+}
+
+TEST_F(RaceTest, APurchaseSettlesWhenItsPlayerLeavesWhileItsStoreIsHeld) {
+    auto who = Select("Leaver", {}, 0, 40);
+    webapi->Control("reset");
+    webapi->Control("hold?count=1&path=item/update/");
+    Buy(Card);
+    ASSERT_TRUE(RunUntil([&] { return webapi->Control("held").find("\"held\":1") != std::string::npos; }));
+    // The player goes: the holder leaves the manager, the connection closes.
+    inventories->RemoveHolder(account->ID, who->ID);
+    peer->StopClient();
+    Frames(3);
+    webapi->Control("release");
+    SettleAll();
+    EXPECT_EQ(StoredBalances(who->ID), "0 10");
+    EXPECT_EQ(StoredItems(who->ID), std::vector<std::string>{"403 1 0 0 0"});
+}
+
+}  // namespace
