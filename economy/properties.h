@@ -78,9 +78,12 @@ public:
     std::vector<Holder> holders;
     std::vector<Holder> awaitingHolders;
 
-private:
+    // Takes the back end's answer in: the items, the stored equipment put
+    // on, the list sent, the callbacks bound.
     static void Loaded(const Holder& holder, const std::vector<Models::Property>& items,
                        const std::weak_ptr<Net::Connection>& to, const std::function<void(const Holder&)>& callback);
+
+private:
     // The holder's item changes and removals go to the connection from now on.
     static void Bind(Models::PropertiesHolder& holder, const std::weak_ptr<Net::Connection>& to);
     // The slot's effect on the character: attributes, capability, weapon data.
