@@ -42,7 +42,7 @@ Settlement::Settlement(std::string operation, std::shared_ptr<Entites::Character
 
 Settlement::~Settlement() {
     // An operation dropped while reserving gives everything back.
-    if (state == State::Reserving) Release();
+    if (state == State::Reserving) Abandon();
 }
 
 bool Settlement::Pay(int gold, int crystals) {

@@ -260,7 +260,6 @@ void PropertiesHolder::RemoveProperty(const Item& item, int amount) {
 void PropertiesHolder::CheckBattleConsumables() {
     const auto* document = Document();
     if (!document) return;
-    auto op = Settlement::Begin("BattleRefill", nullptr, shared_from_this());
     std::vector<Item> emptied;
     for (const auto& slot : document->Slots) {
         if (!slot.IsBattleSlot) continue;
@@ -268,25 +267,28 @@ void PropertiesHolder::CheckBattleConsumables() {
             const auto* type = equipped->Definition();
             if (!type || type->Itemtype != "battleConsumables") continue;
             auto bag = Find([&](const Property& p) { return p.Prototype == equipped->Prototype && p.Slot == 0; });
-            if (!bag) {
-                if (equipped->Amount == 0) emptied.push_back(equipped);
-                else if (equipped->Amount > type->StackSize && type->StackSize > 0) {
-                    const int excess = equipped->Amount - type->StackSize;
-                    op->Change(equipped, [excess](Property& p) { p.Amount -= excess; }) &&
-                        op->Grant(equipped->Prototype, excess);
-                }
+            if (!bag && equipped->Amount == 0) {
+                emptied.push_back(equipped);
                 continue;
             }
-            const int n = std::min(bag->Amount, type->StackSize - equipped->Amount);
-            if (n > 0) {
-                if (op->Take(bag, n)) op->Change(equipped, [n](Property& p) { p.Amount += n; });
+            // Each move of pieces between the two items is settled on its own.
+            auto op = Settlement::Begin("BattleRefill", nullptr, shared_from_this());
+            bool moved = false;
+            if (!bag) {
+                const int excess = equipped->Amount - type->StackSize;
+                moved = type->StackSize > 0 && excess > 0 &&
+                        op->Change(equipped, [excess](Property& p) { p.Amount -= excess; }) &&
+                        op->Grant(equipped->Prototype, excess);
+            } else if (const int n = std::min(bag->Amount, type->StackSize - equipped->Amount); n > 0) {
+                moved = op->Take(bag, n) && op->Change(equipped, [n](Property& p) { p.Amount += n; });
             } else if (n < 0) {
-                if (op->Change(equipped, [n](Property& p) { p.Amount += n; }))
-                    op->Change(bag, [n](Property& p) { p.Amount -= n; });
+                moved = op->Change(equipped, [n](Property& p) { p.Amount += n; }) &&
+                        op->Change(bag, [n](Property& p) { p.Amount -= n; });
             }
+            if (moved) op->Run();
+            else op->Abandon();
         }
     }
-    op->Run();
     for (const auto& item : emptied) RemoveProperty(item, 0);
 }
 
