@@ -7,6 +7,7 @@
 #include "core/app_controller.h"
 #include "economy/messages/forge.h"
 #include "economy/messages/items.h"
+#include "platform/log/log.h"
 #include "platform/random/random.h"
 #include "tests/support/economy_fixture.h"
 
@@ -62,6 +63,8 @@ protected:
     struct Run {
         State start, end;
         bool told = false;
+        int counted = 0;    // the economy's statistics of the character, summed
+        bool logged = false;  // the undo's line naming the operation and character
     };
     Run Once(const Operation& op, const std::string& name, const std::string& aim) {
         Run run;
@@ -74,6 +77,7 @@ protected:
         webapi->Control("reset");
         if (!aim.empty()) webapi->Control(aim);
         Random::Shared().Seed(op.seed);
+        Log::Capture log;
         op.run();
         Wait(6);
         webapi->Control("release");
@@ -82,6 +86,9 @@ protected:
         SettleAll();
         run.end = Stored(who->ID);
         run.told = op.succeeded();
+        for (const auto& key : StatisticKeys) run.counted += Statistic(who->ID, key);
+        for (const auto& key : EconomyKeys) run.counted += Statistic(who->ID, key);
+        run.logged = log.ContainsPart(fmt::format("of character {} undone:", who->ID));
         return run;
     }
 
@@ -182,6 +189,11 @@ TEST_F(SettlementTest, EveryOperationStoresAllOrNothing) {
                 if (undone && !settled) {
                     ++undoneRuns;
                     EXPECT_FALSE(run.told);
+                    EXPECT_EQ(run.counted, 0) << "no statistic of an undone operation";
+                    EXPECT_TRUE(run.logged);
+                }
+                if (settled && !undone) {
+                    EXPECT_EQ(run.counted, clean.counted);
                 }
             }
         if (calls > 0) {
