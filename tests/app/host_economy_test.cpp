@@ -11,7 +11,9 @@
 #include "core/messages/characters.h"
 #include "core/messages/sign_in.h"
 #include "core/players.h"
+#include "economy/messages/forge.h"
 #include "economy/messages/items.h"
+#include "economy/messages/shop.h"
 #include "economy/power.h"
 #include "economy/properties.h"
 #include "tests/support/client_shell.h"
@@ -169,6 +171,93 @@ TEST_F(HostEconomyTest, ItemCommandsLeaveTheDatabaseAndTheLobbyCopyAlike) {
     Quiet(200);
     EXPECT_EQ(StoredItems(erik->ID), stored);
     EXPECT_EQ(erik->Attribute(Code::WeaponShank), 0);
+}
+
+TEST_F(HostEconomyTest, ForgeSynthesisAndShopReachTheirWindows) {
+    AddCharCommand add;
+    add.chr = std::make_shared<Models::Character>();
+    add.chr->Name = "Frida";
+    add.chr->CharacterClass = "Knight";
+    App::Client()->Send(add);
+    ASSERT_TRUE(RunUntil([&] { return lobby->Name == "Frida"; }));
+    Quiet();
+    auto frida = ServerCharacter("Frida");
+    ASSERT_NE(frida, nullptr);
+    const auto key = std::int64_t{frida->ID};
+    Exec("DELETE FROM item_item WHERE character_id = ?", {key});
+    Exec("INSERT INTO item_item (character_id, player_id, prototype_id, amount, slot, shank) VALUES "
+         "(?, 1, 1902, 1, 0, 0), (?, 1, 1902, 1, 0, 2), (?, 1, 1202, 1, 0, 0), (?, 1, 404, 40, 0, 0), "
+         "(?, 1, 1902, 1, 0, 0)",
+         {key, key, key, key, key});
+    Exec("INSERT INTO webapi_shop (character_id, reset_time) VALUES (?, UNIX_TIMESTAMP() + 3600) "
+         "ON DUPLICATE KEY UPDATE reset_time = VALUES(reset_time)",
+         {key});
+    Exec("DELETE FROM webapi_shopproduct WHERE character_id = ?", {key});
+    Exec("INSERT INTO webapi_shopproduct (character_id, product, rarity, amount, cost) VALUES "
+         "(?, 89, 'common', 500, 100), (?, 403, 'relic', 1, 200), (?, 89, 'common', 700, 300)",
+         {key, key, key});
+    frida->Gold.SetValue(5000);
+    frida->Crystal.SetValue(1000);
+    lobby->Properties.clear();
+    SelectCharCommand select;
+    select.charName = "Frida";
+    App::Client()->Send(select);
+    auto& shopWindow = *App::GUI()->ShopWindow;
+    ASSERT_TRUE(RunUntil([&] { return lobby->Properties.size() == 5 && shopWindow.products.size() == 3; }));
+    Quiet();
+    EXPECT_EQ(shopWindow.luckyCrystalsCost, 150);
+
+    // An enchant of the amulet worn nowhere: the forge window hears of it.
+    auto& forge = *App::GUI()->BlacksmithWindow;
+    ShankItemCommand enchant;
+    enchant.Index = LobbyIndexOf(1902);
+    App::Client()->Send(enchant);
+    ASSERT_TRUE(RunUntil([&] { return forge.responces == 1; }));
+    EXPECT_NE(forge.lastResponce, 0);
+    EXPECT_EQ(lobby->Gold, 4500);
+
+    // The 50/50 upgrade of the one shield: 1000 gold or a card, and the window reset.
+    ShankItemCommand upgrade;
+    upgrade.Index = LobbyIndexOf(1202);
+    App::Client()->Send(upgrade);
+    ASSERT_TRUE(RunUntil([&] { return forge.resets == 1; }));
+    Quiet();
+    EXPECT_EQ(forge.lastResponce, 3) << "the reset comes before the answer";
+    EXPECT_EQ(LobbyIndexOf(1202), 0);
+    EXPECT_TRUE(lobby->Gold == 5000 || LobbyIndexOf(403) != 0);
+
+    // Synthesis of two amulets for 20 pieces of material, the result to its window.
+    int first = 0, second = 0;
+    for (const auto& p : lobby->Properties)
+        if (p.Prototype == 1902 && !second) (first ? second : first) = p.Index;
+    MakeSintezCommand synthesis;
+    synthesis.Index1 = first;
+    synthesis.Index2 = second;
+    App::Client()->Send(synthesis);
+    ASSERT_TRUE(RunUntil([&] { return App::GUI()->SintezWindow->made != nullptr; }));
+    Quiet();
+    EXPECT_EQ(App::GUI()->SintezWindow->made->Prototype, 1902);
+    EXPECT_EQ(Scalar("SELECT amount FROM item_item WHERE character_id = ? AND prototype_id = 404", {key}), 20);
+
+    // The shop: a product, a lucky purchase, a paid refresh.
+    const int relic = shopWindow.products[1].ID;
+    BuyShopProductCommand buy;
+    buy.Product = relic;
+    App::Client()->Send(buy);
+    ASSERT_TRUE(RunUntil([&] { return lobby->Crystal == 800; }));
+    BuyShopProductCommand lucky;
+    lucky.Product = 0;
+    App::Client()->Send(lucky);
+    ASSERT_TRUE(RunUntil([&] { return shopWindow.rewards.size() == 1; }));
+    Quiet();
+    EXPECT_EQ(lobby->Crystal, 800 - 150);
+    App::Client()->Send(UpdateShopCommand());
+    ASSERT_TRUE(RunUntil([&] { return lobby->Crystal == 600; }));
+    Quiet();
+    EXPECT_EQ(Scalar("SELECT crystal FROM character_character WHERE id = ?", {key}), 600);
+    EXPECT_EQ(Scalar("SELECT COUNT(*) FROM webapi_shopproduct WHERE character_id = ? AND id = ?", {key, std::int64_t{relic}}),
+              0)
+        << "a new shop";
 }
 
 }  // namespace
