@@ -246,4 +246,33 @@ TEST_F(PropertiesTest, RemovingByIndexAndPrototypeLogsAMissingItem) {
     EXPECT_EQ(StoredItems(who->ID), (std::vector<std::string>{"403 2 0 0 0", "43 1 10 0 0"}));
 }
 
+TEST_F(PropertiesTest, AHolderStoredAsideIsFoundAgainOnlyOnceRestored) {
+    auto who = Select("Away", {{CommonSword, 1, RightHand}, {Card, 2}});
+    auto holder = Holder();
+    inventories->StoreHolder(account->ID, who->ID);
+    EXPECT_EQ(inventories->GetHolder(account->ID, who->ID), nullptr);
+    EXPECT_EQ(inventories->GetHolderByCharacter(who->ID), nullptr);
+    EXPECT_FALSE(holder->OnChangeItem.HasSubscribers());
+    // A grant finds no active holder meanwhile.
+    BuyStuffCommand buy;
+    buy.Prototype = Card;
+    buy.Execute(connection);
+    inventories->RestoreHolder(account->ID, who->ID, connection);
+    ASSERT_EQ(inventories->GetHolder(account->ID, who->ID), holder);
+    peer->events.clear();
+    inventories->AccountChange(connection, account);
+    SettleAll();
+    auto resent = Events<SetPropertyEvent>();
+    ASSERT_EQ(resent.size(), 1u) << "the worn item only";
+    EXPECT_EQ(resent[0]->Prototype, CommonSword);
+    EXPECT_EQ(StoredItems(who->ID), (std::vector<std::string>{"1001 1 1 0 0", "403 2 0 0 0"}));
+    // A second holder for the same owner is refused with its line.
+    Log::Capture log;
+    EXPECT_EQ(inventories->CreateHolder(account, who), nullptr);
+    EXPECT_TRUE(log.Contains("PropertiesHolder with same owner already exists!"));
+    inventories->RemoveAccountHolders(account->ID);
+    inventories->AccountChange(connection, account);
+    EXPECT_TRUE(log.Contains("Nonono"));
+}
+
 }  // namespace

@@ -5,6 +5,7 @@
 #include "economy/settlement.h"
 
 #include "core/app_controller.h"
+#include "core/messages/sign_in.h"
 #include "economy/messages/forge.h"
 #include "economy/messages/items.h"
 #include "platform/log/log.h"
@@ -208,6 +209,26 @@ namespace {
 
 class RaceTest : public SettlementTest {
 protected:
+    void LeaveDuringAHeldPurchase(bool logout) {
+        auto who = Select("Leaver", {}, 0, 40);
+        webapi->Control("reset");
+        webapi->Control("hold?count=1&path=item/update/");
+        Buy(Card);
+        ASSERT_TRUE(RunUntil([&] { return webapi->Control("held").find("\"held\":1") != std::string::npos; }));
+        if (logout) {
+            LogoutCommand command;
+            command.Execute(connection);
+        } else {
+            // The holder stored aside, the connection gone.
+            inventories->StoreHolder(account->ID, who->ID);
+            peer->StopClient();
+        }
+        Frames(3);
+        webapi->Control("release");
+        SettleAll();
+        EXPECT_EQ(StoredBalances(who->ID), "0 10");
+        EXPECT_EQ(StoredItems(who->ID), std::vector<std::string>{"403 1 0 0 0"});
+    }
     void Buy(int prototype) {
         BuyStuffCommand buy;
         buy.Prototype = prototype;
@@ -270,20 +291,8 @@ TEST_F(RaceTest, ANoticeClaimedTwiceInOneFrameGrantsOnce) {
     EXPECT_EQ(Scalar("SELECT COUNT(*) FROM chat_chatmessage WHERE reciever = ? AND taken = 1", {who->Name}), 1);
 }
 
-TEST_F(RaceTest, APurchaseSettlesWhenItsPlayerLeavesWhileItsStoreIsHeld) {
-    auto who = Select("Leaver", {}, 0, 40);
-    webapi->Control("reset");
-    webapi->Control("hold?count=1&path=item/update/");
-    Buy(Card);
-    ASSERT_TRUE(RunUntil([&] { return webapi->Control("held").find("\"held\":1") != std::string::npos; }));
-    // The player goes: the holder leaves the manager, the connection closes.
-    inventories->RemoveHolder(account->ID, who->ID);
-    peer->StopClient();
-    Frames(3);
-    webapi->Control("release");
-    SettleAll();
-    EXPECT_EQ(StoredBalances(who->ID), "0 10");
-    EXPECT_EQ(StoredItems(who->ID), std::vector<std::string>{"403 1 0 0 0"});
-}
+TEST_F(RaceTest, APurchaseSettlesWhenItsPlayerDisconnectsWhileItsStoreIsHeld) { LeaveDuringAHeldPurchase(false); }
+
+TEST_F(RaceTest, APurchaseSettlesWhenItsPlayerLogsOutWhileItsStoreIsHeld) { LeaveDuringAHeldPurchase(true); }
 
 }  // namespace
