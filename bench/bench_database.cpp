@@ -12,6 +12,7 @@
 #include "core/models/character.h"
 #include "persistence/database.h"
 #include "platform/log/log.h"
+#include "bench/bench_db_server.h"
 
 #include <benchmark/benchmark.h>
 #include <mysql.h>
@@ -24,42 +25,6 @@
 #include <string>
 
 namespace {
-
-std::string DbDir() {
-    const char* dir = std::getenv("GAME_DB_DIR");
-    return dir ? dir : "build/release/mariadb";
-}
-
-std::map<std::string, std::string> Env() {
-    std::map<std::string, std::string> env;
-    std::ifstream file(DbDir() + "/env");
-    std::string line;
-    while (std::getline(file, line))
-        if (auto eq = line.find('='); eq != std::string::npos) env[line.substr(0, eq)] = line.substr(eq + 1);
-    return env;
-}
-
-struct Server {
-    bool startedHere = false;
-    std::map<std::string, std::string> env;
-    Server() {
-        if (std::system(("scripts/db status " + DbDir() + " 2>/dev/null").c_str()) != 0) {
-            if (std::system(("scripts/db start " + DbDir()).c_str()) != 0)
-                throw std::runtime_error("cannot start the private database (run from the repository root)");
-            startedHere = true;
-        }
-        env = Env();
-        std::system(("scripts/db reset " + DbDir()).c_str());
-    }
-    ~Server() {
-        if (startedHere) std::system(("scripts/db stop " + DbDir()).c_str());
-    }
-};
-
-Server& TheServer() {
-    static Server server;
-    return server;
-}
 
 // The manager, registered once for the whole run.
 Managers::Database& Manager() {

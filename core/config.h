@@ -51,6 +51,8 @@ public:
     // are used up waits for a reconnection before it fails (0: for ever).
     double WebTimeoutSeconds = 30.0;
     double WebParkedSeconds = 60.0;
+    // How long an economy operation waits for its stores before it is undone.
+    double SettlementSeconds = 30.0;
     // Sign-in limits by address: wrong proofs slow the address as they slow
     // a connection (at most this many seconds; 0: not by address), and at
     // most this many new accounts an hour (0: no cap).
@@ -75,7 +77,8 @@ public:
             FIELD(NetSignInIdleTimeout), FIELD(NetFrameTimeout), FIELD(NetMaxUnfinishedBytes),
             FIELD(NetFrameMessageBudget), FIELD(NetFrameTimeBudget), FIELD(NetMaxMessagesPerSecond),
             FIELD(NetRateWindow), FIELD(NetHandleBetweenFrames), FIELD(CommandMaxBuildBytes),
-            FIELD(WebTimeoutSeconds), FIELD(WebParkedSeconds), FIELD(SignInAddressMaxDelay),
+            FIELD(WebTimeoutSeconds), FIELD(WebParkedSeconds), FIELD(SettlementSeconds),
+            FIELD(SignInAddressMaxDelay),
             FIELD(SignInNewAccountsPerHour), FIELD(SocialTestTokens), FIELD(TrafficLogMaxBytes),
             FIELD(TrafficLogKeep), FIELD(ScreenWaitSeconds), FIELD(CommunityLink))
 };

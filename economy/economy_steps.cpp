@@ -6,4 +6,8 @@ void PowerTick::OnUpdate() {
     if (manager) manager->Tick(DeltaTime());
 }
 
+void ShopTick::OnUpdate() {
+    if (manager) manager->Tick();
+}
+
 }  // namespace Server

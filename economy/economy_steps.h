@@ -3,6 +3,7 @@
 
 #include "core/steps.h"
 #include "economy/power.h"
+#include "economy/shop.h"
 
 namespace Server {
 
@@ -10,6 +11,12 @@ class PowerTick : public ManagerTickStep<Managers::Power> {
 public:
     void OnUpdate() override;
     REFLECT(PowerTick, "Server.PowerTick")
+};
+
+class ShopTick : public ManagerTickStep<Managers::Shop> {
+public:
+    void OnUpdate() override;
+    REFLECT(ShopTick, "Server.ShopTick")
 };
 
 }  // namespace Server

@@ -4,7 +4,9 @@
 #include "economy/achievements_manager.h"
 #include "economy/economy_steps.h"
 #include "economy/messages/achievements.h"
+#include "economy/messages/forge.h"
 #include "economy/messages/items.h"
+#include "economy/messages/shop.h"
 #include "economy/models/achievement_progress.h"
 #include "economy/models/promo.h"
 #include "economy/models/property.h"
@@ -23,11 +25,34 @@ REFLECT_DEFINE(Managers::AchievementsManager)
 
 // economy/economy_steps.h
 REFLECT_DEFINE(Server::PowerTick)
+REFLECT_DEFINE(Server::ShopTick)
 
 // economy/messages/achievements.h
 REFLECT_DEFINE(GetAchievementsProgressEvent)
 
+// economy/messages/forge.h
+REFLECT_DEFINE(ShankItemCommand)
+REFLECT_DEFINE(ShankResponseEvent)
+REFLECT_DEFINE(BlacksmithResetEvent)
+REFLECT_DEFINE(MakeSintezCommand)
+REFLECT_DEFINE(MakeSintezEvent)
+
+// economy/messages/shop.h
+REFLECT_DEFINE(BuyShopProductCommand)
+REFLECT_DEFINE(UpdateShopCommand)
+REFLECT_DEFINE(SetShopSettingsEvent)
+REFLECT_DEFINE(SetShopProductEvent)
+REFLECT_DEFINE(ShowShopRewardEvent)
+
 // economy/messages/items.h
+REFLECT_DEFINE(EquipCommand)
+REFLECT_DEFINE(UnequipCommand)
+REFLECT_DEFINE(UseItemCommand)
+REFLECT_DEFINE(BreakCommand)
+REFLECT_DEFINE(AddItemsCommand)
+REFLECT_DEFINE(BuyStuffCommand)
+REFLECT_DEFINE(ViewStonesEvent)
+REFLECT_DEFINE(SendKeysEvent)
 REFLECT_DEFINE(SetProperiesEvent)
 REFLECT_DEFINE(SetPropertyEvent)
 REFLECT_DEFINE(RemovePropertyEvent)

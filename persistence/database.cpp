@@ -267,11 +267,24 @@ void Database::ResetAchievementsProgress(int characterId) {
 void Database::SetItem(const Models::Property& item, std::function<void(const Models::Property&)> callback) {
     Log::Info("ITEMO: {} {} {}", item.ID, item.Index, item.Prototype);
     UpdateItemRequest request;
-    request.Item = item;
+    request.Item = ItemBody(item);
     App::Request<UpdateItemResponse>("item/update/", &request,
                                      std::function<void(UpdateItemResponse)>([callback](UpdateItemResponse answer) {
                                          if (callback) callback(answer.Data);
                                      }));
+}
+
+void Database::SetItem(const Models::Property& item, std::function<void(const Models::Property&)> callback,
+                       std::function<void(const std::string&)> failure) {
+    Log::Info("ITEMO: {} {} {}", item.ID, item.Index, item.Prototype);
+    UpdateItemRequest request;
+    request.Item = ItemBody(item);
+    App::Request<UpdateItemResponse>(
+        "item/update/", &request,
+        std::function<void(UpdateItemResponse)>([callback](UpdateItemResponse answer) {
+            if (callback) callback(answer.Data);
+        }),
+        std::move(failure));
 }
 
 void Database::GetCharacterInventory(int id, std::function<void(const std::vector<Models::Property>&)> callback) {

@@ -94,6 +94,9 @@ public:
     // ---- items: their rows go through the web back end, bonuses are direct ----
     // A call that keeps failing never calls back.
     void SetItem(const Models::Property& item, std::function<void(const Models::Property&)> callback = {});
+    // The same, told when the call ended without an answer it could use.
+    void SetItem(const Models::Property& item, std::function<void(const Models::Property&)> callback,
+                 std::function<void(const std::string&)> failure);
     void GetCharacterInventory(int id, std::function<void(const std::vector<Models::Property>&)> callback);
     void GetCharactersInventory(
         const std::vector<int>& ids,
@@ -106,6 +109,13 @@ public:
     std::int64_t LogChatMessage(const Models::ChatMessage& message);
     void UpdateChatMessage(const Models::ChatMessage& message);
     void MarkTaken(int id);
+    // The oldest untaken notice from sender to receiver whose text matches,
+    // marked taken by one statement that succeeds only while it is
+    // untaken; its ID, or 0 when there is none.
+    int ClaimNotice(const std::string& sender, const std::string& receiver,
+                    const std::function<bool(const std::string&)>& matches);
+    // Gives a claimed notice back.
+    void UnclaimNotice(int id);
     List<Models::ChatMessage> GetChatMessage(int id);
     List<Models::ChatMessage> GetUnreadChatMessages(const std::string& person);
     List<Models::ChatMessage> GetUnreadChatMessagesLess(const std::string& person, int id);

@@ -40,6 +40,24 @@ void Database::UpdateChatMessage(const Models::ChatMessage& m) {
 
 void Database::MarkTaken(int id) { gateway->RequestUpdate(Sql(S::MarkChatTaken), {V(id)}); }
 
+int Database::ClaimNotice(const std::string& sender, const std::string& receiver,
+                          const std::function<bool(const std::string&)>& matches) {
+    std::vector<std::pair<int, std::string>> notices;
+    gateway->Run(Sql(S::UntakenNotices), {sender, receiver}, [&](const Db::Row& row) {
+        const auto* id = row.Find("id");
+        const auto* text = row.Find("text");
+        if (id && text) notices.emplace_back(std::atoi(Db::ToText(*id).c_str()), Db::ToText(*text));
+    });
+    for (const auto& [id, text] : notices) {
+        if (!matches(text)) continue;
+        Db::Result result;
+        if (gateway->Run(Sql(S::ClaimNotice), {V(id)}, {}, &result) && result.AffectedRows == 1) return id;
+    }
+    return 0;
+}
+
+void Database::UnclaimNotice(int id) { gateway->RequestUpdate(Sql(S::UnclaimNotice), {V(id)}); }
+
 Database::List<Models::ChatMessage> Database::GetChatMessage(int id) {
     return ModifyChatMessages(gateway->RequestList<Models::ChatMessage>(Sql(S::ChatById), {V(id)}));
 }

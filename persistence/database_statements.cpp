@@ -122,6 +122,10 @@ constexpr NamedStatement Table[] = {
      "UPDATE chat_chatmessage SET text = ?, sender = ?, senderAvatar = ?, reciever = ?, hiddenForSender = ?, "
      "hiddenForReciever = ? WHERE id = ?"},
     {S::MarkChatTaken, "MarkChatTaken", "UPDATE chat_chatmessage SET taken = 1 WHERE id = ?"},
+    {S::UntakenNotices, "UntakenNotices",
+     "SELECT id, text FROM chat_chatmessage WHERE sender = ? AND reciever = ? AND taken = 0 ORDER BY id"},
+    {S::ClaimNotice, "ClaimNotice", "UPDATE chat_chatmessage SET taken = 1 WHERE id = ? AND taken = 0"},
+    {S::UnclaimNotice, "UnclaimNotice", "UPDATE chat_chatmessage SET taken = 0 WHERE id = ?"},
     {S::ChatById, "ChatById", "SELECT " CHAT_COLUMNS " FROM chat_chatmessage WHERE id = ?"},
     {S::PrivateChat, "PrivateChat", PRIVATE_CHAT NEWEST_PAGE},
     {S::PrivateChatBelow, "PrivateChatBelow", PRIVATE_CHAT " AND id < ?" NEWEST_PAGE},

@@ -14,7 +14,7 @@ enum class DatabaseStatement {
     AchievementsOfCharacter, AchievementRow, InsertAchievement, InsertAchievementIfMissing, UpdateAchievement,
     ResetAchievements,
     InsertItemBonus, DeleteItemBonuses, DeleteItemRow, ItemBonuses,
-    InsertChat, UpdateChat, MarkChatTaken, ChatById, PrivateChat, PrivateChatBelow, GeneralChat,
+    InsertChat, UpdateChat, MarkChatTaken, UntakenNotices, ClaimNotice, UnclaimNotice, ChatById, PrivateChat, PrivateChatBelow, GeneralChat,
     GeneralChatBelow, UnreadChatCount, UnreadNotifyCount, UnreadGlobalCount,
     FriendRequestBetween, InsertFriendRequest, DeleteFriendRequests, CountFriendship, CountFriends,
     InsertFriendship, DeleteFriendship, FriendsOf, FriendRequestsBy,

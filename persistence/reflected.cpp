@@ -62,6 +62,7 @@ REFLECT_DEFINE(Managers::RatingSetRequest)
 
 // persistence/models/inventory_requests.h
 REFLECT_DEFINE(Managers::CharactersInventoryRequest)
+REFLECT_DEFINE(Managers::ItemBody)
 REFLECT_DEFINE(Managers::UpdateItemRequest)
 REFLECT_DEFINE(Managers::InventoryResponse)
 REFLECT_DEFINE(Managers::CharactersInventoryResponse)

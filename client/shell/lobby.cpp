@@ -4,6 +4,7 @@
 #include "persistence/definitions/definitions_holder.h"
 #include "platform/device/platform_info.h"
 #include "platform/device/preferences.h"
+#include "platform/log/log.h"
 #include "platform/loop/engine.h"
 
 #include <algorithm>
@@ -27,7 +28,21 @@ void Lobby::SetCharacter(int id, const std::string& accountName, const std::stri
     OnStrengthCoefficientShown.Invoke(std::to_string(StrengthCoefficient));
 }
 
+int Lobby::CoinCount() const {
+    for (const auto& p : Properties)
+        if (p.Prototype == 431) return p.Amount;
+    return 0;
+}
+
+void Lobby::SetProperty(const Models::Property& property) {
+    Log::Info("---- change prop {} {} {}", property.Prototype, property.Index, property.Slot);
+    RemoveProperty(property.Index);
+    Properties.push_back(property);
+    OnSetProperty.Invoke(property);
+}
+
 void Lobby::SetCurrencies(int gold, int crystal, int) {
+    Jetoni = CoinCount();
     Gold = gold;
     Crystal = crystal;
     OnCurrenciesSet.Invoke(Gold, Crystal, Jetoni);

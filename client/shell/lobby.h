@@ -37,6 +37,11 @@ public:
     // Takes the inventory entry of that index out, announced once; an
     // unknown index changes nothing.
     void RemoveProperty(int index);
+    // Replaces the entry of the item's index (announced as removed first)
+    // and appends the item. Pending: the widgets it pushes the item to.
+    void SetProperty(const Models::Property& property);
+    // The shop coins: the amount of the first shop-coin item, 0 without one.
+    int CoinCount() const;
 
     // The interface language, "ru" or "en", kept in the preference "lang";
     // first chosen from the device's language.
@@ -100,6 +105,7 @@ public:
     Multicast<const Models::Attribute&> OnAttributeSet;
     Multicast<const std::vector<std::shared_ptr<Models::SkillInfo>>&> OnSkillsSet;
     Multicast<int> OnRemoveProperty;  // the item index
+    Multicast<const Models::Property&> OnSetProperty;
     // The power totals and the strength coefficient text to show.
     Multicast<int> OnPowerShown;
     Multicast<const std::string&> OnStrengthCoefficientShown;

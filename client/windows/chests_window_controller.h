@@ -5,6 +5,9 @@
 #include "client/shell/ui_controller.h"
 #include "platform/ui/widgets.h"
 
+#include <utility>
+#include <vector>
+
 namespace Windows {
 
 class ChestsWindowView : public UIView {
@@ -35,6 +38,12 @@ public:
     // Holds nothing yet, so there is nothing to clear.
     void Clear() override {}
     void ForceClear() {}
+
+    // The reward window the chest window opens. Pending: its contents.
+    struct RewardWindow {
+        void ReceiveStones(int item, int stones) { received.push_back({item, stones}); }
+        std::vector<std::pair<int, int>> received;
+    } Reward;
 };
 
 }  // namespace Windows

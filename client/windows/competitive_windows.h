@@ -5,11 +5,27 @@
 #include "client/shell/ui_triple.h"
 
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace Windows {
 
+// The battle-finish window as far as the reward events reach it. Pending:
+// its contents come with the competitive windows.
+class BattleFinishWindowView : public WindowView {};
+class BattleFinishWindowModel : public WindowModel {};
+class BattleFinishWindowController : public WindowController<BattleFinishWindowView, BattleFinishWindowModel> {
+public:
+    void Start() override {}
+    void Clear() override {}
+    bool IsHidden() const { return !IsShown(); }
+    void ReceiveStones(int item, int stones) { received.push_back({item, stones}); }
+    void ReceiveKeys(int amount) { keys += amount; }
+    std::vector<std::pair<int, int>> received;
+    int keys = 0;
+};
+
 UI_WINDOW_TRIPLE(BattleWindow)
-UI_WINDOW_TRIPLE(BattleFinishWindow)
 UI_WINDOW_TRIPLE(BattleStatsWindow)
 UI_WINDOW_TRIPLE(PartyWindow)
 UI_WINDOW_TRIPLE(RewardEffectsWindow)

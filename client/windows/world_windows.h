@@ -4,10 +4,13 @@
 // world windows.
 
 #include "client/shell/ui_triple.h"
+#include "economy/models/property.h"
+#include "platform/routine/task.h"
 #include "platform/ui/controls.h"
 
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace Definitions {
 class Quest;
@@ -17,21 +20,59 @@ namespace Windows {
 
 UI_WIDGET_TRIPLE(MapWindow)
 UI_WINDOW_TRIPLE(AbilitiesWindow)
-UI_WINDOW_TRIPLE(SintezWindow)
 UI_WINDOW_TRIPLE(DungeonWindow)
 UI_WINDOW_TRIPLE(FriendSelectWindow)
 UI_WINDOW_TRIPLE(ReplaceWindow)
 UI_WINDOW_TRIPLE(PropertyWindow)
 UI_WINDOW_TRIPLE(SelectSkillWindow)
 
+// The synthesis window as far as its answer reaches it. Pending: the
+// window's contents come with the character and world windows.
+class SintezWindowView : public WindowView {};
+class SintezWindowModel : public WindowModel {};
+class SintezWindowController : public WindowController<SintezWindowView, SintezWindowModel> {
+public:
+    void Start() override {}
+    void Clear() override {}
+    // Shows the made item; the last one is kept for the window.
+    Task Endo(std::shared_ptr<Models::Property> prop);
+    std::shared_ptr<Models::Property> made;
+};
+
+// The shop window as far as the shop's events reach it. Pending: the
+// window's contents come with the character and world windows.
 class ShopWindowView : public UIView {};
 class ShopWindowModel : public UIModel {};
 class ShopWindowController : public UIController<ShopWindowView, ShopWindowModel> {
 public:
+    struct Product {
+        int ID = 0, Item = 0, Amount = 0, Cost = 0;
+        bool Bought = false;
+        std::string Rarity;
+    };
     void Start() override {
         if (View) rewardWindow = View->GetNode()->Find("RewardWindow");
     }
     void Clear() override {}
+    void Reset() { products.clear(); }
+    void SetResetTime(double time) { resetTime = time; }
+    void SetLuckyTime(float time) { luckyTime = time; }
+    void SetSettings(float coinsTime, float crystalsTime, int crystalsCost, int coinsCost, bool needUpdate) {
+        luckyCoinsTime = coinsTime;
+        luckyCrystalsTime = crystalsTime;
+        luckyCrystalsCost = crystalsCost;
+        luckyCoinsCost = coinsCost;
+        this->needUpdate = needUpdate;
+    }
+    void SetProduct(int id, int item, int amount, int cost, bool bought, const std::string& rarity);
+    void ShowReward(int id, int item) { rewards.push_back({id, item}); }
+
+    std::vector<Product> products;
+    std::vector<std::pair<int, int>> rewards;
+    double resetTime = 0;
+    float luckyTime = 0, luckyCoinsTime = 0, luckyCrystalsTime = 0;
+    int luckyCrystalsCost = 0, luckyCoinsCost = 0;
+    bool needUpdate = false;
     // The panel that shows a bought reward.
     Scene::Ref<Scene::Node> rewardWindow;
 };

@@ -221,8 +221,16 @@ void Character::StoreNow() {
     if (auto* db = App::Manager<Managers::Database>()) db->SetCharacter(*GetModel());
 }
 
+bool Character::GoldFits(int delta) const {
+    return delta >= 0 ? Fits(Gold.Value(), delta) : Fits(Gold.Value() - HeldGold, delta);
+}
+
+bool Character::CrystalFits(int delta) const {
+    return delta >= 0 ? Fits(Crystal.Value(), delta) : Fits(Crystal.Value() - HeldCrystal, delta);
+}
+
 bool Character::ChangeGold(int delta) {
-    if (!Fits(Gold.Value(), delta)) return false;
+    if (!GoldFits(delta)) return false;
     Gold.SetValue(Gold.Value() + delta);
     StoreNow();
     if (delta <= 0) return true;
@@ -233,13 +241,32 @@ bool Character::ChangeGold(int delta) {
 }
 
 bool Character::ChangeCrystal(int delta) {
-    if (!Fits(Crystal.Value(), delta)) return false;
+    if (!CrystalFits(delta)) return false;
     int account = AccountOf(ID);
     if (account < 0) return false;
     if (delta < 0)
         IncrementStatistic(account, ID, "totalSpentCrystals", -delta);
     else
         IncrementStatistic(account, ID, "totalEarnedGex", delta);
+    Crystal.SetValue(Crystal.Value() + delta);
+    StoreNow();
+    return true;
+}
+
+bool Character::SettleGold(int delta) {
+    if (!Fits(Gold.Value(), delta)) return false;
+    Gold.SetValue(Gold.Value() + delta);
+    StoreNow();
+    int account = AccountOf(ID);
+    if (delta > 0 && account >= 0) IncrementStatistic(account, ID, "totalEarnedGold", delta);
+    return true;
+}
+
+bool Character::SettleCrystal(int delta) {
+    if (!Fits(Crystal.Value(), delta)) return false;
+    int account = AccountOf(ID);
+    if (account >= 0 && delta != 0)
+        IncrementStatistic(account, ID, delta < 0 ? "totalSpentCrystals" : "totalEarnedGex", delta < 0 ? -delta : delta);
     Crystal.SetValue(Crystal.Value() + delta);
     StoreNow();
     return true;

@@ -42,6 +42,10 @@ public:
     std::vector<std::shared_ptr<Models::Attribute>> Attributes;
     ExtendedValue<int> Gold;
     ExtendedValue<int> Crystal;
+    // What operations still being stored have promised to pay: every spend
+    // sees the balance less these, so two operations never spend the same coins.
+    int HeldGold = 0;
+    int HeldCrystal = 0;
     float Scaling = 1.0f;
     std::shared_ptr<Models::Character> model;
 
@@ -73,6 +77,13 @@ public:
     int GetSkillUpgradeCost(int skillId) const;
     bool ChangeGold(int delta);
     bool ChangeCrystal(int delta);
+    // A change an operation settles once its stores answered: stored and
+    // counted as above, also when the owner has left meanwhile.
+    bool SettleGold(int delta);
+    bool SettleCrystal(int delta);
+    // Whether a change fits the balance less its holds and 32 bits.
+    bool GoldFits(int delta) const;
+    bool CrystalFits(int delta) const;
     bool IsVip() const;
     int LeftVip() const;
     void UpdateDailyGift();

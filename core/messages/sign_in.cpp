@@ -212,7 +212,16 @@ void LogoutCommand::Execute(const Net::ConnectionPtr& sender) {
     if (!account) return;
     auto character = account->CurrentCharacter();
     int characterId = character ? character->ID : 0;
-    if (auto* inventories = App::Manager<Managers::Properties>()) inventories->RemoveHolder(account->ID, characterId);
+    if (auto* inventories = App::Manager<Managers::Properties>()) {
+        // The equipment comes off in memory only: the stored items keep their slots.
+        if (auto holder = inventories->GetHolder(account->ID, characterId)) {
+            std::vector<int> slots;
+            for (const auto& item : holder->properties)
+                if (item->Slot > 0) slots.push_back(item->Slot);
+            for (int slot : slots) inventories->UnequipItem(holder, slot, false);
+        }
+        inventories->RemoveHolder(account->ID, characterId);
+    }
     if (auto* statistics = App::Manager<Managers::Statistics>()) statistics->RemoveHolder(account->ID, characterId);
     if (auto* pve = App::Manager<Managers::PvE>()) pve->RemoveHolder(account->ID, characterId);
     // The next user of the device must sign in again.

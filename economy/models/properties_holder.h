@@ -29,15 +29,37 @@ public:
     // A bag stack of a stackable type grows; otherwise a new item is made.
     // The callback gets the item once storage answered.
     void AddPropertys(int prototype, std::function<void(const Item&)> callback = {}, int amount = 1, int shank = 0,
-                      int idx = 0, const std::vector<int>* overridedBonuses = nullptr, bool addBonus = false,
-                      bool fromSint = false);
+                      int idx = 0, const std::vector<int>* overridedBonuses = nullptr, bool addBonus = false);
+    // Entries [prototype, amount, shank]; the callback gets the items in
+    // the order their stores answered, never for an empty batch.
+    void AddProperties(const std::vector<std::vector<int>>& entries,
+                       std::function<void(const std::vector<Item>&)> callback = {});
     // Takes in an item loaded from storage; a row the holder already holds
     // (stored by this holder while the load was on its way) is not taken twice.
     void AddProperty(const Item& item, bool saveToDB);
     void RemoveProperty(const Item& item, int amount);
+    // Tops the battle slots up from the bag after a battle.
+    void CheckBattleConsumables();
+    int CalculateMaxShankLevel() const;
 
+    Item GetProperty(int index) const;
+    Item GetPropertyP(int prototype) const;
     Item Find(const Predicate& predicate) const;
     std::vector<Item> FindAll(const Predicate& predicate) const;
+
+    // The four stackable type words.
+    static bool Stackable(int prototype);
+    // The first bag item of the prototype.
+    Item BagStack(int prototype) const;
+    // A new item in the list (next Index, owner, random enhancement), not stored.
+    Item NewItem(int prototype, int amount, int shank);
+    static void MakeStoreKey(Property& item);
+    // The group a bonus roll r (0..99) draws from: 0 strong, 1 normal,
+    // 2 weak; an empty group gives way to the nearest non-empty one; -1
+    // when all are empty.
+    static int BonusGroup(int r, const bool nonEmpty[3]);
+    // Rolls a new item's random bonuses into its list.
+    void RollBonuses(Property& item, const std::vector<int>* overridedBonuses, bool addBonus) const;
 
 private:
     // Stores an item; then runs once storage answered. A second store of a

@@ -1,5 +1,6 @@
 #pragma once
-// A character's personal shop as the web back end draws it.
+// A character's personal shop as the web back end draws it, with the two
+// lucky purchases' counters and times on the server's frame clock.
 
 #include "platform/reflect/reflect.h"
 
@@ -24,6 +25,12 @@ public:
 
 class ShopHolder {
 public:
+    static constexpr int RefreshCost = 50;
+    static constexpr float LuckyReset = 21600.0f;
+    static constexpr float StaffLuckyReset = 390.0f;
+    // Each lucky purchase waits this long per earlier one of its currency.
+    static constexpr float LuckyDelay = 300.0f;
+
     std::int32_t Account = 0;
     std::int32_t Character = 0;
     std::vector<ShopProduct> Products;
@@ -33,6 +40,15 @@ public:
     float LuckyCrystalsTime = 0;
     float LuckyCoinsTime = 0;
     bool stuff = false;
+
+    std::vector<ShopProduct*> Unbought();
+    // 1 coin, or 0.75 of the products' average cost rounded half to even.
+    static int GetLuckyCost(const std::vector<ShopProduct*>& available, bool coins);
+    // Restarts a counter whose lucky time lies far enough behind now.
+    void CheckLuckyTime(float now);
+    // Counts a lucky purchase and sets the earliest time of the next one.
+    void IncrementLuckyTime(bool coins, float now);
+    ShopProduct* Find(int id);
 
     REFLECT(ShopHolder, "Models.ShopHolder", PROPERTY(Account), PROPERTY(Character), PROPERTY(Products),
             FIELD(UpdateShopTime), FIELD(LuckyCrystalsCount), FIELD(LuckyCoinsCount), FIELD(LuckyCrystalsTime),

@@ -6,6 +6,8 @@
 #include "economy/models/property.h"
 #include "platform/reflect/reflect.h"
 
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -18,9 +20,48 @@ public:
     REFLECT(CharactersInventoryRequest, "Managers.Database+CharactersInventoryRequest", FIELD(data))
 };
 
+// An item as "item/update/" takes it: the stored fields, the three values
+// the enchant level and enhancements give, and the one-time key of a new
+// item's first insert.
+class ItemBody {
+public:
+    ItemBody() = default;
+    explicit ItemBody(const Models::Property& item)
+        : ID(item.ID),
+          Index(item.Index),
+          Slot(item.Slot),
+          Prototype(item.Prototype),
+          Amount(item.Amount),
+          Bonuses(item.Bonuses),
+          Shank(item.Shank),
+          Account(item.Account),
+          Character(item.Character),
+          EnhancedStrength(item.EnhancedStrength),
+          EnhancedIntelligence(item.EnhancedIntelligence),
+          EnhancedConstitution(item.EnhancedConstitution),
+          RequestIndex(item.RequestIndex),
+          Strength(item.Strength()),
+          Intelligence(item.Intelligence()),
+          Constitution(item.Constitution()),
+          StoreKey(item.ID > 0 ? std::string() : item.StoreKey) {}
+
+    std::int32_t ID = 0, Index = 0, Slot = 0, Prototype = 0, Amount = 0;
+    std::vector<std::int32_t> Bonuses;
+    std::int32_t Shank = 0, Account = 0;
+    std::optional<std::int32_t> Character;
+    std::int32_t EnhancedStrength = 0, EnhancedIntelligence = 0, EnhancedConstitution = 0, RequestIndex = 0;
+    std::int32_t Strength = 0, Intelligence = 0, Constitution = 0;
+    std::string StoreKey;
+
+    REFLECT(ItemBody, "Managers.Database+ItemBody", FIELD(ID), FIELD(Index), FIELD(Slot), FIELD(Prototype),
+            FIELD(Amount), FIELD(Bonuses), FIELD(Shank), FIELD(Account), FIELD(Character), FIELD(EnhancedStrength),
+            FIELD(EnhancedIntelligence), FIELD(EnhancedConstitution), FIELD(RequestIndex), FIELD(Strength),
+            FIELD(Intelligence), FIELD(Constitution), FIELD(StoreKey))
+};
+
 class UpdateItemRequest {
 public:
-    Models::Property Item;
+    ItemBody Item;
 
     REFLECT(UpdateItemRequest, "Managers.Database+UpdateItemRequest", FIELD(Item))
 };

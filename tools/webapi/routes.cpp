@@ -33,6 +33,30 @@ std::map<int, std::string> ClassKeys(const std::string& definitionsText) {
     return keys;
 }
 
+// Item type tiers and the compact set member of each equipment slot.
+std::pair<std::map<int, int>, std::map<int, std::string>> ItemData(const std::string& text) {
+    std::pair<std::map<int, int>, std::map<int, std::string>> data;
+    auto document = nlohmann::json::parse(text, nullptr, false);
+    if (document.is_discarded() || !document.is_object()) return data;
+    if (auto types = document.find("ItemTypes"); types != document.end() && types->is_array())
+        for (const auto& t : *types) {
+            auto id = Int32(t, "ID");
+            auto tier = Int32(t, "Tier");
+            if (id && tier) data.first[*id] = *tier;
+        }
+    static const std::map<std::string, std::string> Sets = {{"Right_Hand", "rightSet"}, {"Left_Hand", "leftSet"},
+                                                            {"Boots", "bootsSet"},      {"Legs", "pantsSet"},
+                                                            {"Chest", "bodySet"},       {"Gloves", "handsSet"}};
+    if (auto slots = document.find("Slots"); slots != document.end() && slots->is_array())
+        for (const auto& slot : *slots) {
+            auto id = Int32(slot, "ID");
+            auto capability = Text(slot, "Capability");
+            if (!id || !capability) continue;
+            if (auto set = Sets.find(*capability); set != Sets.end()) data.second[*id] = set->second;
+        }
+    return data;
+}
+
 }  // namespace
 
 // The game data and the paths that answer without the database.
@@ -43,6 +67,8 @@ void Server::AddDataRoutes() {
         std::stringstream text;
         text << in.rdbuf();
         store_->SetClassKeys(ClassKeys(text.str()));
+        auto [tiers, sets] = ItemData(text.str());
+        store_->SetItemData(std::move(tiers), std::move(sets));
     }
 
     AddRoute("definitions/all/", [definitionsPath](const Call&) {
@@ -269,7 +295,7 @@ void Server::AddRoutes() {
     AddItemRoutes();
     AddBattleRoutes();
     AddCurrencyRoutes();
-    AddEconomyRoutes(*this);
+    AddEconomyRoutes(*this, options_.dataFolder, options_.testSwitches);
     AddPvERoutes(*this);
     AddSessionRoutes(*this, options_.databaseEnv);
 }

@@ -311,7 +311,12 @@ bool Server::HandleControl(const httplib::Request& request, httplib::Response& r
     Json answer = Json::object();
     answer["error"] = "";
     int count = IntParam(request, "count", 1);
-    if (what == "fail") {
+    if (request.has_param("path")) switches_.Aim(request.get_param_value("path"), IntParam(request, "after", 0));
+    if (what == "aim") {
+        // Aimed above; nothing else to arm.
+    } else if (what == "lose") {
+        switches_.LoseNext(count);
+    } else if (what == "fail") {
         switches_.FailNext(count, IntParam(request, "status", 503));
     } else if (what == "empty") {
         switches_.EmptyNext(count);
@@ -389,7 +394,7 @@ void Server::Handle(const httplib::Request& request, httplib::Response& response
     RequestGate::RequestRead();
     if (HandleControl(request, response)) return;
     Record(request);
-    Shaping shaping = switches_.Next();
+    Shaping shaping = switches_.Next(request.path);
     if (shaping.delayMs > 0) std::this_thread::sleep_for(std::chrono::milliseconds(shaping.delayMs));
     if (shaping.hold) switches_.WaitForRelease(std::chrono::seconds(60));
 
@@ -417,7 +422,11 @@ void Server::Handle(const httplib::Request& request, httplib::Response& response
             if (shaping.error != ErrorKind::None) ApplyError(answer.body, shaping.error);
             body = answer.body.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
         }
-        if (shaping.nonJson) {
+        if (shaping.lose) {
+            response.status = 503;
+            body = "switched failure";
+            contentType = "text/plain";
+        } else if (shaping.nonJson) {
             body = "<html><body>502 Bad Gateway</body></html>";
             contentType = "text/html";
         }

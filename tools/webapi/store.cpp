@@ -24,6 +24,13 @@ const char* OwnTables[] = {
     "record MEDIUMTEXT NOT NULL) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4",
     "CREATE TABLE IF NOT EXISTS webapi_rating (character_id INT NOT NULL, rating VARCHAR(16) NOT NULL, "
     "amount INT NOT NULL DEFAULT 0, PRIMARY KEY (character_id, rating)) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4",
+    "CREATE TABLE IF NOT EXISTS webapi_itemkey (store_key VARCHAR(64) NOT NULL PRIMARY KEY, "
+    "item_id INT NOT NULL) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4",
+    "CREATE TABLE IF NOT EXISTS webapi_shop (character_id INT NOT NULL PRIMARY KEY, "
+    "reset_time BIGINT NOT NULL DEFAULT 0) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4",
+    "CREATE TABLE IF NOT EXISTS webapi_shopproduct (id INT NOT NULL AUTO_INCREMENT PRIMARY KEY, "
+    "character_id INT NOT NULL, product INT NOT NULL, rarity VARCHAR(16) NOT NULL DEFAULT '', amount INT NOT NULL, "
+    "cost INT NOT NULL, bought TINYINT NOT NULL DEFAULT 0, KEY (character_id)) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4",
     "CREATE TABLE IF NOT EXISTS webapi_pveprogress (character_id INT NOT NULL PRIMARY KEY, "
     "locations MEDIUMTEXT NOT NULL) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4",
 };
@@ -47,6 +54,8 @@ std::string Text(const Db::Row& row, std::string_view column) {
 struct Store::Impl {
     std::unique_ptr<Db::Connection> db;
     std::map<int, std::string> classKeys;
+    std::map<int, int> tiers;
+    std::map<int, std::string> slotSets;
     bool ready = false;
 
     bool Run(std::string_view sql, std::initializer_list<Db::Value> values, const Db::RowHandler& onRow = {},
@@ -163,6 +172,12 @@ bool Store::Connected() const { return impl_->ready; }
 void Store::SetClassKeys(std::map<int, std::string> keys) {
     std::lock_guard lock(mutex_);
     impl_->classKeys = std::move(keys);
+}
+
+void Store::SetItemData(std::map<int, int> tiers, std::map<int, std::string> slotSets) {
+    std::lock_guard lock(mutex_);
+    impl_->tiers = std::move(tiers);
+    impl_->slotSets = std::move(slotSets);
 }
 
 std::optional<Json> Store::AccountByNickname(const std::string& nickname, const std::string& facebookRefer) {
@@ -300,6 +315,17 @@ std::optional<Json> Store::CompactEquips(const std::vector<int>& ids) {
                                  map[std::to_string(id)] = std::move(c);
                              });
         if (!ok) return std::nullopt;
+        // A worn item's set byte is its type's Tier + 1, as equipping sets the slot.
+        ok = impl_->Run("SELECT slot, prototype_id FROM item_item WHERE character_id = ? AND slot > 0 ORDER BY id",
+                        {std::int64_t(id)}, [&](const Db::Row& row) {
+                            auto set = impl_->slotSets.find(static_cast<int>(Int(row, "slot")));
+                            auto tier = impl_->tiers.find(static_cast<int>(Int(row, "prototype_id")));
+                            auto entry = map.find(std::to_string(id));
+                            if (set == impl_->slotSets.end() || tier == impl_->tiers.end() || entry == map.end())
+                                return;
+                            (*entry)[set->second] = tier->second + 1;
+                        });
+        if (!ok) return std::nullopt;
     }
     return map;
 }
@@ -337,11 +363,13 @@ std::optional<Json> Store::UpsertItem(const nlohmann::json& item) {
     };
     const nlohmann::json* character = nullptr;
     const nlohmann::json* bonuses = nullptr;
+    std::string storeKey;
     for (auto it = item.begin(); it != item.end(); ++it) {
         std::string key = it.key();
         for (auto& c : key) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
         if (key == "character") character = &*it;
         if (key == "bonuses") bonuses = &*it;
+        if (key == "storekey" && it->is_string() && it->get<std::string>().size() <= 64) storeKey = it->get<std::string>();
     }
     Db::Value owner = character && character->is_number_integer() ? Db::Value(character->get<std::int64_t>())
                                                                   : Db::Value(nullptr);
@@ -350,6 +378,22 @@ std::optional<Json> Store::UpsertItem(const nlohmann::json& item) {
     bool exists = false;
     if (id > 0 && !impl_->Run("SELECT id FROM item_item WHERE id = ?", {id}, [&](const Db::Row&) { exists = true; }))
         return std::nullopt;
+    if (!exists && !storeKey.empty()) {
+        std::int64_t made = 0;
+        if (!impl_->Run("SELECT item_id FROM webapi_itemkey WHERE store_key = ?", {storeKey},
+                        [&](const Db::Row& row) { made = Int(row, "item_id"); }))
+            return std::nullopt;
+        if (made > 0) {
+            auto stored = impl_->ItemRows("id = ?", {made});
+            if (!stored) return std::nullopt;
+            if (!stored->empty()) return stored->front();
+            // The row was deleted since: its ID, and no new row.
+            Json gone = Json::object();
+            for (auto it = item.begin(); it != item.end(); ++it) gone[it.key()] = *it;
+            gone["ID"] = made;
+            return gone;
+        }
+    }
     std::initializer_list<Db::Value> common = {owner,
                                                 number("account"),
                                                 number("slot"),
@@ -378,6 +422,9 @@ std::optional<Json> Store::UpsertItem(const nlohmann::json& item) {
             return std::nullopt;
         }
         id = static_cast<std::int64_t>(r.LastInsertId);
+        if (!storeKey.empty() &&
+            !impl_->Run("INSERT INTO webapi_itemkey (store_key, item_id) VALUES (?, ?)", {storeKey, id}))
+            return std::nullopt;
     }
     if (bonuses && bonuses->is_array()) {
         if (!impl_->Run("DELETE FROM item_item_bonuses WHERE item_id = ?", {id})) return std::nullopt;
@@ -391,6 +438,63 @@ std::optional<Json> Store::UpsertItem(const nlohmann::json& item) {
     auto stored = impl_->ItemRows("id = ?", {id});
     if (!stored || stored->empty()) return std::nullopt;
     return stored->front();
+}
+
+std::optional<Json> Store::StoredShop(int characterId) {
+    std::lock_guard lock(mutex_);
+    std::optional<long long> reset;
+    if (!impl_->Run("SELECT reset_time FROM webapi_shop WHERE character_id = ?", {std::int64_t(characterId)},
+                    [&](const Db::Row& row) { reset = Int(row, "reset_time"); }))
+        return std::nullopt;
+    if (!reset) return Json(nullptr);
+    Json products = Json::array();
+    if (!impl_->Run("SELECT * FROM webapi_shopproduct WHERE character_id = ? ORDER BY id", {std::int64_t(characterId)},
+                    [&](const Db::Row& row) {
+                        products.push_back(Json{{"ID", Int(row, "id")},
+                                                {"Product", Int(row, "product")},
+                                                {"Rarity", Text(row, "rarity")},
+                                                {"Amount", Int(row, "amount")},
+                                                {"Cost", Int(row, "cost")},
+                                                {"Bought", Int(row, "bought") != 0}});
+                    }))
+        return std::nullopt;
+    return Json{{"owner", characterId}, {"products", std::move(products)}, {"resetTime", *reset}};
+}
+
+std::optional<Json> Store::ReplaceShop(int characterId, const std::vector<Json>& products, long long resetTime) {
+    {
+        std::lock_guard lock(mutex_);
+        const std::int64_t id = characterId;
+        if (!impl_->Run("DELETE FROM webapi_shopproduct WHERE character_id = ?", {id}) ||
+            !impl_->Run("REPLACE INTO webapi_shop (character_id, reset_time) VALUES (?, ?)",
+                        {id, std::int64_t(resetTime)}))
+            return std::nullopt;
+        for (const auto& p : products) {
+            const auto number = [&p](const char* name) -> std::int64_t {
+                auto it = p.find(name);
+                return it != p.end() && it->is_number_integer() ? it->get<std::int64_t>() : 0;
+            };
+            auto rarity = p.find("rarity");
+            std::string text = rarity != p.end() && rarity->is_string() ? rarity->get<std::string>() : "";
+            if (!impl_->Run("INSERT INTO webapi_shopproduct (character_id, product, rarity, amount, cost) "
+                            "VALUES (?, ?, ?, ?, ?)",
+                            {id, number("product"), text.substr(0, 16), number("amount"), number("cost")}))
+                return std::nullopt;
+        }
+    }
+    return StoredShop(characterId);
+}
+
+std::optional<bool> Store::BuyShopProduct(int productId) {
+    std::lock_guard lock(mutex_);
+    bool known = false;
+    if (!impl_->Run("SELECT id FROM webapi_shopproduct WHERE id = ?", {std::int64_t(productId)},
+                    [&](const Db::Row&) { known = true; }))
+        return std::nullopt;
+    if (!known) return false;
+    if (!impl_->Run("UPDATE webapi_shopproduct SET bought = 1 WHERE id = ?", {std::int64_t(productId)}))
+        return std::nullopt;
+    return true;
 }
 
 std::optional<Json> Store::Bots(int amount) {

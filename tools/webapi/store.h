@@ -32,6 +32,9 @@ public:
 
     // Class definition ID to class key, from the game data.
     void SetClassKeys(std::map<int, std::string> keys);
+    // From the game data: item type ID to Tier, slot ID to its compact set
+    // member ("rightSet" ...), for the compact equipment.
+    void SetItemData(std::map<int, int> tiers, std::map<int, std::string> slotSets);
 
     // An account record {id, name, facebookRefer, isStuff, characters}:
     // found by its external reference first, then by name; a new name
@@ -51,7 +54,17 @@ public:
     std::optional<Json> Items(int characterId);
     std::optional<Json> ItemsOf(const std::vector<int>& ids);
     // Inserts (id 0 or unknown) or updates an item; the stored item back.
+    // An insert carrying a store key the stand-in has seen answers the row
+    // that key made, so a repeated insert makes no second row.
     std::optional<Json> UpsertItem(const nlohmann::json& item);
+
+    // A character's shop {owner, products, resetTime}; null when it has none.
+    std::optional<Json> StoredShop(int characterId);
+    // Replaces the character's shop: products {product, rarity, amount,
+    // cost} get new IDs, none bought.
+    std::optional<Json> ReplaceShop(int characterId, const std::vector<Json>& products, long long resetTime);
+    // Marks a product bought; false for an unknown product.
+    std::optional<bool> BuyShopProduct(int productId);
 
     std::optional<Json> Bots(int amount);
     bool SaveBattle(int battleId, const std::string& record);

@@ -49,6 +49,25 @@ void Switches::HoldNext(int count) {
     holdNext_ = count;
 }
 
+void Switches::LoseNext(int count) {
+    std::lock_guard lock(mutex_);
+    loseNext_ = count;
+}
+
+namespace {
+std::string Trimmed(std::string path) {
+    path.erase(0, path.find_first_not_of('/'));
+    if (!path.empty() && path.back() != '/') path += '/';
+    return path;
+}
+}  // namespace
+
+void Switches::Aim(const std::string& path, int after) {
+    std::lock_guard lock(mutex_);
+    aimPath_ = Trimmed(path);
+    aimAfter_ = after < 0 ? 0 : after;
+}
+
 void Switches::SetDelay(int ms) {
     std::lock_guard lock(mutex_);
     delayMs_ = ms;
@@ -63,7 +82,9 @@ void Switches::Release() {
 void Switches::Reset() {
     {
         std::lock_guard lock(mutex_);
-        failNext_ = emptyNext_ = gzipNext_ = errorNext_ = nonJsonNext_ = holdNext_ = delayMs_ = 0;
+        failNext_ = emptyNext_ = gzipNext_ = errorNext_ = nonJsonNext_ = holdNext_ = loseNext_ = delayMs_ = 0;
+        aimAfter_ = 0;
+        aimPath_.clear();
         failStatus_ = 503;
         gzipAlways_ = false;
         errorKind_ = ErrorKind::None;
@@ -71,10 +92,21 @@ void Switches::Reset() {
     Release();
 }
 
-Shaping Switches::Next() {
+Shaping Switches::Next(const std::string& path) {
     std::lock_guard lock(mutex_);
     Shaping s;
     s.delayMs = delayMs_;
+    if (!aimPath_.empty()) {
+        if (Trimmed(path) != aimPath_) return s;
+        if (aimAfter_ > 0) {
+            --aimAfter_;
+            return s;
+        }
+    }
+    if (loseNext_ > 0) {
+        --loseNext_;
+        s.lose = true;
+    }
     if (holdNext_ > 0) {
         --holdNext_;
         s.hold = true;

@@ -22,6 +22,7 @@ struct Shaping {
     ErrorKind error = ErrorKind::None;
     bool nonJson = false;
     bool hold = false;
+    bool lose = false;  // run the route, then answer a failure
     int delayMs = 0;
 };
 
@@ -34,13 +35,18 @@ public:
     void ErrorNext(int count, ErrorKind kind);
     void NonJsonNext(int count);
     void HoldNext(int count);
+    // The route runs, then the answer is a failure: work done, answer lost.
+    void LoseNext(int count);
+    // From now on the armed switches shape only answers of this path, and
+    // only after the first `after` of them passed.
+    void Aim(const std::string& path, int after);
     void SetDelay(int ms);
     // Lets every held answer go.
     void Release();
     void Reset();
 
-    // Takes what applies to one answer, consuming the counters.
-    Shaping Next();
+    // Takes what applies to one answer of the path, consuming the counters.
+    Shaping Next(const std::string& path = {});
     // Blocks a held answer until Release (or the limit, so nothing hangs
     // for ever); true when released.
     bool WaitForRelease(std::chrono::milliseconds limit);
@@ -50,7 +56,8 @@ private:
     mutable std::mutex mutex_;
     std::condition_variable released_;
     int failNext_ = 0, failStatus_ = 503, emptyNext_ = 0, gzipNext_ = 0, errorNext_ = 0, nonJsonNext_ = 0,
-        holdNext_ = 0, delayMs_ = 0, held_ = 0;
+        holdNext_ = 0, loseNext_ = 0, delayMs_ = 0, held_ = 0, aimAfter_ = 0;
+    std::string aimPath_;
     bool gzipAlways_ = false;
     ErrorKind errorKind_ = ErrorKind::None;
     std::uint64_t releaseGeneration_ = 0;

@@ -1,6 +1,6 @@
 // The stand-in's shop and promotion paths, as the game calls them.
 
-#include "tests/support/webapi_stand_in.h"
+#include "tests/support/stand_in_routes_fixture.h"
 
 #include <httplib.h>
 #include <nlohmann/json.hpp>
@@ -8,36 +8,81 @@
 #include <gtest/gtest.h>
 
 #include <ctime>
+#include <fstream>
+#include <set>
 #include <string>
 
 namespace {
 
-TEST(EconomyRoutes, ShopAndOffersAreEmptyAndABodyWithoutIdIsRefused) {
-    WebApiStandIn api;
-    ASSERT_TRUE(api.Running());
-    httplib::Client client("127.0.0.1", api.Port());
-    auto post = [&](const std::string& path, const std::string& data) {
-        auto r = client.Post(path, httplib::Params{{"data", data}});
-        return r ? nlohmann::json::parse(r->body, nullptr, false) : nlohmann::json{{"transport", "failed"}};
-    };
+class EconomyRoutes : public StandInRoutesFixture {
+protected:
+    void SetUp() override {
+        DatabaseFixture::SetUp();
+        if (HasFatalFailure()) return;
+        PrepareFolder("economy-routes");
+        // Goods of the stand-in's own: more than a shop holds, one relic.
+        std::ofstream(folder_ / "data" / "webapi_goods.json") << R"({"lifetimeSeconds": 600, "goods": [
+            {"product": 43, "amount": 5, "cost": 15, "rarity": "common"},
+            {"product": 403, "amount": 1, "cost": 30, "rarity": "rare"},
+            {"product": 89, "amount": 500, "cost": 20, "rarity": "common"},
+            {"product": 91, "amount": 20, "cost": 15, "rarity": "rare"},
+            {"product": 404, "amount": 10, "cost": 100, "rarity": "rare"},
+            {"product": 405, "amount": 1, "cost": 25, "rarity": "legendary"},
+            {"product": 1104, "amount": 1, "cost": 150, "rarity": "relic"}]})";
+        StartStandIn();
+    }
+    static std::set<int> Ids(const nlohmann::json& shop) {
+        std::set<int> ids;
+        for (const auto& p : shop["data"]["products"]) ids.insert(p["ID"].get<int>());
+        return ids;
+    }
+};
 
-    auto shop = post("/charactershop/get/", R"({"ID":41})");
+TEST_F(EconomyRoutes, AShopIsDrawnOnceRedrawnOnRequestAndItsProductsBought) {
+    auto shop = Post("/charactershop/get/", R"({"ID":41})");
     EXPECT_EQ(shop["error"], "");
     EXPECT_EQ(shop["data"]["owner"], 41);
-    EXPECT_EQ(shop["data"]["products"], nlohmann::json::array());
-    EXPECT_GT(shop["data"]["resetTime"].get<long long>(), static_cast<long long>(std::time(nullptr)));
+    const auto& products = shop["data"]["products"];
+    ASSERT_TRUE(products.is_array());
+    EXPECT_GE(products.size(), 4u);
+    EXPECT_LE(products.size(), 6u);
+    for (const auto& p : products) {
+        EXPECT_GT(p["Cost"].get<int>(), 0);
+        EXPECT_FALSE(p["Bought"].get<bool>());
+    }
+    const long long now = std::time(nullptr);
+    EXPECT_GE(shop["data"]["resetTime"].get<long long>(), now + 590);
+    // Asked again: the same shop.
+    EXPECT_EQ(Post("/charactershop/get/", R"({"ID":41})")["data"], shop["data"]);
+    // A purchase marks its product; an unknown product is an error.
+    const int first = products[0]["ID"].get<int>();
+    EXPECT_EQ(Post("/charactershop/buy/", "{\"ID\":" + std::to_string(first) + "}")["error"], "");
+    EXPECT_TRUE(Post("/charactershop/get/", R"({"ID":41})")["data"]["products"][0]["Bought"].get<bool>());
+    EXPECT_NE(Post("/charactershop/buy/", R"({"ID":999999})")["error"], "");
+    // A redraw gives new product IDs.
+    auto redrawn = Post("/charactershop/update/", R"({"ID":41})");
+    EXPECT_EQ(redrawn["error"], "");
+    for (int id : Ids(redrawn)) EXPECT_FALSE(Ids(shop).count(id));
+    // The test path sets a shop as it stands.
+    auto set = Post("/stand-in/shop/", R"({"id":41,"resetTime":123,"products":[{"product":89,"amount":7,"cost":3}]})");
+    EXPECT_EQ(set["data"]["resetTime"], 123);
+    ASSERT_EQ(set["data"]["products"].size(), 1u);
+    EXPECT_EQ(set["data"]["products"][0]["Amount"], 7);
+}
 
-    auto offers = post("/promo/get/", R"({"id":41})");
+TEST_F(EconomyRoutes, OffersAreEmptyAndABodyWithoutIdIsRefused) {
+    auto offers = Post("/promo/get/", R"({"id":41})");
     EXPECT_EQ(offers["error"], "");
     EXPECT_EQ(offers["data"], nlohmann::json::array());
 
     struct Case {
         const char* path;
         const char* data;
-    } refused[] = {{"/charactershop/get/", R"({})"}, {"/charactershop/get/", R"({"id":"x"})"},
-                   {"/promo/get/", R"({"id":null})"}, {"/promo/get/", R"([])"}};
+    } refused[] = {{"/charactershop/get/", R"({})"},   {"/charactershop/get/", R"({"id":"x"})"},
+                   {"/charactershop/update/", R"({})"}, {"/charactershop/buy/", R"({"id":null})"},
+                   {"/promo/get/", R"({"id":null})"},   {"/promo/get/", R"([])"}};
     for (const auto& c : refused) {
-        auto answer = post(c.path, c.data);
+        auto answer = Post(c.path, c.data);
         ASSERT_TRUE(answer.is_object()) << c.path << " " << c.data;
         EXPECT_NE(answer.value("error", ""), "") << c.path << " " << c.data;
     }

@@ -1,0 +1,30 @@
+// The routines and setters of the item windows that the economy's events reach.
+
+#include "client/windows/blacksmith_window_controller.h"
+#include "client/windows/world_windows.h"
+#include "platform/routine/routines.h"
+
+#include <algorithm>
+
+namespace Windows {
+
+Task BlacksmithWindowController::ResetForge(int) {
+    ++resets;
+    lastResponce = 0;
+    lastItem = lastAmount = -1;
+    co_return;
+}
+
+Task SintezWindowController::Endo(std::shared_ptr<Models::Property> prop) {
+    made = std::move(prop);
+    co_return;
+}
+
+void ShopWindowController::SetProduct(int id, int item, int amount, int cost, bool bought, const std::string& rarity) {
+    auto found = std::find_if(products.begin(), products.end(), [id](const Product& p) { return p.ID == id; });
+    Product product{id, item, amount, cost, bought, rarity};
+    if (found != products.end()) *found = product;
+    else products.push_back(product);
+}
+
+}  // namespace Windows

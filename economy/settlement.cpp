@@ -1,0 +1,344 @@
+#include "economy/settlement.h"
+
+#include "core/app.h"
+#include "core/app_controller.h"
+#include "core/entities/character.h"
+#include "persistence/database.h"
+#include "platform/log/log.h"
+#include "platform/loop/engine.h"
+#include "platform/routine/routines.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <limits>
+
+namespace Models {
+
+namespace {
+
+bool Fits32(std::int64_t value) { return value >= 0 && value <= std::numeric_limits<std::int32_t>::max(); }
+
+double TimeLimit() {
+    if (AppController::Instance && AppController::Instance->Config.SettlementSeconds > 0)
+        return AppController::Instance->Config.SettlementSeconds;
+    return 30.0;
+}
+
+Task Deadline(std::weak_ptr<Settlement> weak, double seconds) {
+    co_await Seconds(seconds);
+    auto self = weak.lock();
+    if (self) self->Expire();
+}
+
+}  // namespace
+
+std::shared_ptr<Settlement> Settlement::Begin(std::string operation, std::shared_ptr<Entites::Character> character,
+                                              Holder holder) {
+    return std::shared_ptr<Settlement>(new Settlement(std::move(operation), std::move(character), std::move(holder)));
+}
+
+Settlement::Settlement(std::string operation, std::shared_ptr<Entites::Character> character, Holder holder)
+    : operation(std::move(operation)), character(std::move(character)), holder(std::move(holder)) {}
+
+Settlement::~Settlement() {
+    // An operation dropped while reserving gives everything back.
+    if (state == State::Reserving) Abandon();
+}
+
+bool Settlement::Pay(int gold, int crystals) {
+    if (state != State::Reserving || !character || gold < 0 || crystals < 0) return false;
+    if (!character->GoldFits(-(payGold + gold)) || !character->CrystalFits(-(payCrystal + crystals))) return false;
+    payGold += gold;
+    payCrystal += crystals;
+    character->HeldGold += gold;
+    character->HeldCrystal += crystals;
+    return true;
+}
+
+bool Settlement::Give(int gold, int crystals) {
+    if (state != State::Reserving || !character || gold < 0 || crystals < 0) return false;
+    if (!Fits32(std::int64_t{character->Gold.Value()} + giveGold + gold) ||
+        !Fits32(std::int64_t{character->Crystal.Value()} + giveCrystal + crystals))
+        return false;
+    giveGold += gold;
+    giveCrystal += crystals;
+    return true;
+}
+
+Settlement::Touched* Settlement::Find(const Item& item) {
+    for (auto& t : touched)
+        if (t.item == item) return &t;
+    return nullptr;
+}
+
+Settlement::Touched& Settlement::Touch(const Item& item) {
+    if (auto* t = Find(item)) return *t;
+    Touched t;
+    t.item = item;
+    t.before = *item;
+    ++item->Busy;
+    touched.push_back(std::move(t));
+    return touched.back();
+}
+
+bool Settlement::Take(const Item& item, int pieces) {
+    if (state != State::Reserving || !item || !holder || pieces <= 0) return false;
+    auto* mine = Find(item);
+    if (item->Busy > (mine ? 1 : 0)) return false;
+    if (std::find(holder->properties.begin(), holder->properties.end(), item) == holder->properties.end())
+        return false;
+    if (item->Amount < pieces) return false;
+    auto& t = Touch(item);
+    t.pieces -= pieces;
+    item->Amount -= pieces;
+    return true;
+}
+
+bool Settlement::Grant(int prototype, int amount, int shank, const std::vector<int>* overridedBonuses, bool addBonus,
+                       std::function<void(const Item&)> callback) {
+    if (state != State::Reserving || !holder || amount < 0) return false;
+    auto bag = PropertiesHolder::Stackable(prototype) ? holder->BagStack(prototype) : nullptr;
+    if (bag) {
+        auto* mine = Find(bag);
+        if (bag->Busy > (mine ? 1 : 0) || !Fits32(std::int64_t{bag->Amount} + amount)) return false;
+        auto& t = Touch(bag);
+        t.pieces += amount;
+        bag->Amount += amount;
+        if (callback) t.callback = std::move(callback);
+        return true;
+    }
+    auto item = holder->NewItem(prototype, amount, shank);
+    PropertiesHolder::MakeStoreKey(*item);
+    auto& t = Touch(item);
+    t.created = true;
+    if (overridedBonuses) {
+        t.overrides = *overridedBonuses;
+        t.useOverrides = true;
+    }
+    t.addBonus = addBonus;
+    t.callback = std::move(callback);
+    return true;
+}
+
+bool Settlement::Change(const Item& item, const std::function<void(Property&)>& change) {
+    if (state != State::Reserving || !item) return false;
+    auto* mine = Find(item);
+    if (item->Busy > (mine ? 1 : 0)) return false;
+    auto& t = Touch(item);
+    const int amount = item->Amount;
+    change(*item);
+    // Amount moves count as pieces, so an undo restores them relatively.
+    t.pieces += item->Amount - amount;
+    t.changed = true;
+    return true;
+}
+
+void Settlement::AddRecord(Record record) { records.push_back(std::move(record)); }
+void Settlement::OnSettled(std::function<void()> then) { settled.push_back(std::move(then)); }
+void Settlement::OnUndone(std::function<void()> then) { undone.push_back(std::move(then)); }
+
+void Settlement::Abandon() {
+    if (state == State::Reserving) {
+        Release();
+        for (auto& t : touched) {
+            if (t.created) {
+                if (holder)
+                    holder->properties.erase(std::remove(holder->properties.begin(), holder->properties.end(), t.item),
+                                             holder->properties.end());
+                continue;
+            }
+            t.item->Amount -= t.pieces;
+            if (t.changed) {
+                const int amount = t.item->Amount;
+                *t.item = t.before;
+                t.item->Amount = amount;
+            }
+        }
+        touched.clear();
+        state = State::Undone;
+        for (auto& f : undone)
+            if (f) f();
+        return;
+    }
+}
+
+void Settlement::Expire() { Undo("no answer in time"); }
+
+void Settlement::Release() {
+    if (character) {
+        character->HeldGold -= payGold;
+        character->HeldCrystal -= payCrystal;
+    }
+    payGold = payCrystal = 0;
+    for (auto& t : touched)
+        if (t.item && t.item->Busy > 0) --t.item->Busy;
+}
+
+void Settlement::Run() {
+    if (state != State::Reserving) return;
+    state = State::Storing;
+    auto self = shared_from_this();
+    // Emptied items are deleted at the end; everything else is stored now.
+    for (std::size_t i = 0; i < touched.size(); ++i)
+        if (touched[i].item->Amount > 0 || touched[i].created) ++pending;
+    if (pending == 0) {
+        NextRecord(0);
+        return;
+    }
+    AppController::Run(Deadline(self, TimeLimit()));
+    for (std::size_t i = 0; i < touched.size(); ++i)
+        if (touched[i].item->Amount > 0 || touched[i].created) StoreItem(i);
+}
+
+void Settlement::StoreItem(std::size_t index) {
+    auto* db = App::Manager<Managers::Database>();
+    if (!db) {
+        StepFailed("item/update/ (no storage)");
+        return;
+    }
+    // Each store keeps the operation alive until it answered, so an answer
+    // after an undo is still undone.
+    auto self = shared_from_this();
+    auto item = touched[index].item;
+    db->SetItem(
+        *item, [self, index](const Property& answer) { self->ItemStored(index, answer); },
+        [self, item](const std::string& reason) {
+            if (self->state == State::Storing)
+                self->StepFailed(fmt::format("item/update/ of item {} ({})", item->Prototype, reason));
+        });
+}
+
+void Settlement::ItemStored(std::size_t index, const Property& answer) {
+    auto& t = touched[index];
+    if (t.created && answer.ID > 0) t.item->ID = answer.ID;
+    if (state == State::Undone) {
+        // The answer came after the undo: undone in turn.
+        if (t.created) DeleteLateInsert(t.item);
+        else StoreBack(t.item);
+        return;
+    }
+    if (state != State::Storing || t.stored) return;
+    t.stored = true;
+    if (t.created && t.item->ID <= 0) {
+        StepFailed(fmt::format("item/update/ of item {} (no ID in the answer)", t.item->Prototype));
+        return;
+    }
+    if (--pending == 0) NextRecord(0);
+}
+
+void Settlement::NextRecord(std::size_t index) {
+    if (state != State::Storing) return;
+    if (index >= records.size()) {
+        Settle();
+        return;
+    }
+    auto self = shared_from_this();
+    records[index]([self, index] { self->NextRecord(index + 1); },
+                   [self](const std::string& reason) {
+                       if (self->state == State::Storing) self->StepFailed(reason);
+                   });
+}
+
+void Settlement::StepFailed(const std::string& step) { Undo(step); }
+
+void Settlement::Settle() {
+    auto self = shared_from_this();
+    const int gold = giveGold - payGold, crystal = giveCrystal - payCrystal;
+    Release();
+    state = State::Settled;
+    if (character) {
+        if (gold != 0) character->SettleGold(gold);
+        if (crystal != 0) character->SettleCrystal(crystal);
+    }
+    auto* db = App::Manager<Managers::Database>();
+    for (auto& t : touched) {
+        if (t.created) {
+            // Bonuses are rolled once the row exists, as a grant does.
+            if (holder) holder->RollBonuses(*t.item, t.useOverrides ? &t.overrides : nullptr, t.addBonus);
+            if (db && !t.item->Bonuses.empty()) db->SetItemBonuses(*t.item);
+        }
+        if (t.item->Amount <= 0 && !t.created) {
+            if (holder) {
+                holder->OnRemoveItem.Invoke(t.item);
+                holder->properties.erase(std::remove(holder->properties.begin(), holder->properties.end(), t.item),
+                                         holder->properties.end());
+            }
+            if (db && t.item->ID > 0) db->DeleteItem(t.item->ID);
+            continue;
+        }
+        if (holder) holder->OnChangeItem.Invoke(t.item);
+    }
+    for (auto& t : touched)
+        if (t.callback && t.item->Amount > 0) t.callback(t.item);
+    for (auto& f : settled)
+        if (f) f();
+}
+
+void Settlement::Undo(const std::string& step) {
+    if (state != State::Storing) return;
+    auto self = shared_from_this();
+    Release();
+    state = State::Undone;
+    Log::Error("Settlement {} of character {} undone: {} failed", operation, character ? character->ID : 0, step);
+    for (auto& t : touched) {
+        if (t.created) {
+            if (holder)
+                holder->properties.erase(std::remove(holder->properties.begin(), holder->properties.end(), t.item),
+                                         holder->properties.end());
+            // Without an ID the insert may have been made with its answer
+            // lost: asked again with the same key, the back end names it.
+            DeleteLateInsert(t.item);
+            continue;
+        }
+        t.item->Amount -= t.pieces;
+        if (t.changed) {
+            const int amount = t.item->Amount;
+            const int id = t.item->ID;
+            *t.item = t.before;
+            t.item->Amount = amount;
+            t.item->ID = id;
+        }
+        // The row may hold the new values: store the old ones back.
+        if (t.before.Amount > 0 || t.item->Amount > 0) StoreBack(t.item);
+        if (holder) holder->OnChangeItem.Invoke(t.item);
+    }
+    for (auto& f : undone)
+        if (f) f();
+}
+
+void Settlement::StoreBack(const Item& item) {
+    auto* db = App::Manager<Managers::Database>();
+    if (!db || item->ID <= 0) return;
+    const std::string what = operation;
+    const int owner = character ? character->ID : 0;
+    Property copy = *item;
+    db->SetItem(copy, {}, [what, owner, copy](const std::string& reason) {
+        Log::Error("Settlement {} of character {}: undo not stored ({}); repair item {} to prototype {} amount {} "
+                   "slot {} shank {}",
+                   what, owner, reason, copy.ID, copy.Prototype, copy.Amount, copy.Slot, copy.Shank);
+    });
+}
+
+void Settlement::DeleteLateInsert(const Item& item) {
+    auto* db = App::Manager<Managers::Database>();
+    if (!db) return;
+    if (item->ID > 0) {
+        db->DeleteItem(item->ID);
+        return;
+    }
+    const std::string what = operation;
+    const int owner = character ? character->ID : 0;
+    Property copy = *item;
+    db->SetItem(
+        copy,
+        [](const Property& answer) {
+            if (auto* d = App::Manager<Managers::Database>(); d && answer.ID > 0) d->DeleteItem(answer.ID);
+        },
+        [what, owner, copy](const std::string& reason) {
+            Log::Error("Settlement {} of character {}: undo not stored ({}); delete the item row of store key {} "
+                       "(prototype {} amount {})",
+                       what, owner, reason, copy.StoreKey, copy.Prototype, copy.Amount);
+        });
+}
+
+}  // namespace Models

@@ -1,0 +1,112 @@
+#pragma once
+// One economy operation settled all or nothing. The operation first checks,
+// then reserves in the same frame what it will take (a hold on the live
+// balances, the paying pieces of items, the thing it claims); then every
+// grant and change is stored through the web back end, and only when all of
+// them answered are the balances changed, emptied items deleted and the
+// events sent. A store that fails, or has not answered within the time
+// limit, undoes the whole operation.
+//
+//   auto op = Models::Settlement::Begin("BuyStuff", character, holder);
+//   if (!op->Pay(0, price) || !op->Grant(prototype, 1)) return op->Abandon();
+//   op->OnSettled([] { ... events ... });
+//   op->Run();
+
+#include "economy/models/properties_holder.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace Entites {
+class Character;
+}
+
+namespace Models {
+
+class Settlement : public std::enable_shared_from_this<Settlement> {
+public:
+    using Item = PropertiesHolder::Item;
+    using Holder = std::shared_ptr<PropertiesHolder>;
+    // A back-end record of the operation's own: call done or failed once.
+    using Record = std::function<void(std::function<void()> done, std::function<void(const std::string&)> failed)>;
+
+    static std::shared_ptr<Settlement> Begin(std::string operation, std::shared_ptr<Entites::Character> character,
+                                             Holder holder);
+
+    // Reserves gold and crystals to pay; false (nothing held) when the
+    // balance less its holds does not cover them.
+    bool Pay(int gold, int crystals);
+    // Gold and crystals paid in at the end; false when a balance would pass 32 bits.
+    bool Give(int gold, int crystals);
+    // Reserves pieces of an item; false when it has fewer free pieces or
+    // another operation is storing it. An item left with none is deleted
+    // once the operation settles.
+    bool Take(const Item& item, int pieces);
+    // An item grant as AddPropertys makes it; false without a holder or
+    // past 32 bits. The callback gets the item once the operation settled.
+    bool Grant(int prototype, int amount, int shank = 0, const std::vector<int>* overridedBonuses = nullptr,
+               bool addBonus = false, std::function<void(const Item&)> callback = {});
+    // Changes an item in place (enchant level, slot, amount); undone from
+    // the values it had before. False when another operation stores it.
+    bool Change(const Item& item, const std::function<void(Property&)>& change);
+    // A record stored after every item, last.
+    void AddRecord(Record record);
+    // Runs once the operation settled: statistics and events.
+    void OnSettled(std::function<void()> then);
+    // Runs when the operation was undone (a claimed notice given back, say).
+    void OnUndone(std::function<void()> then);
+
+    // Releases every reservation; nothing was stored.
+    void Abandon();
+    // Stores and then settles (at once when nothing needs storing).
+    void Run();
+    // The time limit ran out while storing: undone.
+    void Expire();
+
+    enum class State { Reserving, Storing, Settled, Undone };
+    State GetState() const { return state; }
+    const std::string& Operation() const { return operation; }
+
+    ~Settlement();
+
+private:
+    struct Touched {
+        Item item;
+        int pieces = 0;        // amount change (taken negative, grown positive)
+        Property before;       // for changes in place
+        bool changed = false;  // a change in place (the snapshot applies)
+        bool created = false;  // a new item
+        bool stored = false;   // its store answered
+        std::vector<int> overrides;
+        bool useOverrides = false;
+        bool addBonus = false;
+        std::function<void(const Item&)> callback;
+    };
+
+    Settlement(std::string operation, std::shared_ptr<Entites::Character> character, Holder holder);
+    Touched* Find(const Item& item);
+    Touched& Touch(const Item& item);
+    void StoreItem(std::size_t index);
+    void ItemStored(std::size_t index, const Property& answer);
+    void StepFailed(const std::string& step);
+    void NextRecord(std::size_t index);
+    void Settle();
+    void Undo(const std::string& step);
+    void Release();
+    void StoreBack(const Item& item);
+    void DeleteLateInsert(const Item& item);
+
+    std::string operation;
+    std::shared_ptr<Entites::Character> character;
+    Holder holder;
+    State state = State::Reserving;
+    int payGold = 0, payCrystal = 0, giveGold = 0, giveCrystal = 0;
+    std::vector<Touched> touched;
+    std::vector<Record> records;
+    std::vector<std::function<void()>> settled, undone;
+    std::size_t pending = 0;
+};
+
+}  // namespace Models

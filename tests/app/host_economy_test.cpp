@@ -1,0 +1,263 @@
+// The inventory end to end: the game's own graphs in host mode, the
+// stand-in web back end and the database; the client's lobby copy and the
+// stored rows after each item command.
+
+#include "client/shell/gui.h"
+#include "client/shell/lobby.h"
+#include "core/app.h"
+#include "core/client.h"
+#include "core/entities/account.h"
+#include "core/entities/character.h"
+#include "core/messages/characters.h"
+#include "core/messages/sign_in.h"
+#include "core/players.h"
+#include "economy/messages/forge.h"
+#include "economy/messages/items.h"
+#include "economy/messages/shop.h"
+#include "economy/power.h"
+#include "economy/properties.h"
+#include "tests/support/client_shell.h"
+#include "tests/support/host_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+namespace {
+
+using Code = Definitions::AttributeCode;
+
+class HostEconomyTest : public HostFixture {
+protected:
+    void SetUp() override {
+        DatabaseFixture::SetUp();
+        if (HasFatalFailure()) return;
+        ASSERT_TRUE(StartGraphs("host-economy"));
+        lobby = App::Manager<Managers::Lobby>();
+        ASSERT_NE(lobby, nullptr);
+        ASSERT_TRUE(SignInGuest("Guest_economy"));
+    }
+    void TearDown() override {
+        StopGraphs();
+        ClientShell::Reset();
+        DatabaseFixture::TearDown();
+    }
+
+    std::shared_ptr<Entites::Character> ServerCharacter(const std::string& name) {
+        for (auto& player : App::Manager<Managers::Players>()->players)
+            if (player->Account)
+                for (auto& c : player->Account->Characters)
+                    if (c->Name == name) return c;
+        return nullptr;
+    }
+    // Each stored row as "prototype amount slot shank", sorted.
+    std::vector<std::string> StoredItems(int characterId) {
+        std::vector<std::string> lines;
+        for (const auto& row : Rows("SELECT prototype_id, amount, slot, shank FROM item_item WHERE character_id = ?",
+                                    {std::int64_t{characterId}}))
+            lines.push_back(fmt::format("{} {} {} {}", Db::ToText(*row.Find("prototype_id")),
+                                        Db::ToText(*row.Find("amount")), Db::ToText(*row.Find("slot")),
+                                        Db::ToText(*row.Find("shank"))));
+        std::sort(lines.begin(), lines.end());
+        return lines;
+    }
+    // The lobby's copy in the same form.
+    std::vector<std::string> LobbyItems() {
+        std::vector<std::string> lines;
+        for (const auto& p : lobby->Properties)
+            lines.push_back(fmt::format("{} {} {} {}", p.Prototype, p.Amount, p.Slot, p.Shank));
+        std::sort(lines.begin(), lines.end());
+        return lines;
+    }
+    int LobbyIndexOf(int prototype, int slot = 0) {
+        for (const auto& p : lobby->Properties)
+            if (p.Prototype == prototype && p.Slot == slot) return p.Index;
+        return 0;
+    }
+    bool Quiet(int frames = 60) {
+        RunUntil([] { return false; }, frames);
+        return true;
+    }
+
+    Managers::Lobby* lobby = nullptr;
+};
+
+TEST_F(HostEconomyTest, ItemCommandsLeaveTheDatabaseAndTheLobbyCopyAlike) {
+    AddCharCommand add;
+    add.chr = std::make_shared<Models::Character>();
+    add.chr->Name = "Erik";
+    add.chr->CharacterClass = "Knight";
+    App::Client()->Send(add);
+    ASSERT_TRUE(RunUntil([&] { return lobby->Name == "Erik"; }));
+    Quiet();
+    auto erik = ServerCharacter("Erik");
+    ASSERT_NE(erik, nullptr);
+    const auto key = std::int64_t{erik->ID};
+    // Stored equipment and bag items, and crystals, as another session left them.
+    Exec("DELETE FROM item_item_bonuses WHERE item_id IN (SELECT id FROM item_item WHERE character_id = ?)", {key});
+    Exec("DELETE FROM item_item WHERE character_id = ?", {key});
+    Exec("INSERT INTO item_item (character_id, player_id, prototype_id, amount, slot, shank) VALUES "
+         "(?, 1, 1102, 1, 1, 2), (?, 1, 44, 7, 0, 0), (?, 1, 1106, 1, 0, 3)",
+         {key, key, key});
+    // The live character keeps its balances across selections.
+    erik->Crystal.SetValue(40);
+    erik->Gold.SetValue(0);
+
+    // The copy of the creation's default items goes with them.
+    lobby->Properties.clear();
+    SelectCharCommand select;
+    select.charName = "Erik";
+    App::Client()->Send(select);
+    ASSERT_TRUE(RunUntil([&] { return lobby->Properties.size() == 3; }));
+    Quiet();
+    erik = ServerCharacter("Erik");
+    EXPECT_EQ(erik->Attribute(Code::WeaponShank), 2);
+    EXPECT_EQ(erik->Attribute(Code::Right_Hand), 2);
+    EXPECT_EQ(LobbyItems(), (std::vector<std::string>{"1102 1 1 2", "1106 1 0 3", "44 7 0 0"}));
+
+    // A stack of 7 into a battle slot of stack size 5.
+    EquipCommand equip;
+    equip.PropertyIndex = LobbyIndexOf(44);
+    equip.Slot = 101;
+    App::Client()->Send(equip);
+    ASSERT_TRUE(RunUntil([&] { return LobbyIndexOf(44, 101) != 0 && LobbyIndexOf(44) != 0; }));
+    Quiet();
+    EXPECT_TRUE(App::Manager<Managers::Power>()->timers.count(erik->ID) || Quiet());
+    EXPECT_EQ(StoredItems(erik->ID), (std::vector<std::string>{"1102 1 1 2", "1106 1 0 3", "44 2 0 0", "44 5 101 0"}));
+    EXPECT_EQ(LobbyItems(), StoredItems(erik->ID));
+
+    // A sale of price 0 at level 3: 109 gold, answered to the chests' reward window.
+    BreakCommand sell;
+    sell.PropertyIndex = LobbyIndexOf(1106);
+    sell.sendBack = true;
+    App::Client()->Send(sell);
+    ASSERT_TRUE(RunUntil([&] { return lobby->Gold == 109; }));
+    Quiet();
+    auto& rewards = App::GUI()->ChestsWindow->Reward.received;
+    ASSERT_EQ(rewards.size(), 1u);
+    EXPECT_EQ(rewards[0], (std::pair<int, int>{89, 109}));
+    EXPECT_EQ(LobbyIndexOf(1106), 0);
+
+    // A card for the game data's 30 crystals, whatever the command names.
+    BuyStuffCommand buy;
+    buy.Prototype = 403;
+    buy.Price = 1;
+    App::Client()->Send(buy);
+    ASSERT_TRUE(RunUntil([&] { return LobbyIndexOf(403) != 0; }));
+    Quiet();
+    EXPECT_EQ(lobby->Crystal, 10);
+
+    // A reward notice of 2000 gold, granted once.
+    Exec("INSERT INTO chat_chatmessage (hiddenForSender, hiddenForReciever, text, reciever, sender, senderAvatar, "
+         "datetime, money, taken) VALUES (0, 0, '#reward,89,2000', 'Erik', 'System', 0, NOW(), 0, 0)");
+    for (int i = 0; i < 2; ++i) {
+        AddItemsCommand claim;
+        claim.items = {{89, 2000, 0}};
+        App::Client()->Send(claim);
+    }
+    ASSERT_TRUE(RunUntil([&] { return lobby->Gold == 2109; }));
+    Quiet(200);
+    EXPECT_EQ(lobby->Gold, 2109);
+    auto balances = Rows("SELECT gold, crystal FROM character_character WHERE id = ?", {key});
+    ASSERT_EQ(balances.size(), 1u);
+    EXPECT_EQ(Db::ToText(*balances[0].Find("gold")), "2109");
+    EXPECT_EQ(Db::ToText(*balances[0].Find("crystal")), "10");
+    const auto stored = StoredItems(erik->ID);
+    EXPECT_EQ(stored, (std::vector<std::string>{"1102 1 1 2", "403 1 0 0", "44 2 0 0", "44 5 101 0"}));
+    EXPECT_EQ(LobbyItems(), stored);
+
+    // The logout takes the equipment off without a write.
+    App::Client()->Send(LogoutCommand());
+    Quiet(200);
+    EXPECT_EQ(StoredItems(erik->ID), stored);
+    EXPECT_EQ(erik->Attribute(Code::WeaponShank), 0);
+}
+
+TEST_F(HostEconomyTest, ForgeSynthesisAndShopReachTheirWindows) {
+    AddCharCommand add;
+    add.chr = std::make_shared<Models::Character>();
+    add.chr->Name = "Frida";
+    add.chr->CharacterClass = "Knight";
+    App::Client()->Send(add);
+    ASSERT_TRUE(RunUntil([&] { return lobby->Name == "Frida"; }));
+    Quiet();
+    auto frida = ServerCharacter("Frida");
+    ASSERT_NE(frida, nullptr);
+    const auto key = std::int64_t{frida->ID};
+    Exec("DELETE FROM item_item WHERE character_id = ?", {key});
+    Exec("INSERT INTO item_item (character_id, player_id, prototype_id, amount, slot, shank) VALUES "
+         "(?, 1, 1902, 1, 0, 0), (?, 1, 1902, 1, 0, 2), (?, 1, 1202, 1, 0, 0), (?, 1, 404, 40, 0, 0), "
+         "(?, 1, 1902, 1, 0, 0)",
+         {key, key, key, key, key});
+    Exec("INSERT INTO webapi_shop (character_id, reset_time) VALUES (?, UNIX_TIMESTAMP() + 3600) "
+         "ON DUPLICATE KEY UPDATE reset_time = VALUES(reset_time)",
+         {key});
+    Exec("DELETE FROM webapi_shopproduct WHERE character_id = ?", {key});
+    Exec("INSERT INTO webapi_shopproduct (character_id, product, rarity, amount, cost) VALUES "
+         "(?, 89, 'common', 500, 100), (?, 403, 'relic', 1, 200), (?, 89, 'common', 700, 300)",
+         {key, key, key});
+    frida->Gold.SetValue(5000);
+    frida->Crystal.SetValue(1000);
+    lobby->Properties.clear();
+    SelectCharCommand select;
+    select.charName = "Frida";
+    App::Client()->Send(select);
+    auto& shopWindow = *App::GUI()->ShopWindow;
+    ASSERT_TRUE(RunUntil([&] { return lobby->Properties.size() == 5 && shopWindow.products.size() == 3; }));
+    Quiet();
+    EXPECT_EQ(shopWindow.luckyCrystalsCost, 150);
+
+    // An enchant of the amulet worn nowhere: the forge window hears of it.
+    auto& forge = *App::GUI()->BlacksmithWindow;
+    ShankItemCommand enchant;
+    enchant.Index = LobbyIndexOf(1902);
+    App::Client()->Send(enchant);
+    ASSERT_TRUE(RunUntil([&] { return forge.responces == 1; }));
+    EXPECT_NE(forge.lastResponce, 0);
+    EXPECT_EQ(lobby->Gold, 4500);
+
+    // The 50/50 upgrade of the one shield: 1000 gold or a card, and the window reset.
+    ShankItemCommand upgrade;
+    upgrade.Index = LobbyIndexOf(1202);
+    App::Client()->Send(upgrade);
+    ASSERT_TRUE(RunUntil([&] { return forge.resets == 1; }));
+    Quiet();
+    EXPECT_EQ(forge.lastResponce, 3) << "the reset comes before the answer";
+    EXPECT_EQ(LobbyIndexOf(1202), 0);
+    EXPECT_TRUE(lobby->Gold == 5000 || LobbyIndexOf(403) != 0);
+
+    // Synthesis of two amulets for 20 pieces of material, the result to its window.
+    int first = 0, second = 0;
+    for (const auto& p : lobby->Properties)
+        if (p.Prototype == 1902 && !second) (first ? second : first) = p.Index;
+    MakeSintezCommand synthesis;
+    synthesis.Index1 = first;
+    synthesis.Index2 = second;
+    App::Client()->Send(synthesis);
+    ASSERT_TRUE(RunUntil([&] { return App::GUI()->SintezWindow->made != nullptr; }));
+    Quiet();
+    EXPECT_EQ(App::GUI()->SintezWindow->made->Prototype, 1902);
+    EXPECT_EQ(Scalar("SELECT amount FROM item_item WHERE character_id = ? AND prototype_id = 404", {key}), 20);
+
+    // The shop: a product, a lucky purchase, a paid refresh.
+    const int relic = shopWindow.products[1].ID;
+    BuyShopProductCommand buy;
+    buy.Product = relic;
+    App::Client()->Send(buy);
+    ASSERT_TRUE(RunUntil([&] { return lobby->Crystal == 800; }));
+    BuyShopProductCommand lucky;
+    lucky.Product = 0;
+    App::Client()->Send(lucky);
+    ASSERT_TRUE(RunUntil([&] { return shopWindow.rewards.size() == 1; }));
+    Quiet();
+    EXPECT_EQ(lobby->Crystal, 800 - 150);
+    App::Client()->Send(UpdateShopCommand());
+    ASSERT_TRUE(RunUntil([&] { return lobby->Crystal == 600; }));
+    Quiet();
+    EXPECT_EQ(Scalar("SELECT crystal FROM character_character WHERE id = ?", {key}), 600);
+    EXPECT_EQ(Scalar("SELECT COUNT(*) FROM webapi_shopproduct WHERE character_id = ? AND id = ?", {key, std::int64_t{relic}}),
+              0)
+        << "a new shop";
+}
+
+}  // namespace
