@@ -164,4 +164,15 @@ TEST_F(ChainsTest, TheBeamBurnsOnceASecond) {
     }
 }
 
+// A beam of no length: the combat rules' spread guard deals the whole amount
+// in its first tick.
+TEST_F(ChainsTest, ABeamOfNoLengthDealsItsWholeAmountAtOnce) {
+    auto target = Fighter(2, 3, {{Code::Health, 1000}});
+    WatchRanged(target, "target");
+    Apply("DestructiveBeamEffect", target, author, 30, 0, 6.0f);
+    Running(target, "DestructiveBeamEffect")->FullDuration = 0;  // a usable's beam lives 5 s at least
+    Tick(10);
+    EXPECT_EQ(Seen("target hit"), (std::vector<std::string>{"4 target hit 30"}));
+}
+
 }  // namespace
