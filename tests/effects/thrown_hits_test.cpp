@@ -286,6 +286,25 @@ TEST_F(ThrownHitsTest, TheDoubleThrowsStrikeTwice) {
     }
 }
 
+// At 3.7 units the blades leave at 0.3 and 0.8 s, each flies 0.4 s, and the
+// hits come at 0.4 and 0.9 s: in the frames just past those times.
+TEST_F(ThrownHitsTest, TheDaggersAtThreePointSevenUnits) {
+    auto target = Aim(2, 3.7f);
+    Apply("EricThrowingDaggersEffect", target, author, 10, 0, 6.0f);
+    Tick(12);
+    std::vector<std::string> lines;
+    for (const auto& line : seen)
+        if (line.find("projectile") != std::string::npos || line.find("target hit") != std::string::npos)
+            lines.push_back(line);
+    EXPECT_EQ(lines, (std::vector<std::string>{
+                         fmt::format("4 author projectile 30 item 0 from 0.00,0.00 at {} by {} for 0.400", target->ID,
+                                     author->ID),
+                         "5 target hit 10",
+                         fmt::format("9 author projectile 31 item 0 from 0.00,0.00 at {} by {} for 0.400", target->ID,
+                                     author->ID),
+                         "10 target hit 10"}));
+}
+
 TEST_F(ThrownHitsTest, CoconutsAndTheHarpoon) {
     // At distance 0 the coconut leaves and hits in one frame, the throw first.
     auto target = Aim(2, 0);
