@@ -114,6 +114,34 @@ TEST_F(AimedShotsTest, ShotsThatEndWithTheirStrikeAndShotsThatLiveTheirDuration)
     }
 }
 
+TEST_F(AimedShotsTest, TheColoursComeFromTheStartTheArrivalFromTheTeamsThenAndTheFlightFromTheAimPoint) {
+    const struct {
+        const char* what;
+        std::uint8_t teamAtStart, teamAtArrival;
+        float walksTo;  // 0: stays
+        const char* projectile;
+        const char* outcome;
+    } cases[] = {
+        {"an ally that turns enemy", 1, 2, 0, "projectile 9", "26 target hit 10"},
+        {"an enemy that turns ally", 2, 1, 0, "projectile 5", "26 target heal 10"},
+        {"an enemy that walks away in flight", 2, 2, 30, "projectile 5", "26 target hit 10"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Reset();
+        auto target = Aim(c.teamAtStart);
+        target->SetCombatAttribute(CombatCode::Damage, 20);
+        Apply("SpearOfLightEffect", target, author, 10, 0, 6.0f);
+        Tick(24);
+        target->Team = c.teamAtArrival;
+        if (c.walksTo != 0) target->PosX = c.walksTo;
+        Tick(3);
+        EXPECT_EQ(Seen(c.projectile).size(), 1u);
+        EXPECT_EQ(Seen(" heal ").size() + Seen(" hit ").size(), 1u);
+        EXPECT_EQ(Seen(c.outcome).size(), 1u);
+    }
+}
+
 TEST_F(AimedShotsTest, AShotAimedAtItsAuthorHasNoFlight) {
     author->SetCombatAttribute(CombatCode::Damage, 30);
     Apply("SpearOfLightEffect", author, author, 10, 0, 6.0f);
