@@ -272,12 +272,18 @@ void Combat::DealDirectDamage(const UnitPtr& author, const UnitPtr& target, Dama
     if (callback) callback(result);
 }
 
-void Combat::DealMassDamage(const UnitPtr& author, const std::vector<UnitPtr>& targets, DamageSettings& settings,
+void Combat::DealMassDamage(const UnitPtr& author, const UnitHandles& targets, DamageSettings& settings,
                             const TargetCallback& targetCallback, const Callback& totalCallback) {
     settings.Value *= GetMeKoef(author);
-    OnDealMassDamage(author, targets, settings.DamageCode, settings.ElementCode);
+    std::vector<UnitPtr> present;
+    for (const auto& handle : targets)
+        if (auto unit = handle.lock()) present.push_back(std::move(unit));
+    OnDealMassDamage(author, present, settings.DamageCode, settings.ElementCode);
+    present.clear();
     std::int64_t total = 0;
-    for (const auto& target : targets) {
+    for (const auto& handle : targets) {
+        const auto target = handle.lock();
+        if (!target) continue;
         const std::int32_t r = DealDamage(author, target, settings);
         total += r;
         if (targetCallback) targetCallback(target, r);

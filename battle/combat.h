@@ -24,6 +24,7 @@ namespace Managers {
 class Combat : public IManager {
 public:
     using UnitPtr = std::shared_ptr<Entites::Unit>;
+    using UnitHandles = std::vector<std::weak_ptr<Entites::Unit>>;
     using Elements = std::vector<::Definitions::ElementCode>;
 
     class DamageSettings {
@@ -59,7 +60,8 @@ public:
 
     void DealDirectDamage(const UnitPtr& author, const UnitPtr& target, DamageSettings& settings,
                           const Callback& callback);
-    void DealMassDamage(const UnitPtr& author, const std::vector<UnitPtr>& targets, DamageSettings& settings,
+    // A victim gone by its turn (a callback may remove units) is skipped.
+    void DealMassDamage(const UnitPtr& author, const UnitHandles& targets, DamageSettings& settings,
                         const TargetCallback& targetCallback, const Callback& totalCallback);
     std::int32_t DealDamage(const UnitPtr& author, const UnitPtr& target, DamageSettings& settings);
     void DealDamageOfTime(const UnitPtr& author, const UnitPtr& target, DamageSettings& settings, float duration,

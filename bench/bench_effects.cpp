@@ -1,19 +1,22 @@
 // One server frame of the effect pipeline under load: 30,000 running
 // behaviours of the game's own families (passives, statuses, auras,
-// strikes, grips) ticked by the effect manager and 500 direct hits through
-// the combat rules, in battles of 100 units. The goal is under 5 ms per
-// frame in a Release build.
+// strikes, grips, shots, rains, bombardments, beams, the trophy's switch)
+// ticked by the effect manager and 500 hits through the combat rules, one in
+// 50 a mass hit over the area line, in battles of 100 units. The goal is
+// under 5 ms per frame in a Release build.
 
 #include "battle/combat.h"
 #include "battle/effects.h"
 #include "battle/entities/unit.h"
 #include "battle/models/battle.h"
+#include "persistence/definitions/battles.h"
 #include "core/managers_container.h"
 #include "platform/log/log.h"
 #include "platform/loop/engine.h"
 
 #include <benchmark/benchmark.h>
 
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
@@ -23,7 +26,10 @@ namespace {
 using UnitPtr = std::shared_ptr<Entites::Unit>;
 
 // The running mix: passives (one in forty an aura), long statuses and
-// modifiers, wind-ups still in the air and grips holding their targets.
+// modifiers, wind-ups still in the air, grips holding their targets, double
+// shots idling out their duration, rains falling once a second over the
+// area line, bombardments waiting to explode, beams burning, and trophies
+// switching at every change of the damage taken.
 struct Share {
     const char* uid;
     int percent;
@@ -33,7 +39,9 @@ constexpr Share Mix[] = {
     {"LifestealEffect", 10, true},     {"BrutalGripEffect", 10, true},      {"SteelWarriorEffect", 10, true},
     {"DecayMaskEffect", 9, true},      {"AuraPainEffect", 1, true},         {"BleedingEffect", 10, false},
     {"BurningEffect", 5, false},       {"IncreasePhysDamageEffect", 8, false}, {"IncreaseMagResistEffect", 7, false},
-    {"CrabHitEffect", 20, false},      {"EviscerationEffect", 10, false},
+    {"CrabHitEffect", 14, false},      {"EviscerationEffect", 8, false},    {"CorsairMacedonianShootEffect", 2, false},
+    {"FireRainEffect", 1, false},      {"CreatorBombardmentEffect", 1, false}, {"DestructiveBeamEffect", 2, false},
+    {"HarpoonTrophyEffect", 2, true},
 };
 
 void BM_EffectsFrame(benchmark::State& state) {
@@ -55,16 +63,22 @@ void BM_EffectsFrame(benchmark::State& state) {
     }
     Definitions::Monster mob;
     mob.ID = 1, mob.Strength = 20, mob.Constitution = 4000;
+    // The area line at x = 4 for team 1, at -4 for team 2.
+    Definitions::Battleconfig config;
+    config.ID = Definitions::Battleconfig::ThreeVsThree;
+    config.Point21.Coords = {6, 0}, config.Point22.Coords = {7, 2};
+    config.Point11.Coords = {-6, 0}, config.Point12.Coords = {-7, 2};
     std::vector<std::shared_ptr<Models::Battle>> battles;
     std::vector<UnitPtr> units;
     for (int i = 0; i < 1000; ++i) {
         if (i % 100 == 0) {
             battles.push_back(std::make_shared<Models::Battle>());
             battles.back()->Random().Seed(static_cast<std::uint64_t>(i));
+            battles.back()->Definition = &config;
         }
         auto unit = Entites::Unit::Create(static_cast<std::int16_t>(i + 1), mob, 0, 1.0f, 1.0f);
         unit->Team = static_cast<std::uint8_t>(1 + i % 2);
-        unit->PosX = static_cast<float>(i % 10);
+        unit->PosX = static_cast<float>(i % 10) * (unit->Team == 1 ? -1.0f : 1.0f);
         unit->Battle = battles.back();
         for (auto [code, value] : {std::pair{Definitions::AttributeCode::WeaponCritChance, 20},
                                    {Definitions::AttributeCode::BlockChance, 15},
@@ -106,7 +120,16 @@ void BM_EffectsFrame(benchmark::State& state) {
             next += 2;
             Managers::Combat::DamageSettings settings(10, Definitions::DamageCode::Physical, {},
                                                       Definitions::AttributeCode::Strength);
-            combat->DealDirectDamage(author, target, settings, nullptr);
+            if (h % 50 == 0) {
+                const auto battle = author->Battle.lock();
+                Managers::Combat::UnitHandles beyond;
+                for (const auto& handle : battle->Units)
+                    if (auto unit = handle.lock(); unit && unit->Team != author->Team && std::abs(unit->PosX) > 4)
+                        beyond.push_back(handle);
+                combat->DealMassDamage(author, beyond, settings, nullptr, nullptr);
+            } else {
+                combat->DealDirectDamage(author, target, settings, nullptr);
+            }
         }
         for (auto& unit : units) unit->SetCombatAttribute(Definitions::CombatAttributeCode::Damage, 0);
     }

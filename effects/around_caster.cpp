@@ -28,7 +28,7 @@ std::vector<AroundCaster::UnitPtr> AroundCaster::Around(const Unit& caster,
 
 void AroundCaster::Blast(const UnitPtr& author, const std::vector<UnitPtr>& victims) {
     auto settings = SettingsOf(*Model, Model->Value);
-    if (auto* combat = Rules()) combat->DealMassDamage(author, victims, settings, nullptr, nullptr);
+    if (auto* combat = Rules()) combat->DealMassDamage(author, Handles(victims), settings, nullptr, nullptr);
 }
 
 // ---- the spin ----

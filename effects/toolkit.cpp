@@ -6,7 +6,9 @@
 #include "core/app.h"
 #include "core/app_controller.h"
 #include "core/numeric.h"
+#include "persistence/definitions/battles.h"
 #include "persistence/definitions/definitions_holder.h"
+#include "platform/log/log.h"
 #include "platform/loop/engine.h"
 #include "platform/routine/task.h"
 
@@ -123,6 +125,102 @@ std::vector<UnitPtr> UnitsInBox(const Entites::Unit& of, float x, float y, float
         found.push_back(std::move(unit));
     }
     return found;
+}
+
+UnitHandles Handles(const std::vector<UnitPtr>& units) { return UnitHandles(units.begin(), units.end()); }
+
+UnitHandles UnitsWhere(const Entites::Unit& of, const std::function<bool(const Entites::Unit&)>& keep) {
+    UnitHandles found;
+    const auto battle = of.Battle.lock();
+    if (!battle) return found;
+    for (const auto& handle : battle->Units) {
+        const auto unit = handle.lock();
+        if (unit && (!keep || keep(*unit))) found.push_back(handle);
+    }
+    return found;
+}
+
+EnemySpawnPoints EnemySpawnPoints::Of(const Entites::Unit& author) {
+    EnemySpawnPoints points;
+    const auto battle = author.Battle.lock();
+    const Definitions::Battleconfig* config = battle ? battle->Definition : nullptr;
+    if (!config) {
+        Log::Warning("Area line: battle {} has no configuration, nobody is in the area", battle ? battle->ID : 0);
+        return points;
+    }
+    const bool first = author.Team == 1;
+    const auto& p1 = first ? config->Point21 : config->Point11;
+    const auto& p2 = first ? config->Point22 : config->Point12;
+    if (p1.Coords.size() < 2 || p2.Coords.size() < 2) {
+        Log::Warning("Area line: Battleconfig {} has an enemy spawn point without x and y, nobody is in the area",
+                     config->ID);
+        return points;
+    }
+    points.point1[0] = p1.Coords[0], points.point1[1] = p1.Coords[1];
+    points.point2[0] = p2.Coords[0], points.point2[1] = p2.Coords[1];
+    points.found = true;
+    return points;
+}
+
+bool EnemySpawnPoints::Beyond(const Entites::Unit& unit, std::uint8_t team) const {
+    if (!found || unit.Team == team) return false;
+    const float line = Line();
+    return line > 0 ? unit.PosX > line : unit.PosX < line;
+}
+
+void EnemySpawnPoints::Turn(Entites::Unit& author) const {
+    if (found) author.SetFlip(point2[0] < author.DefaultPosX);
+}
+
+namespace {
+
+struct RecordSwitch {
+    std::weak_ptr<Entites::Unit> unit;
+    std::weak_ptr<Models::Attribute> health;
+    std::weak_ptr<Models::CombatAttribute> damage;
+    float limit = 0;
+    bool active = false;
+    std::function<void(Entites::Unit&, bool)> toggle;
+
+    void Run() {
+        const auto owner = unit.lock();
+        const auto h = health.lock();
+        const auto d = damage.lock();
+        if (!owner || !d) return;
+        const float share = limit * static_cast<float>(h ? h->Value.Value() : 0);
+        const auto taken = static_cast<float>(d->Value.Value());
+        if (share < taken && !active) {
+            active = true;
+            toggle(*owner, true);
+        }
+        if (share > taken && active) {
+            active = false;
+            toggle(*owner, false);
+        }
+    }
+};
+
+template <class List, class Code>
+auto FirstOf(const List& list, Code code) -> typename List::value_type {
+    for (const auto& entry : list)
+        if (entry && entry->Code == code) return entry;
+    return nullptr;
+}
+
+}  // namespace
+
+void DamageRecordSwitch(Entites::Unit& unit, float limit, std::function<void(Entites::Unit&, bool on)> toggle) {
+    using C = Definitions::CombatAttributeCode;
+    if (!FirstOf(unit.CombatAttributes, C::Damage)) unit.SetCombatAttribute(C::Damage, 0);
+    auto state = std::make_shared<RecordSwitch>();
+    state->unit = unit.shared_from_this();
+    state->health = FirstOf(unit.Attributes, Definitions::AttributeCode::Health);
+    const auto damage = FirstOf(unit.CombatAttributes, C::Damage);
+    state->damage = damage;
+    state->limit = limit;
+    state->toggle = std::move(toggle);
+    damage->Value.OnChange.Add([state](const std::int32_t&) { state->Run(); });
+    state->Run();
 }
 
 void DarknessBleed(const UnitPtr& author, const UnitPtr& target) {

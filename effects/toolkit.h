@@ -88,6 +88,36 @@ Managers::Combat::DamageSettings SettingsOf(const Models::Effect& model, std::in
 std::vector<UnitPtr> UnitsInBox(const Entites::Unit& of, float x, float y, float dx, float dy,
                                 const std::function<bool(const Entites::Unit&)>& keep = nullptr);
 
+// Weak handles of units, as the mass hit takes them.
+using UnitHandles = Managers::Combat::UnitHandles;
+UnitHandles Handles(const std::vector<UnitPtr>& units);
+// The units of the unit's battle that keep holds for, in list order.
+UnitHandles UnitsWhere(const Entites::Unit& of, const std::function<bool(const Entites::Unit&)>& keep);
+
+// The enemy team's first and second spawn points in the configuration of
+// the author's battle (Point21 and Point22 for team 1, else Point11 and
+// Point12), and the area line 2 units nearer to x = 0 than the first.
+struct EnemySpawnPoints {
+    float point1[2] = {0, 0}, point2[2] = {0, 0};
+    bool found = false;
+
+    // Without a configuration, or with a point lacking x or y, nothing is
+    // found and one warning names the configuration row.
+    static EnemySpawnPoints Of(const Entites::Unit& author);
+
+    float Line() const { return point1[0] > 0 ? point1[0] - 2.0f : point1[0] + 2.0f; }
+    // An enemy of team beyond the line; nobody when nothing was found.
+    bool Beyond(const Entites::Unit& unit, std::uint8_t team) const;
+    // Facing left exactly when the second point lies left of the default place.
+    void Turn(Entites::Unit& author) const;
+};
+
+// The damage-record switch: on once limit × Health < Damage taken, off once
+// limit × Health > Damage, compared in floats at every change of the damage
+// taken (and once at once). The subscription stays with the unit and holds
+// only shared state and weak handles.
+void DamageRecordSwitch(Entites::Unit& unit, float limit, std::function<void(Entites::Unit&, bool on)> toggle);
+
 // The darkness weapon's bleeding after a strike: a draw of 1..99 below the
 // author's chance applies "BleedingEffect" of its value and duration.
 void DarknessBleed(const UnitPtr& author, const UnitPtr& target);

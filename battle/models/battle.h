@@ -13,6 +13,7 @@ namespace Entites {
 class Unit;
 }
 namespace Definitions {
+class Battleconfig;
 class RoomObject;
 }
 
@@ -27,6 +28,10 @@ public:
     bool InDialog = false;  // a battle dialogue is running
     // The units manager owns the units.
     std::vector<std::weak_ptr<Entites::Unit>> Units;
+
+    // The configuration the room was made from (pending: set by the battle
+    // rooms); null in a battle made without one.
+    const Definitions::Battleconfig* Definition = nullptr;
 
     // The room's interactive object, as far as the use gate reads it
     // (pending: the object itself comes with the PvE rooms).

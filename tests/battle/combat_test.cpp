@@ -41,6 +41,7 @@ public:
         combat->DealDirectDamage(author, target, settings, [&](std::int32_t r) { result = r; });
         return result;
     }
+    void Remove(std::int16_t id) { units->RemoveUnit(id); }
     std::vector<std::string> shown;
 };
 
@@ -156,7 +157,7 @@ TEST_F(CombatTest, CombatCases) {
         {"a mass hit of 10 and -1 totals 9",
          [](CombatTest& t) {
              auto a = t.Fighter(1);
-             std::vector<UnitPtr> targets{t.Fighter(2), t.Fighter(2, 0, {{Code::PhysicalDodge, 101}})};
+             Managers::Combat::UnitHandles targets{t.Fighter(2), t.Fighter(2, 0, {{Code::PhysicalDodge, 101}})};
              Settings s(10, D::Physical, {}, Code::None);
              std::vector<std::int32_t> each;
              std::int32_t total = -100;
@@ -167,6 +168,28 @@ TEST_F(CombatTest, CombatCases) {
              return total;
          },
          9},
+        {"a mass victim removed by an earlier victim's callback is skipped",
+         [](CombatTest& t) {
+             auto a = t.Fighter(1);
+             auto first = t.Fighter(2), removed = t.Fighter(2), last = t.Fighter(2);
+             const std::int16_t removedId = removed->ID;
+             Managers::Combat::UnitHandles targets{first, removed, last};
+             removed.reset();
+             Settings s(10, D::Physical, {}, Code::None);
+             std::vector<std::int32_t> each;
+             std::int32_t total = -100;
+             t.combat->DealMassDamage(
+                 a, targets, s,
+                 [&](const UnitPtr&, std::int32_t r) {
+                     each.push_back(r);
+                     t.Remove(removedId);
+                 },
+                 [&](std::int32_t r) { total = r; });
+             EXPECT_EQ(each, (std::vector<std::int32_t>{10, 10})) << "the removed one neither struck nor called";
+             EXPECT_EQ(last->CombatAttribute(CombatCode::Damage), 10);
+             return total;
+         },
+         20},
         {"front block against the opposite facing deals 1 and gives -1",
          [](CombatTest& t) {
              auto a = t.Fighter(1);

@@ -13,6 +13,7 @@
 #include "core/app.h"
 #include "core/managers_container.h"
 #include "effects/registry.h"
+#include "persistence/definitions/battles.h"
 #include "pve/pve.h"
 #include "tests/persistence/definitions/sample.h"
 #include "tests/support/battle_units.h"
@@ -77,6 +78,9 @@ protected:
         auto room = std::make_shared<Models::Battle>();
         room->Random().Seed(seed);
         room->State(Models::Battle::BattleState::Active);
+        // The area lines read the enemy spawn points; no room object, so the
+        // ballista has nothing to shoot from.
+        room->Definition = document->Battleconfig.Get(Definitions::Battleconfig::ThreeVsThree);
         std::vector<std::weak_ptr<Entites::Unit>> fighters;
         std::string events;
         for (int i = 0; i < 6; ++i) {
@@ -180,7 +184,7 @@ TEST_F(EffectMatrixTest, EveryRegisteredBehaviourOfTheSampleKeepsItsBattleSoundA
             EXPECT_EQ(Battle(row.UID, seed), first) << "seed " << seed << " replays";
         }
     }
-    EXPECT_GE(tried, 108) << "the statuses, passives, close-range strikes and melee hits";
+    EXPECT_GE(tried, 158) << "the ranged and area hits, statuses, passives, close-range strikes and melee hits";
 }
 
 }  // namespace

@@ -115,4 +115,76 @@ TEST(EffectSampleData, EveryStatusPassiveAndCloseRangeBehaviourHasACarrierThatAc
     }
 }
 
+// The ranged and area behaviours' carriers: rains, grenades and beams last
+// about 5 s, shots, throws and bombs that stun, freeze, bleed or burn 3 to
+// 6 s, the ballista winds up, every amount is above 0; the thrown
+// consumables show their own item.
+TEST(EffectSampleData, EveryRangedAndAreaBehaviourHasACarrierThatActs) {
+    const auto document = SampleDocument::Holder();
+    ASSERT_TRUE(document);
+    enum Kind { Lasting, Status, Hit, Wound };
+    const struct {
+        const char* uid;
+        Kind kind;
+    } cases[] = {
+        {"SpearOfLightEffect", Hit}, {"LucasSpearOfLightEffect", Hit}, {"SpearWrathEffect", Hit},
+        {"SpearOfDarknessEffect", Status}, {"IceShotEffect", Status}, {"SimetraIceBowShotEffect", Status},
+        {"SimetraBowShotEffect", Hit}, {"ArcherSkeletonShotEffect", Hit}, {"CorsairMacedonianShootEffect", Hit},
+        {"BallistaEffect", Hit}, {"LightTwisterEffect", Status}, {"MonsterLightTwisterEffect", Status},
+        {"BansheeHitEffect", Hit}, {"BatArrowDarknessEffect", Hit}, {"SurikenEffect", Hit},
+        {"ThrowBoomerangEffect", Hit}, {"ThrowItemEffect", Hit}, {"CheapShotEffect", Status},
+        {"FireBatSpittleEffect", Wound}, {"JungleMotherFireBreathEffect", Wound}, {"EricThrowingDaggersEffect", Hit},
+        {"RobotSawShotEffect", Hit}, {"ThrowCoconutEffect", Hit}, {"ThrowIceCoconutEffect", Status},
+        {"ThrowHarpoonEffect", Hit}, {"HarpoonTrophyEffect", Hit}, {"AreaBleedingEffect", Wound},
+        {"AreaBurningEffect", Wound}, {"AreaFreezingEffect", Status}, {"MonsterAreaBleedingEffect", Wound},
+        {"MonsterAreaBurningEffect", Wound}, {"MonsterAreaFreezingEffect", Status}, {"RainOfArrowsEffect", Hit},
+        {"SeaArrowSkyEffect", Hit}, {"RiftOfLightEffect", Hit}, {"StunningBlacksmithEffect", Status},
+        {"StunningRiftEffect", Status}, {"FireRainEffect", Lasting}, {"FireBatRainEffect", Lasting},
+        {"SeaAngerEffect", Lasting}, {"ThrowGrenadeEffect", Lasting}, {"CreatorBombardmentEffect", Lasting},
+        {"SeaOfSwordsEffect", Hit}, {"WarriorSkeletonSeaSwordsEffect", Hit}, {"JungleMotherEarthquakeEffect", Status},
+        {"MassCurseEffect", Hit}, {"AuraOfCurseEffect", Hit}, {"ChainsOfPainEffect", Hit},
+        {"ChainsOfPainWarlockEffect", Lasting}, {"DestructiveBeamEffect", Lasting},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.uid);
+        const auto* effect = document->EffectByUID(c.uid);
+        ASSERT_NE(effect, nullptr);
+        ASSERT_NE(Controllers::Effects::Create(c.uid), nullptr);
+        Definitions::LevelValues values;
+        bool found = false;
+        for (const auto& skill : document->Skills)
+            if (skill.Effect == effect->ID) found = true, values = document->SkillValues(skill, 1);
+        for (const auto& skill : document->MapMonsterSkills)
+            if (skill.Effect == effect->ID) found = true, values = document->MonsterSkillValues(skill, 1);
+        ASSERT_TRUE(found) << "a skill or monster skill carries it";
+        EXPECT_GT(values.Value, 0);
+        switch (c.kind) {
+            case Lasting:
+                EXPECT_NEAR(values.Duration, 5.0f, 0.5f);
+                break;
+            case Status:
+                EXPECT_GE(values.Duration, 3.0f);
+                EXPECT_LE(values.Duration, 6.0f);
+                break;
+            case Wound:  // a bleeding or burning shorter than 5 s would end at once
+                EXPECT_GE(values.Duration, 5.0f);
+                EXPECT_LE(values.Duration, 6.0f);
+                break;
+            case Hit: break;
+        }
+        if (c.uid == std::string("BallistaEffect")) {
+            EXPECT_GT(values.CastTime, 0.0f);
+        }
+    }
+    EXPECT_EQ(document->EffectByUID("SpearOfDarknessEffect")->ID, 90);
+    for (const char* uid : {"AreaBleedingEffect", "AreaBurningEffect", "ThrowCoconutEffect", "ThrowItemEffect"}) {
+        const int effect = document->EffectByUID(uid)->ID;
+        const auto* item = document->ItemTypes.Find([&](const auto& type) {
+            const auto* skill = type.Skill ? document->Skills.Get(type.Skill) : nullptr;
+            return skill && skill->Effect == effect && type.SkillLevel > 0;
+        });
+        EXPECT_NE(item, nullptr) << uid << " is thrown from a consumable";
+    }
+}
+
 }  // namespace
