@@ -20,6 +20,8 @@ void CharacterSessionFixture::SetUp() {
     connection = connections.back();
     account = owner;
     App::Manager<Managers::Players>()->players.push_back(std::make_shared<Entites::Player>(connection, account));
+    // The session skips the sign-in, so the connection is marked as the sign-in would.
+    connection->MarkSignedIn();
 }
 
 void CharacterSessionFixture::TearDown() {
