@@ -29,7 +29,15 @@
 #include "tests/support/battle_units.h"
 #include "tests/support/client_shell.h"
 #include "tests/support/engine_fixture.h"
+#include "tests/platform/nrbf/mono_peer.h"
 #include "tests/support/sample_document.h"
+
+#include "core/serialize_provider.h"
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
 
 #include <gtest/gtest.h>
 
@@ -642,4 +650,55 @@ TEST_F(BattleEventsClientTest, ADamageBoxIsDrawnOnlyForAUnitWithAVisual) {
     // No template, nothing drawn.
     ShowDmgAreaEvent(7, true, 4, 0, 0, 1, 1).Execute();
     EXPECT_TRUE(spawned().empty());
+}
+
+// The framework runs no constructor when it reads, so a fresh event's
+// defaults must be in its bytes both ways: the configuration name and
+// background empty, no background entry, and no list of effects.
+TEST(BattleEvent, FreshDefaultsTravelBothWaysWithTheFramework) {
+    namespace fs = std::filesystem;
+    const fs::path dir = fs::temp_directory_path() / fmt::format("fresh_battle_event_{}", getpid());
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    std::ofstream(dir / "Fresh.cs") << R"cs(
+using System;
+using System.Collections.Generic;
+using System.IO;
+using System.Runtime.Serialization.Formatters.Binary;
+[Serializable] public class BattleEvent {
+    public bool over; public int Time { get; set; } public bool BattleWithStaff { get; set; } public bool PvE { get; set; }
+    public int CurrentLevel; public int CurrentRoom; public List<int> Effects; public string Name = "";
+    public string background = ""; public int bgNum = -1;
+}
+public static class Fresh {
+    public static void Main(string[] args) {
+        var f = new BinaryFormatter();
+        using (var s = File.Create(args[0] + "/theirs.bin")) f.Serialize(s, new BattleEvent());
+        using (var s = File.OpenRead(args[0] + "/ours.bin")) {
+            var e = (BattleEvent)f.Deserialize(s);
+            Console.WriteLine("bgNum=" + e.bgNum + " name=[" + e.Name + "] bg=[" + e.background + "] effects=" +
+                              (e.Effects == null ? "null" : e.Effects.Count.ToString()));
+        }
+    }
+}
+)cs";
+    SerializeProviderBinaryFormatter provider;
+    MonoPeer::WriteBytes(dir / "ours.bin", provider.Serialize(BattleEvent()));
+    std::string output;
+    const std::string exe = (dir / "Game.exe").string();
+    ASSERT_EQ(MonoPeer::Shell("mcs -nologo -warn:0 -out:" + MonoPeer::Quote(exe) + " " +
+                                  MonoPeer::Quote((dir / "Fresh.cs").string()),
+                              output),
+              0)
+        << output;
+    ASSERT_EQ(MonoPeer::Run(exe, MonoPeer::Quote(dir.string()), output), 0) << output;
+    EXPECT_NE(output.find("bgNum=-1 name=[] bg=[] effects=0\n"), std::string::npos) << output;
+    const auto theirs = provider.DeserializeAs<BattleEvent>(MonoPeer::ReadBytes(dir / "theirs.bin"));
+    ASSERT_TRUE(theirs);
+    EXPECT_EQ(theirs->bgNum, -1);
+    EXPECT_EQ(theirs->Name, "");
+    EXPECT_EQ(theirs->background, "");
+    EXPECT_TRUE(theirs->Effects.empty());
+    EXPECT_FALSE(theirs->over);
+    fs::remove_all(dir);
 }
