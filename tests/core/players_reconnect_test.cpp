@@ -13,6 +13,7 @@
 #include "core/messages/characters.h"
 #include "core/messages/sign_in.h"
 #include "core/players.h"
+#include "economy/models/properties_holder.h"
 #include "economy/properties.h"
 #include "economy/shop.h"
 #include "economy/statistics.h"
@@ -380,4 +381,45 @@ TEST_F(PlayersReconnectTest, AReconnectFromAnotherScreenEndsTheDuelLobbySeat) {
     EXPECT_EQ(lobbies->FinalChecks[0].first, lobby);
     EXPECT_EQ(lobbies->FinalChecks[0].second, 1);
     EXPECT_FALSE(lobbies->playerMapLobbys.contains(hero->ID));
+}
+
+TEST_F(PlayersReconnectTest, TheHoldersComeBackAndTheEquipmentIsAnnouncedForTheCurrentCharacter) {
+    auto* statistics = App::Manager<Managers::Statistics>();
+    statistics->holders[{account->ID, hero->ID}] = {};
+    if (!App::Manager<Managers::Properties>())
+        ManagersContainer::RegisterManager(std::make_unique<Managers::Properties>());
+    auto* properties = App::Manager<Managers::Properties>();
+    auto other = AddCharacter("Other");
+    auto own = std::make_shared<Models::PropertiesHolder>(account->ID, hero->ID);
+    auto theirs = std::make_shared<Models::PropertiesHolder>(account->ID, other->ID);
+    for (const auto& holder : {own, theirs}) {
+        auto equipped = std::make_shared<Models::Property>();
+        equipped->Slot = 2;
+        auto bag = std::make_shared<Models::Property>();
+        holder->properties = {equipped, bag};
+    }
+    properties->holders = {own, theirs};
+    players->PlayerDisconnected(connection);
+    ASSERT_EQ(properties->holders, std::vector<Managers::Properties::Holder>{theirs});
+
+    auto fresh = Reconnected();
+    players->PlayerReconnect(fresh, account->Name, std::string("Hero"), "Lobby");
+    EXPECT_EQ(statistics->holders.size(), 1u);
+    EXPECT_TRUE(statistics->awaitingHolders.empty());
+    EXPECT_EQ(properties->holders.size(), 2u);
+    EXPECT_TRUE(properties->awaitingHolders.empty());
+
+    // Reconnect announces the equipped items only: changed for the current
+    // character, removed for the other.
+    int changed = 0, removed = 0;
+    own->OnChangeItem.Add([&](const auto&) { ++changed; });
+    theirs->OnRemoveItem.Add([&](const auto&) { ++removed; });
+    players->Reconnect(fresh, account);  // connected again: nothing waits
+    EXPECT_EQ(changed + removed, 0);
+    players->PlayerDisconnected(fresh);
+    properties->RestoreHolder(account->ID, hero->ID, fresh);
+    own->OnChangeItem.Add([&](const auto&) { ++changed; });
+    players->Reconnect(fresh, account);
+    EXPECT_EQ(changed, 1);
+    EXPECT_EQ(removed, 1);
 }
