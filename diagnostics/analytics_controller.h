@@ -38,11 +38,11 @@ public:
     // The results of the levels reported, oldest first: "win" or "throw".
     static inline std::vector<std::string> LevelResults;
     // The battle attempts reported, by configuration name.
-    static inline std::vector<std::string> Attempts;
+    static inline std::vector<std::string> BattleAttempts;
 
     // A won level; "throw" instead once the player conceded it.
     static void LevelSuccess();
-    static void BattleAttempt(const std::string& name) { Attempts.push_back(name); }
+    static void BattleAttempt(const std::string& name) { BattleAttempts.push_back(name); }
     static void SetUserId(const std::string& nick) { userId = nick; }
     static void PlayerLogin(const std::string& login) {
         accID = login;

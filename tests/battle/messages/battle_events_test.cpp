@@ -206,7 +206,7 @@ protected:
         document = SampleDocument::Make();
         SampleDocument::Register(document);
         AnalyticsController::LevelResults.clear();
-        AnalyticsController::Attempts.clear();
+        AnalyticsController::BattleAttempts.clear();
         Movable::canUse = 0;
         HoldAttack::inUsing = false;
         RoomController::StartBackground.clear();
@@ -507,7 +507,7 @@ TEST_F(BattleEventsClientTest, AnOtherBattleOpensTheScreenAndResetsTheHud) {
         {false, nullptr, true}, {true, std::make_shared<Models::LobbyMatch>(), true}, {false, second, false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.attempt);
-        AnalyticsController::Attempts.clear();
+        AnalyticsController::BattleAttempts.clear();
         AnalyticsController::dropCnt = 4;
         gui->Rematch->match = c.match;
         gui->Rematch->wasSel[1] = 1;
@@ -541,7 +541,7 @@ TEST_F(BattleEventsClientTest, AnOtherBattleOpensTheScreenAndResetsTheHud) {
         EXPECT_TRUE(gui->BattleStatsWindow->Scores.empty());
         EXPECT_EQ(RoomController::StartBackground, "");
         EXPECT_EQ(room.currentBackground, RoomController::DefaultBackground);
-        EXPECT_EQ(AnalyticsController::Attempts, c.attempt ? std::vector<std::string>{"2v2"} : std::vector<std::string>{});
+        EXPECT_EQ(AnalyticsController::BattleAttempts, c.attempt ? std::vector<std::string>{"2v2"} : std::vector<std::string>{});
         EXPECT_EQ(AnalyticsController::dropCnt, c.attempt ? 0 : 4);
     }
 }
