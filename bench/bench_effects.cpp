@@ -1,50 +1,40 @@
 // One server frame of the effect pipeline under load: 30,000 running
-// behaviours ticked by the effect manager and 500 direct hits through the
-// combat rules, in battles of 100 units. The goal is under 5 ms per frame
-// in a Release build.
+// behaviours of the game's own families (passives, statuses, auras,
+// strikes, grips) ticked by the effect manager and 500 direct hits through
+// the combat rules, in battles of 100 units. The goal is under 5 ms per
+// frame in a Release build.
 
 #include "battle/combat.h"
 #include "battle/effects.h"
 #include "battle/entities/unit.h"
 #include "battle/models/battle.h"
 #include "core/managers_container.h"
-#include "effects/registry.h"
-#include "effects/toolkit.h"
 #include "platform/log/log.h"
 #include "platform/loop/engine.h"
 
 #include <benchmark/benchmark.h>
 
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace {
 
 using UnitPtr = std::shared_ptr<Entites::Unit>;
 
-// A status on a one-second clock, as most long-running effects are.
-class BenchStatusEffect : public Controllers::EffectController {
-public:
-    void Start() override { pulse.Schedule(1.0f); }
-    void Tick() override {
-        if (pulse.Due()) pulse.Schedule(1.0f);
-    }
-    Controllers::Effects::Step pulse;
+// The running mix: passives (one in forty an aura), long statuses and
+// modifiers, wind-ups still in the air and grips holding their targets.
+struct Share {
+    const char* uid;
+    int percent;
+    bool passive;
 };
-
-// One in a hundred also answers every hit, as the passives that react do.
-class BenchWatcherEffect : public BenchStatusEffect {
-public:
-    void OnDealDamageHandler(const UnitPtr&, const UnitPtr& target, std::int32_t damage,
-                             Managers::Combat::DamageSettings&) override {
-        if (IsTarget(target)) seen += damage;
-    }
-    std::int64_t seen = 0;
+constexpr Share Mix[] = {
+    {"LifestealEffect", 10, true},     {"BrutalGripEffect", 10, true},      {"SteelWarriorEffect", 10, true},
+    {"DecayMaskEffect", 9, true},      {"AuraPainEffect", 1, true},         {"BleedingEffect", 10, false},
+    {"BurningEffect", 5, false},       {"IncreasePhysDamageEffect", 8, false}, {"IncreaseMagResistEffect", 7, false},
+    {"CrabHitEffect", 20, false},      {"EviscerationEffect", 10, false},
 };
-
-[[maybe_unused]] const bool registered =
-    Controllers::Effects::Register<BenchStatusEffect>("BenchStatusEffect") &&
-    Controllers::Effects::Register<BenchWatcherEffect>("BenchWatcherEffect");
 
 void BM_EffectsFrame(benchmark::State& state) {
     const int behaviours = static_cast<int>(state.range(0));
@@ -56,9 +46,13 @@ void BM_EffectsFrame(benchmark::State& state) {
     auto* combat = ManagersContainer::Get<Managers::Combat>();
     auto* effects = ManagersContainer::Get<Managers::Effects>();
 
-    Definitions::Effect status, watcher;
-    status.ID = 1, status.UID = "BenchStatusEffect";
-    watcher.ID = 2, watcher.UID = "BenchWatcherEffect";
+    std::vector<Definitions::Effect> rows;
+    for (const auto& share : Mix) {
+        Definitions::Effect row;
+        row.ID = static_cast<int>(rows.size()) + 1;
+        row.UID = share.uid;
+        rows.push_back(row);
+    }
     Definitions::Monster mob;
     mob.ID = 1, mob.Strength = 20, mob.Constitution = 4000;
     std::vector<std::shared_ptr<Models::Battle>> battles;
@@ -75,14 +69,31 @@ void BM_EffectsFrame(benchmark::State& state) {
         for (auto [code, value] : {std::pair{Definitions::AttributeCode::WeaponCritChance, 20},
                                    {Definitions::AttributeCode::BlockChance, 15},
                                    {Definitions::AttributeCode::PhysicalDodge, 10},
+                                   {Definitions::AttributeCode::Strength, 40},
                                    {Definitions::AttributeCode::Health, 2000000000}})
             unit->SetAttribute(code, value);
         battles.back()->Units.push_back(unit);
         units.push_back(unit);
     }
-    for (int i = 0; i < behaviours; ++i) {
-        const auto& target = units[static_cast<std::size_t>(i) % units.size()];
-        effects->Apply(i % 100 == 0 ? watcher : status, target, target, 5, 0, 1.0e9f, false, false);
+    // Wind-ups whose authors were stopped linger; grips hold targets that
+    // never grip themselves, so no hold breaks another grip.
+    const auto pick = [&](std::size_t from, std::size_t count, int i) {
+        return units[from + static_cast<std::size_t>(i) % count];
+    };
+    for (int u = 0; u < 100; ++u) units[static_cast<std::size_t>(u)]->InterruptCount(1);
+    int i = 0;
+    for (std::size_t r = 0; r < rows.size(); ++r) {
+        const int count = behaviours * Mix[r].percent / 100;
+        for (int k = 0; k < count; ++k, ++i) {
+            UnitPtr author = pick(300, 700, i), target = pick(300, 700, i + 1);
+            const std::string uid = Mix[r].uid;
+            if (uid == "CrabHitEffect") author = pick(0, 100, i);
+            if (uid == "EviscerationEffect") author = pick(100, 100, i), target = pick(200, 100, i);
+            if (Mix[r].passive) target = author;
+            effects->Apply(rows[r], target, author, uid == "BleedingEffect" || uid == "BurningEffect" ? 1000000000 : 5,
+                           5, Definitions::DamageCode::Physical, {}, Definitions::AttributeCode::Strength, 1.0e9f,
+                           Mix[r].passive, false);
+        }
     }
     Engine::Instance().Step(0.1f);
     std::size_t next = 0;
@@ -90,8 +101,8 @@ void BM_EffectsFrame(benchmark::State& state) {
         Engine::Instance().Step(0.1f);
         effects->Tick();
         for (int h = 0; h < hits; ++h) {
-            const auto& author = units[next % units.size()];
-            const auto& target = units[(next + 1) % units.size()];
+            const auto& author = units[300 + next % 700];
+            const auto& target = units[300 + (next + 1) % 700];
             next += 2;
             Managers::Combat::DamageSettings settings(10, Definitions::DamageCode::Physical, {},
                                                       Definitions::AttributeCode::Strength);

@@ -28,6 +28,21 @@ public:
     int NetMaxQueuedBytes = 4 * 1024 * 1024;
     int NetMaxMessagesPerFrame = 500;
     bool NetInactivityCheck = true;
+    // Connections from one address, and the deadlines of a new connection:
+    // seconds to report ready, seconds without a message before it signs
+    // in, seconds for one frame to arrive.
+    int NetMaxConnectionsPerAddress = 64;
+    double NetReadyTimeout = 10.0;
+    double NetSignInIdleTimeout = 60.0;
+    double NetFrameTimeout = 10.0;
+    // Bytes of unfinished frames over all connections.
+    int NetMaxUnfinishedBytes = 256 << 20;
+    // The server's message work per frame (a count and seconds), and a
+    // connection's rate: messages a second on average over a window.
+    int NetFrameMessageBudget = 20000;
+    double NetFrameTimeBudget = 0.02;
+    double NetMaxMessagesPerSecond = 100.0;
+    double NetRateWindow = 5.0;
     // Messages arriving between frames are handled at once; off, they wait for the frame.
     bool NetHandleBetweenFrames = true;
     // What one received command may build (objects, strings, containers).
@@ -46,13 +61,21 @@ public:
     // A traffic log rotates at this size, keeping this many old files.
     int TrafficLogMaxBytes = 16 << 20;
     int TrafficLogKeep = 3;
+    // Client: how long a screen fade's opaque cover waits for the new scene
+    // or the first map dialogue before it clears anyway.
+    double ScreenWaitSeconds = 20.0;
+    // Client: the community invite link the options window opens (none: the button does nothing).
+    std::string CommunityLink;
 
     REFLECT(Config, "Config", FIELD(IsProduction), FIELD(DatabaseAddress), FIELD(DatabaseBase),
             FIELD(DatabaseUsername), FIELD(DatabasePassword), FIELD(ApiAddress), FIELD(ServerAddress),
             FIELD(ContentRoot), FIELD(HeadlessFramerate), FIELD(ServerPort), FIELD(ListenAddress),
             FIELD(DataFolder), FIELD(NetMaxMessageSize), FIELD(NetMaxQueuedBytes), FIELD(NetMaxMessagesPerFrame),
-            FIELD(NetInactivityCheck), FIELD(NetHandleBetweenFrames), FIELD(CommandMaxBuildBytes),
+            FIELD(NetInactivityCheck), FIELD(NetMaxConnectionsPerAddress), FIELD(NetReadyTimeout),
+            FIELD(NetSignInIdleTimeout), FIELD(NetFrameTimeout), FIELD(NetMaxUnfinishedBytes),
+            FIELD(NetFrameMessageBudget), FIELD(NetFrameTimeBudget), FIELD(NetMaxMessagesPerSecond),
+            FIELD(NetRateWindow), FIELD(NetHandleBetweenFrames), FIELD(CommandMaxBuildBytes),
             FIELD(WebTimeoutSeconds), FIELD(WebParkedSeconds), FIELD(SignInAddressMaxDelay),
             FIELD(SignInNewAccountsPerHour), FIELD(SocialTestTokens), FIELD(TrafficLogMaxBytes),
-            FIELD(TrafficLogKeep))
+            FIELD(TrafficLogKeep), FIELD(ScreenWaitSeconds), FIELD(CommunityLink))
 };

@@ -368,6 +368,7 @@ void Players::ResponceAccountHandler(const Net::ConnectionPtr& connection, const
     failures.erase(std::remove_if(failures.begin(), failures.end(),
                                   [&](const Failures& f) { return f.connection.lock() == connection; }),
                    failures.end());
+    if (connection) connection->MarkSignedIn();
     OnAddConnection.Invoke(connection);
     SendLogged(connection, account);
     Log::Info("LOGIN DEBUG: send logged");
@@ -386,6 +387,7 @@ void Players::UpdateAccountHandler(const Models::LoginResponce& responce, const 
     failures.erase(std::remove_if(failures.begin(), failures.end(),
                                   [&](const Failures& f) { return f.connection.lock() == connection; }),
                    failures.end());
+    if (connection) connection->MarkSignedIn();
     OnAddConnection.Invoke(connection);
     SendLogged(connection, account);
     Log::Info("LOGIN DEBUG: send logged 2");

@@ -8,6 +8,7 @@
 #include "platform/loop/engine.h"
 #include "platform/net/network_manager.h"
 #include "platform/scene/node.h"
+#include "platform/scene/resources.h"
 
 #include <nlohmann/json.hpp>
 
@@ -24,6 +25,7 @@ Options ParseOptions(const std::vector<std::string>& args) {
         const bool hasValue = i + 1 < args.size();
         if (a == "-config" && hasValue) options.configPath = args[++i];
         else if (a == "-graphs" && hasValue) options.graphsFolder = args[++i];
+        else if (a == "-templates" && hasValue) options.templatesFolder = args[++i];
         else if (a == "-host") options.host = true;
         else if (a == "-mobile") options.mobile = true;
         else if (a == "-nodevice") options.noDevice = true;
@@ -131,6 +133,8 @@ bool Process::Setup() {
     if (!Tools::IsHeadless()) {
         engine.SetTargetFrameRate(30);
         engine.SetRunInBackground(true);
+        // The GUI manager builds every window and widget from these files.
+        Scene::Resources::Instance().SetTemplateFolder(options_.templatesFolder);
         root_.Canvas = Scene::Node::Create("Canvas", root_.Node);
         CanvasController::Attach(root_.Canvas);
         if (!Attach(client_, "client.json")) return false;

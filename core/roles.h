@@ -16,6 +16,7 @@ struct Options {
     std::vector<std::string> args;
     std::string configPath;   // -config FILE
     std::string graphsFolder = "data/graphs";  // -graphs DIR
+    std::string templatesFolder = "data/templates";  // -templates DIR: the client's interface
     bool host = false;        // -host: server and client in one process
     // The platform facts the role depends on, for running a role anywhere.
     bool mobile = false;      // -mobile: behave as a phone (always a client)

@@ -26,6 +26,17 @@ void ConfigureNetwork(Net::Settings& settings, const Config& config) {
     if (config.NetMaxMessagesPerFrame > 0) settings.MaxMessagesPerFrame = config.NetMaxMessagesPerFrame;
     settings.UseInactivityTimeout = config.NetInactivityCheck;
     settings.HandleBetweenFrames = config.NetHandleBetweenFrames;
+    // 0 turns a limit off.
+    settings.MaxConnectionsPerAddress = std::max(config.NetMaxConnectionsPerAddress, 0);
+    settings.ReadyTimeout = static_cast<float>(std::max(config.NetReadyTimeout, 0.0));
+    settings.SignInIdleTimeout = static_cast<float>(std::max(config.NetSignInIdleTimeout, 0.0));
+    settings.FrameTimeout = static_cast<float>(std::max(config.NetFrameTimeout, 0.0));
+    if (config.NetMaxUnfinishedBytes > 0)
+        settings.MaxUnfinishedBytes = static_cast<std::size_t>(config.NetMaxUnfinishedBytes);
+    settings.FrameMessageBudget = std::max(config.NetFrameMessageBudget, 0);
+    settings.FrameTimeBudget = static_cast<float>(std::max(config.NetFrameTimeBudget, 0.0));
+    settings.MaxMessagesPerSecond = static_cast<float>(std::max(config.NetMaxMessagesPerSecond, 0.0));
+    settings.RateWindow = static_cast<float>(std::max(config.NetRateWindow, 0.0));
 }
 
 Nrbf::Settings CommandReadSettings(const Config& config) {

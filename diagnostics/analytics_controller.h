@@ -43,6 +43,26 @@ public:
     // A won level; "throw" instead once the player conceded it.
     static void LevelSuccess();
     static void BattleAttempt(const std::string& name) { BattleAttempts.push_back(name); }
+    // A popup's answer: its message, "yes", "no" or "time", and the power shown.
+    struct PopupAnswer {
+        std::string message;
+        std::string answer;
+        std::string power;
+    };
+    static inline std::vector<PopupAnswer> Popups;
+    static void CallPopup(const std::string& message, const std::string& answer, const std::string& power) {
+        Popups.push_back({message, answer, power});
+    }
+    // A story level started: its name, the character's class and the attempt.
+    struct Attempt {
+        std::string level;
+        int characterClass = 0;
+        int attempt = 0;
+    };
+    static inline std::vector<Attempt> Attempts;
+    static void LevelAttempt(const std::string& level, int characterClass, int attempt) {
+        Attempts.push_back({level, characterClass, attempt});
+    }
     static void SetUserId(const std::string& nick) { userId = nick; }
     static void PlayerLogin(const std::string& login) {
         accID = login;

@@ -2,7 +2,6 @@
 
 #include "battle/entities/unit.h"
 #include "core/app.h"
-#include "core/numeric.h"
 #include "effects/registry.h"
 
 namespace Controllers::Effects {
@@ -21,11 +20,6 @@ const FollowUp& Bleeding() {
 const FollowUp& Stun() {
     static const FollowUp row("StunEffect");
     return row;
-}
-
-// A strike's record from the effect: coefficient × Value, formed wide.
-Managers::Combat::DamageSettings Settings(const Models::Effect& model, std::int64_t value) {
-    return {Numeric::Clamp32(value), model.DamageCode, model.Elements, model.Characteristic};
 }
 
 void Strike(const UnitPtr& author, const UnitPtr& target, Managers::Combat::DamageSettings& settings,
@@ -59,7 +53,7 @@ void TimedStrike::SendAnimation() {
 }
 
 void TimedStrike::Damage(std::int32_t coefficient, const Managers::Combat::Callback& callback) {
-    auto settings = Settings(*Model, static_cast<std::int64_t>(coefficient) * Model->Value);
+    auto settings = SettingsOf(*Model, static_cast<std::int64_t>(coefficient) * Model->Value);
     Strike(Autor(), Target(), settings, callback);
 }
 
@@ -143,7 +137,7 @@ void ShieldPunchEffect::Tick() {
         EndAction();
     }
     if (Passed(wait1) && !stepComplete) {
-        auto settings = Settings(*Model, Model->Value);
+        auto settings = SettingsOf(*Model, Model->Value);
         settings.IncludeStun = true;
         Strike(author, target, settings, [this](std::int32_t amount) { Landed(amount); });
         stepComplete = true;
@@ -197,10 +191,10 @@ void ShockOfDarknessEffect::Tick() {
 }
 
 void ShockOfDarknessEffect::Strike(const UnitPtr& author, const UnitPtr& target) {
-    auto settings = Settings(*Model, Model->Value);
+    auto settings = SettingsOf(*Model, Model->Value);
     Controllers::Effects::Strike(author, target, settings,
                                  [this, author, target](std::int32_t amount) { Landed(author, target, amount); });
-    auto self = Settings(*Model, Model->SecondValue);
+    auto self = SettingsOf(*Model, Model->SecondValue);
     self.CanKill = false;
     Controllers::Effects::Strike(author, author, self, [author](std::int32_t amount) {
         if (amount > 0) HitMark(*author, *author, Code(SpineEffects::blood01));

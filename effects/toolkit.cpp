@@ -2,6 +2,7 @@
 
 #include "battle/effects.h"
 #include "battle/entities/unit.h"
+#include "battle/models/battle.h"
 #include "core/app.h"
 #include "core/app_controller.h"
 #include "core/numeric.h"
@@ -9,6 +10,7 @@
 #include "platform/loop/engine.h"
 #include "platform/routine/task.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace Controllers::Effects {
@@ -19,6 +21,18 @@ Task Delayed(float seconds, std::function<void()> action) {
     co_await Seconds(seconds);
     if (action) action();
 }
+
+Task OneFrameLater(std::function<void()> action) {
+    co_await NextFrame{};
+    if (action) action();
+}
+
+const FollowUp& Bleeding() {
+    static const FollowUp row("BleedingEffect");
+    return row;
+}
+
+float Distance(const float a[2], const float b[2]) { return std::hypot(a[0] - b[0], a[1] - b[1]); }
 
 }  // namespace
 
@@ -77,7 +91,94 @@ std::int32_t HalfToEven(float value) { return Numeric::RoundSaturated(value); }
 
 std::int32_t Truncated(float value) { return Numeric::TruncSaturated(value); }
 
+std::int32_t ShareUp(std::int32_t percent, std::int32_t attribute) {
+    const float share = static_cast<float>(percent) / 100.0f;
+    const float product = share * static_cast<float>(attribute);
+    return Numeric::TruncSaturated(std::ceil(static_cast<double>(product)));
+}
+
+std::int32_t ShareDown(std::int32_t percent, std::int32_t attribute) {
+    const float share = static_cast<float>(percent) / 100.0f;
+    const float product = share * static_cast<float>(attribute);
+    return Numeric::TruncSaturated(static_cast<double>(product));
+}
+
+std::int32_t Sum(std::int32_t a, std::int64_t b) { return Numeric::Clamp32(static_cast<std::int64_t>(a) + b); }
+
+Managers::Combat* Rules() { return App::Manager<Managers::Combat>(); }
+
+Managers::Combat::DamageSettings SettingsOf(const Models::Effect& model, std::int64_t value) {
+    return {Numeric::Clamp32(value), model.DamageCode, model.Elements, model.Characteristic};
+}
+
+std::vector<UnitPtr> UnitsInBox(const Entites::Unit& of, float x, float y, float dx, float dy,
+                                const std::function<bool(const Entites::Unit&)>& keep) {
+    std::vector<UnitPtr> found;
+    const auto battle = of.Battle.lock();
+    if (!battle) return found;
+    for (const auto& handle : battle->Units) {
+        auto unit = handle.lock();
+        if (!unit || !(std::fabs(unit->PosX - x) < dx) || !(std::fabs(unit->PosY - y) < dy)) continue;
+        if (keep && !keep(*unit)) continue;
+        found.push_back(std::move(unit));
+    }
+    return found;
+}
+
+void DarknessBleed(const UnitPtr& author, const UnitPtr& target) {
+    if (!author || !target) return;
+    using C = Definitions::CombatAttributeCode;
+    if (author->Chance().Range(1, 100) >= author->CombatAttribute(C::WeaponsDarknessChance)) return;
+    const std::int32_t value = author->CombatAttribute(C::WeaponsDarknessValue);
+    const std::int32_t duration = author->CombatAttribute(C::WeaponsDarknessDuration);
+    if (value <= 0 || duration <= 0) return;
+    Bleeding().Apply(target, author, value, 0, static_cast<float>(duration));
+}
+
+void ThrowSchedule::Begin(float animationTime, const Entites::Unit& from, const Entites::Unit& to, float speed) {
+    endAnimationTime = Now() + animationTime;
+    startPos[0] = from.PosX, startPos[1] = from.PosY;
+    endPos[0] = to.PosX, endPos[1] = to.PosY;
+    destinationTime = animationTime + Distance(startPos, endPos) / speed;
+    applyEffectTime = Now() + destinationTime;
+}
+
+void ThrowSchedule::Release(bool interrupted) {
+    if (interrupted) {
+        isCompleted1 = true;
+    } else if (Passed(endAnimationTime) && !isCompleted1) {
+        isCompleted1 = true;
+        isProjectileThrowed = true;
+    }
+}
+
+void TimedMove::Plan(float speed) {
+    moveTime = Distance(destination, currentPosition) / speed;
+    endMoveTime = Now() + moveTime;
+}
+
+bool TimedMove::Advance(Entites::Unit& unit) const {
+    const float remaining = endMoveTime - Now();
+    if (!(remaining > 0)) return false;
+    const float dt = Engine::Instance().DeltaTime();
+    const float t = std::clamp(dt / (remaining + dt), 0.0f, 1.0f);
+    unit.PosX = currentPosition[0] + (destination[0] - currentPosition[0]) * t;
+    unit.PosY = currentPosition[1] + (destination[1] - currentPosition[1]) * t;
+    return true;
+}
+
+void TimedMove::Announce(Entites::Unit& unit, std::int32_t runBack) const {
+    unit.OnMovePositionChanged(unit, destination[0], destination[1], moveTime, false, runBack);
+}
+
+void TimedMove::Settle(Entites::Unit& unit, std::int32_t runBack) const {
+    if (Now() < endMoveTime)
+        unit.OnMovePositionChanged(unit, currentPosition[0], currentPosition[1], 0.0f, false, runBack);
+}
+
 void After(float seconds, std::function<void()> action) { AppController::Run(Delayed(seconds, std::move(action))); }
+
+void NextFrameThen(std::function<void()> action) { AppController::Run(OneFrameLater(std::move(action))); }
 
 void StatusChange::Finish() {
     if (undone_) return;

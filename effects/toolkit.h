@@ -4,6 +4,7 @@
 // two-step opposite cancel, the hit mark, the numeric rules, the status
 // change with its undo, and routines that outlive their behaviour.
 
+#include "battle/combat.h"
 #include "battle/effect_controller.h"
 
 #include <cstdint>
@@ -69,10 +70,65 @@ void ClearAction(const EffectController& behaviour);
 std::int32_t PercentOf(std::int32_t attribute, std::int32_t percent);  // rounded up from the float
 std::int32_t HalfToEven(float value);
 std::int32_t Truncated(float value);
+// ceil(percent / 100 × attribute) in single precision, in that order: 15 %
+// of 100 gives 16, since 0.15f × 100 lies above 15.
+std::int32_t ShareUp(std::int32_t percent, std::int32_t attribute);
+// trunc(percent / 100 × attribute) in single precision.
+std::int32_t ShareDown(std::int32_t percent, std::int32_t attribute);
+// a + b, saturated.
+std::int32_t Sum(std::int32_t a, std::int64_t b);
+
+// The combat rules of the running role, or null.
+Managers::Combat* Rules();
+// A hit or heal of value (formed wide) with the effect's codes.
+Managers::Combat::DamageSettings SettingsOf(const Models::Effect& model, std::int64_t value);
+
+// The units of the unit's battle whose |PosX - x| < dx and |PosY - y| < dy,
+// in the battle's list order, the dead included; keep filters further.
+std::vector<UnitPtr> UnitsInBox(const Entites::Unit& of, float x, float y, float dx, float dy,
+                                const std::function<bool(const Entites::Unit&)>& keep = nullptr);
+
+// The darkness weapon's bleeding after a strike: a draw of 1..99 below the
+// author's chance applies "BleedingEffect" of its value and duration.
+void DarknessBleed(const UnitPtr& author, const UnitPtr& target);
+
+// A thrown strike's schedule: released when the wind-up ends, struck once
+// the travel time has passed. The strike is tested before the release in a
+// tick, so it falls one tick after the release at the earliest.
+struct ThrowSchedule {
+    static constexpr float Speed = 437.0f;
+
+    float endAnimationTime = 0, destinationTime = 0, applyEffectTime = 0;
+    float startPos[2] = {0, 0}, endPos[2] = {0, 0};
+    bool isCompleted1 = false, isProjectileThrowed = false, isCompleted2 = false;
+
+    void Begin(float animationTime, const Entites::Unit& from, const Entites::Unit& to, float speed = Speed);
+    bool StrikeDue() const { return Passed(applyEffectTime) && isProjectileThrowed && !isCompleted2; }
+    // An interrupted thrower gives the wind-up up for good.
+    void Release(bool interrupted);
+};
+
+// A move of one unit on the server over a fixed time; clients are told once
+// at its start, and again with the unit's place when it stops early.
+struct TimedMove {
+    float destination[2] = {0, 0}, currentPosition[2] = {0, 0};
+    float moveTime = 0, endMoveTime = 0;
+
+    // moveTime = distance / speed, from now.
+    void Plan(float speed);
+    // Moves the unit its share of the way left: t = clamp01(dt / (left + dt));
+    // false, without moving, once the time is up.
+    bool Advance(Entites::Unit& unit) const;
+    void Announce(Entites::Unit& unit, std::int32_t runBack) const;
+    // When stopped before the arrival: the unit's place, at once.
+    void Settle(Entites::Unit& unit, std::int32_t runBack) const;
+};
 
 // Runs action after the delay on the process root; the action must hold
 // only shared state, never the behaviour, which may be gone by then.
 void After(float seconds, std::function<void()> action);
+// The same, one frame later.
+void NextFrameThen(std::function<void()> action);
 
 // A status change: made at the start, undone once at the finish or cancel.
 class StatusChange : public EffectController {

@@ -27,6 +27,7 @@ REFLECT_DEFINE(JoinLobbyEvent)
 REFLECT_DEFINE(LeaveFromPartyCommand)
 
 // matchmaking/messages/tournament.h
+REFLECT_DEFINE(LeaveTournamentCommand)
 REFLECT_DEFINE(CreateTournamentEvent)
 
 // matchmaking/models/battle_result.h

@@ -2,6 +2,8 @@
 // The battle room's view, as far as the background message uses it.
 // Pending: the room view comes with the battle presentation.
 
+#include "client/battle/targetino.h"
+
 #include <string>
 
 class RoomController {
@@ -13,6 +15,8 @@ public:
     static inline const std::string DefaultBackground = "default";
 
     std::string currentBackground = DefaultBackground;
+    // The marker under the selected unit.
+    Targetino target;
 
     // The first entry of a ", " separated list; the default when empty.
     void SetCurrentBackground(const std::string& bg) {

@@ -9,6 +9,8 @@
 #include "core/manager.h"
 #include "platform/routine/task.h"
 #include "platform/scene/math.h"
+#include "platform/scene/node.h"
+#include "platform/scene/ref.h"
 
 #include <fmt/format.h>
 
@@ -20,6 +22,14 @@
 
 namespace Entites {
 class EntityVisualizer;
+
+// The battle room's interactive object, as far as the input manager uses
+// it. Pending: the room object's states come with the battle presentation.
+class RoomObjectVisualizer {
+public:
+    // The placed scene object; none while it is not placed.
+    Scene::Ref<Scene::Node> Prefab;
+};
 }
 
 namespace Managers {
@@ -73,6 +83,8 @@ public:
     std::vector<std::shared_ptr<Entites::EntityVisualizer>> Units;
     // The calls made, one line each, oldest first.
     std::vector<std::string> Calls;
+    // The room object of the current room; none outside PvE rooms.
+    std::shared_ptr<Entites::RoomObjectVisualizer> RoomObjectVisualizer;
 
     // The unit visual of that ID, or null.
     Entites::EntityVisualizer* GetUnit(std::int16_t id) const;
@@ -113,6 +125,8 @@ public:
     void SetTargetsDelayed() { Record("SetTargetsDelayed()"); }
     void CreateBox() { Record("CreateBox()"); }
     void ExplodeBox() { Record("ExplodeBox()"); }
+    // The spear-of-wrath cut-scene on the room object; recorded.
+    void CutsceneDeadVilke() { Record("CutsceneDeadVilke()"); }
 
     void ChangeHealth(std::int16_t id, int health, int totalDamage, int shield);
     void FlipCharacter(std::int16_t id, bool facingLeft);
@@ -164,6 +178,12 @@ public:
     // 0 self, 1 ally, 2 enemy, as the player stands towards the unit.
     std::uint8_t Relation = 0;
     std::string Name;
+    // The unit's root object in the battle scene; gone with the unit.
+    Scene::Ref<Scene::Node> Root;
+    // Tap rectangles around the unit's origin, in world units: the body,
+    // and the wider one used when anything may be picked.
+    Scene::Rect Rect;
+    Scene::Rect SecondRect;
     // The flashes asked for, oldest first.
     std::vector<std::pair<Scene::Color, float>> Tints;
 

@@ -1,6 +1,8 @@
 #include "client/shell/canvas_controller.h"
 
+#include "client/shell/dict_correction.h"
 #include "client/shell/gui.h"
+#include "client/shell/input.h"
 #include "client/shell/lobby.h"
 #include "core/app.h"
 #include "core/app_controller.h"
@@ -40,7 +42,11 @@ CanvasController* CanvasController::Attach(Scene::Node* canvas) {
     Container(canvas, "System");
     if (!canvas->Find("Preloder")) Container(canvas, "Preloder")->AddComponent<UI::Image>()->raycastTarget = false;
     if (!canvas->Find("FPSCounter")) Scene::Node::Create("FPSCounter", canvas)->AddComponent<UI::Text>()->raycastTarget = false;
-    return canvas->AddComponent<CanvasController>();
+    auto* controller = canvas->AddComponent<CanvasController>();
+    // The captions follow the game data; the Russian-text report is a development aid.
+    if (!canvas->GetComponent<DictCorrection>()) canvas->AddComponent<DictCorrection>();
+    if (!canvas->GetComponent<ParseDict>()) canvas->AddComponent<ParseDict>();
+    return controller;
 }
 
 void CanvasController::Awake() {
@@ -108,6 +114,7 @@ void CanvasController::SetScreen(std::string screen, std::function<void()> nexto
 
 void CanvasController::SetScreenActual(const std::string& screen) {
     Log::Info("<color=red>SetScreen: {0}</color>", screen);
+    if (auto* input = App::Manager<Managers::Input>()) input->isLobby = screen == "Lobby";
     Screen = screen;
     lastTime = Engine::Instance().TimeF();
 }

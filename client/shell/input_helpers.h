@@ -1,8 +1,9 @@
 #pragma once
-// Small input components: a text field kept on one line, and the drag
-// threshold scaled to the screen's density.
+// Small input components: a text field kept on one line, the drag
+// threshold scaled to the screen's density, and the temple's press.
 
 #include "platform/scene/component.h"
+#include "platform/scene/input.h"
 #include "platform/scene/ref.h"
 #include "platform/ui/controls.h"
 
@@ -20,4 +21,12 @@ public:
     int BasePPI = 210;
     int DragThreshold = 0;
     void Start() override;
+};
+
+// On the temple building's collider: a press opens the temple unless a
+// window or the fader covers the town; a release closes the hint.
+class MouseDowner : public Scene::Component, public Scene::PointerTarget {
+public:
+    void OnPointerPress() override;
+    void OnPointerRelease() override;
 };

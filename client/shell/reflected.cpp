@@ -2,12 +2,17 @@
 // once here and registered by full name at start-up.
 
 #include "client/shell/gui.h"
+#include "client/shell/input.h"
 #include "client/shell/lobby.h"
 #include "client/shell/loby.h"
 #include "client/shell/screen_steps.h"
 
 // client/shell/gui.h
 REFLECT_DEFINE(Managers::GUI)
+
+// client/shell/input.h
+REFLECT_DEFINE(Managers::Input)
+REFLECT_DEFINE(Client::InputManagerTick)
 
 // client/shell/lobby.h
 REFLECT_DEFINE(Managers::Lobby)

@@ -3,6 +3,7 @@
 #include "client/battle/visualizers.h"
 #include "client/shell/canvas_controller.h"
 #include "client/shell/gui.h"
+#include "client/shell/input.h"
 #include "client/shell/lobby.h"
 #include "core/app.h"
 #include "core/app_controller.h"
@@ -67,6 +68,7 @@ void LobbyScreen::Enter(Managers::GUI& gui) {
     } else if (auto& view = gui.AchievementsWindow->View; view && view->DebugSetNull) {
         view->DebugSetNull->SetActive(false);
     }
+    if (auto* input = App::Manager<Managers::Input>()) input->isLobby = true;
 }
 
 void LobbyScreen::Leave(Managers::GUI& gui) {
@@ -77,6 +79,7 @@ void LobbyScreen::Leave(Managers::GUI& gui) {
     gui.CharacterWidget->Clear();
     gui.ResourcesWidget->Clear();
     gui.KillServerWidget->Clear();
+    if (auto* input = App::Manager<Managers::Input>()) input->isLobby = false;
     gui.BattleChatTabWidget->Clear();
     gui.BattleChatMiniWidget->Clear();
     gui.VipWidget->Clear();

@@ -1,7 +1,7 @@
 #pragma once
 // The shell's own rows that the GUI manager creates, as far as the shell
-// calls them. Pending: the connection and status widgets, the tutorial and
-// the system dialogs fill them in.
+// calls them. Pending: the connection and status widgets and the tutorial
+// fill them in.
 
 #include "client/shell/ui_triple.h"
 
@@ -40,12 +40,3 @@ public:
 };
 
 }  // namespace Widgets
-
-namespace Windows {
-
-UI_WINDOW_TRIPLE(OptionsWindow)
-UI_WINDOW_TRIPLE(ResetWindow)
-UI_WINDOW_TRIPLE(QuestionWindow)
-UI_WINDOW_TRIPLE(OfflineWindow)
-
-}  // namespace Windows

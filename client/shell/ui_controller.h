@@ -13,6 +13,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 #include <type_traits>
 
 class UIView : public Scene::Component {
@@ -27,6 +28,21 @@ public:
     // Finds the children the template named; runs when the view wakes.
     virtual void Bind();
     void Awake() override { Bind(); }
+
+protected:
+    // A child's component (or the child) by path, unless already set; left
+    // empty when the template lacks it.
+    template <class T>
+    void BindChild(Scene::Ref<T>& ref, std::string_view path) const {
+        if (ref) return;
+        Scene::Node* node = GetNode()->Find(path);
+        if (!node) return;
+        if constexpr (std::is_same_v<T, Scene::Node>) {
+            ref = node;
+        } else {
+            ref = node->GetComponent<T>();
+        }
+    }
 };
 
 class WindowView : public UIView {

@@ -1,6 +1,8 @@
 #include "client/shell/view_types.h"
 
 #include "client/shell/gui.h"
+#include "client/shell/stream_video.h"
+#include "client/widgets/confirmation.h"
 #include "platform/scene/templates.h"
 
 #include <string>
@@ -30,6 +32,19 @@ void RegisterViewTypes() {
 #define GUI_ROW_VIEW(number, property, cls, path, container) RegisterView<cls::ViewType>(ViewTypeName(#cls));
     GUI_ROWS(GUI_ROW_VIEW)
 #undef GUI_ROW_VIEW
+    // Parts that the rows create inside their own views.
+    RegisterView<Widgets::CurrencyWidgetView>("Widgets.CurrencyWidgetView");
+    if (!Scene::ComponentTypes::Has("Confirmation")) {
+        Scene::ComponentTypes::Register("Confirmation", [](Scene::Node& node, const nlohmann::json& fields) {
+            node.AddComponent<Confirmation>()->insta = fields.value("insta", false);
+        });
+    }
+    if (!Scene::ComponentTypes::Has("StreamVideo")) {
+        Scene::ComponentTypes::Register("StreamVideo", [](Scene::Node& node, const nlohmann::json&) {
+            auto* player = node.AddComponent<Media::VideoPlayer>();
+            node.AddComponent<StreamVideo>()->videoPlayer = player;
+        });
+    }
 }
 
 }  // namespace Managers

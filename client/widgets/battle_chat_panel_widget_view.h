@@ -1,8 +1,10 @@
 #pragma once
-// The battle chat panel, as far as the logout and the input manager use it.
+// The battle chat panel, as far as the logout, the input manager and the
+// captions use it.
 // Pending: the panel comes with the lobby widgets.
 
 #include "client/shell/ui_controller.h"
+#include "platform/ui/widgets.h"
 
 #include <string>
 #include <vector>
@@ -15,6 +17,19 @@ public:
     // The four category headers and the input's placeholder.
     std::vector<Scene::Ref<UI::Text>> headers;
     Scene::Ref<UI::Text> placeholder;
+    void Bind() override {
+        WindowView::Bind();
+        if (headers.empty()) {
+            if (Scene::Node* row = GetNode()->Find("Headers")) {
+                for (std::size_t i = 0; i < row->ChildCount(); ++i) {
+                    if (auto* text = row->Child(i)->GetComponentInChildren<UI::Text>(true)) headers.emplace_back(text);
+                }
+            }
+        }
+        if (!placeholder) {
+            if (Scene::Node* node = GetNode()->Find("Input/Placeholder")) placeholder = node->GetComponent<UI::Text>();
+        }
+    }
 };
 
 class BattleChatPanelWidgetModel : public WindowModel {};

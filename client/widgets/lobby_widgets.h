@@ -17,13 +17,24 @@ UI_WIDGET_TRIPLE(CharacterWidget)
 UI_WIDGET_TRIPLE(MainMenuWidget)
 UI_WIDGET_TRIPLE(ResourcesWidget)
 UI_WIDGET_TRIPLE(NicknameWidget)
-UI_WIDGET_TRIPLE(BaseAttributesWidget)
 UI_WIDGET_TRIPLE(BattleChatTabWidget)
 UI_WIDGET_TRIPLE(VipWidget)
 UI_WIDGET_TRIPLE(FriendsWidget)
 UI_WIDGET_TRIPLE(BattleDialogueWidget)
 UI_WIDGET_TRIPLE(RewardsBarWidget)
 UI_WIDGET_TRIPLE(BattleChatAlwaysWidget)
+
+class BaseAttributesWidgetView : public UIView {
+public:
+    // The format of the used-points line, in the client's language.
+    std::string UsedPointsFormat;
+};
+class BaseAttributesWidgetModel : public UIModel {};
+class BaseAttributesWidgetController : public UIController<BaseAttributesWidgetView, BaseAttributesWidgetModel> {
+public:
+    void Start() override {}
+    void Clear() override {}
+};
 
 // The tab bar of the character screen; the tab last open.
 class TabsWidgetView : public UIView {};

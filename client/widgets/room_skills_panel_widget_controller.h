@@ -4,6 +4,7 @@
 
 #include "client/shell/ui_controller.h"
 #include "platform/log/log.h"
+#include "platform/ui/controls.h"
 
 #include <fmt/format.h>
 
@@ -38,6 +39,13 @@ public:
         Calls.push_back(fmt::format("CheckVisibility({}, {})", state, enemies));
     }
     void HighlightSkill(int id, int mode) { Calls.push_back(fmt::format("HighlightSkill({}, {})", id, mode)); }
+    // The bar's cells: the slot object, the usable in it and its button.
+    struct Element {
+        Scene::Ref<Scene::Node> slot;
+        int usableId = 0;
+        Scene::Ref<UI::Button> button;
+    };
+    std::vector<Element> elements;
 
     void SetGlobalCooldown(float currentTime, float totalTime) {
         Calls.push_back(fmt::format("SetGlobalCooldown({}, {})", currentTime, totalTime));

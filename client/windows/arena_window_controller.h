@@ -1,9 +1,11 @@
 #pragma once
-// The arena window, as far as the sign-in, the reconnection and the shell
-// use it. Pending: the arena window itself comes with the competitive
-// windows.
+// The arena window, as far as the sign-in, the reconnection, the input
+// manager, the captions and the shell use it. Pending: the arena window
+// itself comes with the competitive windows.
 
 #include "client/shell/ui_controller.h"
+#include "platform/ui/controls.h"
+#include "platform/ui/widgets.h"
 
 namespace Windows {
 
@@ -16,6 +18,17 @@ public:
 class ArenaWindowView : public WindowView {
 public:
     Enlarger enlarger;
+    // What the captions fill: the tournament button, the opponents' list
+    // and the glory comment.
+    Scene::Ref<UI::Button> tournBtn;
+    Scene::Ref<Scene::Node> enemyCont;
+    Scene::Ref<UI::Text> commentGloryText;
+    void Bind() override {
+        WindowView::Bind();
+        BindChild(tournBtn, "TournBtn");
+        BindChild(enemyCont, "EnemyCont");
+        BindChild(commentGloryText, "CommentGloryText");
+    }
 };
 
 class ArenaWindowModel : public WindowModel {};

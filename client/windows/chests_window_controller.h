@@ -1,17 +1,37 @@
 #pragma once
-// The chests window, as far as the logout uses it. Pending: the window comes
-// with the character and world windows.
+// The chests window, as far as the logout and the captions use it.
+// Pending: the window comes with the character and world windows.
 
 #include "client/shell/ui_controller.h"
+#include "platform/ui/widgets.h"
 
 namespace Windows {
 
-class ChestsWindowView : public UIView {};
+class ChestsWindowView : public UIView {
+public:
+    // The three chest prices; each has a "Caption" beside it.
+    Scene::Ref<UI::Text> BuyChestCost1;
+    Scene::Ref<UI::Text> BuyChestCost2;
+    Scene::Ref<UI::Text> BuyChestCost3;
+    void Bind() override {
+        UIView::Bind();
+        Scene::Ref<UI::Text>* costs[] = {&BuyChestCost1, &BuyChestCost2, &BuyChestCost3};
+        const char* paths[] = {"Prices/Chest1/BuyChestCost1", "Prices/Chest2/BuyChestCost2", "Prices/Chest3/BuyChestCost3"};
+        for (int i = 0; i < 3; ++i) {
+            if (*costs[i]) continue;
+            if (auto* node = GetNode()->Find(paths[i])) *costs[i] = node->GetComponent<UI::Text>();
+        }
+    }
+};
 class ChestsWindowModel : public UIModel {};
 
 class ChestsWindowController : public UIController<ChestsWindowView, ChestsWindowModel> {
 public:
-    void Start() override {}
+    void Start() override {
+        if (View) rewardWindow = View->GetNode()->Find("RewardWindow");
+    }
+    // The panel that shows an opened chest's reward.
+    Scene::Ref<Scene::Node> rewardWindow;
     // Holds nothing yet, so there is nothing to clear.
     void Clear() override {}
     void ForceClear() {}

@@ -6,13 +6,25 @@
 #include "client/windows/battle_result_windows.h"
 
 #include <map>
+#include <string>
 
 namespace Windows {
 
 UI_WINDOW_TRIPLE(BattleWindow)
-UI_WINDOW_TRIPLE(RatingsWindow)
 UI_WINDOW_TRIPLE(PartyWindow)
 UI_WINDOW_TRIPLE(BattleFinishRoundWindow)
+
+class RatingsWindowView : public WindowView {
+public:
+    // The format of a rating's description, in the client's language.
+    std::string DescFormat;
+};
+class RatingsWindowModel : public WindowModel {};
+class RatingsWindowController : public WindowController<RatingsWindowView, RatingsWindowModel> {
+public:
+    void Start() override {}
+    void Clear() override {}
+};
 
 class TournamentWindowView : public WindowView {};
 class TournamentWindowModel : public WindowModel {};

@@ -35,6 +35,11 @@ Scene::Ref<T> Child(Scene::Node* root, const char* name) {
 
 }  // namespace
 
+float OverlayerWindowController::WaitLimit() {
+    auto* root = AppController::Instance;
+    return root ? static_cast<float>(root->Config.ScreenWaitSeconds) : 20.0f;
+}
+
 void OverlayerWindowView::Read(const nlohmann::json& fields) {
     WindowView::Read(fields);
     loaderPaths_.clear();
@@ -127,8 +132,8 @@ Task OverlayerWindowController::Fadero(Self self, std::function<void()> after, s
         const bool battleHold = view->loaded && battle && since < 2.8f;
         const bool serverHold = Now() < me->serverConstLoad;
         if (!battleHold && !serverHold && view->loaded) break;
-        if (!view->loaded && since >= WaitLimit) {
-            Log::Warning("Overlay: no scene loaded {0} s after the cover of \"{1}\"; the cover clears", WaitLimit, scr);
+        if (!view->loaded && since >= WaitLimit()) {
+            Log::Warning("Overlay: no scene loaded {0} s after the cover of \"{1}\"; the cover clears", WaitLimit(), scr);
             break;
         }
         me.reset();
@@ -175,9 +180,9 @@ Task OverlayerWindowController::FaderoScene(Self self, std::function<void()> aft
         for (;;) {
             auto* gui = App::GUI();
             if (gui && gui->DialogueWindow->treeStarted) break;
-            if (Now() - since >= WaitLimit) {
+            if (Now() - since >= WaitLimit()) {
                 Log::Warning("Overlay: the dialogue did not start {0} s after the cover of \"{1}\"; the cover clears",
-                             WaitLimit, CanvasController::Screen);
+                             WaitLimit(), CanvasController::Screen);
                 break;
             }
             co_await NextFrame{};

@@ -59,8 +59,8 @@ public:
     RoutineHandle lastCor;
 
     // How long an opaque cover waits for a scene load or the dialogue tree
-    // before it lets go (a setting; the waits are otherwise unbounded).
-    static inline float WaitLimit = 20.0f;
+    // before it lets go (the root's setting, 20 s without a root).
+    static float WaitLimit();
     // The flashes asked for, oldest first: colour and seconds.
     static inline std::vector<std::pair<std::string, float>> Blinks;
 

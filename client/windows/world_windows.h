@@ -7,6 +7,7 @@
 #include "platform/ui/controls.h"
 
 #include <memory>
+#include <string>
 
 namespace Definitions {
 class Quest;
@@ -17,13 +18,37 @@ namespace Windows {
 UI_WIDGET_TRIPLE(MapWindow)
 UI_WINDOW_TRIPLE(AbilitiesWindow)
 UI_WINDOW_TRIPLE(SintezWindow)
-UI_WIDGET_TRIPLE(ShopWindow)
 UI_WINDOW_TRIPLE(DungeonWindow)
 UI_WINDOW_TRIPLE(FriendSelectWindow)
-UI_WINDOW_TRIPLE(SkillDescriptionWindow)
 UI_WINDOW_TRIPLE(ReplaceWindow)
 UI_WINDOW_TRIPLE(PropertyWindow)
 UI_WINDOW_TRIPLE(SelectSkillWindow)
+
+class ShopWindowView : public UIView {};
+class ShopWindowModel : public UIModel {};
+class ShopWindowController : public UIController<ShopWindowView, ShopWindowModel> {
+public:
+    void Start() override {
+        if (View) rewardWindow = View->GetNode()->Find("RewardWindow");
+    }
+    void Clear() override {}
+    // The panel that shows a bought reward.
+    Scene::Ref<Scene::Node> rewardWindow;
+};
+
+class SkillDescriptionWindowView : public WindowView {
+public:
+    // Format texts of the requirement lines, in the client's language.
+    std::string RequiredLevelFormat;
+    std::string DependencyFormat;
+};
+class SkillDescriptionWindowModel : public WindowModel {};
+class SkillDescriptionWindowController
+    : public WindowController<SkillDescriptionWindowView, SkillDescriptionWindowModel> {
+public:
+    void Start() override {}
+    void Clear() override {}
+};
 
 class AchievementsWindowView : public WindowView {
 public:

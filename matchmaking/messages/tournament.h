@@ -20,3 +20,11 @@ public:
     void Execute() override {}
     REFLECT(CreateTournamentEvent, "CreateTournamentEvent", FIELD(match), FIELD(show), FIELD(tuu))
 };
+
+// Leaves the tournament the sender waits in. Pending: the tournament
+// lobby's handling comes with matchmaking.
+class LeaveTournamentCommand : public ICommand {
+public:
+    void Execute(const Net::ConnectionPtr&) override {}
+    REFLECT(LeaveTournamentCommand, "LeaveTournamentCommand")
+};

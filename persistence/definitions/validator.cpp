@@ -1,5 +1,7 @@
 #include "persistence/definitions/validator.h"
 
+#include "client/shell/dict_correction.h"
+#include "effects/registry.h"
 #include "persistence/definitions/definitions_holder.h"
 
 #include <fmt/format.h>
@@ -274,6 +276,14 @@ void CheckEffectsAndBattles(Checker& c) {
         auto& all = EffectBehaviourUIDs();
         if (std::find(all.begin(), all.end(), e.UID) == all.end()) c.Problem("{}: UID \"{}\" names no behaviour", w, e.UID);
     });
+    // A behaviour the code runs is carried by some usable, so every one of
+    // them can be tried in a battle of the sample.
+    c.Each("Effects", h.Effects, [&](const std::string& w, const Effect& e) {
+        if (!Controllers::Effects::Create(e.UID)) return;
+        const auto carries = [&](const auto& usable) { return usable.Effect == e.ID; };
+        if (!h.Skills.Find(carries) && !h.MapMonsterSkills.Find(carries) && !h.MapLevelEffects.Find(carries))
+            c.Problem("{}: the behaviour \"{}\" has no skill, monster skill or room effect carrying it", w, e.UID);
+    });
     for (auto [id, uid] : {std::pair{184, "InteractWithObjectEffect"}, std::pair{185, "TurretCreationEffect"}}) {
         const Effect* e = h.Effects.Get(id);
         if (!e || e->UID != uid) c.Problem("Effects: effect {} must run \"{}\"", id, uid);
@@ -467,6 +477,8 @@ void CheckStatisticsAndTexts(Checker& c) {
                             "sint_choice_item_text", "sint_choice_item_main_text", "hints_arena", "popup_tutor_shield",
                             "create_warrior_name", "create_rogue_name"})
         c.Text("Lang", key);
+    // The client's fixed captions and dialogs show these texts.
+    for (const auto& key : DictCorrection::Keys()) c.Text("Lang", key);
     for (const char* name : {"Abilities", "Blacksmith", "Arena", "Labyrint", "Sintez"})
         if (!h.Buildings.Find([&](const Building& b) { return b.Name == name; })) c.Problem("Buildings: no building \"{}\"", name);
 }

@@ -6,6 +6,8 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
+
 namespace Net {
 
 Connection::Connection(Endpoint* owner, int id, LinkPtr link, const Settings& settings)
@@ -14,7 +16,7 @@ Connection::Connection(Endpoint* owner, int id, LinkPtr link, const Settings& se
         address_ = link_->RemoteAddress();
         link_->SetSink(this);
     }
-    lastReceive_ = openedAt_ = Engine::Instance().RealTime();
+    lastReceive_ = openedAt_ = lastMessage_ = Engine::Instance().RealTime();
 }
 
 Connection::~Connection() { Detach(); }
@@ -85,6 +87,10 @@ void Connection::Close(bool notify) {
     }
     out_.clear();
     out_.shrink_to_fit();
+    frameStartedAt_ = -1.0;
+    // Nothing more is read from it: its buffered bytes go now, not when the
+    // last holder lets go of the connection.
+    reader_ = FrameReader(reader_.MaxFrameSize());
     if (owner_) owner_->Closing(shared_from_this(), notify);
 }
 
@@ -93,7 +99,45 @@ std::size_t Connection::QueuedBytes() const { return out_.size() + (link_ ? link
 void Connection::OnLinkBytes(std::span<const std::uint8_t> bytes) {
     lastReceive_ = Engine::Instance().RealTime();
     reader_.Append(bytes);
-    if (owner_) owner_->Arrived(*this);
+    // A frame that was unfinished is whole now; the deadline of the next
+    // starts once it is the one to read.
+    if (reader_.HasCompleteFrame()) frameStartedAt_ = -1.0;
+    NoteUnfinished(lastReceive_);
+    if (owner_) {
+        owner_->Arrived(*this);
+        owner_->CountUnfinished(*this);
+    }
+}
+
+void Connection::NoteUnfinished(double now) {
+    if (reader_.UnfinishedBytes() == 0) {
+        frameStartedAt_ = -1.0;
+    } else if (frameStartedAt_ < 0.0 && !reader_.HasCompleteFrame()) {
+        frameStartedAt_ = now;
+    }
+}
+
+std::size_t Connection::ReadAllowance() const {
+    // A frame still arriving takes what comes; past a whole frame not yet
+    // handled the peer gets little more read until it is.
+    constexpr std::size_t Backlog = 16 * 1024;
+    if (!reader_.HasCompleteFrame()) return static_cast<std::size_t>(-1);
+    return reader_.Buffered() >= Backlog ? 0 : Backlog - reader_.Buffered();
+}
+
+bool Connection::TakeRate(double now, double stalled) {
+    const double rate = settings_.MaxMessagesPerSecond;
+    if (rate <= 0.0) return true;
+    const double burst = std::max(1.0, rate * (std::max(0.0f, settings_.RateWindow) + std::max(0.0, stalled)));
+    if (rateTokens_ < 0.0) {
+        rateTokens_ = burst;
+    } else {
+        rateTokens_ = std::min(burst, rateTokens_ + (now - rateAt_) * rate);
+    }
+    rateAt_ = now;
+    if (rateTokens_ < 1.0) return false;
+    rateTokens_ -= 1.0;
+    return true;
 }
 
 void Connection::OnLinkClosed(const std::string& reason) {

@@ -44,6 +44,10 @@ public:
     // No authenticator is configured, so a connection counts once it is up.
     bool IsAuthenticated() const { return state_ == State::Open; }
     bool IsConnected() const { return state_ == State::Open; }
+    // The game signed a player in on this connection: the idle limit for
+    // strangers no longer applies.
+    void MarkSignedIn() { signedIn_ = true; }
+    bool IsSignedIn() const { return signedIn_; }
 
     // Queues one message; bytes go out at the end of the frame, or right
     // after the handler when it runs between frames. False (and nothing
@@ -67,6 +71,13 @@ private:
 
     void OnLinkBytes(std::span<const std::uint8_t> bytes) override;
     void OnLinkClosed(const std::string& reason) override;
+    std::size_t ReadAllowance() const override;
+    // Spends one message of the rate; false when none is left. What
+    // arrived while the loop did not read (`stalled` seconds) is handled
+    // late all at once, so the burst allowed grows by that much.
+    bool TakeRate(double now, double stalled);
+    // Starts the frame deadline when an unfinished frame is next to read.
+    void NoteUnfinished(double now);
     void SendControl(FrameKind kind);
     // Tells the endpoint that out_ holds bytes to write.
     void MarkUnsent();
@@ -93,6 +104,16 @@ private:
     int handled_ = 0;
     double lastReceive_ = 0.0;
     double openedAt_ = 0.0;
+    double lastMessage_ = 0.0;
+    bool signedIn_ = false;
+    // Counted in the server's connections per address.
+    bool addressCounted_ = false;
+    // When the unfinished frame next to read began arriving; below 0 none.
+    double frameStartedAt_ = -1.0;
+    // Unfinished bytes counted in the endpoint's total.
+    std::size_t unfinishedCounted_ = 0;
+    double rateTokens_ = -1.0;  // below 0: not started
+    double rateAt_ = 0.0;
 };
 
 }  // namespace Net

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <limits>
 #include <thread>
 
 namespace Net {
@@ -17,6 +18,7 @@ Endpoint::~Endpoint() {
     connections_.clear();
     closed_.clear();
     arrived_.clear();
+    leftover_.clear();
     unsent_.clear();
 }
 
@@ -37,13 +39,34 @@ void Endpoint::MakeTransport() {
 
 void Endpoint::Poll() {
     if (transport_) transport_->Poll();
-    // The frame handles everything buffered, whenever it arrived.
-    for (auto& c : arrived_) c->arrived_ = false;
+    // The frame handles everything buffered, whenever it arrived, as far
+    // as its budget goes: first connections that had nothing waiting, then
+    // what an earlier cut left, then the rest.
+    std::vector<ConnectionPtr> list = std::move(arrived_);
+    list.insert(list.end(), leftover_.begin(), leftover_.end());
     arrived_.clear();
-    auto snapshot = connections_;
-    for (auto& c : snapshot) ProcessIncoming(c);
+    leftover_.clear();
+    for (auto& c : connections_) {
+        if (!c->arrived_ && (c->reader_.Buffered() > 0 || c->peerClosed_)) list.push_back(c);
+    }
+    for (auto& c : list) c->arrived_ = false;
+    const bool budgeted = Budgeted();
+    const int messages = budgeted && settings_.FrameMessageBudget > 0 ? settings_.FrameMessageBudget
+                                                                      : std::numeric_limits<int>::max();
+    auto until = std::chrono::steady_clock::time_point::max();
+    if (budgeted && settings_.FrameTimeBudget > 0.0f)
+        until = std::chrono::steady_clock::now() +
+                std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                    std::chrono::duration<double>(settings_.FrameTimeBudget));
+    std::vector<ConnectionPtr> waiting;
+    auto left = TakeRoundRobin(std::move(list), messages, until, false, waiting);
     // The limit counts what the wait before the frame handled with the frame's own.
-    for (auto& c : snapshot) c->handled_ = 0;
+    for (auto& c : connections_) c->handled_ = 0;
+    // What the budget cut off goes on in the wait after the frame, then
+    // what had used its share of this frame.
+    for (auto& c : left) Leftover(*c);
+    for (auto& c : waiting) Leftover(*c);
+    lastPoll_ = Engine::Instance().RealTime();
     OnPoll();
     DeliverClosed();
 }
@@ -67,77 +90,153 @@ void Endpoint::Arrived(Connection& c) {
     arrived_.push_back(c.shared_from_this());
 }
 
+void Endpoint::Leftover(Connection& c) {
+    if (c.arrived_) return;
+    c.arrived_ = true;
+    leftover_.push_back(c.shared_from_this());
+}
+
 bool Endpoint::HandleUntil(std::chrono::steady_clock::time_point deadline) {
     if (!settings_.HandleBetweenFrames || !transport_ || !Running()) return false;
     // A wake-up for every message costs more than the message under load:
     // after one that found work, what arrives within a short spell is
     // taken as one batch. A lone message is still handled at once.
     // What an earlier call left listed is handled before waiting for more.
-    if (arrived_.empty()) {
+    const auto now = std::chrono::steady_clock::now();
+    if (arrived_.empty() && leftover_.empty()) {
         const auto spellEnd = std::min(deadline, lastBusyWake_ + BatchSpell);
-        if (std::chrono::steady_clock::now() < spellEnd) std::this_thread::sleep_until(spellEnd);
+        if (now < spellEnd) std::this_thread::sleep_until(spellEnd);
         if (!transport_->Wait(deadline)) return false;
         if (!arrived_.empty()) lastBusyWake_ = std::chrono::steady_clock::now();
+    } else if (!leftover_.empty()) {
+        // Work is left, but what arrived meanwhile goes ahead of it.
+        transport_->Wait(now);
     }
+    // Connections that had nothing waiting first, then what is left over.
     auto list = std::move(arrived_);
+    list.insert(list.end(), leftover_.begin(), leftover_.end());
     arrived_.clear();
-    // Each connection's answers leave as soon as its messages are handled,
-    // so a long batch does not hold back the first of them. What the
-    // deadline (the frame's, or the end of a turn) cuts off stays listed
-    // for the next call; the frame's poll takes whatever is left then.
-    for (std::size_t i = 0; i < list.size(); ++i) {
-        list[i]->arrived_ = false;
-        const bool cut = !ProcessIncoming(list[i], &deadline);
-        list[i]->FlushOut();
-        if (cut) {
-            // Still flagged, except this one; a read meanwhile may have listed it again.
-            if (!list[i]->arrived_) Arrived(*list[i]);
-            arrived_.insert(arrived_.end(), list.begin() + static_cast<std::ptrdiff_t>(i) + 1, list.end());
-            break;
-        }
-    }
+    leftover_.clear();
+    for (auto& c : list) c->arrived_ = false;
+    // A short slice, so what arrives meanwhile is read soon. What the
+    // deadline (the frame's, or the end of a turn) or the slice cuts off
+    // stays listed for the next call; the frame's poll takes whatever is
+    // left then. Those that wait for the frame are found again by its poll.
+    const int messages = Budgeted() && settings_.FrameMessageBudget > 0 ? settings_.FrameMessageBudget
+                                                                        : std::numeric_limits<int>::max();
+    std::vector<ConnectionPtr> waiting;
+    auto left = TakeRoundRobin(std::move(list), messages, std::min(deadline, std::chrono::steady_clock::now() + WaitSlice),
+                               true, waiting);
+    for (auto& c : left) Leftover(*c);
     FlushUnsent();
     return true;
 }
 
-bool Endpoint::ProcessIncoming(const ConnectionPtr& c, const std::chrono::steady_clock::time_point* deadline) {
+std::vector<ConnectionPtr> Endpoint::TakeRoundRobin(std::vector<ConnectionPtr> list, int messages,
+                                                    std::chrono::steady_clock::time_point until,
+                                                    bool betweenFrames, std::vector<ConnectionPtr>& waiting) {
+    // One message a turn, so nobody waits for more than one pass; between
+    // frames the answers go out every few turns.
+    constexpr std::size_t TurnsPerWrite = 64;
+    int taken = 0;
+    std::size_t turns = 0;
+    while (!list.empty()) {
+        std::size_t kept = 0;
+        for (std::size_t i = 0; i < list.size(); ++i) {
+            auto& c = list[i];
+            if (taken >= messages || std::chrono::steady_clock::now() >= until) {
+                // Cut: those whose turn had not come go first, then those
+                // already served in this pass.
+                std::vector<ConnectionPtr> rest(std::make_move_iterator(list.begin() + static_cast<std::ptrdiff_t>(i)),
+                                                std::make_move_iterator(list.end()));
+                rest.insert(rest.end(), std::make_move_iterator(list.begin()),
+                            std::make_move_iterator(list.begin() + static_cast<std::ptrdiff_t>(kept)));
+                return rest;
+            }
+            const auto result = TakeOne(c, betweenFrames);
+            if (result == Take::Message) ++taken;
+            if (betweenFrames && ++turns % TurnsPerWrite == 0) FlushUnsent();
+            if (result == Take::Message) {
+                list[kept++] = std::move(c);
+            } else if (result == Take::Waits) {
+                waiting.push_back(std::move(c));
+            }
+        }
+        list.resize(kept);
+    }
+    return list;
+}
+
+Endpoint::Take Endpoint::TakeOne(const ConnectionPtr& c, bool betweenFrames) {
     Frame frame;
     while (c->state_ != Connection::State::Closed) {
-        if (deadline && ControlWaitsForFrame() && c->reader_.NextIsControl()) return true;
-        if (deadline && std::chrono::steady_clock::now() >= *deadline) return false;
+        if (betweenFrames && ControlWaitsForFrame() && c->reader_.NextIsControl()) return Take::Waits;
+        if (c->handled_ >= settings_.MaxMessagesPerFrame && c->reader_.HasCompleteFrame() &&
+            !c->reader_.NextIsControl())
+            return Take::Waits;
         const auto status = c->reader_.Next(frame);
         if (status == ReadStatus::NeedMore) break;
         if (status == ReadStatus::TooLarge) {
             Log::Warning("Net: closing connection {} ({}): frame over the {}-byte limit", c->id_, c->address_,
                          settings_.MaxMessageSize);
             c->Close(true);
-            return true;
+            return Take::Done;
         }
         if (status == ReadStatus::Malformed) {
             Log::Warning("Net: closing connection {} ({}): malformed frame", c->id_, c->address_);
             c->Close(true);
-            return true;
+            return Take::Done;
         }
-        if (++c->handled_ > settings_.MaxMessagesPerFrame) {
-            Log::Warning("Net: closing connection {} ({}): more than {} messages in one frame", c->id_, c->address_,
-                         settings_.MaxMessagesPerFrame);
-            c->Close(true);
-            return true;
-        }
-        if (frame.kind == FrameKind::Message) {
-            Dispatch(c, frame);
-        } else {
+        // Control frames are the layer's own: they count toward no limit.
+        if (frame.kind != FrameKind::Message) {
             OnControl(c, frame.kind);
+            continue;
         }
+        ++c->handled_;
+        const double now = Engine::Instance().RealTime();
+        if (Budgeted() && !c->TakeRate(now, now - lastPoll_)) {
+            Log::Warning("Net: closing connection {} ({}): more than {} messages a second", c->id_, c->address_,
+                         settings_.MaxMessagesPerSecond);
+            c->Close(true);
+            return Take::Done;
+        }
+        c->lastMessage_ = now;
+        Dispatch(c, frame);
+        return Take::Message;
     }
-    if (c->peerClosed_ && c->state_ != Connection::State::Closed) {
+    if (c->state_ == Connection::State::Closed) return Take::Done;
+    c->NoteUnfinished(Engine::Instance().RealTime());
+    CountUnfinished(*c);
+    if (c->peerClosed_) {
         if (c->reader_.Buffered() > 0) {
             Log::Warning("Net: connection {} ({}) ended inside a frame, {} bytes dropped", c->id_, c->address_,
                          c->reader_.Buffered());
         }
         c->Close(true);
     }
-    return true;
+    return Take::Done;
+}
+
+void Endpoint::CountUnfinished(Connection& c) {
+    const std::size_t now = c.state_ == Connection::State::Closed ? 0 : c.reader_.UnfinishedBytes();
+    unfinishedBytes_ = unfinishedBytes_ - c.unfinishedCounted_ + now;
+    c.unfinishedCounted_ = now;
+    while (unfinishedBytes_ > settings_.MaxUnfinishedBytes) {
+        // The oldest unfinished frame goes first; one still behind whole
+        // frames not handled yet has not started its clock and goes last.
+        auto started = [](const Connection& x) {
+            return x.frameStartedAt_ < 0.0 ? std::numeric_limits<double>::max() : x.frameStartedAt_;
+        };
+        Connection* oldest = nullptr;
+        for (auto& other : connections_) {
+            if (other->unfinishedCounted_ > 0 && (!oldest || started(*other) < started(*oldest))) oldest = other.get();
+        }
+        if (!oldest) break;
+        Log::Warning("Net: closing connection {} ({}): oldest unfinished frame while more than {} bytes wait in "
+                     "unfinished frames",
+                     oldest->id_, oldest->address_, settings_.MaxUnfinishedBytes);
+        oldest->Close(true);
+    }
 }
 
 void Endpoint::Dispatch(const ConnectionPtr& c, const Frame& frame) {
@@ -166,6 +265,13 @@ void Endpoint::Dispatch(const ConnectionPtr& c, const Frame& frame) {
 }
 
 void Endpoint::Closing(const ConnectionPtr& c, bool notify) {
+    unfinishedBytes_ -= c->unfinishedCounted_;
+    c->unfinishedCounted_ = 0;
+    if (c->addressCounted_) {
+        c->addressCounted_ = false;
+        auto it = perAddress_.find(c->address_);
+        if (it != perAddress_.end() && --it->second <= 0) perAddress_.erase(it);
+    }
     std::erase(connections_, c);
     if (notify) closed_.push_back(c);
 }
@@ -230,8 +336,19 @@ void Server::OnAccept(LinkPtr link) {
         link->Close();
         return;
     }
+    const std::string address = link->RemoteAddress();
+    auto counted = perAddress_.find(address);
+    if (settings_.MaxConnectionsPerAddress > 0 && counted != perAddress_.end() &&
+        counted->second >= settings_.MaxConnectionsPerAddress) {
+        Log::Warning("Net: connection from {} refused: {} connections from one address is the limit", address,
+                     settings_.MaxConnectionsPerAddress);
+        link->Close();
+        return;
+    }
     auto c = std::make_shared<Connection>(this, ++lastId_, link, settings_);
     c->state_ = Connection::State::Open;
+    c->addressCounted_ = true;
+    ++perAddress_[address];
     connections_.push_back(c);
     link->Start();
     c->SendControl(FrameKind::Accept);
@@ -252,15 +369,29 @@ void Server::OnClosed(const ConnectionPtr& c) {
 }
 
 void Server::OnPoll() {
-    if (!settings_.UseInactivityTimeout || settings_.InactivityTimeout <= 0.0f) return;
     const double now = Engine::Instance().RealTime();
+    const bool inactivity = settings_.UseInactivityTimeout && settings_.InactivityTimeout > 0.0f;
+    auto over = [now](double since, float limit) { return limit > 0.0f && now - since > limit; };
     auto snapshot = connections_;
     for (auto& c : snapshot) {
-        if (now - c->lastReceive_ > settings_.InactivityTimeout) {
+        if (c->state_ == Connection::State::Closed) continue;
+        if (inactivity && now - c->lastReceive_ > settings_.InactivityTimeout) {
             Log::Warning("Net: closing connection {} ({}): nothing received for {} s", c->id_, c->address_,
                          settings_.InactivityTimeout);
-            c->Close(true);
+        } else if (!c->ready_ && over(c->openedAt_, settings_.ReadyTimeout)) {
+            Log::Warning("Net: closing connection {} ({}): not ready {} s after the accept", c->id_, c->address_,
+                         settings_.ReadyTimeout);
+        } else if (!c->signedIn_ && over(c->lastMessage_, settings_.SignInIdleTimeout)) {
+            Log::Warning("Net: closing connection {} ({}): not signed in and no message for {} s", c->id_,
+                         c->address_, settings_.SignInIdleTimeout);
+        } else if (c->frameStartedAt_ >= 0.0 && !c->reader_.HasCompleteFrame() &&
+                   over(c->frameStartedAt_, settings_.FrameTimeout)) {
+            Log::Warning("Net: closing connection {} ({}): a frame unfinished after {} s", c->id_, c->address_,
+                         settings_.FrameTimeout);
+        } else {
+            continue;
         }
+        c->Close(true);
     }
 }
 

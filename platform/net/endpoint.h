@@ -10,6 +10,8 @@
 #include <chrono>
 #include <functional>
 #include <map>
+#include <string>
+#include <unordered_map>
 #include <memory>
 #include <vector>
 
@@ -48,14 +50,33 @@ protected:
     virtual void OnClosed(const ConnectionPtr& connection) = 0;
     virtual void OnPoll() {}
     virtual bool Running() const = 0;
+    // Whether the work budget and the message rate apply (the server's side).
+    virtual bool Budgeted() const { return false; }
     // Whether a control frame, and all behind it, waits for the frame.
     virtual bool ControlWaitsForFrame() const = 0;
     void Closing(const ConnectionPtr& connection, bool notify);
     void Arrived(Connection& connection);
-    // With a deadline (between frames) it stops at a control frame, and
-    // answers false when it stopped at the deadline.
-    bool ProcessIncoming(const ConnectionPtr& connection,
-                         const std::chrono::steady_clock::time_point* deadline = nullptr);
+    // Listed after the new arrivals: its frames were cut off by a budget.
+    void Leftover(Connection& connection);
+    // Keeps the total of unfinished bytes and closes the oldest unfinished
+    // frames while it is over the limit.
+    void CountUnfinished(Connection& connection);
+
+    enum class Take {
+        Message,  // one message handled; more may follow
+        Done,     // nothing whole is left, or the connection closed
+        Waits,    // the rest waits for the next frame
+    };
+    // Handles the connection's frames up to and including its next message.
+    // Between frames a control frame that belongs to a frame waits.
+    Take TakeOne(const ConnectionPtr& connection, bool betweenFrames);
+    // Takes messages round-robin from the listed connections, one from
+    // each in turn, until none has any or the budget (a count and a time)
+    // is used; with betweenFrames the answers are written every few turns. Answers what the budget cut off, in its order; those
+    // that wait for the next frame go to `waiting`.
+    std::vector<ConnectionPtr> TakeRoundRobin(std::vector<ConnectionPtr> list, int messages,
+                                              std::chrono::steady_clock::time_point until, bool betweenFrames,
+                                              std::vector<ConnectionPtr>& waiting);
     void FlushUnsent();
     void Dispatch(const ConnectionPtr& connection, const Frame& frame);
     void DeliverClosed();
@@ -66,11 +87,20 @@ protected:
     std::unique_ptr<Transport> transport_;
     std::vector<ConnectionPtr> connections_;
     std::vector<ConnectionPtr> closed_;   // closed, report pending
-    std::vector<ConnectionPtr> arrived_;  // bytes came since they were last handled
+    std::vector<ConnectionPtr> arrived_;   // bytes came after all was handled
+    std::vector<ConnectionPtr> leftover_;  // a budget cut off what they sent
     std::vector<ConnectionPtr> unsent_;   // bytes queued to write
     static constexpr std::chrono::microseconds BatchSpell{500};
+    // Between frames work left over is taken in slices this long, each
+    // after a look at what arrived.
+    static constexpr std::chrono::microseconds WaitSlice{2000};
     std::chrono::steady_clock::time_point lastBusyWake_{};
     std::map<std::uint16_t, HandlerEntry> handlers_;
+    std::size_t unfinishedBytes_ = 0;
+    // Open server connections by address.
+    std::unordered_map<std::string, int> perAddress_;
+    // The frame clock at the last poll: how long the loop did not read.
+    double lastPoll_ = 0.0;
 };
 
 class Server : public Endpoint {
@@ -95,6 +125,7 @@ private:
     void OnClosed(const ConnectionPtr& connection) override;
     void OnPoll() override;
     bool Running() const override { return active_; }
+    bool Budgeted() const override { return true; }
     // A ready report only sets a flag.
     bool ControlWaitsForFrame() const override { return false; }
     void OnAccept(LinkPtr link);

@@ -2,6 +2,8 @@
 
 #include "platform/wire/wire.h"
 
+#include <algorithm>
+
 namespace Net {
 
 void AppendMessageFrame(std::vector<std::uint8_t>& out, std::uint16_t id, std::span<const std::uint8_t> body) {
@@ -24,9 +26,17 @@ void FrameReader::Append(std::span<const std::uint8_t> bytes) {
     // small frames keeps the buffer small.
     if (pos_ > 0 && (pos_ == buffer_.size() || pos_ >= 4096)) {
         buffer_.erase(buffer_.begin(), buffer_.begin() + static_cast<std::ptrdiff_t>(pos_));
+        scan_ -= pos_;
         pos_ = 0;
     }
     buffer_.insert(buffer_.end(), bytes.begin(), bytes.end());
+    // Steps over whole frames; a bad length stops the scan and is reported by Next.
+    while (buffer_.size() - scan_ >= FrameHeaderSize) {
+        Wire::Reader header(std::span<const std::uint8_t>(buffer_).subspan(scan_, FrameHeaderSize));
+        const std::uint32_t length = header.UInt32();
+        if (length == 0 || length > max_ || buffer_.size() - scan_ - FrameHeaderSize < length) break;
+        scan_ += FrameHeaderSize + length;
+    }
 }
 
 ReadStatus FrameReader::Next(Frame& frame) {
@@ -57,6 +67,7 @@ ReadStatus FrameReader::Next(Frame& frame) {
         return failed_ = ReadStatus::Malformed;
     }
     pos_ += FrameHeaderSize + length;
+    scan_ = std::max(scan_, pos_);
     return ReadStatus::Frame;
 }
 

@@ -60,12 +60,18 @@ public:
     }
     // Bytes of an unfinished frame (or of frames not read yet).
     std::size_t Buffered() const { return buffer_.size() - pos_; }
+    // Whether a whole frame waits to be read.
+    bool HasCompleteFrame() const { return scan_ > pos_; }
+    // Bytes after the last whole frame: the start of a frame still arriving.
+    std::size_t UnfinishedBytes() const { return buffer_.size() - scan_; }
     bool Failed() const { return failed_ != ReadStatus::Frame; }
     std::size_t MaxFrameSize() const { return max_; }
 
 private:
     std::vector<std::uint8_t> buffer_;
     std::size_t pos_ = 0;
+    // Where the first frame not known to be whole starts (pos_ or later).
+    std::size_t scan_ = 0;
     std::size_t max_;
     ReadStatus failed_ = ReadStatus::Frame;
 };

@@ -18,6 +18,10 @@ public:
     virtual void OnLinkBytes(std::span<const std::uint8_t> bytes) = 0;
     // The peer closed or the link failed; reason is for the log.
     virtual void OnLinkClosed(const std::string& reason) = 0;
+    // Bytes the sink takes now; with enough buffered and not handled yet
+    // 0, and the link stops reading until the next poll, so a flooding
+    // peer's bytes wait in its socket.
+    virtual std::size_t ReadAllowance() const { return static_cast<std::size_t>(-1); }
 };
 
 class Link {

@@ -8,6 +8,7 @@
 
 #include <asio.hpp>
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <vector>
@@ -17,6 +18,8 @@ namespace {
 
 using asio::ip::tcp;
 using SteadyClock = std::chrono::steady_clock;
+// Reads of one link in one frame (waits between frames included).
+constexpr int MaxReadsPerFrame = 4;
 
 class TcpTransport;
 
@@ -62,6 +65,7 @@ private:
     bool closeAfterWrite_ = false;
     std::uint64_t budgetFrame_ = 0;
     std::size_t readThisFrame_ = 0;
+    int readsThisFrame_ = 0;
 };
 
 class TcpTransport : public Transport {
@@ -141,10 +145,18 @@ void TcpLink::StartReading() {
         if (self->budgetFrame_ != self->transport_.frame) {
             self->budgetFrame_ = self->transport_.frame;
             self->readThisFrame_ = 0;
+            self->readsThisFrame_ = 0;
         }
         self->readThisFrame_ += n;
+        ++self->readsThisFrame_;
         if (self->sink_) self->sink_->OnLinkBytes(std::span<const std::uint8_t>(self->readBuffer_.data(), n));
         if (self->closed_) return;
+        // A peer whose bytes come in many small pieces costs a read each:
+        // after a few in one frame the rest waits for the next, in one read.
+        if ((self->sink_ && self->sink_->ReadAllowance() == 0) || self->readsThisFrame_ >= MaxReadsPerFrame) {
+            self->transport_.paused.push_back(self->weak_from_this());
+            return;
+        }
         // A full buffer means more may wait in the socket.
         if (n == self->readBuffer_.size()) {
             self->Drain();
@@ -158,15 +170,18 @@ void TcpLink::Drain() {
     if (budgetFrame_ != transport_.frame) {
         budgetFrame_ = transport_.frame;
         readThisFrame_ = 0;
+        readsThisFrame_ = 0;
     }
     for (;;) {
-        if (readThisFrame_ >= transport_.readBudget_) {
+        const std::size_t allowed =
+            std::min(transport_.scratch.size(), sink_ ? sink_->ReadAllowance() : transport_.scratch.size());
+        if (readThisFrame_ >= transport_.readBudget_ || allowed == 0) {
             // The rest waits for the next frame, so one sender cannot hold the loop.
             transport_.paused.push_back(weak_from_this());
             return;
         }
         asio::error_code readError;
-        const std::size_t n = socket_.read_some(asio::buffer(transport_.scratch), readError);
+        const std::size_t n = socket_.read_some(asio::buffer(transport_.scratch.data(), allowed), readError);
         if (readError == asio::error::would_block || readError == asio::error::try_again) break;
         if (readError) {
             Fail(readError == asio::error::eof ? std::string("closed by peer") : readError.message());
@@ -175,7 +190,7 @@ void TcpLink::Drain() {
         readThisFrame_ += n;
         if (sink_) sink_->OnLinkBytes(std::span<const std::uint8_t>(transport_.scratch.data(), n));
         if (closed_) return;
-        if (n < transport_.scratch.size()) break;
+        if (n < allowed) break;
     }
     StartReading();
 }
@@ -386,6 +401,14 @@ void TcpTransport::Poll() {
 }
 
 bool TcpTransport::Wait(SteadyClock::time_point deadline) {
+    if (deadline <= SteadyClock::now()) {
+        // Only what is ready, without waiting.
+        betweenFrames_ = true;
+        io.restart();
+        io.poll();
+        betweenFrames_ = false;
+        return true;
+    }
     if (!wakeArmed_ || wakeAt_ != deadline) {
         // Re-arming cancels the previous wait, whose handler then only returns.
         wake_.expires_at(deadline);

@@ -30,7 +30,8 @@ public:
     virtual void Poll() = 0;
     // Between frames: blocks until some I/O completes or the deadline
     // passes and runs what is ready, as Poll does, except that connections
-    // accepted meanwhile are handed over by the next Poll. False, at once,
+    // accepted meanwhile are handed over by the next Poll; a deadline past
+    // already runs only what is ready. False, at once,
     // from a transport that cannot wait (the in-memory one keeps frames).
     virtual bool Wait(std::chrono::steady_clock::time_point deadline) {
         (void)deadline;

@@ -25,6 +25,13 @@ bool SafePath(std::string_view path) {
 }
 }  // namespace
 
+std::vector<Node*> Resources::LoadedTemplates() const {
+    std::vector<Node*> loaded;
+    for (const auto& [path, entry] : templates_)
+        if (entry.node) loaded.push_back(entry.node.get());
+    return loaded;
+}
+
 Node* Resources::Load(std::string_view path) {
     auto it = templates_.find(path);
     if (it == templates_.end() && !templateFolder_.empty() && SafePath(path)) {

@@ -12,6 +12,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace Scene {
 
@@ -28,6 +29,8 @@ public:
     // Loads and instantiates in one step; null when missing.
     Node* Spawn(std::string_view path, Node* parent = nullptr);
     bool HasTemplate(std::string_view path) const;
+    // The templates built so far, in path order.
+    std::vector<Node*> LoadedTemplates() const;
     // Templates not registered in code are read from <folder>/<path>.json.
     void SetTemplateFolder(std::string folder) { templateFolder_ = std::move(folder); }
 

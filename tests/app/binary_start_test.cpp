@@ -102,7 +102,8 @@ protected:
     std::vector<std::string> Game(const std::string& config, bool headless) const {
         std::vector<std::string> args{BinaryDir() + "/app/game"};
         if (headless) args.push_back("-nographics");
-        args.insert(args.end(), {"-config", config, "-graphs", SourceDir() + "/data/graphs"});
+        args.insert(args.end(), {"-config", config, "-graphs", SourceDir() + "/data/graphs", "-templates",
+                                 SourceDir() + "/data/templates"});
         return args;
     }
 
@@ -168,6 +169,8 @@ TEST_F(BinaryStart, ServerAndClientRegisterEveryManagerOfTheirGraphsAndStopOnSig
     EXPECT_EQ(Sorted(ReadyLines(client.Output())), Sorted(clientManagers)) << client.Output();
     for (const auto* process : {&server, &client})
         EXPECT_EQ(process->Output().find("not found in container!"), std::string::npos) << process->Output();
+    // The client builds its whole interface from the template files.
+    EXPECT_EQ(client.Output().find("Resource not found: "), std::string::npos) << client.Output();
     // The password reaches the server through its file, never its log.
     const std::string password = (*db)["GAME_DB_PASSWORD"];
     if (!password.empty()) {

@@ -60,6 +60,10 @@ TEST_F(HostGraphsTest, BothGraphsRegisterAndStartEveryManagerTheyList) {
         }
     }
     EXPECT_FALSE(log.ContainsPart("not found in container!")) << Joined();
+    // The client built its whole interface from the template files, the overlay included.
+    EXPECT_FALSE(log.ContainsPart("Resource not found: ")) << Joined();
+    ASSERT_TRUE(App::GUI());
+    EXPECT_TRUE(App::GUI()->OverlayerWindow->View);
 }
 
 TEST_F(HostGraphsTest, TheQuitNoticeComesOnceBeforeAnyManagerIsUnregistered) {

@@ -86,7 +86,8 @@ TEST_F(HostSignInTest, AGuestSignsInWithTheSecretItsClientMadeThenAgainWithIt) {
     const std::string secret = LoginWindowController::StoredSecret("Guest_abc123");
     EXPECT_GE(secret.size(), 32u);  // at least 128 bits
     EXPECT_FALSE(LoginWindowController::ReconnectToken.empty());
-    EXPECT_EQ(CanvasController::Screen, "Creation");
+    // The switch commits once the overlay's cover is opaque.
+    EXPECT_TRUE(RunUntil([] { return CanvasController::Screen == "Creation"; }));
     ASSERT_EQ(Players().players.size(), 1u);
     // The analytics ID arrived before the answer made the session.
     EXPECT_EQ(analyticsAtSession, "Guest_abc123");

@@ -33,7 +33,9 @@ public:
         unit->OnShowSpineEffect.Add(
             [this, who](Entites::Unit&, std::uint8_t code, std::uint8_t kind, bool left, bool loop, float lift, bool end,
                         std::uint8_t custom) {
-                EXPECT_TRUE(left);  // facing opposite to the author, who faces right
+                // Facing opposite to the author, who faces right; the stun's
+                // stars face as the stunned unit does.
+                EXPECT_EQ(left, kind || code != static_cast<std::uint8_t>(Managers::Visualizers::SpineEffects::stars01));
                 EXPECT_FALSE(loop || end || custom);
                 EXPECT_EQ(lift, -1.0f);
                 seen.push_back(fmt::format("{} {} {} {}", frame, who, kind ? "floor" : "mark", code));
@@ -47,13 +49,14 @@ public:
             seen.push_back(fmt::format("{} {} particle {} {}", frame, who, code, on));
         });
     }
-    // Applies the hit and steps until it ends; the frame it ended in.
+    // Applies the hit and steps until it ends (a status it left may run on);
+    // the frame it ended in.
     int Run(const std::string& uid, int value = 10, int secondValue = 5) {
         frame = 0;
         effects->Apply(Row(uid), target, author, value, secondValue, D::Physical, {}, Code::None, 6.0f, false, false);
         for (frame = 1; frame <= 40; ++frame) {
             Step(1);
-            if (effects->container->empty()) return frame;
+            if (effects->GetEffects(target, uid).empty()) return frame;
         }
         return -1;
     }
@@ -69,8 +72,9 @@ TEST_F(MeleeHitsTest, EachHitStrikesAtItsTimes) {
         return std::vector<std::string>{fmt::format("0 author animation {}", anim), "3 target hit -10",
                                         "3 target mark 0", "5 target hit -20", "5 target mark 2"};
     };
+    // The stun's stars (10) come before the punch's marks.
     const std::vector<std::string> punch = {"0 author animation 12", "0 author mark 12", "4 target hit -10",
-                                            "4 target mark 1", "4 target floor 0"};
+                                            "4 target mark 10",      "4 target mark 1",  "4 target floor 0"};
     const struct {
         const char* uid;
         int end;
@@ -80,7 +84,12 @@ TEST_F(MeleeHitsTest, EachHitStrikesAtItsTimes) {
         {"BaseHitEffect", 3, one, nullptr},
         {"RhinoRunEffect", 3, one, nullptr},
         {"TeleportEffect", 6, {"0 author animation 25", "6 target hit -10", "6 target mark 0"}, nullptr},
-        {"RatBiteBleeding", 3, {"0 author animation 25", "3 target hit -10", "3 target mark 1"}, "BleedingEffect"},
+        // The bleeding of 5 over 6 s: its particle, then a first tick of 5 / 7.
+        {"RatBiteBleeding",
+         3,
+         {"0 author animation 25", "3 target hit -10", "3 target mark 1", "3 target particle 2 true",
+          "3 target hit -1"},
+         "BleedingEffect"},
         {"ShieldPunchEffect", 6, punch, "StunEffect"},
         {"ProtectorSheildHitEffect", 6, punch, "StunEffect"},
         // 0.9 s after the start has passed by the ninth frame's clock.
@@ -107,11 +116,11 @@ TEST_F(MeleeHitsTest, EachHitStrikesAtItsTimes) {
         EXPECT_EQ(Run(c.uid), c.end);
         EXPECT_EQ(seen, c.seen);
         EXPECT_EQ(author->CurrentUsable(), nullptr) << "the finish clears the author's action";
-        // Until those behaviours come, the follow-ups take the missing path.
+        EXPECT_FALSE(log.ContainsPart("не найден"));
         for (const char* uid : {"BleedingEffect", "StunEffect"})
-            EXPECT_EQ(log.Contains(fmt::format("Controllers.Effects.{} не найден", uid)),
-                      c.followUp && std::string(c.followUp) == uid)
-                << uid;
+            EXPECT_EQ(effects->GetEffect(target, uid, false) != nullptr, c.followUp && std::string(c.followUp) == uid)
+                << uid << " runs on the target";
+        effects->CancelEffectsAll(target);
     }
 }
 
@@ -132,7 +141,9 @@ TEST_F(MeleeHitsTest, ShockOfDarknessNeverKillsItsCaster) {
     Run("ShockOfDarknessEffect", 10, 50);
     EXPECT_FALSE(author->IsDead);
     EXPECT_EQ(author->CombatAttribute(CombatCode::Damage), 99);
-    EXPECT_TRUE(log.Contains("Controllers.Effects.BleedingEffect не найден")) << "the inquisitor's bleeding";
+    const auto bleeding = effects->GetEffect(target, "BleedingEffect", false);
+    ASSERT_NE(bleeding, nullptr) << "the inquisitor's bleeding";
+    EXPECT_EQ(bleeding->Value, 3);
 }
 
 TEST_F(MeleeHitsTest, AvoidedOrImmortalTargets) {

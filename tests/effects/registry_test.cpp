@@ -11,7 +11,11 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <typeinfo>
+#include <fmt/format.h>
+
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -50,7 +54,7 @@ TEST(EffectRegistry, NamesResolveLetterForLetter) {
         EXPECT_NE(Controllers::Effects::Create(uid), nullptr) << "bare " << uid;
     }
     for (const char* missing : {"Controllers.Effects.BloodyContractProbe", "Controllers.Effects.basehiteffect",
-                                "Controllers.Effects.Freezing11Effect", "Controllers.Effects.BleedingEffect",
+                                "Controllers.Effects.Freezing11Effect", "Controllers.Effects.BleedingEffect ",
                                 "Controllers.Effects.", "Managers.Effects"})
         EXPECT_EQ(Controllers::Effects::Create(missing), nullptr) << missing;
     // A class of another kind under an effect's full name counts as missing.
@@ -58,6 +62,49 @@ TEST(EffectRegistry, NamesResolveLetterForLetter) {
     EXPECT_NE(dynamic_cast<Controllers::Effects::DoubleHitEffect*>(
                   Controllers::Effects::Create("LucasDoubleHitEffect").get()),
               nullptr);
+}
+
+// Every status, passive and close-range behaviour, and the UIDs that share
+// one behaviour.
+TEST(EffectRegistry, StatusesPassivesAndCloseRangeStrikesResolve) {
+    for (const char* uid :
+         {"BleedingEffect", "BurningEffect", "SwarmEffect", "PoisonFogEffect", "BurningArenaEffect",
+          "MosquitoesSwarmEffect", "IncreasePhysDamageEffect", "DecreasePhysDamageEffect", "IncreaseMagDamageEffect",
+          "DecreaseMagDamageEffect", "IncreasePhysResistEffect", "DecreasePhysResistEffect", "IncreaseMagResistEffect",
+          "DecreaseMagResistEffect", "IncreaseFireDamageEffect", "DecreaseFireDamageEffect", "IncreaseFrostDamageEffect",
+          "DecreaseFrostDamageEffect", "IncreaseHolyDamageEffect", "DecreaseHolyDamageEffect",
+          "IncreaseDarkDamageEffect", "DecreaseDarkDamageEffect", "IncreaseFireResistanceEffect",
+          "DecreaseFireResistanceEffect", "IncreaseFrostResistanceEffect", "DecreaseFrostResistanceEffect",
+          "IncreaseHolyResistanceEffect", "DecreaseHolyResistanceEffect", "IncreaseDarkResistanceEffect",
+          "DecreaseDarkResistanceEffect", "CurseEffect", "BlessingEffect", "IncreaseCharEffect", "StunEffect",
+          "FreezingEffect", "ImmortalEffect", "SpeedEffect", "ReverseEffect", "GoingToShadowEffect", "PreyEffect",
+          "LifestealEffect", "KillerOfGiantsEffect", "DamageWhileBleeding", "SuppressionEffect", "SadizmEffect",
+          "DeadlyShadowEffect", "BrutalGripEffect", "BladeOfInquisitorEffect", "WeaponsDarknessEffect",
+          "OctopusBottle", "MasterOfFliesEffect", "CrushingGushEffect", "JailerEffect", "FrozenEmbrace",
+          "SteelWarriorEffect", "FatMonsterEffect", "DecayMaskEffect", "ChronometerEffect", "ProtectiveLampEffect",
+          "OneSecondControlEffect", "IgnoredEffect", "IncreaseExpEffect", "IncreaseRewardEffect", "AuraPainEffect",
+          "TowerDefEffect", "AuraDecayEffect", "Bloody\u0421ontractEffect", "LordOfFliesEffect", "ShadowBladeEffect",
+          "RoomSpikeEffect", "FireAreaEffect", "AnotherWorldEffect", "VisuallTir2Effect", "CrabHitEffect",
+          "RobotBiteEffect", "RobotSawingEffect", "WarriorSkeletonHitSwordsEffect", "KickThugEffect",
+          "ProtectorLungeEffect", "FireWhipEffect", "FireFlashEffect", "LanceHitEffect", "QuickSpikeEffect",
+          "BatVampireBiteEffect", "BurnsSkinEffect", "EviscerationEffect", "EricEviscerationEffect",
+          "PhantomGripEffect", "BloodyBansheeEviscerationEffect", "AttractionEffect", "IceJumpEffect",
+          "AlizeJumpEffect", "ShadowStrikeEffect", "RoundAboutEffect", "AlizeHitEffect", "PowerOverwhelmingEffect"})
+        EXPECT_NE(Controllers::Effects::Create(std::string("Controllers.Effects.") + uid), nullptr) << uid;
+    EXPECT_EQ(Controllers::Effects::Create("BloodyContractEffect"), nullptr) << "the Latin spelling names nothing";
+    const auto same = [](const char* a, const char* b) {
+        auto x = Controllers::Effects::Create(a), y = Controllers::Effects::Create(b);
+        return x && y && typeid(*x) == typeid(*y);
+    };
+    EXPECT_TRUE(same("TowerDefEffect", "AuraPainEffect"));
+    EXPECT_TRUE(same("AlizeHitEffect", "RoundAboutEffect"));
+    for (const char* uid : {"RobotBiteEffect", "RobotSawingEffect", "WarriorSkeletonHitSwordsEffect"})
+        EXPECT_TRUE(same(uid, "CrabHitEffect")) << uid;
+    EXPECT_FALSE(same("IncreasePhysDamageEffect", "DecreasePhysDamageEffect"));
+    using C = EffectController;
+    EXPECT_EQ(Controllers::Effects::Create("ShadowBladeEffect")->Handlers, C::ApplyEffect);
+    EXPECT_EQ(Controllers::Effects::Create("EricEviscerationEffect")->Handlers, C::DealDamage);
+    EXPECT_EQ(Controllers::Effects::Create("BleedingEffect")->Handlers, 0);
 }
 
 TEST(EffectRegistry, OnlyOverriddenHandlersAreAttached) {
@@ -125,6 +172,79 @@ TEST_F(ToolkitTest, FollowUpsOppositeCancelStatusAndRoutines) {
     EXPECT_EQ(*fired, 0);
     Step(3);
     EXPECT_EQ(*fired, 1);
+}
+
+TEST_F(ToolkitTest, TheBoxIsStrictInListOrderWithTheDead) {
+    using namespace Controllers::Effects;
+    const struct {
+        float x, y;
+        bool dead, inside;
+    } cases[] = {{3.9f, 2.9f, false, true}, {4.0f, 0, false, false}, {-3.9f, -2.9f, true, true},
+                 {0, 3.0f, false, false},   {0, 0, false, true},     {-4.1f, 0, false, false}};
+    std::vector<UnitPtr> expected;
+    for (const auto& c : cases) {
+        auto unit = Fighter(2, c.x);
+        unit->PosY = c.y;
+        unit->IsDead = c.dead;
+        if (c.inside) expected.push_back(unit);
+    }
+    EXPECT_EQ(UnitsInBox(*expected.front(), 0, 0, 4, 3), expected);
+    auto living = expected;
+    std::erase_if(living, [](const UnitPtr& u) { return u->IsDead; });
+    EXPECT_EQ(UnitsInBox(*expected.front(), 0, 0, 4, 3, [](const Entites::Unit& u) { return !u.IsDead; }), living);
+}
+
+TEST_F(ToolkitTest, TheThrowIsStruckATickAfterItsRelease) {
+    using namespace Controllers::Effects;
+    auto from = Fighter(1, 0), to = Fighter(2, 43.7f);  // a tenth of a second away
+    ThrowSchedule schedule;
+    schedule.Begin(0.3f, *from, *to);
+    EXPECT_FLOAT_EQ(schedule.destinationTime, 0.4f);
+    std::vector<int> released, struck;
+    for (int frame = 1; frame <= 8; ++frame) {
+        Step(1);
+        if (schedule.StrikeDue()) {
+            schedule.isCompleted2 = true;
+            struck.push_back(frame);
+        }
+        const bool before = schedule.isProjectileThrowed;
+        schedule.Release(false);
+        if (!before && schedule.isProjectileThrowed) released.push_back(frame);
+    }
+    EXPECT_EQ(released, std::vector<int>{4});
+    EXPECT_EQ(struck, std::vector<int>{5});
+    ThrowSchedule given;
+    given.Begin(0.3f, *from, *to);
+    given.Release(true);
+    Step(10);
+    given.Release(false);
+    EXPECT_FALSE(given.StrikeDue()) << "an interrupt gives the wind-up up for good";
+}
+
+TEST_F(ToolkitTest, ATimedMoveCoversItsShareOfTheWayLeftEachFrame) {
+    using namespace Controllers::Effects;
+    auto unit = Fighter(1, 0);
+    std::vector<std::string> events;
+    unit->OnMovePositionChanged.Add([&](Entites::Unit&, float x, float y, float t, bool run, std::int32_t back) {
+        events.push_back(fmt::format("{} {} {} {} {}", x, y, t, run, back));
+    });
+    TimedMove move;
+    move.destination[0] = 3;
+    move.Plan(10.0f);  // 0.3 s
+    move.Announce(*unit, 2);
+    std::vector<float> xs;
+    for (int frame = 0; frame < 5; ++frame) {
+        Step(1);
+        if (!move.Advance(*unit)) break;
+        xs.push_back(unit->PosX);
+        move.currentPosition[0] = unit->PosX;
+    }
+    // 0.1 / (0.2 + 0.1) of the way, then 0.1 / (0.1 + 0.1) of what is left.
+    ASSERT_EQ(xs.size(), 2u);
+    EXPECT_NEAR(xs[0], 1.0f, 1e-5f);
+    EXPECT_NEAR(xs[1], 2.0f, 1e-5f);
+    move.Settle(*unit, 2);
+    EXPECT_EQ(events, std::vector<std::string>{"3 0 0.3 false 2"}) << "no placement once the time is up";
 }
 
 }  // namespace

@@ -75,6 +75,7 @@ protected:
         Roles::Options options;
         options.host = true;
         options.graphsFolder = std::string(std::getenv("GAME_SOURCE_DIR")) + "/data/graphs";
+        options.templatesFolder = std::string(std::getenv("GAME_SOURCE_DIR")) + "/data/templates";
         process = std::make_unique<Roles::Process>(options);
         Configure(process->Root());
         if (!process->Setup()) return false;

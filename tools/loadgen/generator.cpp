@@ -179,28 +179,6 @@ struct Conn : std::enable_shared_from_this<Conn> {
     }
 };
 
-double ProcessCpuSeconds(pid_t pid) {
-    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
-    std::string content((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    const auto close = content.rfind(')');
-    if (close == std::string::npos) return 0;
-    std::istringstream fields(content.substr(close + 2));
-    std::string field;
-    unsigned long utime = 0, stime = 0;
-    // Fields after the name start at the state (field 3); utime and stime are 14 and 15.
-    for (int i = 3; i <= 15 && fields >> field; ++i) {
-        if (i == 14) utime = std::stoul(field);
-        if (i == 15) stime = std::stoul(field);
-    }
-    return static_cast<double>(utime + stime) / static_cast<double>(sysconf(_SC_CLK_TCK));
-}
-
-bool IsLoopback(const std::string& address) {
-    asio::error_code ec;
-    auto ip = asio::ip::make_address(address, ec);
-    return !ec && ip.is_loopback();
-}
-
 }  // namespace
 
 int RunGenerator(const GeneratorOptions& options, const std::string& selfPath) {
@@ -211,38 +189,10 @@ int RunGenerator(const GeneratorOptions& options, const std::string& selfPath) {
     pid_t server = -1;
     int port = options.port;
     if (options.spawnServer) {
-        const std::string portFile = "/tmp/loadgen_port_" + std::to_string(getpid());
-        std::remove(portFile.c_str());
-        server = fork();
-        if (server == 0) {
-            const std::string portText = std::to_string(options.port);
-            const std::string fps = std::to_string(options.serverFps);
-            const std::string bound = std::to_string(static_cast<int>(options.seconds + 120));
-            std::vector<const char*> argv{selfPath.c_str(), "serve",         "--port",       portText.c_str(),
-                                          "--fps",          fps.c_str(),     "--max-seconds", bound.c_str(),
-                                          "--port-file",    portFile.c_str()};
-            if (options.frameOnly) argv.push_back("--frame-only");
-            argv.push_back(nullptr);
-            execv(selfPath.c_str(), const_cast<char* const*>(argv.data()));
-            _exit(127);
-        }
-        // The server writes its port once it listens.
-        for (int i = 0; i < 200; ++i) {
-            std::ifstream in(portFile);
-            int read = 0;
-            if (in >> read && read > 0) {
-                port = read;
-                break;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(25));
-        }
-        std::remove(portFile.c_str());
-        if (port <= 0) {
-            std::fprintf(stderr, "loadgen: the server did not start\n");
-            kill(server, SIGTERM);
-            waitpid(server, nullptr, 0);
-            return 1;
-        }
+        server = SpawnServer(selfPath, options.port, options.serverFps, options.seconds + 120,
+                             options.frameOnly ? std::vector<std::string>{"--frame-only"} : std::vector<std::string>{},
+                             port);
+        if (server <= 0) return 1;
     }
 
     Shared shared;
@@ -356,9 +306,7 @@ int RunGenerator(const GeneratorOptions& options, const std::string& selfPath) {
                 pct(0.999), rtt.empty() ? 0.0 : rtt.back() / 1000.0, cpuPerSecond);
     if (server > 0) {
         std::fflush(stdout);
-        kill(server, SIGTERM);
-        int status = 0;
-        waitpid(server, &status, 0);
+        StopServer(server);
     }
     std::fflush(stdout);
     const bool ok = acceptedCount == options.connections && dropped == 0 && received == sent;

@@ -1,8 +1,11 @@
 #pragma once
 // Shared between the two halves of the load tool.
 
+#include <sys/types.h>
+
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace LoadGen {
 
@@ -13,6 +16,7 @@ struct ServerOptions {
     double maxSeconds = 300.0;  // the process ends by itself after this
     std::string portFile;       // where the bound port is written (for port 0)
     bool frameOnly = false;     // messages wait for the frame (HandleBetweenFrames off)
+    int maxPerAddress = 20000;  // the generator's connections share an address
 };
 
 struct GeneratorOptions {
@@ -29,8 +33,40 @@ struct GeneratorOptions {
     bool spin = false;         // generator threads poll without sleeping
 };
 
+// Hostile peers beside a few well-behaved players, against the echo
+// server (spawned) or a game server (--game, started elsewhere).
+struct AbuseOptions {
+    std::string mode;  // idle, partial, flood, amplify, signin
+    int port = 0;
+    bool spawnServer = true;
+    bool game = false;  // the target is the game: probes are sign-ins
+    int serverPid = 0;  // for its memory and CPU time
+    int serverFps = 10;
+    int connections = 1000;
+    int sources = 1;  // loopback addresses the hostile peers come from
+    double seconds = 20.0;
+    bool ready = true;             // idle: the peers report ready
+    double rate = 130.0;           // flood, amplify: messages a second per peer
+    int players = 20;              // well-behaved peers, 10 probes a second each
+    std::size_t bytes = 250000;    // partial: bytes of the frame sent
+    std::string prefix = "load";   // signin: nicknames are prefix + number
+    std::string save, load;        // signin: nickname and secret pairs
+    int threads = 4;
+};
+
 int RunServer(const ServerOptions& options);
 int RunGenerator(const GeneratorOptions& options, const std::string& selfPath);
+int RunAbuse(const AbuseOptions& options, const std::string& selfPath);
+
+// Shared by the modes.
+pid_t SpawnServer(const std::string& selfPath, int port, int fps, double maxSeconds,
+                  const std::vector<std::string>& extra, int& boundPort);
+void StopServer(pid_t server);
+double ProcessCpuSeconds(pid_t pid);
+double ProcessRssMb(pid_t pid);
+bool IsLoopback(const std::string& address);
+// The index-th loopback address of the hostile peers.
+std::string SourceAddress(int index);
 
 // The command envelope's identifier and its reply's.
 constexpr std::uint16_t CommandId = 0x5633;

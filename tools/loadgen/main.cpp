@@ -1,6 +1,9 @@
 // loadgen serve [--port P] [--fps F] [--max-seconds S] [--frame-only]
 // loadgen run [--connections N] [--seconds T] [--rate R] [--port P] [--server-fps F] [--threads K]
 //             [--frame-only] [--no-spawn] [--server-pid PID] [--spin]
+// loadgen abuse idle|partial|flood|amplify|signin [--connections N] [--sources K] [--seconds T] [--rate R]
+//             [--players P] [--bytes B] [--no-ready] [--game --port P [--server-pid PID]] [--prefix S]
+//             [--save FILE | --load FILE]
 // Only loopback addresses are accepted; every count and duration is bounded.
 
 #include "tools/loadgen/loadgen.h"
@@ -23,8 +26,13 @@ int Usage() {
                  "usage: loadgen serve [--port P] [--fps F] [--max-seconds S] [--frame-only]\n"
                  "       loadgen run [--connections N] [--seconds T] [--rate R] [--port P] [--server-fps F]\n"
                  "                   [--threads K] [--frame-only] [--no-spawn] [--server-pid PID] [--spin]\n"
+                 "       loadgen abuse idle|partial|flood|amplify|signin [--connections N] [--sources K]\n"
+                 "                   [--seconds T] [--rate R] [--players P] [--bytes B] [--no-ready] [--threads K]\n"
+                 "                   [--game --port P [--server-pid PID]] [--prefix S] [--save FILE | --load FILE]\n"
                  "--rate: commands per second per connection; --frame-only: the server handles messages\n"
-                 "only in frames; --server-pid: a server started elsewhere, to measure its CPU time\n");
+                 "only in frames; --server-pid: a server started elsewhere, to measure its CPU time;\n"
+                 "--sources: loopback addresses the hostile peers come from; --game: the target is a game\n"
+                 "server on --port, whose probes are sign-ins\n");
     return 2;
 }
 
@@ -42,6 +50,7 @@ int main(int argc, char** argv) {
             else if (Arg(i, argc, argv, "--max-seconds", v)) o.maxSeconds = v;
             else if (std::strcmp(argv[i], "--port-file") == 0 && i + 1 < argc) o.portFile = argv[++i];
             else if (std::strcmp(argv[i], "--frame-only") == 0) o.frameOnly = true;
+            else if (Arg(i, argc, argv, "--max-per-address", v)) o.maxPerAddress = static_cast<int>(v);
             else return Usage();
         }
         if (o.fps < 1 || o.fps > 240 || o.maxSeconds <= 0 || o.maxSeconds > 3600) return Usage();
@@ -69,6 +78,39 @@ int main(int argc, char** argv) {
             return Usage();
         o.intervalMs = 1000.0 / rate;
         return LoadGen::RunGenerator(o, argv[0]);
+    }
+    if (mode == "abuse" && argc >= 3) {
+        LoadGen::AbuseOptions o;
+        o.mode = argv[2];
+        double pid = 0;
+        for (int i = 3; i < argc; ++i) {
+            if (Arg(i, argc, argv, "--connections", v)) o.connections = static_cast<int>(v);
+            else if (Arg(i, argc, argv, "--sources", v)) o.sources = static_cast<int>(v);
+            else if (Arg(i, argc, argv, "--seconds", v)) o.seconds = v;
+            else if (Arg(i, argc, argv, "--rate", v)) o.rate = v;
+            else if (Arg(i, argc, argv, "--players", v)) o.players = static_cast<int>(v);
+            else if (Arg(i, argc, argv, "--bytes", v)) o.bytes = static_cast<std::size_t>(v);
+            else if (Arg(i, argc, argv, "--threads", v)) o.threads = static_cast<int>(v);
+            else if (Arg(i, argc, argv, "--port", v)) o.port = static_cast<int>(v);
+            else if (Arg(i, argc, argv, "--server-fps", v)) o.serverFps = static_cast<int>(v);
+            else if (Arg(i, argc, argv, "--server-pid", pid)) o.serverPid = static_cast<int>(pid);
+            else if (std::strcmp(argv[i], "--no-ready") == 0) o.ready = false;
+            else if (std::strcmp(argv[i], "--game") == 0) o.game = true;
+            else if (std::strcmp(argv[i], "--prefix") == 0 && i + 1 < argc) o.prefix = argv[++i];
+            else if (std::strcmp(argv[i], "--save") == 0 && i + 1 < argc) o.save = argv[++i];
+            else if (std::strcmp(argv[i], "--load") == 0 && i + 1 < argc) o.load = argv[++i];
+            else return Usage();
+        }
+        o.spawnServer = !o.game;
+        const bool known = o.mode == "idle" || o.mode == "partial" || o.mode == "flood" || o.mode == "amplify" ||
+                           o.mode == "signin";
+        if (!known || (o.mode == "signin" && !o.game) || (o.game && o.port <= 0) || o.connections < 1 ||
+            o.connections > 20000 || o.sources < 1 || o.sources > 60000 || o.seconds <= 0 || o.seconds > 600 ||
+            o.rate < 0.1 || o.rate > 1000 || o.players < 0 || o.players > 1000 || o.bytes < 1 ||
+            o.bytes > (1u << 20) || o.threads < 1 || o.threads > 64 || o.serverFps < 1 || o.serverFps > 240 ||
+            pid < 0 || o.prefix.empty() || o.prefix.size() > 40)
+            return Usage();
+        return LoadGen::RunAbuse(o, argv[0]);
     }
     return Usage();
 }

@@ -36,6 +36,7 @@ int RunServer(const ServerOptions& options) {
     server.settings.ListenAddress = "127.0.0.1";
     server.settings.NetworkPort = options.port;
     server.settings.MaxConnections = options.maxConnections;
+    server.settings.MaxConnectionsPerAddress = options.maxPerAddress;
     server.settings.InactivityTimeout = 10000.0f;
     server.settings.HandleBetweenFrames = !options.frameOnly;
     server.GetServer().RegisterHandler(CommandId, [&server](const Net::NetworkMessage& m) {

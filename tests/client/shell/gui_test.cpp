@@ -83,8 +83,9 @@ TEST_F(GuiTest, ResetHidesWhatWasShownAndReleasesTheBackdrop) {
     EXPECT_TRUE(gui->OptionsWindow->isHidden);
     EXPECT_FALSE(gui->FaderWidget->IsShown());
     EXPECT_EQ(gui->FaderWidget->openCount, 0);
-    // Every window's close raises it, 31 of them (the overlay's close does nothing).
-    EXPECT_EQ(closed, 31);
+    // Every window's close raises it, 30 of them (the overlay's close does
+    // nothing, the video window's only writes its line).
+    EXPECT_EQ(closed, 30);
 }
 
 TEST_F(GuiTest, ResetWithoutControllersDoesNothing) {

@@ -1,6 +1,7 @@
 #include "client/battle/visualizers.h"
 #include "client/shell/canvas_controller.h"
 #include "client/shell/gui.h"
+#include "client/shell/input.h"
 #include "client/shell/lobby.h"
 #include "client/shell/screen_steps.h"
 #include "core/app.h"
@@ -227,6 +228,9 @@ TEST_F(ScreenStepsTest, TheClientGraphFollowsEachCommittedScreen) {
     Graph::Runner graph("client.json");
     std::string error;
     ASSERT_TRUE(graph.LoadFile(std::string(source ? source : ".") + "/data/graphs/client.json", error)) << error;
+    ManagersContainer::RegisterManager(std::make_shared<Managers::Input>());
+    auto* input = App::Manager<Managers::Input>();
+    input->isLobby = false;
     graph.SetStart("Online");
     graph.Start();
     Client::LoadScene::prev = "Main";
@@ -243,9 +247,11 @@ TEST_F(ScreenStepsTest, TheClientGraphFollowsEachCommittedScreen) {
     EXPECT_EQ(Scene::Scenes::Instance().ActiveSceneName(), "Lobby");
     EXPECT_FALSE(gui->OverlayerWindow->cycle);
     EXPECT_TRUE(gui->MapWidget->IsShown());
+    EXPECT_TRUE(input->isLobby);
     const std::vector<std::string> lobbyLines{
         "LSTRT_CANV Lobby", "LSTRT_MIDDLE   Lobby", "LSTRT Lobby", "<color=red>SetScreen: Lobby</color>",
-        "------zMainz------zLobbyz------", "Ini case", "~~~~~~~~~~~~~~LOADED~~~~~~~~~~~~~~~~", "LEND Lobby",
+        // The screen step's reset closes the video window too, which only writes its line.
+        "CLAMSY", "------zMainz------zLobbyz------", "Ini case", "~~~~~~~~~~~~~~LOADED~~~~~~~~~~~~~~~~", "LEND Lobby",
     };
     EXPECT_EQ(log.Lines(), lobbyLines);
 
@@ -255,6 +261,7 @@ TEST_F(ScreenStepsTest, TheClientGraphFollowsEachCommittedScreen) {
     EXPECT_EQ(graph.CurrentState(), "Shop");
     EXPECT_TRUE(gui->ShopWindow->IsShown());
     EXPECT_FALSE(gui->MapWidget->IsShown());
+    EXPECT_FALSE(input->isLobby);
     EXPECT_TRUE(log.Contains("LEND Shop"));
 
     CanvasController::SetScreen("Character");

@@ -64,7 +64,10 @@ protected:
     int RowWindowCloses() const {
         int count = 0;
         for (auto* row : gui->Rows()) {
-            if (dynamic_cast<WindowControllerBase*>(row) && row != gui->OverlayerWindow.get()) ++count;
+            // Neither the overlay's nor the video window's close touches anything.
+            if (dynamic_cast<WindowControllerBase*>(row) && row != gui->OverlayerWindow.get() &&
+                row != gui->VideoWindow.get())
+                ++count;
         }
         return count;
     }

@@ -2,6 +2,7 @@
 #include "client/shell/fader.h"
 #include "client/shell/gui.h"
 #include "client/windows/overlayer_window_controller.h"
+#include "core/app_controller.h"
 #include "platform/log/log.h"
 #include "platform/loop/engine.h"
 #include "platform/scene/scenes.h"
@@ -30,7 +31,6 @@ protected:
         OverlayerWindowController::Blinks.clear();
     }
     void TearDown() override {
-        OverlayerWindowController::WaitLimit = 20.0f;
         OverlayerWindowController::Blinks.clear();
         ShellFixture::TearDown();
     }
@@ -131,7 +131,8 @@ TEST_F(OverlayerTest, TheFirstScreenKeepsTheCoverAndASecondFadeCommitsAtOnce) {
 }
 
 TEST_F(OverlayerTest, ASwitchWhoseSceneNeverLoadsEndsAtTheLimitWithAWarning) {
-    OverlayerWindowController::WaitLimit = 3.0f;
+    AppController root;
+    root.Config.ScreenWaitSeconds = 3.0;
     CanvasController::Screen = "Lobby";
     Log::Capture log;
     float committedAt = -1.0f;
@@ -148,7 +149,8 @@ TEST_F(OverlayerTest, LeavingCreationWithADialogueHoldsTheSecondCoverUntilTheTre
         bool hasFader;
         bool treeStarts;  // the dialogue starts 1 s after the commit; else the limit ends the wait
     };
-    OverlayerWindowController::WaitLimit = 4.0f;
+    AppController root;
+    root.Config.ScreenWaitSeconds = 4.0;
     for (const auto& c : std::vector<Case>{{true, true}, {true, false}, {false, false}}) {
         CanvasController::Screen = "Creation";
         gui->DialogueWindow->treeStarted = false;

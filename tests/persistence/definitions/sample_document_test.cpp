@@ -69,11 +69,30 @@ TEST(SampleDocument, TheValidatorNamesBrokenReferences) {
              lang.erase(std::remove_if(lang.begin(), lang.end(), [](auto& l) { return l.Key == "skill_prototype_name_40"; }), lang.end());
          },
          "(ID 40): no text \"skill_prototype_name_40\""},
+        {"a caption of the client", [](Models::DefinitionsHolder& h) {
+             auto& lang = h.Lang;
+             lang.erase(std::remove_if(lang.begin(), lang.end(), [](auto& l) { return l.Key == "hard_arena_header_66"; }), lang.end());
+         },
+         "Lang: no text \"hard_arena_header_66\""},
+        {"a text of a system dialog", [](Models::DefinitionsHolder& h) {
+             auto& lang = h.Lang;
+             lang.erase(std::remove_if(lang.begin(), lang.end(), [](auto& l) { return l.Key == "hard_options_button_104"; }), lang.end());
+         },
+         "Lang: no text \"hard_options_button_104\""},
         {"fixed prototype", [](Models::DefinitionsHolder& h) { h.ItemTypes.Get(385)->ID = 386; },
          "ItemTypes: no item prototype 385"},
         {"effect uid", [](Models::DefinitionsHolder& h) { h.Effects.Get(184)->UID = "InteractWithObject"; },
          "Effects: no row for the behaviour \"InteractWithObjectEffect\""},
         {"empty list", [](Models::DefinitionsHolder& h) { h.Npc.clear(); }, "Npc: empty list"},
+        {"registered behaviour without a carrier",
+         [](Models::DefinitionsHolder& h) {
+             const int stun = h.EffectByUID("StunEffect")->ID;
+             for (auto& s : h.Skills)
+                 if (s.Effect == stun) s.Effect = h.EffectByUID("BaseHitEffect")->ID;
+             for (auto& s : h.MapMonsterSkills)
+                 if (s.Effect == stun) s.Effect = h.EffectByUID("BaseHitEffect")->ID;
+         },
+         "the behaviour \"StunEffect\" has no skill, monster skill or room effect carrying it"},
     };
     for (auto& c : cases) {
         auto copy = *SampleDocument::Holder();

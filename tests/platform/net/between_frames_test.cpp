@@ -247,7 +247,8 @@ TEST_P(BetweenFrames, NewConnectionWaitsForTheFrameAndItsReadyReportDoesNot) {
     EXPECT_EQ(HandledTags(), (std::vector<std::uint8_t>{1, 9}));
 }
 
-TEST_P(BetweenFrames, MessageLimitCountsTheWaitWithTheFrameAfterIt) {
+TEST_P(BetweenFrames, MessageShareCountsTheWaitWithTheFrameAfterIt) {
+    const bool on = GetParam();
     server.settings.MaxMessagesPerFrame = 3;
     auto a = Connect();
     auto b = Connect();
@@ -257,22 +258,30 @@ TEST_P(BetweenFrames, MessageLimitCountsTheWaitWithTheFrameAfterIt) {
     WaitBetweenFrames(50ms);
     a->Write(Messages(CommandId, {2, 3}));
     b->Write(Messages(CommandId, {102}));
-    // From one frame to the next: 4 of a, one over the limit, and 3 of b.
+    // From one frame to the next: a's share is 3 of its 4, the last waits
+    // for the wait after the frame; b's 3 fit. Nobody is cut off.
     engine().Step(0.1f);
-    EXPECT_TRUE(log.ContainsPart("more than 3 messages in one frame"));
-    EXPECT_EQ(server.serverDisconnects, 1);
-    ASSERT_EQ(server.GetServer().Connections().size(), 1u);
+    auto of = [this](bool ofB) {
+        std::vector<std::uint8_t> tags;
+        for (auto& h : handled)
+            if ((h.tag >= 100) == ofB) tags.push_back(h.tag);
+        return tags;
+    };
+    EXPECT_EQ(of(false), (std::vector<std::uint8_t>{0, 1, 2}));
+    EXPECT_EQ(of(true), (std::vector<std::uint8_t>{100, 101, 102}));
+    WaitBetweenFrames(50ms);
+    EXPECT_EQ(of(false), (on ? std::vector<std::uint8_t>{0, 1, 2, 3} : std::vector<std::uint8_t>{0, 1, 2}));
+    engine().Step(0.1f);
+    EXPECT_EQ(of(false), (std::vector<std::uint8_t>{0, 1, 2, 3}));
+    EXPECT_EQ(server.serverDisconnects, 0);
 
     // The count starts afresh after each frame.
     b->Write(Messages(CommandId, {103, 104}));
     WaitBetweenFrames(50ms);
     b->Write(Messages(CommandId, {105}));
     engine().Step(0.1f);
-    EXPECT_EQ(server.serverDisconnects, 1);
-    std::vector<std::uint8_t> ofB;
-    for (auto& h : handled)
-        if (h.tag >= 100) ofB.push_back(h.tag);
-    EXPECT_EQ(ofB, (std::vector<std::uint8_t>{100, 101, 102, 103, 104, 105}));
+    EXPECT_EQ(of(true), (std::vector<std::uint8_t>{100, 101, 102, 103, 104, 105}));
+    EXPECT_EQ(server.serverDisconnects, 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Setting, BetweenFrames, ::testing::Values(true, false),

@@ -90,3 +90,37 @@ TEST(FrameReader, FrameAtTheLimitIsAccepted) {
     EXPECT_EQ(f.body.size(), 10u);
     EXPECT_EQ(reader.Next(f), ReadStatus::TooLarge);
 }
+
+TEST(FrameReader, UnfinishedBytesAreThoseAfterTheLastWholeFrame) {
+    std::vector<std::uint8_t> stream;
+    AppendMessageFrame(stream, 0x5633, std::vector<std::uint8_t>(10, 1));  // 17 bytes
+    AppendControlFrame(stream, FrameKind::Ready);                          // 5 bytes
+    AppendMessageFrame(stream, 0x5633, std::vector<std::uint8_t>(100, 2)); // 107 bytes
+    const std::size_t ends[] = {17, 22, 129};
+    // Every split point, read on arrival or left unread.
+    for (bool readAsItComes : {false, true}) {
+        for (std::size_t cut = 0; cut <= stream.size(); ++cut) {
+            SCOPED_TRACE(::testing::Message() << "cut " << cut << (readAsItComes ? ", read" : ", unread"));
+            FrameReader reader(4096);
+            reader.Append(std::span<const std::uint8_t>(stream).first(cut));
+            std::size_t whole = 0;
+            for (std::size_t end : ends)
+                if (end <= cut) whole = end;
+            EXPECT_EQ(reader.UnfinishedBytes(), cut - whole);
+            EXPECT_EQ(reader.HasCompleteFrame(), whole > 0);
+            std::size_t read = 0;
+            if (readAsItComes) {
+                Frame f;
+                while (reader.Next(f) == ReadStatus::Frame) ++read;
+                EXPECT_FALSE(reader.HasCompleteFrame());
+                EXPECT_EQ(reader.UnfinishedBytes(), cut - whole);
+            }
+            reader.Append(std::span<const std::uint8_t>(stream).subspan(cut));
+            EXPECT_EQ(reader.UnfinishedBytes(), 0u);
+            Frame f;
+            while (reader.Next(f) == ReadStatus::Frame) ++read;
+            EXPECT_EQ(read, 3u);
+            EXPECT_FALSE(reader.HasCompleteFrame());
+        }
+    }
+}

@@ -274,7 +274,8 @@ protected:
         EngineFixture::SetUp();
         server.settings.NetworkPort = 0;
         server.settings.MaxMessageSize = 1024;
-        server.settings.MaxMessagesPerFrame = 50;
+        server.settings.MaxMessagesPerSecond = 10.0f;
+        server.settings.RateWindow = 5.0f;
         ASSERT_TRUE(server.StartServer());
         server.GetServer().RegisterHandler(0x5633, [this](const NetworkMessage& m) {
             got.push_back({m.conn->ConnectionId(), m.msgType, {m.body.begin(), m.body.end()}});
@@ -334,7 +335,7 @@ TEST_F(HostileTcp, EachBrokenStreamClosesOnlyItsOwnConnection) {
         {"truncated frame", truncated, true, "ended inside a frame, 67 bytes dropped"},
         {"garbage after a frame", garbage, false, "malformed frame"},
         {"server-only control frame", wrongControl, false, "unexpected control frame"},
-        {"flood in one frame", RawFrames(200, 1), false, "more than 50 messages in one frame"},
+        {"flood past the rate's window", RawFrames(200, 1), false, "more than 10 messages a second"},
     };
 
     // A well-behaved neighbour that must survive every case.
@@ -380,6 +381,8 @@ TEST(NetLimit, TheServerRefusesTheConnectionAfterItsLimit) {
     server.settings.Transport = TransportKind::Memory;
     server.settings.NetworkPort = 0;
     ASSERT_EQ(server.settings.MaxConnections, 5000);
+    // Every memory client has the same address.
+    server.settings.MaxConnectionsPerAddress = 0;
     ASSERT_TRUE(server.StartServer());
     Settings clientSettings;
     clientSettings.Transport = TransportKind::Memory;

@@ -1,0 +1,710 @@
+// Hostile peers, each mode as the limits of the networking layer meet it,
+// beside well-behaved players whose round trips are timed:
+//   idle     connections that say nothing (with --no-ready not even ready),
+//            while a new client connects and signs in every half second;
+//   partial  connections that send most of one large frame and stop;
+//   flood    connections sending small messages at --rate each;
+//   amplify  connections sending payloads that would build far more than
+//            they weigh, and the time the server takes to refuse one;
+//   signin   one sign-in of a new nickname per connection, all at once,
+//            each with its own secret (kept with --save, tried again with --load).
+// Against the echo server a probe is an echoed message; against the game
+// (--game) a version query, answered at once before any sign-in.
+
+#include "tools/loadgen/loadgen.h"
+
+#include "platform/net/frame.h"
+#include "platform/net/settings.h"
+#include "platform/nrbf/nrbf.h"
+#include "platform/wire/wire.h"
+
+#include <asio.hpp>
+
+#include <algorithm>
+#include <array>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <random>
+#include <thread>
+#include <vector>
+
+namespace LoadGen {
+namespace {
+
+using asio::ip::tcp;
+using Clock = std::chrono::steady_clock;
+
+// The game's sign-in command as it travels; the server knows it by this name.
+class LoginByNicknameCommand : public Reflect::Object {
+public:
+    std::optional<std::string> Login;
+    std::optional<std::string> FacebookRefer;
+    std::optional<std::string> Secret;
+    REFLECT(LoginByNicknameCommand, "LoginByNicknameCommand", PROPERTY(Login), PROPERTY(FacebookRefer),
+            PROPERTY(Secret))
+};
+REFLECT_DEFINE(LoginByNicknameCommand)
+
+// Answered at once, before any sign-in, with the server's version.
+class AskForVersionCommand : public Reflect::Object {
+public:
+    REFLECT(AskForVersionCommand, "AskForVersionCommand")
+};
+REFLECT_DEFINE(AskForVersionCommand)
+
+// A registered class of the game that is not a command, as a root whose
+// 50,000 list items name one 3,000-byte string: 150 MB if it were built.
+class AmplifyingRoot : public Reflect::Object {
+public:
+    std::vector<std::string> Items;
+    REFLECT(AmplifyingRoot, "Models.LoginByNicknameRequest", FIELD(Items))
+};
+REFLECT_DEFINE(AmplifyingRoot)
+
+std::vector<std::uint8_t> Envelope(const Reflect::Object& command) {
+    std::vector<std::uint8_t> payload, body;
+    std::string error;
+    Nrbf::Write(command, payload, error);
+    Wire::Writer w(body);
+    w.PackedUInt(static_cast<std::uint32_t>(payload.size() + 1));
+    w.Bytes(payload);
+    return body;
+}
+
+std::vector<std::uint8_t> SignInBody(const std::string& nickname, const std::string& secret) {
+    LoginByNicknameCommand command;
+    command.Login = nickname;
+    command.Secret = secret;
+    return Envelope(command);
+}
+
+std::vector<std::uint8_t> VersionBody() { return Envelope(AskForVersionCommand()); }
+
+std::vector<std::uint8_t> AmplifyingBody() {
+    AmplifyingRoot root;
+    root.Items.assign(50000, std::string(3000, 'x'));
+    return Envelope(root);
+}
+
+std::vector<std::uint8_t> EchoBody(std::uint32_t seq) {
+    std::vector<std::uint8_t> body;
+    Wire::Writer w(body);
+    w.PackedUInt(24 + 1);
+    w.UInt32(seq);
+    w.UInt64(0);
+    for (int i = 0; i < 12; ++i) w.Byte(static_cast<std::uint8_t>(i));
+    return body;
+}
+
+bool Mentions(std::span<const std::uint8_t> body, std::string_view text) {
+    return std::search(body.begin(), body.end(), text.begin(), text.end()) != body.end();
+}
+
+std::string RandomSecret(std::mt19937_64& random) {
+    static const char* hex = "0123456789abcdef";
+    std::string s;
+    for (int i = 0; i < 64; ++i) s += hex[random() & 15];
+    return s;
+}
+
+enum class Answer { None, Echo, Logged, LoginError };
+
+Answer Classify(const Net::Frame& f) {
+    if (f.kind != Net::FrameKind::Message || f.id != EventId) return Answer::None;
+    // The class name stands in the payload's records.
+    if (Mentions(f.body, "LoginErrorEvent")) return Answer::LoginError;
+    if (Mentions(f.body, "LoggedEvent")) return Answer::Logged;
+    if (Mentions(f.body, "UpdateAmplEvent")) return Answer::None;
+    return Answer::Echo;
+}
+
+// One peer on its own socket; everything runs on its io_context's thread.
+struct Peer : std::enable_shared_from_this<Peer> {
+    Peer(asio::io_context& io, std::string from) : socket(io), from(std::move(from)) {}
+
+    tcp::socket socket;
+    std::string from;
+    Net::FrameReader reader{1 << 20};
+    std::array<std::uint8_t, 4096> buffer{};
+    std::vector<std::uint8_t> pending, inflight;
+    bool writing = false, accepted = false, closed = false, refused = false;
+    Clock::time_point started, acceptedAt, closedAt;
+    std::function<void(Peer&)> onAccept;
+    std::function<void(Peer&, Answer)> onAnswer;
+
+    void Start(const tcp::endpoint& endpoint) {
+        started = Clock::now();
+        asio::error_code ec;
+        socket.open(tcp::v4(), ec);
+        if (!ec) socket.bind({asio::ip::make_address(from), 0}, ec);
+        if (ec) {
+            Close();
+            return;
+        }
+        auto self = shared_from_this();
+        socket.async_connect(endpoint, [self](const asio::error_code& error) {
+            if (error) {
+                self->refused = true;
+                self->Close();
+                return;
+            }
+            self->socket.set_option(tcp::no_delay(true));
+            self->Read();
+        });
+    }
+
+    void Read() {
+        auto self = shared_from_this();
+        socket.async_read_some(asio::buffer(buffer), [self](const asio::error_code& ec, std::size_t n) {
+            if (ec) {
+                if (!self->accepted) self->refused = true;
+                self->Close();
+                return;
+            }
+            self->reader.Append(std::span<const std::uint8_t>(self->buffer.data(), n));
+            Net::Frame f;
+            while (self->reader.Next(f) == Net::ReadStatus::Frame) {
+                if (f.kind == Net::FrameKind::Accept) {
+                    self->accepted = true;
+                    self->acceptedAt = Clock::now();
+                    if (self->onAccept) self->onAccept(*self);
+                } else if (auto a = Classify(f); a != Answer::None && self->onAnswer) {
+                    self->onAnswer(*self, a);
+                }
+            }
+            self->Read();
+        });
+    }
+
+    void Send(const std::vector<std::uint8_t>& frameBytes) {
+        pending.insert(pending.end(), frameBytes.begin(), frameBytes.end());
+        Write();
+    }
+    void SendReady() {
+        Net::AppendControlFrame(pending, Net::FrameKind::Ready);
+        Write();
+    }
+    void SendMessage(const std::vector<std::uint8_t>& body) {
+        Net::AppendMessageFrame(pending, CommandId, body);
+        Write();
+    }
+
+    void Write() {
+        if (writing || pending.empty() || closed) return;
+        writing = true;
+        inflight.swap(pending);
+        pending.clear();
+        auto self = shared_from_this();
+        asio::async_write(socket, asio::buffer(inflight), [self](const asio::error_code& ec, std::size_t) {
+            self->writing = false;
+            self->inflight.clear();
+            if (ec) {
+                self->Close();
+                return;
+            }
+            self->Write();
+        });
+    }
+
+    void Close() {
+        if (closed) return;
+        closed = true;
+        closedAt = Clock::now();
+        asio::error_code ec;
+        socket.close(ec);
+    }
+};
+
+// A few io_context threads the peers are spread over.
+struct Pool {
+    explicit Pool(int threads) {
+        for (int t = 0; t < threads; ++t) ios.push_back(std::make_unique<asio::io_context>());
+        for (int t = 0; t < threads; ++t) {
+            workers.emplace_back([this, t] {
+                auto guard = asio::make_work_guard(*ios[t]);
+                while (running) ios[t]->run_for(std::chrono::milliseconds(20));
+            });
+        }
+    }
+    ~Pool() { Stop(); }
+    void Stop() {
+        if (!running) return;
+        running = false;
+        for (auto& w : workers) w.join();
+    }
+    asio::io_context& Next() { return *ios[next++ % ios.size()]; }
+    // Runs f on every peer's thread and waits for it.
+    void OnEach(std::vector<std::shared_ptr<Peer>>& peers, const std::function<void(Peer&)>& f) {
+        std::atomic<std::size_t> left{peers.size()};
+        for (auto& p : peers) {
+            asio::post(p->socket.get_executor(), [p, &f, &left] {
+                f(*p);
+                --left;
+            });
+        }
+        while (left > 0) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+
+    std::vector<std::unique_ptr<asio::io_context>> ios;
+    std::vector<std::thread> workers;
+    std::atomic<bool> running{true};
+    std::size_t next = 0;
+};
+
+struct Percentiles {
+    std::vector<double> ms;
+    double At(double p) const {
+        if (ms.empty()) return -1;
+        auto sorted = ms;
+        std::sort(sorted.begin(), sorted.end());
+        return sorted[std::min(sorted.size() - 1, static_cast<std::size_t>(p * static_cast<double>(sorted.size())))];
+    }
+};
+
+// Well-behaved players: each sends a probe every 100 ms and times its answer.
+struct Players {
+    Players(Pool& pool, const tcp::endpoint& endpoint, int count, bool game) : game(game) {
+        for (int i = 0; i < count; ++i) {
+            auto p = std::make_shared<Peer>(pool.Next(), "127.0.0.1");
+            p->onAccept = [](Peer& peer) { peer.SendReady(); };
+            p->onAnswer = [this](Peer& peer, Answer a) {
+                if (a == Answer::None) return;
+                std::lock_guard lock(mutex);
+                auto it = sentAt.find(&peer);
+                if (it == sentAt.end() || it->second.empty()) return;
+                const auto at = it->second.front();
+                it->second.erase(it->second.begin());
+                if (measuring) rtt.ms.push_back(std::chrono::duration<double, std::milli>(Clock::now() - at).count());
+            };
+            peers.push_back(p);
+            asio::post(p->socket.get_executor(), [p, endpoint] { p->Start(endpoint); });
+        }
+        for (auto& p : peers) {
+            auto timer = std::make_shared<asio::steady_timer>(p->socket.get_executor());
+            timers.push_back(timer);
+            Tick(p, timer, std::chrono::milliseconds(10 + 7 * static_cast<int>(timers.size() % 13)));
+        }
+    }
+
+    void Tick(const std::shared_ptr<Peer>& p, const std::shared_ptr<asio::steady_timer>& timer,
+              std::chrono::milliseconds after) {
+        timer->expires_after(after);
+        timer->async_wait([this, p, timer](const asio::error_code& ec) {
+            // A cancelled wait returns before touching the players, which may be gone.
+            if (ec || stop) return;
+            if (p->accepted && !p->closed) {
+                {
+                    std::lock_guard lock(mutex);
+                    sentAt[p.get()].push_back(Clock::now());
+                }
+                p->SendMessage(game ? VersionBody() : EchoBody(0));
+            }
+            Tick(p, timer, std::chrono::milliseconds(100));
+        });
+    }
+
+    int Lost() const {
+        int n = 0;
+        for (auto& p : peers) n += p->closed;
+        return n;
+    }
+
+    // Cancels every timer on its own thread and closes the players.
+    void Stop() {
+        stop = true;
+        std::atomic<std::size_t> left{peers.size()};
+        for (std::size_t i = 0; i < peers.size(); ++i) {
+            asio::post(peers[i]->socket.get_executor(), [this, i, &left] {
+                timers[i]->cancel();
+                peers[i]->Close();
+                --left;
+            });
+        }
+        while (left > 0) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+
+    bool game;
+    std::vector<std::shared_ptr<Peer>> peers;
+    std::vector<std::shared_ptr<asio::steady_timer>> timers;
+    std::mutex mutex;
+    std::map<Peer*, std::vector<Clock::time_point>> sentAt;
+    Percentiles rtt;
+    std::atomic<bool> measuring{false}, stop{false};
+};
+
+struct Target {
+    pid_t server = -1;     // spawned
+    pid_t measured = -1;   // spawned or named
+    tcp::endpoint endpoint;
+};
+
+std::vector<std::shared_ptr<Peer>> OpenHostile(Pool& pool, const Target& target, const AbuseOptions& o,
+                                               const std::function<void(Peer&)>& onAccept) {
+    std::vector<std::shared_ptr<Peer>> peers;
+    for (int i = 0; i < o.connections; ++i) {
+        auto p = std::make_shared<Peer>(pool.Next(), SourceAddress(i % std::max(1, o.sources)));
+        p->onAccept = onAccept;
+        peers.push_back(p);
+        asio::post(p->socket.get_executor(), [p, endpoint = target.endpoint] { p->Start(endpoint); });
+        // In batches, so the listen backlog never overflows.
+        if (i % 500 == 499) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return peers;
+}
+
+struct HostileCounts {
+    int accepted = 0, refused = 0, closedByServer = 0, open = 0;
+    Percentiles closedAfter;  // seconds from the accept to the server's close
+};
+
+HostileCounts Count(Pool& pool, std::vector<std::shared_ptr<Peer>>& peers) {
+    std::mutex m;
+    HostileCounts c;
+    pool.OnEach(peers, [&](Peer& p) {
+        std::lock_guard lock(m);
+        if (p.accepted) ++c.accepted;
+        if (p.refused) ++c.refused;
+        if (p.accepted && p.closed) {
+            ++c.closedByServer;
+            c.closedAfter.ms.push_back(std::chrono::duration<double>(p.closedAt - p.acceptedAt).count());
+        }
+        if (p.accepted && !p.closed) ++c.open;
+    });
+    return c;
+}
+
+// On the peer's thread: closes it and drops callbacks that name the caller's locals.
+void Forget(Peer& p) {
+    p.Close();
+    p.onAccept = nullptr;
+    p.onAnswer = nullptr;
+}
+
+void Sleep(double seconds) { std::this_thread::sleep_for(std::chrono::duration<double>(seconds)); }
+
+// Until every peer is taken or refused (30 s at most), and a second more.
+void WaitUntilSettled(Pool& pool, std::vector<std::shared_ptr<Peer>>& peers) {
+    const auto start = Clock::now();
+    while (Clock::now() - start < std::chrono::seconds(30)) {
+        auto c = Count(pool, peers);
+        if (c.accepted + c.refused >= static_cast<int>(peers.size())) break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    Sleep(1.0);
+}
+
+// A new client every half second: connect, ready, sign in (or one echo);
+// the time from the connect to the answer.
+Percentiles NewClients(Pool& pool, const Target& target, const AbuseOptions& o, double seconds, int& failed) {
+    Percentiles times;
+    std::mt19937_64 random(std::random_device{}());
+    failed = 0;
+    const auto end = Clock::now() + std::chrono::duration<double>(seconds);
+    for (int n = 0; Clock::now() < end; ++n) {
+        auto p = std::make_shared<Peer>(pool.Next(), "127.0.0.1");
+        std::atomic<int> done{0};
+        const std::string nickname = o.prefix + "new" + std::to_string(random() % 1000000000);
+        const std::string secret = RandomSecret(random);
+        p->onAccept = [&](Peer& peer) {
+            peer.SendReady();
+            peer.SendMessage(o.game ? SignInBody(nickname, secret) : EchoBody(0));
+        };
+        p->onAnswer = [&](Peer&, Answer a) {
+            if (a == Answer::Echo || a == Answer::Logged) done = 1;
+            if (a == Answer::LoginError) done = 2;
+        };
+        const auto start = Clock::now();
+        asio::post(p->socket.get_executor(), [p, endpoint = target.endpoint] { p->Start(endpoint); });
+        while (done == 0 && Clock::now() - start < std::chrono::seconds(5)) {
+            if (p->closed) break;
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+        }
+        if (done == 1) {
+            times.ms.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+        } else {
+            ++failed;
+        }
+        std::vector<std::shared_ptr<Peer>> one{p};
+        pool.OnEach(one, Forget);
+        std::this_thread::sleep_until(start + std::chrono::milliseconds(500));
+    }
+    return times;
+}
+
+void PrintPlayers(const char* mode, Players& players) {
+    std::printf("loadgen %s: players %zu, lost %d, round trip ms p50 %.2f p99 %.2f max %.2f over %zu probes\n", mode,
+                players.peers.size(), players.Lost(), players.rtt.At(0.5), players.rtt.At(0.99), players.rtt.At(1.0),
+                players.rtt.ms.size());
+}
+
+int Idle(Pool& pool, const Target& target, const AbuseOptions& o) {
+    const bool ready = o.ready;
+    auto peers = OpenHostile(pool, target, o, [ready](Peer& p) {
+        if (ready) p.SendReady();
+    });
+    // Connections come in for a while; the new clients try meanwhile.
+    int failed = 0;
+    auto times = NewClients(pool, target, o, o.seconds, failed);
+    auto c = Count(pool, peers);
+    std::printf("loadgen idle: %d connections from %d addresses (%s): %d taken, %d refused, %d closed by the server "
+                "(median %.1f s after the accept), %d still open\n",
+                o.connections, o.sources, ready ? "ready, then silent" : "never ready", c.accepted, c.refused,
+                c.closedByServer, c.closedAfter.At(0.5), c.open);
+    std::printf("loadgen idle: new clients %s in ms p50 %.1f max %.1f, %zu done, %d failed\n",
+                o.game ? "signed in" : "answered", times.At(0.5), times.At(1.0), times.ms.size(), failed);
+    std::printf("loadgen result: mode=idle held=%d refused=%d closed=%d new_p50_ms=%.1f new_max_ms=%.1f "
+                "new_failed=%d\n",
+                c.open, c.refused, c.closedByServer, times.At(0.5), times.At(1.0), failed);
+    pool.OnEach(peers, [](Peer& p) { p.Close(); });
+    return failed == 0 ? 0 : 1;
+}
+
+int Partial(Pool& pool, const Target& target, const AbuseOptions& o) {
+    // A thread of their own, so the hostile peers' load on this process
+    // does not show in the players' figures.
+    Pool playerThread(1);
+    Players players(playerThread, target.endpoint, o.players, o.game);
+    Sleep(1.0);
+    const double before = target.measured > 0 ? ProcessRssMb(target.measured) : 0;
+    // A frame announcing 256 KiB less a little, of which `bytes` are sent.
+    std::vector<std::uint8_t> frame;
+    Net::AppendControlFrame(frame, Net::FrameKind::Ready);
+    std::vector<std::uint8_t> body(256 * 1024 - 64, 0x41);
+    Net::AppendMessageFrame(frame, CommandId, body);
+    frame.resize(std::min(frame.size(), o.bytes + 5));
+    auto peers = OpenHostile(pool, target, o, [&frame](Peer& p) { p.Send(frame); });
+    players.measuring = true;
+    double peak = before;
+    const auto end = Clock::now() + std::chrono::duration<double>(o.seconds);
+    while (Clock::now() < end) {
+        if (target.measured > 0) peak = std::max(peak, ProcessRssMb(target.measured));
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    players.measuring = false;
+    const double after = target.measured > 0 ? ProcessRssMb(target.measured) : 0;
+    auto c = Count(pool, peers);
+    std::printf("loadgen partial: %d connections from %d addresses sent %zu bytes of a frame each: %d taken, "
+                "%d refused, %d closed by the server (median %.1f s after the accept), %d still open\n",
+                o.connections, o.sources, o.bytes, c.accepted, c.refused, c.closedByServer, c.closedAfter.At(0.5),
+                c.open);
+    std::printf("loadgen partial: server memory %.1f MB before, %.1f MB at most (+%.1f MB), %.1f MB at the end\n",
+                before, peak, peak - before, after);
+    PrintPlayers("partial", players);
+    std::printf("loadgen result: mode=partial rss_added_mb=%.1f closed=%d held=%d p99_ms=%.2f players_lost=%d\n",
+                peak - before, c.closedByServer, c.open, players.rtt.At(0.99), players.Lost());
+    const int lost = players.Lost();
+    players.Stop();
+    pool.OnEach(peers, Forget);
+    return lost == 0 ? 0 : 1;
+}
+
+// Peers that send `body` at `rate` a second each, beside the players.
+int Flood(Pool& pool, const Target& target, const AbuseOptions& o, const char* mode,
+          const std::vector<std::uint8_t>& body) {
+    // A thread of their own, so the hostile peers' load on this process
+    // does not show in the players' figures.
+    Pool playerThread(1);
+    Players players(playerThread, target.endpoint, o.players, o.game);
+    Sleep(1.0);
+    std::atomic<long> answered{0};
+    auto peers = OpenHostile(pool, target, o, [&answered](Peer& p) {
+        p.SendReady();
+        p.onAnswer = [&answered](Peer&, Answer a) {
+            if (a != Answer::None) ++answered;
+        };
+    });
+    // The accepts are over (and their frames) before the window opens.
+    WaitUntilSettled(pool, peers);
+    std::atomic<bool> stop{false};
+    std::atomic<long> sent{0};
+    const long answeredBefore = answered;
+    // One thread paces all: every 10 ms each peer gets its share.
+    std::thread pacer([&] {
+        double owed = 0;
+        auto next = Clock::now();
+        while (!stop) {
+            next += std::chrono::milliseconds(10);
+            std::this_thread::sleep_until(next);
+            owed += o.rate / 100.0;
+            const int now = static_cast<int>(owed);
+            owed -= now;
+            if (now == 0) continue;
+            for (auto& p : peers) {
+                asio::post(p->socket.get_executor(), [p, now, &body, &sent] {
+                    if (!p->accepted || p->closed) return;
+                    // A peer whose writes back up is only slowed, as TCP would.
+                    if (p->pending.size() > 1 << 20) return;
+                    for (int i = 0; i < now; ++i) p->SendMessage(body);
+                    sent += now;
+                });
+            }
+        }
+    });
+    const double cpuBefore = target.measured > 0 ? ProcessCpuSeconds(target.measured) : 0;
+    players.measuring = true;
+    Sleep(o.seconds);
+    players.measuring = false;
+    const double cpu = target.measured > 0 ? ProcessCpuSeconds(target.measured) - cpuBefore : -1;
+    const long answers = answered - answeredBefore;
+    stop = true;
+    pacer.join();
+    auto c = Count(pool, peers);
+    std::printf("loadgen %s: %d connections from %d addresses at %.0f messages a second each: %d taken, %d refused, "
+                "%d cut off by the server (median %.1f s after the accept), %ld messages sent, %.0f a second "
+                "answered; server cpu %.2f s per s\n",
+                mode, o.connections, o.sources, o.rate, c.accepted, c.refused, c.closedByServer, c.closedAfter.At(0.5),
+                sent.load(), static_cast<double>(answers) / o.seconds, cpu / o.seconds);
+    PrintPlayers(mode, players);
+    std::printf("loadgen result: mode=%s p50_ms=%.2f p99_ms=%.2f max_ms=%.2f players_lost=%d cut_off=%d\n", mode,
+                players.rtt.At(0.5), players.rtt.At(0.99), players.rtt.At(1.0), players.Lost(), c.closedByServer);
+    const int lost = players.Lost();
+    players.Stop();
+    pool.OnEach(peers, Forget);
+    return lost == 0 ? 0 : 1;
+}
+
+// On one connection: a probe alone, then an amplifying payload and a probe
+// in one write, in turn; the difference of the medians is the refusal.
+void RefusalTime(Pool& pool, const Target& target, const std::vector<std::uint8_t>& amplifying) {
+    auto p = std::make_shared<Peer>(pool.Next(), "127.0.0.1");
+    std::atomic<bool> up{false};
+    std::atomic<int> answers{0};
+    p->onAccept = [&](Peer& peer) {
+        peer.SendReady();
+        up = true;
+    };
+    p->onAnswer = [&](Peer&, Answer a) {
+        if (a != Answer::None) ++answers;
+    };
+    asio::post(p->socket.get_executor(), [p, endpoint = target.endpoint] { p->Start(endpoint); });
+    for (int i = 0; i < 500 && !up; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    Percentiles alone, behind;
+    const auto probe = VersionBody();
+    for (int i = 0; i < 200 && !p->closed; ++i) {
+        const bool amp = i % 2 == 1;
+        const int want = answers + 1;
+        const auto start = Clock::now();
+        asio::post(p->socket.get_executor(), [p, amp, &probe, &amplifying] {
+            if (amp) p->SendMessage(amplifying);
+            p->SendMessage(probe);
+        });
+        while (answers < want && Clock::now() - start < std::chrono::seconds(2) && !p->closed)
+            std::this_thread::sleep_for(std::chrono::microseconds(20));
+        (amp ? behind : alone).ms.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+        std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    }
+    std::printf("loadgen amplify: %zu-byte payload; a probe alone answered in %.3f ms (median), behind the payload in "
+                "%.3f ms: refusal and transfer %.3f ms%s\n",
+                amplifying.size(), alone.At(0.5), behind.At(0.5), behind.At(0.5) - alone.At(0.5),
+                p->closed ? " (the connection was closed)" : "");
+    std::printf("loadgen result: mode=amplify_refusal alone_ms=%.3f behind_ms=%.3f refusal_ms=%.3f\n", alone.At(0.5),
+                behind.At(0.5), behind.At(0.5) - alone.At(0.5));
+    std::vector<std::shared_ptr<Peer>> one{p};
+    pool.OnEach(one, Forget);
+}
+
+int SignIns(Pool& pool, const Target& target, const AbuseOptions& o) {
+    std::vector<std::pair<std::string, std::string>> accounts;
+    if (!o.load.empty()) {
+        std::ifstream in(o.load);
+        std::string nick, secret;
+        while (in >> nick >> secret) accounts.emplace_back(nick, secret);
+    } else {
+        std::mt19937_64 random(std::random_device{}());
+        const auto run = std::to_string(random() % 100000000);
+        for (int i = 0; i < o.connections; ++i) accounts.emplace_back(o.prefix + run + "n" + std::to_string(i), RandomSecret(random));
+        if (!o.save.empty()) {
+            // The secrets stay with the client, as a client keeps them before sending.
+            std::ofstream out(o.save);
+            for (auto& [nick, secret] : accounts) out << nick << ' ' << secret << '\n';
+        }
+    }
+    std::vector<std::shared_ptr<Peer>> peers;
+    std::vector<std::atomic<int>> results(accounts.size());
+    std::mutex m;
+    std::map<std::string, int> reasons;
+    for (std::size_t i = 0; i < accounts.size(); ++i) {
+        auto p = std::make_shared<Peer>(pool.Next(), SourceAddress(static_cast<int>(i) % std::max(1, o.sources)));
+        auto body = SignInBody(accounts[i].first, accounts[i].second);
+        p->onAccept = [body](Peer& peer) {
+            peer.SendReady();
+            peer.SendMessage(body);
+        };
+        p->onAnswer = [&results, i](Peer&, Answer a) {
+            if (a == Answer::Logged) results[i] = 1;
+            if (a == Answer::LoginError) results[i] = 2;
+        };
+        peers.push_back(p);
+        asio::post(p->socket.get_executor(), [p, endpoint = target.endpoint] { p->Start(endpoint); });
+        if (i % 500 == 499) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    const auto start = Clock::now();
+    auto answered = [&] {
+        std::size_t n = 0;
+        for (auto& r : results) n += r != 0;
+        return n;
+    };
+    while (answered() < accounts.size() && Clock::now() - start < std::chrono::duration<double>(o.seconds))
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    const double took = std::chrono::duration<double>(Clock::now() - start).count();
+    int logged = 0, errors = 0, silent = 0;
+    for (auto& r : results) {
+        logged += r == 1;
+        errors += r == 2;
+        silent += r == 0;
+    }
+    auto c = Count(pool, peers);
+    std::printf("loadgen signin: %zu sign-ins (%s) from %d addresses: %d signed in, %d refused with an answer, "
+                "%d without an answer after %.1f s; %d connections refused\n",
+                accounts.size(), o.load.empty() ? "new nicknames" : "again, with the kept secrets", o.sources, logged,
+                errors, silent, took, c.refused);
+    std::printf("loadgen result: mode=signin total=%zu logged=%d refused=%d unanswered=%d seconds=%.1f\n",
+                accounts.size(), logged, errors, silent, took);
+    pool.OnEach(peers, Forget);
+    return silent == 0 ? 0 : 1;
+}
+
+}  // namespace
+
+int RunAbuse(const AbuseOptions& o, const std::string& selfPath) {
+    Target target;
+    int port = o.port;
+    if (o.spawnServer) {
+        // The layer's own limits, the per-address cap included.
+        target.server = SpawnServer(selfPath, o.port, o.serverFps, o.seconds + 120,
+                                    {"--max-per-address", std::to_string(Net::Settings{}.MaxConnectionsPerAddress)},
+                                    port);
+        if (target.server <= 0) return 1;
+        target.measured = target.server;
+    } else if (o.serverPid > 0) {
+        target.measured = o.serverPid;
+    }
+    target.endpoint = tcp::endpoint(asio::ip::make_address("127.0.0.1"), static_cast<unsigned short>(port));
+    int code = 2;
+    {
+        Pool pool(o.threads);
+        if (o.mode == "idle") code = Idle(pool, target, o);
+        else if (o.mode == "partial") code = Partial(pool, target, o);
+        else if (o.mode == "flood") code = Flood(pool, target, o, "flood", o.game ? VersionBody() : EchoBody(1));
+        else if (o.mode == "amplify") {
+            const auto amplifying = AmplifyingBody();
+            if (o.game) RefusalTime(pool, target, amplifying);
+            code = Flood(pool, target, o, "amplify", amplifying);
+        } else if (o.mode == "signin") code = SignIns(pool, target, o);
+        // Closes reach the server before it stops.
+        Sleep(0.3);
+        pool.Stop();
+    }
+    std::fflush(stdout);
+    StopServer(target.server);
+    return code;
+}
+
+}  // namespace LoadGen
