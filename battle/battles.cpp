@@ -20,4 +20,12 @@ bool Battles::ReconnectPlayerToBattle(const Net::ConnectionPtr&, const std::shar
     return false;
 }
 
+void Battles::RemovePlayerFromBattle(const Net::ConnectionPtr& connection, bool) {
+    auto it = std::find_if(Proxies.begin(), Proxies.end(), [&](const auto& p) { return p && p->Connection == connection; });
+    if (it == Proxies.end()) return;
+    const auto proxy = *it;
+    Proxies.erase(it);
+    proxy->Reset();
+}
+
 }  // namespace Managers

@@ -25,6 +25,9 @@ public:
     // battle holds a unit of it at all, as player or bot.
     bool ReconnectPlayerToBattle(const Net::ConnectionPtr& connection,
                                  const std::shared_ptr<Entites::Account>& account, bool& anyUnit);
+    // Resets and drops the proxy on the connection; its unit stays in its
+    // battle.
+    void RemovePlayerFromBattle(const Net::ConnectionPtr& connection, bool checkEnd);
 
     // In the order added.
     std::vector<std::shared_ptr<Entites::Proxy>> Proxies;

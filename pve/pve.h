@@ -46,6 +46,10 @@ public:
         std::shared_ptr<Entites::Account> Owner;
         std::shared_ptr<Entites::Account> Acc1;
         std::shared_ptr<Entites::Account> Acc2;
+        // The connections of the owner and the two allies.
+        Net::ConnectionPtr Connection;
+        Net::ConnectionPtr Connection1;
+        Net::ConnectionPtr Connection2;
         std::shared_ptr<RoomProgress> CurrentRoom;
     };
 

@@ -32,6 +32,11 @@ public:
     // after either may be gone.
     std::weak_ptr<Unit> Avatar;
     std::weak_ptr<Models::Battle> Battle;
+
+    // Pending: the proxy's unit and battle handlers come with the battle
+    // stream; until then there is nothing to detach or send again.
+    void Reset() {}
+    void LastResend() {}
 };
 
 }  // namespace Entites

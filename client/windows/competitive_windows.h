@@ -3,32 +3,17 @@
 // calls them. Pending: their contents come with the competitive windows.
 
 #include "client/shell/ui_triple.h"
+#include "client/windows/battle_result_windows.h"
 
+#include <map>
 #include <string>
 #include <utility>
 #include <vector>
 
 namespace Windows {
 
-// The battle-finish window as far as the reward events reach it. Pending:
-// its contents come with the competitive windows.
-class BattleFinishWindowView : public WindowView {};
-class BattleFinishWindowModel : public WindowModel {};
-class BattleFinishWindowController : public WindowController<BattleFinishWindowView, BattleFinishWindowModel> {
-public:
-    void Start() override {}
-    void Clear() override {}
-    bool IsHidden() const { return !IsShown(); }
-    void ReceiveStones(int item, int stones) { received.push_back({item, stones}); }
-    void ReceiveKeys(int amount) { keys += amount; }
-    std::vector<std::pair<int, int>> received;
-    int keys = 0;
-};
-
 UI_WINDOW_TRIPLE(BattleWindow)
-UI_WINDOW_TRIPLE(BattleStatsWindow)
 UI_WINDOW_TRIPLE(PartyWindow)
-UI_WINDOW_TRIPLE(RewardEffectsWindow)
 UI_WINDOW_TRIPLE(BattleFinishRoundWindow)
 
 class RatingsWindowView : public WindowView {
@@ -51,6 +36,10 @@ public:
     void Clear() override {}
     // A tournament match is under way.
     bool match = false;
+    // The selections of the bracket, cleared after a round.
+    std::map<int, int> wasSel;
+    // The round caption; hidden when a battle opens.
+    bool RoundShown = true;
 };
 
 }  // namespace Windows
