@@ -392,12 +392,18 @@ TEST_F(PlayersReconnectTest, TheHoldersComeBackAndTheEquipmentIsAnnouncedForTheC
     auto other = AddCharacter("Other");
     auto own = std::make_shared<Models::PropertiesHolder>(account->ID, hero->ID);
     auto theirs = std::make_shared<Models::PropertiesHolder>(account->ID, other->ID);
-    for (const auto& holder : {own, theirs}) {
-        auto equipped = std::make_shared<Models::Property>();
-        equipped->Slot = 2;
-        auto bag = std::make_shared<Models::Property>();
-        holder->properties = {equipped, bag};
-    }
+    // The current character's holder: one item worn by it, one in a slot
+    // without a wearer, and one in the bag.
+    auto worn = std::make_shared<Models::Property>();
+    worn->Slot = 2;
+    worn->Character = hero->ID;
+    auto unworn = std::make_shared<Models::Property>();
+    unworn->Slot = 3;
+    own->properties = {worn, unworn, std::make_shared<Models::Property>()};
+    auto elsewhere = std::make_shared<Models::Property>();
+    elsewhere->Slot = 2;
+    elsewhere->Character = other->ID;
+    theirs->properties = {elsewhere};
     properties->holders = {own, theirs};
     players->PlayerDisconnected(connection);
     ASSERT_EQ(properties->holders, std::vector<Managers::Properties::Holder>{theirs});
@@ -409,17 +415,21 @@ TEST_F(PlayersReconnectTest, TheHoldersComeBackAndTheEquipmentIsAnnouncedForTheC
     EXPECT_EQ(properties->holders.size(), 2u);
     EXPECT_TRUE(properties->awaitingHolders.empty());
 
-    // Reconnect announces the equipped items only: changed for the current
-    // character, removed for the other.
-    int changed = 0, removed = 0;
+    // Reconnect announces the current character's slotted items only: changed
+    // where it wears them, removed where nobody does; other holders stay quiet.
+    int changed = 0, removed = 0, others = 0;
     own->OnChangeItem.Add([&](const auto&) { ++changed; });
-    theirs->OnRemoveItem.Add([&](const auto&) { ++removed; });
+    own->OnRemoveItem.Add([&](const auto&) { ++removed; });
+    theirs->OnChangeItem.Add([&](const auto&) { ++others; });
+    theirs->OnRemoveItem.Add([&](const auto&) { ++others; });
     players->Reconnect(fresh, account);  // connected again: nothing waits
     EXPECT_EQ(changed + removed, 0);
     players->PlayerDisconnected(fresh);
     properties->RestoreHolder(account->ID, hero->ID, fresh);
     own->OnChangeItem.Add([&](const auto&) { ++changed; });
+    own->OnRemoveItem.Add([&](const auto&) { ++removed; });
     players->Reconnect(fresh, account);
     EXPECT_EQ(changed, 1);
     EXPECT_EQ(removed, 1);
+    EXPECT_EQ(others, 0);
 }
