@@ -4,6 +4,7 @@
 
 #include "platform/reflect/reflect.h"
 
+#include <cstdint>
 #include <string>
 
 class Config {
@@ -46,6 +47,9 @@ public:
     // A traffic log rotates at this size, keeping this many old files.
     int TrafficLogMaxBytes = 16 << 20;
     int TrafficLogKeep = 3;
+    // Every battle's source of chance is seeded from this and the battle's
+    // ID, so a battle replays from it; 0 draws one at start-up and logs it.
+    std::int64_t BattleSeed = 0;
 
     REFLECT(Config, "Config", FIELD(IsProduction), FIELD(DatabaseAddress), FIELD(DatabaseBase),
             FIELD(DatabaseUsername), FIELD(DatabasePassword), FIELD(ApiAddress), FIELD(ServerAddress),
@@ -54,5 +58,5 @@ public:
             FIELD(NetInactivityCheck), FIELD(NetHandleBetweenFrames), FIELD(CommandMaxBuildBytes),
             FIELD(WebTimeoutSeconds), FIELD(WebParkedSeconds), FIELD(SignInAddressMaxDelay),
             FIELD(SignInNewAccountsPerHour), FIELD(SocialTestTokens), FIELD(TrafficLogMaxBytes),
-            FIELD(TrafficLogKeep))
+            FIELD(TrafficLogKeep), FIELD(BattleSeed))
 };

@@ -3,6 +3,7 @@
 
 #include "core/messages/message.h"
 #include "matchmaking/models/tournament_match.h"
+#include "matchmaking/models/uno_result.h"
 
 #include <memory>
 
@@ -19,4 +20,17 @@ public:
     // The tournament window it opens is not built yet.
     void Execute() override {}
     REFLECT(CreateTournamentEvent, "CreateTournamentEvent", FIELD(match), FIELD(show), FIELD(tuu))
+};
+
+// A tracked tournament battle's side fractions, about once a second.
+class TournamentSimpleEvent : public IEvent {
+public:
+    TournamentSimpleEvent() = default;
+    explicit TournamentSimpleEvent(std::shared_ptr<Models::UnoResult> r) : reso(std::move(r)) {}
+
+    std::shared_ptr<Models::UnoResult> reso;
+
+    // Pending: the tournament window that shows it.
+    void Execute() override {}
+    REFLECT(TournamentSimpleEvent, "TournamentSimpleEvent", FIELD(reso))
 };
