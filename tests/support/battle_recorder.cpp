@@ -13,12 +13,12 @@ BattleRecorder::BattleRecorder(int port) {
     auto& client = GetClient();
     FastMessages::All::ForEach([&]<class M>() {
         client.RegisterHandler(M::MessageId, [this](const Net::NetworkMessage& m) {
-            frames.push_back({Engine::Instance().FrameCount(), m.msgType, {m.body.begin(), m.body.end()}, nullptr,
+            frames.push_back({Now(), m.msgType, {m.body.begin(), m.body.end()}, nullptr,
                               std::string(M::TypeName)});
         });
     });
     client.RegisterHandler(EventMessage::MessageId, [this](const Net::NetworkMessage& m) {
-        Frame f{Engine::Instance().FrameCount(), m.msgType, {m.body.begin(), m.body.end()}, nullptr, "?"};
+        Frame f{Now(), m.msgType, {m.body.begin(), m.body.end()}, nullptr, "?"};
         EventMessage envelope;
         Wire::Reader r(m.body);
         if (envelope.Deserialize(r) && envelope.Value) {
@@ -29,6 +29,8 @@ BattleRecorder::BattleRecorder(int port) {
         frames.push_back(std::move(f));
     });
 }
+
+std::uint64_t BattleRecorder::Now() const { return clock ? *clock : Engine::Instance().FrameCount(); }
 
 void BattleRecorder::Send(const ICommand& command) {
     if (auto c = ClientConnection()) c->Send(CommandMessage::MessageId, EventPeer::CommandBody(command));

@@ -53,4 +53,10 @@ public:
     std::uint64_t Hash() const;
 
     std::vector<Frame> frames;
+    // What each frame is stamped with: this counter when set, else the
+    // engine's frame count.
+    const std::uint64_t* clock = nullptr;
+
+private:
+    std::uint64_t Now() const;
 };
