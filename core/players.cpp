@@ -1,7 +1,6 @@
 #include "core/players.h"
 
 #include "battle/battles.h"
-#include "battle/models/battle.h"
 #include "core/app.h"
 #include "core/app_controller.h"
 #include "core/characters.h"
@@ -32,15 +31,6 @@ constexpr double MaxSignInDelay = 30.0;
 
 void Send(const Net::ConnectionPtr& connection, const IEvent& event) {
     if (auto* server = App::Server()) server->Send(connection, event);
-}
-
-// The battle proxy the battle manager holds on a connection, if any.
-std::shared_ptr<Entites::Proxy> ProxyOn(const Net::ConnectionPtr& connection) {
-    auto* battles = App::Manager<Battles>();
-    if (!battles || !connection) return nullptr;
-    for (const auto& proxy : battles->Proxies)
-        if (proxy && proxy->Connection == connection) return proxy;
-    return nullptr;
 }
 
 }  // namespace
@@ -408,12 +398,15 @@ void Players::UpdateAccountHandler(const Models::LoginResponce& responce, const 
 void Players::SaveAccount(const std::shared_ptr<Entites::Account>& acc, bool saveToApi) {
     if (!acc) return;
     auto player = GetPlayer(acc->ID);
-    if (!player || !player->Account) return;
-    auto character = player->Account->CurrentCharacter();
+    if (player && player->Account) Store(*player->Account, saveToApi);
+}
+
+void Players::Store(Entites::Account& account, bool saveToApi) {
+    auto character = account.CurrentCharacter();
     if (!character) return;
     character->UpdateDailyGift();
     auto* db = App::Manager<Database>();
-    if (saveToApi && db) db->SaveAccount(*player->Account);
+    if (saveToApi && db) db->SaveAccount(account);
 }
 
 void Players::GetEquip(int charID, std::function<void(std::shared_ptr<CompactEquip>)> callback) {
@@ -428,37 +421,6 @@ void Players::GetEquip(int charID, std::function<void(std::shared_ptr<CompactEqu
 void Players::GetEquip(const std::vector<int>& characters,
                        std::function<void(const Sys::Dictionary<int, std::shared_ptr<CompactEquip>>&)> callback) {
     if (auto* service = App::Manager<Characters>()) service->GetCharatcerCompactEqip(characters, std::move(callback));
-}
-
-// ---- liveness ----
-
-void Players::PongPlayer(const Net::ConnectionPtr& conn) {
-    auto account = GetAccount(conn);
-    if (!account) return;
-    PingTimers[account->ID] = Now();
-    auto player = GetPlayer(account->ID);
-    if (player && player->State == Entites::Player::States::InBack) {
-        PlayerDidForeground(conn);
-        player->State = Entites::Player::States::Active;
-    }
-}
-
-void Players::PlayerDidBackground(const Net::ConnectionPtr& connection) {
-    Log::Info("PING: did background");
-    auto proxy = GetPlayer(connection) ? ProxyOn(connection) : nullptr;
-    if (!proxy) return;
-    auto battle = proxy->Battle.lock();
-    if (battle && battle->IsPvE()) battle->State(Models::Battle::BattleState::Paused);
-    Log::Info("PING: pause proxy");
-}
-
-void Players::PlayerDidForeground(const Net::ConnectionPtr& connection) {
-    Log::Info("PING: did foreground");
-    auto proxy = GetPlayer(connection) ? ProxyOn(connection) : nullptr;
-    auto battle = proxy ? proxy->Battle.lock() : nullptr;
-    if (!battle || battle->InDialog) return;
-    battle->State(Models::Battle::BattleState::Active);
-    Log::Info("PING: resume proxy");
 }
 
 // ---- session end ----
@@ -482,8 +444,6 @@ bool Players::EndSession(const Net::ConnectionPtr& connection) {
     return true;
 }
 
-void Players::OnDisconnected(const Net::ConnectionPtr& connection) { EndSession(connection); }
-
 // ---- reconnection ----
 
 std::string Players::ReconnectToken(int accountId) const {
@@ -503,17 +463,6 @@ bool Players::CheckReconnectToken(const std::string& accountName, const std::str
     }
     if (!entry) return false;
     return SessionSecrets::Equal(ReconnectToken(entry->Account->ID), token);
-}
-
-void Players::PlayerReconnect(const Net::ConnectionPtr& sender, const std::string& account,
-                              const std::optional<std::string>&, const std::string&) {
-    auto waiting = std::find_if(awaiting.begin(), awaiting.end(),
-                                [&](const auto& p) { return p->Account && p->Account->Name == account; });
-    if (waiting == awaiting.end()) {
-        Send(sender, KickEvent());
-        return;
-    }
-    // Restoring a waiting entry comes with the disconnect handling.
 }
 
 }  // namespace Managers

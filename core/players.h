@@ -70,6 +70,9 @@ public:
 
     void SaveAccount(const std::shared_ptr<Entites::Account>& acc, bool saveToApi);
     void SaveAccount(int id) { SaveAccount(GetAccount(id), false); }
+    // Refreshes the current character's daily gift and, when asked, writes
+    // the account, whether or not it is connected.
+    void Store(Entites::Account& account, bool saveToApi);
 
     void GetEquip(int charID, std::function<void(std::shared_ptr<CompactEquip>)> callback);
     void GetEquip(const std::vector<int>& characters,
@@ -77,16 +80,21 @@ public:
 
     void PlayerQuit(const Net::ConnectionPtr&) {}
     void StatusHandler(int) {}
-    // The liveness, expiry and reconnection passes come with the disconnect
-    // handling; until then a frame does nothing here.
-    void Tick() {}
+    // Once per frame: the ping pass every PingDelay, the log of who is on
+    // every 10 s, and the drop of entries whose wait has run out.
+    void Tick();
     // Liveness: the answer to a ping, and the application going to the
     // background or coming back, which pause and resume a PvE battle.
     void PongPlayer(const Net::ConnectionPtr& conn);
+    void PingPlayers();
+    void CheckPings(double now);
     void PlayerDidBackground(const Net::ConnectionPtr& connection);
     void PlayerDidForeground(const Net::ConnectionPtr& connection);
-    // A lost connection drops its entry: nothing can resume it yet.
-    void OnDisconnected(const Net::ConnectionPtr& connection);
+    // A lost connection parks its entry and its holders until a reconnect
+    // or the end of the wait.
+    void OnDisconnected(const Net::ConnectionPtr& connection) { PlayerDisconnected(connection); }
+    void PlayerDisconnected(const Net::ConnectionPtr& connection);
+    void Reconnect(const Net::ConnectionPtr& conn, const std::shared_ptr<Entites::Account>& acc);
     // Ends the session on the connection: until the next sign-in it has no
     // account, and the account's holders are dropped. False when it had none.
     bool EndSession(const Net::ConnectionPtr& connection);
@@ -111,6 +119,13 @@ public:
     static double Now();
 
 private:
+    // The expiry pass: each entry whose wait ran out is saved and dropped
+    // with its holders and proxy.
+    void ExpireAwaiting(double now);
+    void Expire(const std::shared_ptr<Entites::Player>& entry);
+    // Steps 9 to 16 of a reconnect with a character: the battle and the run.
+    void ReconnectToBattle(const Net::ConnectionPtr& sender, const std::shared_ptr<Entites::Account>& account,
+                           const std::string& scene);
     void SendLogged(const Net::ConnectionPtr& connection, const std::shared_ptr<Entites::Account>& account);
     // Why a normalised nickname cannot sign in, or none.
     std::optional<std::string> NicknameProblem(const std::string& nickname);

@@ -29,6 +29,20 @@ public:
         skillTime = 0.0f;
     }
     static void JustSend(const std::string& name) { Sent.push_back(name); }
+
+    static AnalyticsController instance;
+    // The current level ID.
+    int llid = 0;
+    // Level drops counted since the last battle attempt.
+    static inline int dropCnt = 0;
+    // The results of the levels reported, oldest first: "win" or "throw".
+    static inline std::vector<std::string> LevelResults;
+    // The battle attempts reported, by configuration name.
+    static inline std::vector<std::string> Attempts;
+
+    // A won level; "throw" instead once the player conceded it.
+    static void LevelSuccess();
+    static void BattleAttempt(const std::string& name) { Attempts.push_back(name); }
     static void SetUserId(const std::string& nick) { userId = nick; }
     static void PlayerLogin(const std::string& login) {
         accID = login;
@@ -38,3 +52,5 @@ public:
         JustSend("Create Character");
     }
 };
+
+inline AnalyticsController AnalyticsController::instance;

@@ -84,4 +84,20 @@ void Properties::RemoveAccountHolders(int accountId) {
     EconomyHolders::RemoveAccountHolders(holders, awaitingHolders, accountId);
 }
 
+void Properties::AccountChange(const Net::ConnectionPtr&, const std::shared_ptr<Entites::Account>& acc) {
+    if (!acc) return;
+    if (!acc->CurrentCharacter() && !acc->Characters.empty()) acc->SetCurrentCharacter(acc->Characters.front());
+    const auto current = acc->CurrentCharacter();
+    for (const auto& holder : holders) {
+        if (!holder || holder->OwnerAccount != acc->ID) continue;
+        const bool isCurrent = current && holder->OwnerCharacter == current->ID;
+        for (const auto& item : holder->FindAll([](const Models::Property& p) { return p.Slot > 0; })) {
+            if (isCurrent)
+                holder->OnChangeItem.Invoke(item);
+            else
+                holder->OnRemoveItem.Invoke(item);
+        }
+    }
+}
+
 }  // namespace Managers

@@ -39,6 +39,10 @@ public:
     void RestoreHolder(int accountId, int characterId, const Net::ConnectionPtr& connection);
     void RemoveHolder(int accountId, int characterId);
     void RemoveAccountHolders(int accountId);
+    // After a character switch (the first character made current when none
+    // is): the equipped items of the account's other characters are
+    // announced removed, those of the current one changed.
+    void AccountChange(const Net::ConnectionPtr& sender, const std::shared_ptr<Entites::Account>& acc);
 
     std::vector<Holder> holders;
     std::vector<Holder> awaitingHolders;

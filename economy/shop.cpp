@@ -49,4 +49,27 @@ void Shop::ResponceHandler(const Models::ShopResponce<Models::ShopProduct>& answ
     shopsHolders.push_back(holder);
 }
 
+namespace {
+
+// Moves the account's shop from one list to the end of the other.
+void MoveShop(std::vector<std::shared_ptr<Models::ShopHolder>>& from,
+              std::vector<std::shared_ptr<Models::ShopHolder>>& to, int accId) {
+    auto it = std::find_if(from.begin(), from.end(), [accId](const auto& h) { return h && h->Account == accId; });
+    if (it == from.end()) return;
+    to.push_back(*it);
+    from.erase(it);
+}
+
+}  // namespace
+
+void Shop::StoreHolder(int accId) { MoveShop(shopsHolders, awaitingShopsHolders, accId); }
+
+void Shop::RestoreHolder(int accId) { MoveShop(awaitingShopsHolders, shopsHolders, accId); }
+
+void Shop::RemoveShop(int acc) {
+    shopsHolders.erase(std::remove_if(shopsHolders.begin(), shopsHolders.end(),
+                                      [acc](const auto& h) { return h && h->Account == acc; }),
+                       shopsHolders.end());
+}
+
 }  // namespace Managers

@@ -25,6 +25,13 @@ public:
     void ResponceHandler(const Models::ShopResponce<Models::ShopProduct>& answer, int accountId, int luckyPlaysCount,
                          float luckyPlaysTime);
 
+    // A disconnected account's shop waits aside until it comes back or
+    // its wait ends; nothing happens without one.
+    void StoreHolder(int accId);
+    void RestoreHolder(int accId);
+    // Drops the account's shop from the active list.
+    void RemoveShop(int acc);
+
     std::vector<std::shared_ptr<Models::ShopHolder>> shopsHolders;
     std::vector<std::shared_ptr<Models::ShopHolder>> awaitingShopsHolders;
 

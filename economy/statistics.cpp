@@ -67,11 +67,28 @@ void Statistics::CreateStatistic(int accountId, int characterId, const std::stri
 
 Statistics::List Statistics::GetAllStatistics(int accountId, int characterId) { return holders[{accountId, characterId}]; }
 
+namespace {
+
+void MoveHolder(std::map<std::pair<int, int>, Statistics::List>& from,
+                std::map<std::pair<int, int>, Statistics::List>& to, std::pair<int, int> key) {
+    auto it = from.find(key);
+    if (it == from.end()) return;
+    to[key] = std::move(it->second);
+    from.erase(it);
+}
+
+}  // namespace
+
+void Statistics::StoreHolder(int accId, int chID) { MoveHolder(holders, awaitingHolders, {accId, chID}); }
+
+void Statistics::RestoreHolder(int acc, int ch, const Net::ConnectionPtr&) { MoveHolder(awaitingHolders, holders, {acc, ch}); }
+
 void Statistics::RemoveHolder(int accountId, int characterId) { holders.erase({accountId, characterId}); }
 
 void Statistics::RemoveAccountHolders(int accountId) {
-    for (auto it = holders.begin(); it != holders.end();)
-        it = it->first.first == accountId ? holders.erase(it) : std::next(it);
+    for (auto* list : {&holders, &awaitingHolders})
+        for (auto it = list->begin(); it != list->end();)
+            it = it->first.first == accountId ? list->erase(it) : std::next(it);
 }
 
 }  // namespace Managers

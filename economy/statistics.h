@@ -5,6 +5,7 @@
 
 #include "core/manager.h"
 #include "core/models/character_statistic.h"
+#include "platform/net/connection_fwd.h"
 
 #include <map>
 #include <memory>
@@ -19,7 +20,10 @@ public:
     using List = std::vector<std::shared_ptr<Models::CharacterStatistic>>;
 
     void Init() override {}
-    void Uninit() override { holders.clear(); }
+    void Uninit() override {
+        holders.clear();
+        awaitingHolders.clear();
+    }
     bool Ready() override { return true; }
 
     void RequestStatistics(int accountId, int characterId);
@@ -28,11 +32,17 @@ public:
     bool IncrementStatistic(int accountId, int characterId, const std::string& key, int amount);
     void CreateStatistic(int accountId, int characterId, const std::string& key, int value);
     List GetAllStatistics(int accountId, int characterId);
+    // A disconnected character's statistics wait aside until it comes back
+    // or its wait ends. Pending: the restore relinks the holder to the
+    // inventory and achievements once those notify statistics.
+    void StoreHolder(int accId, int chID);
+    void RestoreHolder(int acc, int ch, const Net::ConnectionPtr& connection);
     void RemoveHolder(int accountId, int characterId);
     void RemoveAccountHolders(int accountId);
 
-    // Holders by (account ID, character ID).
+    // Holders by (account ID, character ID), and those set aside.
     std::map<std::pair<int, int>, List> holders;
+    std::map<std::pair<int, int>, List> awaitingHolders;
 
 private:
     std::shared_ptr<Models::CharacterStatistic> Find(List& list, const std::string& key);

@@ -9,6 +9,8 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace Managers {
 
@@ -29,6 +31,12 @@ public:
     void RemoveLobby(int charId);
     // Drops the lobby and the entries of its human participants.
     void RemoveLobby(const std::string& lobbyID);
+
+    // A participant (0 left, 1 right) will not come back to the lobby.
+    // Pending: deciding the round comes with the duel lobby; the checks
+    // asked are kept, oldest first.
+    void FinalCheck(const std::shared_ptr<Models::LobbyMatch>& lobby, int side) { FinalChecks.emplace_back(lobby, side); }
+    std::vector<std::pair<std::shared_ptr<Models::LobbyMatch>, int>> FinalChecks;
 
     std::map<std::string, std::shared_ptr<Models::LobbyMatch>> lobbys;
     std::map<int, std::string> playerMapLobbys;  // character ID -> lobby ID

@@ -59,6 +59,10 @@ public:
         std::weak_ptr<Entites::Unit> Avatar;
         std::weak_ptr<Entites::Unit> Ally1;
         std::weak_ptr<Entites::Unit> Ally2;
+        // The connections of the owner and the two allies.
+        Net::ConnectionPtr Connection;
+        Net::ConnectionPtr Connection1;
+        Net::ConnectionPtr Connection2;
         std::shared_ptr<RoomProgress> CurrentRoom;
         Rooms rooms;
     };

@@ -43,9 +43,9 @@ public:
 
     // The start background of a PvE room: the room's skin without a list,
     // the list itself for a negative bgNum, else its entry bgNum (split at
-    // ", "), the skin again past its end.
-    static std::string StartBackground(const std::string& skin, const std::string& background, std::int32_t bgNum,
-                                       std::string& chosen);
+    // ", ", empty entries dropped), which also replaces the list; past the
+    // end of the list, the skin.
+    static std::string StartBackground(const std::string& skin, std::string& background, std::int32_t bgNum);
 
     void Execute() override;
 

@@ -1,5 +1,24 @@
 #include "battle/messages/result_events.h"
 
+#include "battle/messages/client_scene.h"
+#include "client/battle/visualizers.h"
+#include "client/shell/gui.h"
+#include "core/app.h"
+#include "core/app_controller.h"
+#include "diagnostics/analytics_controller.h"
+#include "platform/routine/task.h"
+
+namespace {
+
+// The scene is cleared a second after the round ends, so its last hits
+// can still be seen.
+Task RemoveAllLater() {
+    co_await Seconds(1);
+    if (auto* visuals = BattleClient::Visuals()) visuals->RemoveAll();
+}
+
+}  // namespace
+
 namespace Models {
 
 PlayerScore::PlayerScore(bool isMyCharacter, std::string name, std::int32_t attackScore, std::int32_t protectionScore,
@@ -36,9 +55,46 @@ EndBattleEvent::EndBattleEvent(std::int32_t, std::int32_t, std::vector<RewardIte
       tbat(std::move(tbat)),
       Items(std::move(items)) {}
 
-void EndBattleEvent::Execute() {}
-void EndBattleEvent::ShowFinish() const {}
-void EndRoundEvent::Execute() {}
-void SetBattleStatisticsEvent::Execute() {}
-void PVPStartEvent::Execute() {}
-void PVPTimerEvent::Execute() {}
+void EndBattleEvent::Execute() {
+    if (auto* gui = App::GUI()) gui->RewardEffectsWindow->Close();
+    if (IsWin) AnalyticsController::LevelSuccess();
+    auto* visuals = BattleClient::Visuals();
+    // Without a battle scene there is no end to play.
+    if (WithoutAnimation || !visuals) {
+        ShowFinish();
+        return;
+    }
+    const EndBattleEvent copy = *this;
+    visuals->ShowEndBattle(IsWin, IsAllWin, LastDeadUnitID, LastDeadUnitID2, [copy] { copy.ShowFinish(); });
+}
+
+void EndBattleEvent::ShowFinish() const {
+    auto* gui = App::GUI();
+    if (!gui) return;
+    gui->BattleFinishWindow->Show();
+    gui->BattleFinishWindow->SetContent(true, AddGlory, IsWin, Items, G1, IsAllWin, BestHealer, BestProtection,
+                                        BestDamage, gold1, gold2, place, tbat);
+}
+
+void EndRoundEvent::Execute() {
+    if (auto* gui = App::GUI()) {
+        gui->Tournament->wasSel.clear();
+        gui->Rematch->wasSel.clear();
+    }
+    AppController::Run(RemoveAllLater());
+}
+
+void SetBattleStatisticsEvent::Execute() {
+    if (auto* gui = App::GUI()) gui->BattleStatsWindow->SetContent(PlayerScores, IsBattleEnd);
+}
+
+void PVPStartEvent::Execute() {
+    auto* gui = App::GUI();
+    if (!gui) return;
+    gui->BattleTimerWidget->SetContent(3, "НАЧАЛО БОЯ", false, false);
+    gui->BattleTimerWidget->StartCoroutines();
+}
+
+void PVPTimerEvent::Execute() {
+    if (auto* gui = App::GUI()) gui->BattleTimerWidget->SetOver(tm);
+}

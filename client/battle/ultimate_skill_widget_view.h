@@ -18,6 +18,10 @@ class UltimateSkillWidgetController : public UIController<UltimateSkillWidgetVie
 public:
     void Start() override {}
     void Clear() override {}
+
+    // The gauge is full, and its energy from 0 to 1.
+    bool full = false;
+    float energy = 0.0f;
 };
 
 }  // namespace Widgets

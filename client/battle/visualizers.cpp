@@ -132,4 +132,77 @@ void Visualizers::ShowParticleEffect(std::int16_t id, ParticleEffects effect, bo
     Record(fmt::format("ShowParticleEffect({}, {}, {}, {})", id, Code(effect), enabled, facing));
 }
 
+void Visualizers::ShowCharacter(std::int16_t id, Scene::Vec3 position, Scene::Vec3 defaultPosition,
+                                int characterClass, int gender, bool facingLeft, int health, int damage,
+                                const std::string& name, std::uint8_t relation, bool ignoreInvert, bool usePool) {
+    auto* unit = GetUnit(id);
+    if (!unit) unit = Units.emplace_back(std::make_shared<Entites::UnitVisualizer>(id, relation)).get();
+    unit->Name = name;
+    Record(fmt::format("ShowCharacter({}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {})", id, Point(position),
+                       Point(defaultPosition), characterClass, gender, facingLeft, health, damage, name, relation,
+                       ignoreInvert, usePool));
+}
+
+void Visualizers::ShowMonster(std::int16_t id, Scene::Vec3 position, Scene::Vec3 defaultPosition, int prototype,
+                              bool facingLeft, int health, int damage, std::uint8_t relation, bool ignoreInvert,
+                              int instMethod) {
+    if (!GetUnit(id)) Units.push_back(std::make_shared<Entites::EntityVisualizer>(id, relation));
+    Record(fmt::format("ShowMonster({}, {}, {}, {}, {}, {}, {}, {}, {}, {})", id, Point(position),
+                       Point(defaultPosition), prototype, facingLeft, health, damage, relation, ignoreInvert,
+                       instMethod));
+}
+
+void Visualizers::SetCharacterView(std::int16_t id, const Entites::UnitViewSettings& settings) {
+    auto* unit = dynamic_cast<Entites::UnitVisualizer*>(GetUnit(id));
+    if (!unit) {
+        Log::Info("Character with same id is not created!");
+        return;
+    }
+    unit->View = settings;
+    Record(fmt::format("SetCharacterView({})", id));
+}
+
+void Visualizers::ShowDeathEvent(std::int16_t id) { Record(fmt::format("ShowDeathEvent({})", id)); }
+
+void Visualizers::ShowChangeSkin(std::int16_t id, const std::string& bone, const std::string& attachment,
+                                 bool state) {
+    Record(fmt::format("ShowChangeSkin({}, {}, {}, {})", id, bone, attachment, state));
+}
+
+void Visualizers::ShowChangeSpineSkin(std::int16_t id, const std::string& skin) {
+    Record(fmt::format("ShowChangeSpineSkin({}, {})", id, skin));
+}
+
+void Visualizers::ShowNameChange(std::int16_t id, const std::string& name) {
+    if (auto* unit = GetUnit(id)) unit->Name = name;
+    Record(fmt::format("ShowNameChange({}, {})", id, name));
+}
+
+void Visualizers::ShowPhoenixDeath(std::int16_t id) { Record(fmt::format("ShowPhoenixDeath({})", id)); }
+
+void Visualizers::ShowShadowMove(std::int16_t id, float destx, float desty) {
+    Record(fmt::format("ShowShadowMove({}, {}, {})", id, destx, desty));
+}
+
+void Visualizers::ShowSkinTransform(std::int16_t id) { Record(fmt::format("ShowSkinTransform({})", id)); }
+
+void Visualizers::ShowTier(std::int16_t id, std::uint8_t faceColor, std::uint8_t faceType, std::uint8_t hairColor,
+                           std::uint8_t hairType, std::uint8_t tier) {
+    Record(fmt::format("ShowTier({}, {}, {}, {}, {}, {})", id, faceColor, faceType, hairColor, hairType, tier));
+}
+
+void Visualizers::ShowUnitInterruption(std::int16_t id, std::int16_t typo, int value) {
+    Record(fmt::format("ShowUnitInterruption({}, {}, {})", id, typo, value));
+}
+
+void Visualizers::MakeTransparent(std::int16_t id, float duration) {
+    Record(fmt::format("MakeTransparent({}, {})", id, duration));
+}
+
+void Visualizers::ShowEndBattle(bool isWin, bool isAllWin, std::int16_t lastDeadUnitID, std::int16_t lastDeadUnitID2,
+                                const std::function<void()>& callback) {
+    Record(fmt::format("ShowEndBattle({}, {}, {}, {})", isWin, isAllWin, lastDeadUnitID, lastDeadUnitID2));
+    if (callback) callback();
+}
+
 }  // namespace Managers

@@ -5,6 +5,7 @@
 // to read) and keeps the state later calls read.
 
 #include "client/battle/billboard.h"
+#include "client/battle/unit_view_settings.h"
 #include "core/manager.h"
 #include "platform/routine/task.h"
 #include "platform/scene/math.h"
@@ -12,6 +13,7 @@
 #include <fmt/format.h>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -78,7 +80,39 @@ public:
     // recorded, the figure comes with the battle presentation.
     void RemoveCharacter(int id, bool toPool) { Calls.push_back(fmt::format("RemoveCharacter({}, {})", id, toPool)); }
     // Every unit visual goes; projectiles and room objects are not built yet.
-    void RemoveAll() { Units.clear(); }
+    void RemoveAll() {
+        Units.clear();
+        Record("RemoveAll()");
+    }
+
+    // A character visual, made when the ID has none yet (its first relation
+    // kept), else refreshed.
+    void ShowCharacter(std::int16_t id, Scene::Vec3 position, Scene::Vec3 defaultPosition, int characterClass,
+                       int gender, bool facingLeft, int health, int damage, const std::string& name,
+                       std::uint8_t relation, bool ignoreInvert, bool usePool);
+    void ShowMonster(std::int16_t id, Scene::Vec3 position, Scene::Vec3 defaultPosition, int prototype,
+                     bool facingLeft, int health, int damage, std::uint8_t relation, bool ignoreInvert,
+                     int instMethod);
+    // Only a character visual takes a look.
+    void SetCharacterView(std::int16_t id, const Entites::UnitViewSettings& settings);
+    void ShowDeathEvent(std::int16_t id);
+    void ShowChangeSkin(std::int16_t id, const std::string& bone, const std::string& attachment, bool state);
+    void ShowChangeSpineSkin(std::int16_t id, const std::string& skin);
+    void ShowNameChange(std::int16_t id, const std::string& name);
+    void ShowPhoenixDeath(std::int16_t id);
+    void ShowShadowMove(std::int16_t id, float destx, float desty);
+    void ShowSkinTransform(std::int16_t id);
+    void ShowTier(std::int16_t id, std::uint8_t faceColor, std::uint8_t faceType, std::uint8_t hairColor,
+                  std::uint8_t hairType, std::uint8_t tier);
+    void ShowUnitInterruption(std::int16_t id, std::int16_t typo, int value);
+    void MakeTransparent(std::int16_t id, float duration);
+    // The end of the battle has no scene animation yet, so the callback runs
+    // at once.
+    void ShowEndBattle(bool isWin, bool isAllWin, std::int16_t lastDeadUnitID, std::int16_t lastDeadUnitID2,
+                       const std::function<void()>& callback);
+    void SetTargetsDelayed() { Record("SetTargetsDelayed()"); }
+    void CreateBox() { Record("CreateBox()"); }
+    void ExplodeBox() { Record("ExplodeBox()"); }
 
     void ChangeHealth(std::int16_t id, int health, int totalDamage, int shield);
     void FlipCharacter(std::int16_t id, bool facingLeft);
@@ -129,6 +163,7 @@ public:
     std::int16_t ID = 0;
     // 0 self, 1 ally, 2 enemy, as the player stands towards the unit.
     std::uint8_t Relation = 0;
+    std::string Name;
     // The flashes asked for, oldest first.
     std::vector<std::pair<Scene::Color, float>> Tints;
 
@@ -140,6 +175,8 @@ class UnitVisualizer : public EntityVisualizer {
 public:
     using EntityVisualizer::EntityVisualizer;
 
+    // The look last set.
+    UnitViewSettings View;
     int currentSkill = 0;
     Managers::Visualizers::MockSkillState mockState = Managers::Visualizers::MockSkillState::Init;
     // The running preview move, hosted by the process root.

@@ -63,6 +63,11 @@ public:
 
     // Consumables used in the current battle.
     int consUse = 0;
+    // The current battle is PvE, and the name of its level or configuration.
+    bool isPve = false;
+    std::string levelName;
+    // 1 after the player conceded; the next level report reads and resets it.
+    int lastReasonLeave = -1;
 
     // The character's figure on the character screen. Pending: the figure
     // itself comes with the battle presentation; the request is kept.

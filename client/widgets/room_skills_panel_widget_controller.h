@@ -7,6 +7,8 @@
 
 #include <fmt/format.h>
 
+#include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -19,9 +21,23 @@ class RoomSkillsPanelWidgetController
     : public UIController<RoomSkillsPanelWidgetView, RoomSkillsPanelWidgetModel> {
 public:
     void Start() override {}
-    void Clear() override {}
     // The calls made, one line each, oldest first.
     std::vector<std::string> Calls;
+    // The room effects on the panel: ID and amount.
+    std::map<int, int> Skills;
+
+    void Clear() override {
+        Skills.clear();
+        Calls.push_back("Clear()");
+    }
+    void SetSkill(int id, int amount) {
+        Skills[id] = amount;
+        Calls.push_back(fmt::format("SetSkill({}, {})", id, amount));
+    }
+    void CheckVisibility(std::int16_t state, std::int16_t enemies) {
+        Calls.push_back(fmt::format("CheckVisibility({}, {})", state, enemies));
+    }
+    void HighlightSkill(int id, int mode) { Calls.push_back(fmt::format("HighlightSkill({}, {})", id, mode)); }
 
     void SetGlobalCooldown(float currentTime, float totalTime) {
         Calls.push_back(fmt::format("SetGlobalCooldown({}, {})", currentTime, totalTime));

@@ -50,6 +50,7 @@ public:
         Calls.push_back(fmt::format("ClearSkill({})", id));
     }
     void ClearSelect() { Calls.push_back("ClearSelect()"); }
+    void HighlightSkill(int id, int mode) { Calls.push_back(fmt::format("HighlightSkill({}, {})", id, mode)); }
     void Clear() override {
         Skills.clear();
         Calls.push_back("Clear()");

@@ -3,15 +3,15 @@
 // calls them. Pending: their contents come with the competitive windows.
 
 #include "client/shell/ui_triple.h"
+#include "client/windows/battle_result_windows.h"
+
+#include <map>
 
 namespace Windows {
 
 UI_WINDOW_TRIPLE(BattleWindow)
-UI_WINDOW_TRIPLE(BattleFinishWindow)
-UI_WINDOW_TRIPLE(BattleStatsWindow)
 UI_WINDOW_TRIPLE(RatingsWindow)
 UI_WINDOW_TRIPLE(PartyWindow)
-UI_WINDOW_TRIPLE(RewardEffectsWindow)
 UI_WINDOW_TRIPLE(BattleFinishRoundWindow)
 
 class TournamentWindowView : public WindowView {};
@@ -22,6 +22,10 @@ public:
     void Clear() override {}
     // A tournament match is under way.
     bool match = false;
+    // The selections of the bracket, cleared after a round.
+    std::map<int, int> wasSel;
+    // The round caption; hidden when a battle opens.
+    bool RoundShown = true;
 };
 
 }  // namespace Windows

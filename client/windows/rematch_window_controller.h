@@ -1,8 +1,13 @@
 #pragma once
-// The between-rounds window of a duel, as far as the reconnection uses it.
+// The between-rounds window of a duel, as far as the reconnection and the
+// battle messages use it.
 // Pending: the window comes with the competitive windows.
 
 #include "client/shell/ui_controller.h"
+#include "matchmaking/models/lobby_match.h"
+
+#include <map>
+#include <memory>
 
 namespace Windows {
 
@@ -13,6 +18,11 @@ class RematchWindowController : public WindowController<RematchWindowView, Remat
 public:
     void Start() override {}
     void Clear() override {}
+
+    // The selections of the round, cleared after it.
+    std::map<int, int> wasSel;
+    // The duel under way, or null.
+    std::shared_ptr<Models::LobbyMatch> match;
 };
 
 }  // namespace Windows

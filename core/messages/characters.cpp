@@ -425,6 +425,26 @@ void SetCurrenciesEvent::Execute() {
 
 // ---- selection ----
 
+LoggedCharEvent SelectCharCommand::Logged(const Entites::Account& account, Entites::Character& character,
+                                          std::shared_ptr<CompactEquip> equip) {
+    auto model = character.GetModel();
+    LoggedCharEvent logged;
+    logged.Staff = account.IsStuff;
+    logged.AccountName = account.Name;
+    logged.Character = character.ID;
+    logged.Class = ClassId(character);
+    logged.Name = character.Name;
+    logged.Gender = character.Gender;
+    logged.Power = model->BasePower;
+    logged.Level = model->Level;
+    logged.AP = model->Points;
+    logged.Vip = character.IsVip();
+    logged.strengthCoef = character.StrengthCoefficient;
+    logged.charo = model;
+    logged.equipo = std::move(equip);
+    return logged;
+}
+
 void SelectCharCommand::Execute(const Net::ConnectionPtr& sender) {
     Log::Info("SELCTCHAR DEBUG: try to get acc and character");
     auto account = AccountOf(sender);
@@ -455,22 +475,7 @@ void SelectCharCommand::Execute(const Net::ConnectionPtr& sender) {
         if (!sender || !character || !account) return;
         Log::Info("RUNTIME ca {}", equip ? "CompactEquip" : "null");
         Log::Info("RUNTIME model {}", account->ToString());
-        auto model = character->GetModel();
-        LoggedCharEvent logged;
-        logged.Staff = account->IsStuff;
-        logged.AccountName = account->Name;
-        logged.Character = character->ID;
-        logged.Class = ClassId(*character);
-        logged.Name = character->Name;
-        logged.Gender = character->Gender;
-        logged.Power = model->BasePower;
-        logged.Level = model->Level;
-        logged.AP = model->Points;
-        logged.Vip = character->IsVip();
-        logged.strengthCoef = character->StrengthCoefficient;
-        logged.charo = model;
-        logged.equipo = equip;
-        Characters::Send(sender, logged);
+        Characters::Send(sender, Logged(*account, *character, equip));
         RequestProperties(sender, account, [accountId, to, weak] {
             auto sender = to.lock();
             auto character = weak.lock();

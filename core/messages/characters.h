@@ -4,6 +4,7 @@
 
 #include "core/messages/message.h"
 #include "core/models/character.h"
+#include "core/messages/sign_in.h"
 #include "core/models/compact_equip.h"
 
 #include <cstdint>
@@ -11,6 +12,11 @@
 #include <optional>
 #include <string>
 #include <vector>
+
+namespace Entites {
+class Account;
+class Character;
+}  // namespace Entites
 
 class AskForCharactersCommand : public ICommand {
 public:
@@ -81,6 +87,10 @@ public:
     // still plays the character).
     static void RejoinDuelLobby(int characterId);
     static void ReattachTournament(const Net::ConnectionPtr& sender, int characterId, bool heldByBattle);
+    // The selected character as LoggedCharEvent tells it; a reconnection
+    // sends the same with isRec and the creation time.
+    static LoggedCharEvent Logged(const Entites::Account& account, Entites::Character& character,
+                                  std::shared_ptr<CompactEquip> equip);
 
     REFLECT(SelectCharCommand, "SelectCharCommand", FIELD(charName))
 };

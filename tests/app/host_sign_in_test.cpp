@@ -328,13 +328,16 @@ TEST_F(HostSignInTest, ALostConnectionComesBackWithTheTokenOfTheSignIn) {
     // A fresh connection goes to the host's own listening server.
     Root().Config.ServerPort = Root().Network().GetServer().ListeningPort();
     auto before = App::Client()->connection;
-    Root().Network().GetServer().Connections().at(0)->Disconnect();
+    auto lost = Root().Network().GetServer().Connections().at(0);
+    lost->Disconnect();
     // Signed in without a character: the client goes straight back in, and
-    // the server answers the reconnection it sent; a lost connection leaves
-    // no session to resume yet, so it is sent offline.
-    ASSERT_TRUE(RunUntil([&] { return CanvasController::Screen == "Offline"; }));
-    EXPECT_NE(App::Client()->connection, before);
-    EXPECT_TRUE(Players().players.empty());
+    // the server takes the waiting session back onto the new connection.
+    ASSERT_TRUE(RunUntil([&] {
+        return App::Client()->connection != before && Players().players.size() == 1 &&
+               Players().players[0]->Connection != lost && Players().awaiting.empty();
+    }));
+    EXPECT_TRUE(Players().awaitTimers.empty());
+    EXPECT_NE(CanvasController::Screen, "Offline");
 }
 
 TEST_F(HostSignInTest, TheSignedInPlayerGetsItsAccountAndLoggingOutEndsTheSession) {

@@ -1,0 +1,75 @@
+#pragma once
+// The battle-finish, battle-statistics and reward-effects windows, as far
+// as the battle result messages fill them. Pending: their contents come
+// with the competitive windows; each keeps what it was given.
+
+#include "battle/messages/result_events.h"
+#include "client/shell/ui_controller.h"
+
+#include <memory>
+#include <vector>
+
+namespace Windows {
+
+class BattleFinishWindowView : public WindowView {};
+class BattleFinishWindowModel : public WindowModel {};
+
+class BattleFinishWindowController : public WindowController<BattleFinishWindowView, BattleFinishWindowModel> {
+public:
+    void Start() override {}
+    void Clear() override {}
+
+    struct Content {
+        bool glory = false;
+        int add = 0;
+        bool winner = false;
+        std::vector<EndBattleEvent::RewardItem> items;
+        int g1 = 0;
+        bool allWin = false;
+        bool bestHeal = false;
+        bool bestProtection = false;
+        bool bestDamage = false;
+        int gold1 = 0;
+        int gold2 = 0;
+        int place = 0;
+        std::shared_ptr<TBattle> tbat;
+    };
+    // Every content set, oldest first.
+    std::vector<Content> Contents;
+
+    // Also ends a double shield's charge speed: the battle is over.
+    void SetContent(bool glory, int add, bool winner, std::vector<EndBattleEvent::RewardItem> items, int g1,
+                    bool allWin, bool bestHeal, bool bestProtection, bool bestDamage, int gold1, int gold2, int place,
+                    std::shared_ptr<TBattle> tbat);
+};
+
+class BattleStatsWindowView : public WindowView {};
+class BattleStatsWindowModel : public WindowModel {};
+
+class BattleStatsWindowController : public WindowController<BattleStatsWindowView, BattleStatsWindowModel> {
+public:
+    void Start() override {}
+
+    std::vector<Models::PlayerScore> Scores;
+    bool IsBattleEnd = false;
+
+    void SetContent(std::vector<Models::PlayerScore> scores, bool isBattleEnd) {
+        Scores = std::move(scores);
+        IsBattleEnd = isBattleEnd;
+    }
+    void Clear() override {
+        Scores.clear();
+        IsBattleEnd = false;
+    }
+};
+
+class RewardEffectsWindowView : public WindowView {};
+class RewardEffectsWindowModel : public WindowModel {};
+
+class RewardEffectsWindowController : public WindowController<RewardEffectsWindowView, RewardEffectsWindowModel> {
+public:
+    void Start() override {}
+    void Clear() override {}
+};
+
+}  // namespace Windows

@@ -1,0 +1,704 @@
+// The battle envelope events: what the server builds into them, and what
+// the client does when one arrives.
+
+#include "battle/messages/battle_events.h"
+#include "battle/messages/result_events.h"
+#include "battle/messages/scene_events.h"
+#include "battle/messages/show_unit_events.h"
+
+#include "client/battle/room_controller.h"
+#include "client/battle/sound_triggers.h"
+#include "client/battle/visualizers.h"
+#include "client/shell/canvas_controller.h"
+#include "client/shell/gui.h"
+#include "client/shell/lobby.h"
+#include "client/widgets/battle_controls.h"
+#include "core/app.h"
+#include "core/app_controller.h"
+#include "core/entities/account.h"
+#include "core/models/account.h"
+#include "core/managers_container.h"
+#include "diagnostics/analytics_controller.h"
+#include "economy/models/properties_holder.h"
+#include "economy/properties.h"
+#include "platform/log/log.h"
+#include "platform/scene/node.h"
+#include "platform/scene/render.h"
+#include "platform/scene/resources.h"
+#include "platform/scene/world.h"
+#include "tests/support/battle_units.h"
+#include "tests/support/client_shell.h"
+#include "tests/support/engine_fixture.h"
+#include "tests/platform/nrbf/mono_peer.h"
+#include "tests/support/sample_document.h"
+
+#include "core/serialize_provider.h"
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Code = Definitions::AttributeCode;
+
+class ShowUnitBuildTest : public BattleUnitsFixture {
+protected:
+    void SetUp() override {
+        BattleUnitsFixture::SetUp();
+        ManagersContainer::RegisterManager(std::make_unique<Managers::Properties>());
+        properties = App::Manager<Managers::Properties>();
+    }
+    // A holder of that account and character whose right hand holds a
+    // weapon of that shank.
+    void Holder(int account, int character, int shank) {
+        auto holder = std::make_shared<Models::PropertiesHolder>(account, character);
+        auto bag = std::make_shared<Models::Property>();
+        bag->Slot = 0;
+        bag->Shank = 3;
+        auto weapon = std::make_shared<Models::Property>();
+        weapon->Slot = 1;
+        weapon->Shank = shank;
+        holder->properties = {bag, weapon};
+        properties->holders.push_back(holder);
+    }
+    Managers::Properties* properties = nullptr;
+};
+
+}  // namespace
+
+TEST_F(ShowUnitBuildTest, TheWeaponKindIsTheStrictlyStrongestElement) {
+    struct Case {
+        int holy, dark, frost, fire;
+        Entites::ImprovmentType kind;
+    };
+    const std::vector<Case> cases{
+        {5, 1, 1, 1, Entites::ImprovmentType::Light}, {1, 5, 1, 1, Entites::ImprovmentType::Dark},
+        {1, 1, 5, 1, Entites::ImprovmentType::Frost}, {1, 1, 1, 5, Entites::ImprovmentType::Fire},
+        {5, 5, 1, 1, Entites::ImprovmentType::Other}, {0, 0, 0, 0, Entites::ImprovmentType::Other},
+        {1, 1, 5, 5, Entites::ImprovmentType::Other}, {-1, -2, -3, -4, Entites::ImprovmentType::Light},
+    };
+    auto unit = units->CreateUnit(nullptr, Knight("Ser"));
+    for (const Case& c : cases) {
+        unit->SetAttribute(Code::HolyDamageAmplify, c.holy);
+        unit->SetAttribute(Code::DarkDamageAmplify, c.dark);
+        unit->SetAttribute(Code::FrostDamageAmplify, c.frost);
+        unit->SetAttribute(Code::FireDamageAmplify, c.fire);
+        EXPECT_EQ(ShowUnitEvent(*unit, 0, 1).weaponImprovmentType, c.kind)
+            << c.holy << " " << c.dark << " " << c.frost << " " << c.fire;
+    }
+}
+
+TEST_F(ShowUnitBuildTest, LooksComeFromTheAttributesAndTheTierOnlyFromTheReceiversOwnHolder) {
+    auto record = std::make_shared<Models::Account>();
+    record->ID = 31;
+    auto account = std::make_shared<Entites::Account>(record);
+    auto unit = units->CreateUnit(account, Knight("Ser", 0, 8));
+    const std::pair<Code, int> looks[] = {{Code::Right_Hand, 258}, {Code::Left_Hand, 2},  {Code::Boots, 3},
+                                          {Code::Legs, 4},        {Code::Chest, 5},      {Code::Gloves, 6},
+                                          {Code::FaceType, 7},    {Code::FaceColor, 8},  {Code::HairColor, 9},
+                                          {Code::HairType, 10},   {Code::Tatoo, 11},     {Code::BeardType, 12}};
+    for (const auto& [code, value] : looks) unit->SetAttribute(code, value);
+    unit->PosX = 1.5f;
+    unit->DefaultPosY = -2.0f;
+    unit->Flip = true;
+    Holder(31, 8, 7);
+    Holder(40, 8, 9);
+
+    const ShowUnitEvent own(*unit, 31, 0);
+    // Cut to a byte.
+    EXPECT_EQ(own.rightSet, 2);
+    const std::vector<int> bytes{own.leftSet,   own.bootsSet,  own.pantsSet,  own.bodySet,
+                                 own.handsSet,  own.faceType,  own.faceColor, own.hairColor,
+                                 own.hairType,  own.tatoo,     own.beardType};
+    EXPECT_EQ(bytes, (std::vector<int>{2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}));
+    EXPECT_EQ(own.gender, 0);
+    EXPECT_EQ(own.UnitID, unit->ID);
+    EXPECT_EQ(own.Name, "Ser");
+    EXPECT_EQ(own.Health, unit->Attribute(Code::Health));
+    EXPECT_EQ(own.PosX, 1.5f);
+    EXPECT_EQ(own.DefaultPosY, -2.0f);
+    EXPECT_TRUE(own.Flip);
+    EXPECT_EQ(own.Class, unit->CharacterPrototype->Class ? unit->CharacterPrototype->Class->ID : 0);
+    struct Case {
+        int receiver;
+        int tier;
+    };
+    // The receiver's own holder; another account's holder of the same
+    // character; an account without any.
+    for (const Case& c : std::vector<Case>{{31, 7}, {40, 9}, {55, 0}})
+        EXPECT_EQ(ShowUnitEvent(*unit, c.receiver, 2).weaponImprovmentTier, c.tier) << c.receiver;
+    ManagersContainer::UnregisterManager(Managers::Properties::StaticClass());
+    EXPECT_EQ(ShowUnitEvent(*unit, 31, 2).weaponImprovmentTier, 0);
+}
+
+TEST_F(ShowUnitBuildTest, AMonsterCarriesItsDefinitionAndAppearance) {
+    auto unit = units->CreateUnit(BattleUnits::Monster(10, 10, 10), 0, 1.0f, 1.0f);
+    unit->instMetod = 3;
+    const ShowMonsterEvent event(*unit, 2);
+    EXPECT_EQ(event.Monster, 40);
+    EXPECT_EQ(event.instMethod, 3);
+    EXPECT_EQ(event.Relation, 2);
+    EXPECT_EQ(event.Health, unit->Attribute(Code::Health));
+}
+
+TEST(PlayerScore, OnlyTheOwnRowCarriesRecordFlags) {
+    struct Case {
+        bool mine;
+        bool flags;
+    };
+    for (const Case& c : std::vector<Case>{{true, true}, {false, false}}) {
+        const Models::PlayerScore score(c.mine, "Ann", 10, 20, 30, true, true, true);
+        EXPECT_EQ(score.IsAttackNewRecord, c.flags);
+        EXPECT_EQ(score.IsProtectionNewRecord, c.flags);
+        EXPECT_EQ(score.IsHealingNewRecord, c.flags);
+        EXPECT_EQ(score.AttackScore, 10);
+        EXPECT_EQ(score.HealingScore, 30);
+    }
+}
+
+TEST(EndBattleEvent, TheConstructorKeepsTheShownArgumentsInOrder) {
+    auto tbat = std::make_shared<TBattle>();
+    tbat->townName = "Keep";
+    const EndBattleEvent event(100, 200, {{38, 2}}, true, false, 15, 300, true, true, false, true, 7, 4, 9, true, 11,
+                               -11, 3, tbat);
+    EXPECT_TRUE(event.IsWin);
+    EXPECT_FALSE(event.IsAllWin);
+    EXPECT_EQ(event.AddGlory, 15);
+    EXPECT_TRUE(event.BestDamage);
+    EXPECT_FALSE(event.BestProtection);
+    EXPECT_TRUE(event.BestHealer);
+    EXPECT_EQ(event.LastDeadUnitID, 7);
+    EXPECT_EQ(event.G1, 4);
+    EXPECT_EQ(event.LastDeadUnitID2, 9);
+    EXPECT_TRUE(event.WithoutAnimation);
+    EXPECT_EQ(event.BonusGlory, 0);
+    EXPECT_EQ(event.gold1, 11);
+    EXPECT_EQ(event.gold2, -11);
+    EXPECT_EQ(event.place, 3);
+    EXPECT_EQ(event.tbat, tbat);
+    ASSERT_EQ(event.Items.size(), 1u);
+    EXPECT_EQ(event.Items[0].Prototype, 38);
+    EXPECT_EQ(event.Items[0].Amount, 2);
+    EXPECT_EQ(event.Items[0].item, nullptr);
+}
+
+namespace {
+
+class BattleEventsClientTest : public EngineFixture {
+protected:
+    void SetUp() override {
+        EngineFixture::SetUp();
+        Scene::World::Instance().Reset("Battle");
+        root = std::make_unique<AppController>();
+        ClientShell::Register();
+        ManagersContainer::RegisterManager(std::make_shared<Managers::Visualizers>());
+        visuals = App::Manager<Managers::Visualizers>();
+        gui = App::GUI();
+        lobby = App::Manager<Managers::Lobby>();
+        document = SampleDocument::Make();
+        SampleDocument::Register(document);
+        AnalyticsController::LevelResults.clear();
+        AnalyticsController::Attempts.clear();
+        Movable::canUse = 0;
+        HoldAttack::inUsing = false;
+        RoomController::StartBackground.clear();
+    }
+    void TearDown() override {
+        RoomController::Instance = nullptr;
+        ManagersContainer::UnregisterAll();
+        ClientShell::Reset();
+        root.reset();
+        Scene::World::Instance().Reset();
+        EngineFixture::TearDown();
+    }
+    // The main camera with sound triggers of these event names.
+    std::vector<TestSoundTrigger*> Triggers(const std::vector<std::string>& names) {
+        auto* node = Scene::Node::Create("Main Camera");
+        node->SetTag("MainCamera");
+        node->AddComponent<Scene::Camera>();
+        std::vector<TestSoundTrigger*> out;
+        for (const auto& name : names) {
+            auto* trigger = node->AddComponent<TestSoundTrigger>();
+            trigger->eventName = name;
+            out.push_back(trigger);
+        }
+        return out;
+    }
+
+    std::unique_ptr<AppController> root;
+    Managers::Visualizers* visuals = nullptr;
+    Managers::GUI* gui = nullptr;
+    Managers::Lobby* lobby = nullptr;
+    std::shared_ptr<Models::DefinitionsHolder> document;
+};
+
+}  // namespace
+
+TEST_F(BattleEventsClientTest, ACharacterIsShownOnceWithItsLook) {
+    ShowUnitEvent event;
+    event.UnitID = 5;
+    event.Name = "Ser";
+    event.Class = 10;
+    event.Gender = 1;
+    event.PosX = 2;
+    event.DefaultPosX = 3;
+    event.Health = 400;
+    event.Damage = 20;
+    event.Relation = 2;
+    event.faceColor = 4;
+    event.rightSet = 9;
+    event.weaponImprovmentType = Entites::ImprovmentType::Frost;
+    event.weaponImprovmentTier = 6;
+    event.Execute();
+    EXPECT_EQ(visuals->Calls, (std::vector<std::string>{
+                                  "ShowCharacter(5, (2, 0, 0), (3, 0, 0), 10, 1, false, 400, 20, Ser, 2, false, true)",
+                                  "SetCharacterView(5)"}));
+    auto* unit = dynamic_cast<Entites::UnitVisualizer*>(visuals->GetUnit(5));
+    ASSERT_NE(unit, nullptr);
+    EXPECT_EQ(unit->Relation, 2);
+    Entites::UnitViewSettings look;
+    look.Gender = 1;
+    look.FaceColor = 4;
+    look.RightSet = 9;
+    look.WeaponImprovmentType = Entites::ImprovmentType::Frost;
+    look.WeaponImprovmentTier = 6;
+    EXPECT_EQ(unit->View, look);
+    // A unit that has a visual is left alone.
+    visuals->Calls.clear();
+    event.Execute();
+    EXPECT_TRUE(visuals->Calls.empty());
+    // A monster visual takes no character look.
+    ShowMonsterEvent monster;
+    monster.UnitID = 6;
+    monster.Monster = 40;
+    monster.instMethod = 2;
+    monster.Execute();
+    Log::Capture log;
+    visuals->SetCharacterView(6, look);
+    EXPECT_TRUE(log.Contains("Character with same id is not created!"));
+    EXPECT_EQ(visuals->Calls.back(), "ShowMonster(6, (0, 0, 0), (0, 0, 0), 40, false, 0, 0, 0, false, 2)");
+}
+
+TEST_F(BattleEventsClientTest, EachUnitEventCallsThePresentation) {
+    struct Case {
+        const char* name;
+        std::shared_ptr<IEvent> event;
+        std::string call;
+    };
+    const std::vector<Case> cases{
+        {"death", std::make_shared<ShowUnitDeathEvent>(4), "ShowDeathEvent(4)"},
+        {"skin", std::make_shared<ShowChangeSkinEvent>("hand", "sword", true, 4), "ShowChangeSkin(4, hand, sword, true)"},
+        {"spine skin", std::make_shared<ShowChangeSpineSkinEvent>("gold", 4), "ShowChangeSpineSkin(4, gold)"},
+        {"name", std::make_shared<ShowNameChangeEvent>(4, "Bob"), "ShowNameChange(4, Bob)"},
+        {"phoenix", std::make_shared<ShowPhoenixDeathEvent>(4), "ShowPhoenixDeath(4)"},
+        {"shadow", std::make_shared<ShowShadowMoveEvent>(4, 1.5f, -2.0f), "ShowShadowMove(4, 1.5, -2)"},
+        {"transform", std::make_shared<ShowSkinTransformEvent>(4), "ShowSkinTransform(4)"},
+        {"tier", std::make_shared<ShowTierEvent>(4, 1, 2, 3, 4, 5), "ShowTier(4, 1, 2, 3, 4, 5)"},
+        {"interruption", std::make_shared<ShowUnitInterruptionEvent>(4, 2, 90), "ShowUnitInterruption(4, 2, 90)"},
+        {"transparent", std::make_shared<TransparentUnitEvent>(4, 0.75f), "MakeTransparent(4, 0.75)"},
+        {"box placed", std::make_shared<BoxCreationEvent>(0), "CreateBox()"},
+        {"box explodes", std::make_shared<BoxCreationEvent>(1), "ExplodeBox()"},
+        {"box of another kind", std::make_shared<BoxCreationEvent>(2), ""},
+        {"game over", std::make_shared<ShowGameoverEvent>(), ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        visuals->Calls.clear();
+        c.event->Execute();
+        EXPECT_EQ(visuals->Calls, c.call.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.call});
+    }
+    ShowNameChangeEvent(9, "Nobody").Execute();
+    visuals->Units.push_back(std::make_shared<Entites::EntityVisualizer>(4));
+    ShowNameChangeEvent(4, "Bob").Execute();
+    EXPECT_EQ(visuals->GetUnit(4)->Name, "Bob");
+}
+
+TEST_F(BattleEventsClientTest, AHighlightGoesToTheBarOfItsKind) {
+    struct Case {
+        std::int16_t skillType;
+        Widgets::UsablePanelWidgetController* bar;  // null: the room-skill bar
+    };
+    const std::vector<Case> cases{
+        {0, gui->BattleSkillsWidget.get()}, {1, gui->BattleItemsWidget.get()}, {2, nullptr}, {-1, nullptr}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.skillType);
+        gui->BattleSkillsWidget->Calls.clear();
+        gui->BattleItemsWidget->Calls.clear();
+        gui->BattleRoomSkillsWidget->Calls.clear();
+        SkillHighlightEvent(4, 12, c.skillType, 3, c.skillType == 0).Execute();
+        EXPECT_EQ(HoldAttack::inUsing, c.skillType == 0);
+        const std::vector<std::string> expected{"HighlightSkill(12, 3)"};
+        EXPECT_EQ(c.bar ? c.bar->Calls : gui->BattleRoomSkillsWidget->Calls, expected);
+        const std::size_t others = gui->BattleSkillsWidget->Calls.size() + gui->BattleItemsWidget->Calls.size() +
+                                   gui->BattleRoomSkillsWidget->Calls.size();
+        EXPECT_EQ(others, 1u);
+    }
+}
+
+TEST_F(BattleEventsClientTest, SceneChangesReachTheBarsTheJoystickAndTheMusic) {
+    Log::Capture log;
+    AddConsumableEvent(2, 1).Execute();
+    EXPECT_TRUE(log.Contains("we are adding consumable"));
+    EXPECT_EQ(gui->BattleItemsWidget->Skills.at(2), 1);
+    AddTimeEvent(0.8f).Execute();
+    EXPECT_EQ(Movable::canUse, 0.8f);
+
+    // Without a boss trigger nothing plays; with two, the first one.
+    BossMusicEvent(0.5f).Execute();
+    auto triggers = Triggers({"arena", "boss", "boss"});
+    BossMusicEvent(0.5f).Execute();
+    EXPECT_TRUE(triggers[0]->Triggered.empty());
+    ASSERT_EQ(triggers[1]->Triggered.size(), 1u);
+    EXPECT_EQ(triggers[1]->Triggered[0].parameter, 0.5f);
+    EXPECT_FALSE(triggers[1]->Triggered[0].same);
+    EXPECT_TRUE(triggers[2]->Triggered.empty());
+}
+
+TEST_F(BattleEventsClientTest, TheStateChoosesTheMusicAndPausesThePvEWidget) {
+    auto triggers = Triggers({"battle", "arena"});
+    AmbientControl ambience;
+    ambience.curState = 3;
+    AmbientControl::instance = &ambience;
+    struct Case {
+        std::int16_t state;
+        bool pve;
+        TestSoundTrigger* played;
+        int battleStops;
+        bool paused;
+    };
+    const std::vector<Case> cases{
+        {2, true, triggers[0], 0, true},
+        {1, true, triggers[0], 0, false},
+        {2, false, triggers[1], 1, true},
+        {0, false, triggers[1], 1, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.state << " " << c.pve);
+        for (auto* t : triggers) {
+            t->Triggered.clear();
+            t->Stopped = 0;
+        }
+        gui->BattleRoomSkillsWidget->Calls.clear();
+        BattleChangeStateEvent(3, c.state, 1, c.pve).Execute();
+        EXPECT_EQ(gui->BattleRoomSkillsWidget->Calls, std::vector<std::string>{fmt::format("CheckVisibility({}, 1)", c.state)});
+        EXPECT_EQ(lobby->isPve, c.pve);
+        EXPECT_EQ(gui->PveWidget->Paused, c.paused);
+        ASSERT_EQ(c.played->Triggered.size(), 1u);
+        EXPECT_EQ(c.played->Triggered[0].parameter, c.state);
+        EXPECT_TRUE(c.played->Triggered[0].same);
+        EXPECT_EQ(triggers[0]->Stopped, c.battleStops);
+        EXPECT_EQ(triggers[0]->Triggered.size() + triggers[1]->Triggered.size(), 1u);
+        EXPECT_EQ(ambience.curState, -1.0f);
+        ambience.curState = 3;
+    }
+    AmbientControl::instance = nullptr;
+}
+
+TEST_F(BattleEventsClientTest, TheResultShowsTheFinishWindowAtOnceOrAfterTheEnd) {
+    struct Case {
+        bool withoutAnimation;
+        bool win;
+        bool conceded;
+        std::vector<std::string> calls;
+        std::vector<std::string> results;
+    };
+    const std::vector<Case> cases{
+        {true, true, false, {}, {"win"}},
+        {false, true, true, {"ShowEndBattle(true, false, 7, 0)"}, {"throw"}},
+        {false, false, false, {"ShowEndBattle(false, false, 7, 0)"}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.withoutAnimation << c.win << c.conceded);
+        visuals->Calls.clear();
+        AnalyticsController::LevelResults.clear();
+        gui->BattleFinishWindow->Contents.clear();
+        gui->RewardEffectsWindow->Show();
+        lobby->lastReasonLeave = -1;
+        if (c.conceded) ConcedeEvent().Execute();
+        Widgets::UltimateSkillWidgetView::accel = 2.0f;
+        EndBattleEvent event(0, 0, {{38, 1}}, c.win, false, 12, 0, false, false, false, false, 7, 3, 0,
+                                   c.withoutAnimation, 0, 0, 2, nullptr);
+        event.Execute();
+        EXPECT_FALSE(gui->RewardEffectsWindow->IsShown());
+        EXPECT_EQ(visuals->Calls, c.calls);
+        EXPECT_EQ(AnalyticsController::LevelResults, c.results);
+        EXPECT_EQ(lobby->lastReasonLeave, c.win ? -1 : (c.conceded ? 1 : -1));
+        ASSERT_EQ(gui->BattleFinishWindow->Contents.size(), 1u);
+        const auto& shown = gui->BattleFinishWindow->Contents[0];
+        EXPECT_TRUE(shown.glory);
+        EXPECT_EQ(shown.add, 12);
+        EXPECT_EQ(shown.winner, c.win);
+        EXPECT_EQ(shown.g1, 3);
+        EXPECT_EQ(shown.place, 2);
+        ASSERT_EQ(shown.items.size(), 1u);
+        EXPECT_EQ(shown.items[0].Prototype, 38);
+        EXPECT_EQ(Widgets::UltimateSkillWidgetView::accel, 1.0f);
+    }
+}
+
+TEST_F(BattleEventsClientTest, TheRoundEndClearsTheSelectionsAndTheSceneASecondLater) {
+    gui->Tournament->wasSel[1] = 2;
+    gui->Rematch->wasSel[3] = 4;
+    visuals->Units.push_back(std::make_shared<Entites::EntityVisualizer>(4));
+    EndRoundEvent().Execute();
+    EXPECT_TRUE(gui->Tournament->wasSel.empty());
+    EXPECT_TRUE(gui->Rematch->wasSel.empty());
+    Frames(9);
+    EXPECT_NE(visuals->GetUnit(4), nullptr);
+    Frames(2);
+    EXPECT_EQ(visuals->GetUnit(4), nullptr);
+    EXPECT_EQ(visuals->Calls, std::vector<std::string>{"RemoveAll()"});
+}
+
+TEST_F(BattleEventsClientTest, ScoreboardAndPvPTimerReachTheirWidgets) {
+    SetBattleStatisticsEvent({Models::PlayerScore(true, "Ann", 1, 2, 3, true, false, false)}, true).Execute();
+    ASSERT_EQ(gui->BattleStatsWindow->Scores.size(), 1u);
+    EXPECT_EQ(gui->BattleStatsWindow->Scores[0].Name, "Ann");
+    EXPECT_TRUE(gui->BattleStatsWindow->IsBattleEnd);
+    PVPStartEvent().Execute();
+    EXPECT_EQ(gui->BattleTimerWidget->Shown.time, 3);
+    EXPECT_EQ(gui->BattleTimerWidget->Shown.message, "НАЧАЛО БОЯ");
+    EXPECT_FALSE(gui->BattleTimerWidget->Shown.battleWithStaff);
+    EXPECT_EQ(gui->BattleTimerWidget->Started, 1);
+    PVPTimerEvent(42).Execute();
+    EXPECT_EQ(gui->BattleTimerWidget->Over, 42);
+}
+
+TEST_F(BattleEventsClientTest, TheExpectedCountdownFollowsTheLastMatchingSize) {
+    struct Case {
+        std::string name;
+        float wait;  // -1: unchanged
+    };
+    const std::vector<Case> cases{{"1v1", 9}, {"2v2 arena", 11}, {"3v3", 12}, {"1v1 3v3", 12}, {"3v3 1v1", 12},
+                                  {"duel", -1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        gui->OverlayerWindow->serverConstLoad = -1;
+        BattleEvent event;
+        event.Name = c.name;
+        event.Execute();
+        const float now = Engine::Instance().TimeF();
+        EXPECT_EQ(gui->OverlayerWindow->serverConstLoad, c.wait < 0 ? -1.0f : now + c.wait);
+        EXPECT_EQ(lobby->levelName, c.name);
+    }
+}
+
+TEST_F(BattleEventsClientTest, AnOtherBattleOpensTheScreenAndResetsTheHud) {
+    RoomController room;
+    room.currentBackground = "cave";
+    RoomController::Instance = &room;
+    RoomController::StartBackground = "old";
+    struct Case {
+        bool over;
+        std::shared_ptr<Models::LobbyMatch> match;
+        bool attempt;
+    };
+    auto second = std::make_shared<Models::LobbyMatch>();
+    second->round = 1;
+    const std::vector<Case> cases{
+        {false, nullptr, true}, {true, std::make_shared<Models::LobbyMatch>(), true}, {false, second, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.attempt);
+        AnalyticsController::Attempts.clear();
+        AnalyticsController::dropCnt = 4;
+        gui->Rematch->match = c.match;
+        gui->Rematch->wasSel[1] = 1;
+        gui->BattleTimerWidget->TimerShown = true;
+        gui->Tournament->RoundShown = true;
+        gui->BattleSkillsWidget->Calls.clear();
+        gui->UltimateSkillWidget->full = true;
+        gui->BattleStatsWindow->Scores.resize(1);
+        Widgets::UsableElementWidgetView::OutOfBattle = true;
+        Log::Capture log;
+        BattleEvent event;
+        event.over = c.over;
+        event.Name = "2v2";
+        event.CurrentLevel = 5;
+        event.Execute();
+        EXPECT_TRUE(log.Contains("BattleEvent"));
+        EXPECT_EQ(CanvasController::ScreenTo.empty() ? CanvasController::Screen : CanvasController::ScreenTo, "Battle");
+        EXPECT_FALSE(gui->BattleTimerWidget->TimerShown);
+        EXPECT_FALSE(gui->Tournament->RoundShown);
+        EXPECT_TRUE(gui->Rematch->wasSel.empty());
+        EXPECT_EQ(AnalyticsController::instance.llid, 5);
+        EXPECT_FALSE(Widgets::UsableElementWidgetView::OutOfBattle);
+        EXPECT_EQ(Widgets::UsableElementWidgetView::WaitingForSrart, !c.over);
+        EXPECT_FALSE(lobby->isPve);
+        EXPECT_TRUE(gui->BloodWidget->IsShown());
+        EXPECT_TRUE(gui->BattleSkillsWidget->IsShown());
+        EXPECT_EQ(gui->BattleSkillsWidget->Calls.back(), "SetGlobalCooldown(0, 1)");
+        EXPECT_EQ(gui->BattleItemsWidget->Calls.back(), "SetGlobalCooldown(0, 1)");
+        EXPECT_FALSE(gui->UltimateSkillWidget->full);
+        EXPECT_TRUE(gui->UltimateSkillWidget->IsShown());
+        EXPECT_TRUE(gui->BattleStatsWindow->Scores.empty());
+        EXPECT_EQ(RoomController::StartBackground, "");
+        EXPECT_EQ(room.currentBackground, RoomController::DefaultBackground);
+        EXPECT_EQ(AnalyticsController::Attempts, c.attempt ? std::vector<std::string>{"2v2"} : std::vector<std::string>{});
+        EXPECT_EQ(AnalyticsController::dropCnt, c.attempt ? 0 : 4);
+    }
+}
+
+TEST_F(BattleEventsClientTest, APvERoomPicksItsStartBackgroundAndRoomEffects) {
+    Definitions::Room room;
+    room.ID = 70;
+    room.Skin = "crypt";
+    document->MapRooms.push_back(room);
+    Definitions::MapLevel level;
+    level.ID = 8;
+    level.LevelEffects = {91};
+    document->MapLevels.push_back(level);
+    struct Case {
+        std::string background;
+        int bgNum;
+        std::string start;
+    };
+    const std::vector<Case> cases{
+        {"", 0, "crypt"},
+        {"beach, jungle", -1, "beach, jungle"},
+        {"beach, jungle", 1, "jungle"},
+        {"beach, , jungle", 1, "jungle"},
+        {"beach, jungle", 2, "crypt"},
+        {"beach", 0, "beach"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.background + " " + std::to_string(c.bgNum));
+        gui->BattleRoomSkillsWidget->Calls.clear();
+        visuals->Calls.clear();
+        BattleEvent event;
+        event.PvE = true;
+        event.CurrentRoom = 70;
+        event.CurrentLevel = 8;
+        event.Effects = {34};
+        event.background = c.background;
+        event.bgNum = c.bgNum;
+        event.Execute();
+        EXPECT_EQ(RoomController::StartBackground, c.start);
+        EXPECT_TRUE(lobby->isPve);
+        EXPECT_EQ(gui->PveWidget->RoomEffects, (std::vector<int>{34, 91}));
+        EXPECT_FALSE(gui->PveWidget->ArrowShown);
+        EXPECT_FALSE(gui->BattleTimerWidget->TextParentShown);
+        EXPECT_EQ(gui->BattleRoomSkillsWidget->Calls,
+                  (std::vector<std::string>{"Clear()", "SetSkill(34, 1)", "SetSkill(91, 1)"}));
+        EXPECT_EQ(visuals->Calls, std::vector<std::string>{"SetTargetsDelayed()"});
+    }
+    // An absent list counts as empty; an unknown room and level give none.
+    BattleEvent bare;
+    bare.PvE = true;
+    bare.background = "";
+    bare.Execute();
+    EXPECT_TRUE(gui->PveWidget->RoomEffects.empty());
+    EXPECT_EQ(RoomController::StartBackground, "");
+}
+
+TEST_F(BattleEventsClientTest, ADamageBoxIsDrawnOnlyForAUnitWithAVisual) {
+    auto box = [](const char* name) {
+        return [name] {
+            auto node = Scene::Node::CreateDetached(name);
+            node->AddComponent<Scene::SpriteRenderer>();
+            return node;
+        };
+    };
+    Scene::Resources::Instance().RegisterTemplate("Effects/hiter2", box("hiter2"));
+    Scene::Resources::Instance().RegisterTemplate("Effects/hiter1", box("hiter1"));
+    auto spawned = [] { return Scene::World::Instance().FindObjectsOfType<Scene::SpriteRenderer>(); };
+    ShowDmgAreaEvent(1, true, 4, 0, 0, 2, 2).Execute();
+    EXPECT_TRUE(spawned().empty());
+    visuals->Units.push_back(std::make_shared<Entites::EntityVisualizer>(4));
+    struct Case {
+        std::int16_t num;
+        bool state;
+        Scene::Vec3 position, scale;
+        Scene::Color colour;
+        int framesAlive;
+    };
+    const std::vector<Case> cases{
+        {2, false, {1, 2, 0}, {3, 4, 1}, {0, 1, 0, 0.7f}, 100},
+        {1, true, {2, 3, 0}, {2, 2, 1}, {1, 1, 1, 0.7f}, 20},
+        {1, false, {2, 3, 0}, {2, 2, 1}, {1, 0, 0, 0.7f}, 20},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.num);
+        if (c.num == 2)
+            ShowDmgAreaEvent(2, c.state, 4, 1, 2, 3, 4).Execute();
+        else
+            ShowDmgAreaEvent(1, c.state, 4, 1, 2, 3, 4).Execute();
+        auto shown = spawned();
+        ASSERT_EQ(shown.size(), 1u);
+        auto* node = shown[0]->GetNode();
+        EXPECT_EQ(node->Position().x, c.position.x);
+        EXPECT_EQ(node->Position().y, c.position.y);
+        EXPECT_EQ(node->LocalScale().x, c.scale.x);
+        EXPECT_EQ(node->LocalScale().y, c.scale.y);
+        const Scene::Color colour = shown[0]->material()->color();
+        EXPECT_EQ(colour.r, c.colour.r);
+        EXPECT_EQ(colour.g, c.colour.g);
+        EXPECT_EQ(colour.b, c.colour.b);
+        EXPECT_EQ(colour.a, c.colour.a);
+        Frames(c.framesAlive - 1);
+        EXPECT_EQ(spawned().size(), 1u);
+        Frames(2);
+        EXPECT_TRUE(spawned().empty());
+    }
+    // No template, nothing drawn.
+    ShowDmgAreaEvent(7, true, 4, 0, 0, 1, 1).Execute();
+    EXPECT_TRUE(spawned().empty());
+}
+
+// The framework runs no constructor when it reads, so a fresh event's
+// defaults must be in its bytes both ways: the configuration name and
+// background empty, no background entry, and no list of effects.
+TEST(BattleEvent, FreshDefaultsTravelBothWaysWithTheFramework) {
+    namespace fs = std::filesystem;
+    const fs::path dir = fs::temp_directory_path() / fmt::format("fresh_battle_event_{}", getpid());
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    std::ofstream(dir / "Fresh.cs") << R"cs(
+using System;
+using System.Collections.Generic;
+using System.IO;
+using System.Runtime.Serialization.Formatters.Binary;
+[Serializable] public class BattleEvent {
+    public bool over; public int Time { get; set; } public bool BattleWithStaff { get; set; } public bool PvE { get; set; }
+    public int CurrentLevel; public int CurrentRoom; public List<int> Effects; public string Name = "";
+    public string background = ""; public int bgNum = -1;
+}
+public static class Fresh {
+    public static void Main(string[] args) {
+        var f = new BinaryFormatter();
+        using (var s = File.Create(args[0] + "/theirs.bin")) f.Serialize(s, new BattleEvent());
+        using (var s = File.OpenRead(args[0] + "/ours.bin")) {
+            var e = (BattleEvent)f.Deserialize(s);
+            Console.WriteLine("bgNum=" + e.bgNum + " name=[" + e.Name + "] bg=[" + e.background + "] effects=" +
+                              (e.Effects == null ? "null" : e.Effects.Count.ToString()));
+        }
+    }
+}
+)cs";
+    SerializeProviderBinaryFormatter provider;
+    MonoPeer::WriteBytes(dir / "ours.bin", provider.Serialize(BattleEvent()));
+    std::string output;
+    const std::string exe = (dir / "Game.exe").string();
+    ASSERT_EQ(MonoPeer::Shell("mcs -nologo -warn:0 -out:" + MonoPeer::Quote(exe) + " " +
+                                  MonoPeer::Quote((dir / "Fresh.cs").string()),
+                              output),
+              0)
+        << output;
+    ASSERT_EQ(MonoPeer::Run(exe, MonoPeer::Quote(dir.string()), output), 0) << output;
+    EXPECT_NE(output.find("bgNum=-1 name=[] bg=[] effects=0\n"), std::string::npos) << output;
+    const auto theirs = provider.DeserializeAs<BattleEvent>(MonoPeer::ReadBytes(dir / "theirs.bin"));
+    ASSERT_TRUE(theirs);
+    EXPECT_EQ(theirs->bgNum, -1);
+    EXPECT_EQ(theirs->Name, "");
+    EXPECT_EQ(theirs->background, "");
+    EXPECT_TRUE(theirs->Effects.empty());
+    EXPECT_FALSE(theirs->over);
+    fs::remove_all(dir);
+}
