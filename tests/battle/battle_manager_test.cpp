@@ -25,8 +25,6 @@
 namespace {
 
 using State = Models::Battle::BattleState;
-using Member = Managers::Battles::BattlePlayerCharacter;
-using Bot = Managers::Battles::BattleCharacter;
 
 class BattleManagerTest : public BattleFixture {
 protected:
@@ -34,61 +32,9 @@ protected:
         DatabaseFixture::SetUp();
         if (HasFatalFailure()) return;
         ASSERT_TRUE(StartServer(99));
-        alpha = SignIn("Alpha");
-        beta = SignIn("Beta");
-        ASSERT_TRUE(alpha && beta);
-        battles = Battles();
-        units = App::Manager<Managers::Units>();
+        ASSERT_TRUE(SignInPair());
     }
 
-    // Alpha and a bot against Beta and a bot, on "2v2"; started when asked.
-    std::shared_ptr<Models::Battle> Fill(bool start = true) {
-        auto battle = battles->CreateBattle(Config("2v2"));
-        battle->IsPvP = true;
-        battles->AddBattleRoomMember(battle, std::make_shared<Member>(alpha->character, alpha->connection), 1, false);
-        battles->AddBattleRoomMember(battle, std::make_shared<Bot>(BotCharacter(0)), 1, false);
-        battles->AddBattleRoomMember(battle, std::make_shared<Member>(beta->character, beta->connection), 2, false);
-        battles->AddBattleRoomMember(battle, std::make_shared<Bot>(BotCharacter(1)), 2, false);
-        Wait();
-        if (start) {
-            battle->Start();
-            Step(10 * (11 + 3) + 2);
-            // Nobody falls while a test looks at something else.
-            for (const auto& h : battle->Units) h.lock()->SetAttribute(Definitions::AttributeCode::Health, 1000000);
-        }
-        Step(1);
-        return battle;
-    }
-    std::shared_ptr<Entites::Unit> AvatarOf(Player* p) const {
-        auto proxy = battles->ProxyOf(p->connection);
-        return proxy ? proxy->Avatar.lock() : nullptr;
-    }
-    std::shared_ptr<Entites::Unit> BotOf(const Models::Battle& battle, std::uint8_t team) const {
-        for (const auto& h : battle.Bots)
-            if (auto u = h.lock(); u && u->Team == team) return u;
-        return nullptr;
-    }
-    void Clear() {
-        for (auto& p : players) p->recorder->Clear();
-    }
-    // Stops every unit's own decisions and drains what is under way, so
-    // only what a test raises reaches the players.
-    void Quiet(const Models::Battle& battle) {
-        for (const auto& h : battle.Units) {
-            auto u = h.lock();
-            App::Manager<Managers::Bots>()->RemoveBot(u->ID);
-            units->DestroyFsm(u->ID);
-        }
-        Step(3, 0.0f);
-        Clear();
-    }
-    // Frames without time until what was sent has arrived.
-    void Deliver() { Step(3, 0.0f); }
-
-    Player* alpha = nullptr;
-    Player* beta = nullptr;
-    Managers::Battles* battles = nullptr;
-    Managers::Units* units = nullptr;
 };
 
 TEST_F(BattleManagerTest, BattlesGetTheirIDsInOrderAndStayListedAfterTheirEnd) {

@@ -1,6 +1,8 @@
 #include "tests/support/battle_fixture.h"
 
 #include "battle/bots.h"
+#include "battle/entities/unit.h"
+#include "battle/units.h"
 #include "core/entities/account.h"
 #include "core/entities/character.h"
 #include "core/messages/characters.h"
@@ -180,4 +182,54 @@ const Definitions::Battleconfig* BattleFixture::Config(const std::string& name) 
     for (const auto& row : defs->Battleconfig)
         if (row.Name == name) return &row;
     return nullptr;
+}
+
+bool BattleFixture::SignInPair() {
+    alpha = SignIn("Alpha");
+    beta = SignIn("Beta");
+    battles = Battles();
+    units = App::Manager<Managers::Units>();
+    return alpha && beta && battles && units;
+}
+
+std::shared_ptr<Models::Battle> BattleFixture::Fill(bool start) {
+    auto battle = battles->CreateBattle(Config("2v2"));
+    battle->IsPvP = true;
+    battles->AddBattleRoomMember(battle, std::make_shared<Member>(alpha->character, alpha->connection), 1, false);
+    battles->AddBattleRoomMember(battle, std::make_shared<Bot>(BotCharacter(0)), 1, false);
+    battles->AddBattleRoomMember(battle, std::make_shared<Member>(beta->character, beta->connection), 2, false);
+    battles->AddBattleRoomMember(battle, std::make_shared<Bot>(BotCharacter(1)), 2, false);
+    Wait();
+    if (start) {
+        battle->Start();
+        Step(10 * (11 + 3) + 2);
+        for (const auto& h : battle->Units) h.lock()->SetAttribute(Definitions::AttributeCode::Health, 1000000);
+    }
+    Step(1);
+    return battle;
+}
+
+std::shared_ptr<Entites::Unit> BattleFixture::AvatarOf(const Player* p) const {
+    auto proxy = battles->ProxyOf(p->connection);
+    return proxy ? proxy->Avatar.lock() : nullptr;
+}
+
+std::shared_ptr<Entites::Unit> BattleFixture::BotOf(const Models::Battle& battle, std::uint8_t team) const {
+    for (const auto& h : battle.Bots)
+        if (auto u = h.lock(); u && u->Team == team) return u;
+    return nullptr;
+}
+
+void BattleFixture::Clear() {
+    for (auto& p : players) p->recorder->Clear();
+}
+
+void BattleFixture::Quiet(const Models::Battle& battle) {
+    for (const auto& h : battle.Units) {
+        auto u = h.lock();
+        App::Manager<Managers::Bots>()->RemoveBot(u->ID);
+        units->DestroyFsm(u->ID);
+    }
+    Step(3, 0.0f);
+    Clear();
 }

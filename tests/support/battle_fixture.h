@@ -6,6 +6,7 @@
 // player's recorder stamps its frames with.
 
 #include "battle/battles.h"
+#include "battle/units.h"
 #include "tests/support/battle_recorder.h"
 #include "core/players.h"
 #include "tests/support/host_fixture.h"
@@ -50,6 +51,26 @@ protected:
     Managers::Battles* Battles() const;
     Managers::Players& Registry() const;
 
+    using Member = Managers::Battles::BattlePlayerCharacter;
+    using Bot = Managers::Battles::BattleCharacter;
+    // Signs Alpha and Beta in and finds the managers; false on a failure.
+    bool SignInPair();
+    // Alpha and a bot against Beta and a bot on "2v2", started when asked
+    // and stepped past the countdown; then nobody can fall by chance.
+    std::shared_ptr<Models::Battle> Fill(bool start = true);
+    std::shared_ptr<Entites::Unit> AvatarOf(const Player* p) const;
+    std::shared_ptr<Entites::Unit> BotOf(const Models::Battle& battle, std::uint8_t team) const;
+    void Clear();
+    // Stops every unit's own decisions and drains what is under way, so
+    // only what a test raises reaches the players.
+    void Quiet(const Models::Battle& battle);
+    // Frames without time until what was sent has arrived.
+    void Deliver() { Step(3, 0.0f); }
+
     std::uint64_t clock = 0;
     std::vector<std::unique_ptr<Player>> players;
+    Player* alpha = nullptr;
+    Player* beta = nullptr;
+    Managers::Battles* battles = nullptr;
+    Managers::Units* units = nullptr;
 };
