@@ -53,6 +53,13 @@ TEST_F(BattleManagerTest, BattlesGetTheirIDsInOrderAndStayListedAfterTheirEnd) {
     Step(1);
     EXPECT_EQ(second->State(), State::Unactive);
     EXPECT_EQ(first->State(), State::Init);
+    // A finished battle is not finished again, whoever asks.
+    auto late = units->CreateUnit(nullptr, BotCharacter(0));
+    second->Units.push_back(late);
+    second->State(State::Active);
+    battles->FinishBattle(second);
+    EXPECT_EQ(second->Units.size(), 1u);
+    EXPECT_EQ(units->Find(late->ID), late);
     EXPECT_EQ(battles->Get(1), second);
     EXPECT_EQ(battles->All().size(), 2u);
 }

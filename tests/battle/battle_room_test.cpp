@@ -470,3 +470,19 @@ TEST_F(BattleRoomTest, EachBattleDrawsFromItsOwnSeed) {
     EXPECT_NE(Battle::SeedFor(42, 3), Battle::SeedFor(42, 4));
     EXPECT_NE(Battle::SeedFor(42, 3), Battle::SeedFor(43, 3));
 }
+
+TEST_F(BattleRoomTest, TheDeadlineAndTrackerKeepTheFrameAfterWeeksOfUptime) {
+    // Twenty days in one frame: a float clock would step by 0.125 s here.
+    Frames(1, 20.0f * 24 * 3600);
+    const auto config = Arena("arena");
+    auto battle = Room(config, false);
+    auto a = Mob(battle, 1);
+    Mob(battle, 2);
+    std::vector<int> timers;
+    a->OnTimerSend.Add([&](std::int32_t t) { timers.push_back(t); });
+    battle->Start();
+    Frames(1);
+    EXPECT_EQ(battle->BattleDeadtime - engine().Time(), Battle::BattleDuration);
+    Frames(10 * 5);
+    EXPECT_EQ(timers, (std::vector<int>{68, 67, 66, 65}));
+}
