@@ -8,6 +8,9 @@
 //
 // Needs a database: GAME_DB_ENV names the settings file scripts/db writes
 // (for instance build/test/mariadb/env); without it the bench is skipped.
+// GAME_BENCH_CPU pins the frame's thread to that core. Run the two forms
+// one per process (--benchmark_filter=/0, then /1): the server graph is
+// set up once per process.
 
 #include "battle/battles.h"
 #include "battle/bots.h"
@@ -29,6 +32,7 @@
 #include "tools/webapi/server.h"
 
 #include <benchmark/benchmark.h>
+#include <sched.h>
 
 #include <algorithm>
 #include <chrono>
@@ -43,7 +47,8 @@
 
 namespace {
 
-constexpr int BattleCount = 1000;
+// GAME_BENCH_BATTLES makes it smaller for a quick look.
+const int BattleCount = std::getenv("GAME_BENCH_BATTLES") ? std::max(10, std::atoi(std::getenv("GAME_BENCH_BATTLES"))) : 1000;
 constexpr int Frames = 1000;  // 100 s at 0.1 s
 
 std::map<std::string, std::string> ReadEnv(const std::string& path) {
@@ -107,6 +112,13 @@ void BM_ThousandBattles(benchmark::State& state) {
     WebApi::Server web(options);
     web.Bind();
     web.StartInBackground();
+    // One core for the game's frame; the stand-in's threads stay free.
+    if (const char* cpu = std::getenv("GAME_BENCH_CPU")) {
+        cpu_set_t set;
+        CPU_ZERO(&set);
+        CPU_SET(std::atoi(cpu), &set);
+        sched_setaffinity(0, sizeof set, &set);
+    }
 
     Engine::Instance().Reset();
     Routines::Shared().AttachToEngine();
@@ -132,6 +144,14 @@ void BM_ThousandBattles(benchmark::State& state) {
         Engine::Instance().Step(0.02f);
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
         bots = App::Manager<Managers::Bots>();
+    }
+    if (!App::Definitions() || !bots || bots->Holder.empty()) {
+        state.SkipWithError("no game data or bot roster from the stand-in");
+        for (auto _ : state) {
+        }
+        process->Shutdown();
+        web.Stop();
+        return;
     }
     auto* battles = App::Manager<Managers::Battles>();
     auto* players = App::Manager<Managers::Players>();
@@ -195,7 +215,8 @@ void BM_ThousandBattles(benchmark::State& state) {
         for (int frame = 0; frame < Frames; ++frame) {
             // The countdowns start spread over the first 10 s.
             if (frame < 100)
-                for (int i = frame * 10; i < frame * 10 + 10; ++i) created[static_cast<std::size_t>(i)]->Start();
+                for (int i = frame * BattleCount / 100; i < (frame + 1) * BattleCount / 100; ++i)
+                    created[static_cast<std::size_t>(i)]->Start();
             const auto start = std::chrono::steady_clock::now();
             WallClock::Advance(0.1);
             Engine::Instance().Step(0.1f);
