@@ -107,15 +107,7 @@ void Proxy::SendEvent(const IEvent& event) const {
 // ---- binding ----
 
 void Proxy::SetBattle(const std::shared_ptr<Models::Battle>& battle) {
-    if (auto old = Battle.lock()) {
-        for (const auto& handle : std::vector<std::weak_ptr<Unit>>(visibleUnits))
-            if (auto unit = handle.lock()) RemoveSubscriptions(*unit);
-        visibleUnits.clear();
-        old->OnUnitJoin.Remove(joinSub);
-        old->OnUnitLeave.Remove(leaveSub);
-    }
-    listening.clear();
-    joinSub = leaveSub = 0;
+    DropListening();
     Battle.reset();
     if (!battle) return;
     Battle = battle;
@@ -132,10 +124,15 @@ void Proxy::SetBattle(const std::shared_ptr<Models::Battle>& battle) {
 
 void Proxy::Reset() {
     Log::Info("ResetProxy");
+    DropListening();
+    DetachAvatar();
+}
+
+void Proxy::DropListening() {
     for (const auto& handle : std::vector<std::weak_ptr<Unit>>(visibleUnits))
         if (auto unit = handle.lock()) RemoveSubscriptions(*unit);
     visibleUnits.clear();
-    // Units that are gone cannot be reached; whatever else is left goes too.
+    // Whatever else is still attached goes too; a gone unit has nothing left.
     for (auto& entry : listening)
         for (auto& remove : entry.removers) remove();
     listening.clear();
@@ -144,7 +141,6 @@ void Proxy::Reset() {
         battle->OnUnitLeave.Remove(leaveSub);
     }
     joinSub = leaveSub = 0;
-    DetachAvatar();
 }
 
 bool Proxy::Sees(const Unit& unit) const {
@@ -217,9 +213,6 @@ void Proxy::AddSubscriptions(Unit& unit) {
             if (weakUnit.lock()) source->Remove(id);
         });
     };
-    using Ptr = std::shared_ptr<IUsable>;
-    (void)sizeof(Ptr);
-
     listen(unit.OnFakeMove, [](Proxy& p, Unit& u, float x, float y, std::int16_t mode) {
         if (mode == 5 && p.Avatar.lock().get() == &u) return;
         FakeMoveEvent e;

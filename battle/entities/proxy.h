@@ -123,6 +123,8 @@ private:
     void Construct();
     void AttachAvatar(const std::shared_ptr<Unit>& avatar);
     void DetachAvatar();
+    // Every unit and battle handler off; visibleUnits empty.
+    void DropListening();
     void SendFirstMessages(Unit& avatar);
     bool IsOwnCharacter(const Unit& unit) const;
 
