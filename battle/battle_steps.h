@@ -1,6 +1,7 @@
 #pragma once
 // The server's per-frame steps of the battle managers.
 
+#include "battle/battles.h"
 #include "battle/bots.h"
 #include "battle/effects.h"
 #include "battle/units.h"
@@ -30,6 +31,15 @@ public:
         if (manager) manager->Tick();
     }
     REFLECT(UnitsTick, "Server.UnitsTick")
+};
+
+// After the effects: a battle whose deadline passed this frame finishes now.
+class BattlesTick : public ManagerTickStep<Managers::Battles> {
+public:
+    void OnUpdate() override {
+        if (manager) manager->Tick();
+    }
+    REFLECT(BattlesTick, "Server.BattlesTick")
 };
 
 }  // namespace Server

@@ -1,31 +1,371 @@
 #include "battle/battles.h"
 
+#include "battle/bots.h"
+#include "battle/entities/unit.h"
+#include "battle/messages/battle_events.h"
+#include "battle/messages/battle_log.h"
+#include "battle/units.h"
+#include "core/app.h"
+#include "core/app_controller.h"
 #include "core/entities/account.h"
+#include "core/entities/character.h"
+#include "core/models/character.h"
+#include "core/players.h"
+#include "core/server.h"
+#include "matchmaking/models/tournament_match.h"
+#include "persistence/requests.h"
 #include "platform/log/log.h"
+#include "platform/loop/engine.h"
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
+#include <optional>
+#include <random>
 
 namespace Managers {
 
-void Battles::RemoveProxiesOf(int accountId) {
-    std::erase_if(Proxies, [accountId](const auto& p) { return p && p->Account && p->Account->ID == accountId; });
+namespace {
+
+using Code = ::Definitions::AttributeCode;
+
+double Now() { return Engine::Instance().Time(); }
+
+template <class F>
+std::int32_t Fold(const std::vector<std::shared_ptr<Battles::BattleCharacter>>& members, std::int32_t start, F f) {
+    std::int32_t out = start;
+    bool first = true;
+    for (const auto& member : members) {
+        if (!member || !member->Character) continue;
+        out = first ? f(std::nullopt, *member->Character) : f(std::optional<std::int32_t>(out), *member->Character);
+        first = false;
+    }
+    return out;
 }
 
-bool Battles::ReconnectPlayerToBattle(const Net::ConnectionPtr&, const std::shared_ptr<Entites::Account>& account,
-                                      bool& anyUnit) {
+std::int32_t PowerOf(Entites::Character& character) {
+    auto model = character.GetModel();
+    return model ? model->Power : 0;
+}
+
+}  // namespace
+
+// ---- groups ----
+
+std::int32_t Battles::BattleGroup::GroupSumStrengthCoefficient() const {
+    std::int64_t sum = 0;
+    for (const auto& member : Members)
+        if (member && member->Character) sum += member->Character->StrengthCoefficient;
+    return static_cast<std::int32_t>(std::clamp<std::int64_t>(sum, std::numeric_limits<std::int32_t>::min(),
+                                                              std::numeric_limits<std::int32_t>::max()));
+}
+
+std::int32_t Battles::BattleGroup::GroupMaxStrengthCoefficient() const {
+    return Fold(Members, 0, [](std::optional<std::int32_t> acc, Entites::Character& c) {
+        return acc ? std::max(*acc, c.StrengthCoefficient) : c.StrengthCoefficient;
+    });
+}
+
+std::int32_t Battles::BattleGroup::GroupAverageStrengthCoefficient() const {
+    if (Members.empty()) return 0;
+    return GroupSumStrengthCoefficient() / static_cast<std::int32_t>(Members.size());
+}
+
+std::int32_t Battles::BattleGroup::FirstCharacterStrengthCoefficient() const {
+    return !Members.empty() && Members.front() && Members.front()->Character
+               ? Members.front()->Character->StrengthCoefficient
+               : 0;
+}
+
+std::int32_t Battles::BattleGroup::GroupMaxPower() const {
+    return Fold(Members, 0, [](std::optional<std::int32_t> acc, Entites::Character& c) {
+        return acc ? std::max(*acc, PowerOf(c)) : PowerOf(c);
+    });
+}
+
+std::int32_t Battles::BattleGroup::GroupMinPower() const {
+    return Fold(Members, 0, [](std::optional<std::int32_t> acc, Entites::Character& c) {
+        return acc ? std::min(*acc, PowerOf(c)) : PowerOf(c);
+    });
+}
+
+// ---- the manager ----
+
+Battles::Battles() = default;
+Battles::~Battles() = default;
+
+void Battles::Init() {
+    const auto* root = AppController::Instance;
+    seed = root ? static_cast<std::uint64_t>(root->Config.BattleSeed) : 0;
+    if (seed == 0) {
+        std::random_device device;
+        seed = (static_cast<std::uint64_t>(device()) << 32) | device();
+        if (seed == 0) seed = 1;
+        Log::Info("Battle seed drawn at start-up: {}", seed);
+    }
+}
+
+void Battles::Uninit() {
+    for (const auto& proxy : Proxies)
+        if (proxy) proxy->Reset();
+    Proxies.clear();
+}
+
+Battles::BattlePtr Battles::CreateBattle(const ::Definitions::Battleconfig* definition) {
+    auto battle = std::make_shared<Models::Battle>(currentId, definition);
+    battle->Random().Seed(Models::Battle::SeedFor(seed, currentId));
+    battle->OnTeamKill.Add([](Models::Battle& b, std::uint8_t team) {
+        if (auto* self = App::Manager<Battles>()) self->OnTeamKill(b, team);
+    });
+    battles.push_back(battle);
+    running.push_back(battle);
+    ++currentId;
+    return battle;
+}
+
+Battles::BattlePtr Battles::Get(std::int32_t id) const {
+    if (id < 0 || static_cast<std::size_t>(id) >= battles.size()) return nullptr;
+    return battles[static_cast<std::size_t>(id)];
+}
+
+std::shared_ptr<Entites::Proxy> Battles::ProxyOf(const Net::ConnectionPtr& connection) const {
+    if (!connection) return nullptr;
+    for (const auto& proxy : Proxies)
+        if (proxy && proxy->Connection == connection) return proxy;
+    return nullptr;
+}
+
+void Battles::AddBattleRoomMember(const BattlePtr& battle, const std::shared_ptr<BattleCharacter>& member,
+                                  std::uint8_t team, bool debug) {
+    if (!battle || !member || !member->Character) return;
+    auto* units = App::Manager<Units>();
+    auto* players = App::Manager<Players>();
+    if (!units) return;
+    const auto player = std::dynamic_pointer_cast<BattlePlayerCharacter>(member);
+    // A connection whose account has gone joins as the lobbies field an
+    // absent human: as a bot.
+    auto account = player && player->Connection && players ? players->GetAccount(player->Connection) : nullptr;
+    if (account) {
+        auto unit = units->CreateUnit(account, member->Character);
+        if (!unit) return;
+        AttachPlayerToBattle(member->Character->ID, unit, battle, team, debug);
+        playerUnits[battle->ID].push_back(unit);
+        auto proxy = Entites::Proxy::Create(player->Connection, account, unit, battle);
+        Proxies.push_back(proxy);
+        BattleEvent event;
+        event.Time = static_cast<std::int32_t>(Models::Battle::BattleDuration);
+        event.BattleWithStaff = debug;
+        event.Name = battle->Definition ? battle->Definition->Name : std::string();
+        proxy->ResetGauge();
+        if (auto* server = App::Server()) server->Send(player->Connection, event);
+        return;
+    }
+    auto unit = units->CreateUnit(nullptr, member->Character);
+    if (!unit) return;
+    pendingBots[battle->ID].push_back(unit);
+    if (!players) return;
+    std::weak_ptr<Models::Battle> weakBattle = battle;
+    std::weak_ptr<Entites::Unit> weakUnit = unit;
+    players->GetEquip(member->Character->ID, [this, weakBattle, weakUnit, team,
+                                              debug](std::shared_ptr<CompactEquip> equip) {
+        auto* self = App::Manager<Battles>();
+        if (self != this) return;
+        auto battle = weakBattle.lock();
+        auto unit = weakUnit.lock();
+        if (!unit) return;
+        if (battle) std::erase_if(pendingBots[battle->ID], [&](const auto& h) { return h.lock() == unit; });
+        auto* units = App::Manager<Units>();
+        const bool stillRunning =
+            battle && std::any_of(running.begin(), running.end(), [&](const auto& h) { return h.lock() == battle; });
+        if (!stillRunning || !units || units->Find(unit->ID) != unit) {
+            // Its battle finished first: the unit goes without joining.
+            Log::Info("Bot {} answered after its battle ended; not attached", unit->Name);
+            if (units && units->Find(unit->ID) == unit) units->RemoveUnit(unit->ID);
+            if (auto* bots = App::Manager<Bots>()) bots->RemoveBot(unit->ID);
+            return;
+        }
+        if (equip) {
+            unit->SetAttribute(Code::Right_Hand, equip->rightSet);
+            unit->SetAttribute(Code::Left_Hand, equip->leftSet);
+            unit->SetAttribute(Code::Legs, equip->pantsSet);
+            unit->SetAttribute(Code::Gloves, equip->handsSet);
+            unit->SetAttribute(Code::Boots, equip->bootsSet);
+            unit->SetAttribute(Code::Chest, equip->bodySet);
+        } else {
+            Log::Warning("No equipment answer for bot {}: it joins without its looks", unit->Name);
+        }
+        battle->AttachUnit(0, unit, team, true, debug, false, false, true);
+    });
+}
+
+void Battles::AttachPlayerToBattle(std::int32_t characterID, const UnitPtr& unit, const BattlePtr& battle,
+                                   std::uint8_t team, bool staff) {
+    if (battle) battle->AttachUnit(characterID, unit, team, false, staff, false, false, true);
+}
+
+bool Battles::ReconnectPlayerToBattle(const Net::ConnectionPtr& connection,
+                                      const std::shared_ptr<Entites::Account>& account, bool& anyUnit) {
     Log::Info("RECONNECT: try to recconect");
     anyUnit = false;
-    if (!account || !account->CurrentCharacter()) return false;
-    // No battle room exists yet, so no battle holds a unit of the character.
-    return false;
+    auto character = account ? account->CurrentCharacter() : nullptr;
+    if (!character) return false;
+    BattlePtr found;
+    UnitPtr foundUnit;
+    for (const auto& battle : battles) {
+        if (!battle) continue;
+        for (const auto& handle : battle->Units) {
+            auto unit = handle.lock();
+            if (!unit || !unit->CharacterPrototype || unit->CharacterPrototype->ID != character->ID) continue;
+            anyUnit = true;
+            if (!found && !unit->IsBot) {
+                found = battle;
+                foundUnit = unit;
+            }
+        }
+    }
+    if (!found) return false;
+    if (found->match) {
+        auto& match = *found->match;
+        int seat = -1;
+        for (std::size_t i = 0; i < match.chars.size(); ++i)
+            if (match.chars[i] && match.chars[i]->ID == character->ID) seat = static_cast<int>(i);
+        if (seat >= 0 && static_cast<std::size_t>(seat) < match.conns.size() && match.conns[seat])
+            match.conns[seat] = connection;
+    }
+    auto proxy = Entites::Proxy::Create(connection, account, foundUnit, found);
+    Proxies.push_back(proxy);
+    Log::Info("Персонаж {} игрока {} найден в битве {}", character->ID, account->ID, found->ID);
+    const auto seconds = static_cast<std::int32_t>(std::nearbyint(found->BattleDeadtime - Now()));
+    AppController::Run(LaterJoin(connection, found->BattleWithStaff ? 1 : 0, seconds));
+    return true;
 }
 
-void Battles::RemovePlayerFromBattle(const Net::ConnectionPtr& connection, bool) {
-    auto it = std::find_if(Proxies.begin(), Proxies.end(), [&](const auto& p) { return p && p->Connection == connection; });
-    if (it == Proxies.end()) return;
-    const auto proxy = *it;
-    Proxies.erase(it);
+Task Battles::LaterJoin(Net::ConnectionPtr connection, int staff, std::int32_t seconds) {
+    co_await Seconds(3);
+    auto* self = App::Manager<Battles>();
+    if (!self) co_return;
+    // Only while its proxy is still listed: a battle that finished during
+    // the wait would open on a client never told of its end.
+    auto proxy = self->ProxyOf(connection);
+    if (!proxy) co_return;
+    BattleEvent event;
+    event.over = true;
+    event.Time = seconds;
+    event.BattleWithStaff = staff != 0;
+    proxy->ResetGauge();
+    if (auto* server = App::Server()) server->Send(connection, event);
+}
+
+void Battles::RemovePlayerFromBattle(const Net::ConnectionPtr& connection, bool removeUnit) {
+    auto proxy = ProxyOf(connection);
+    if (!proxy) return;
+    if (removeUnit) {
+        SaveUnitResults(proxy);
+        auto avatar = proxy->Avatar.lock();
+        auto battle = proxy->Battle.lock();
+        if (avatar && battle) {
+            std::erase_if(battle->Units, [&](const auto& h) { return h.lock() == avatar; });
+            battle->OnUnitLeave(*avatar);
+        }
+        if (avatar)
+            if (auto* units = App::Manager<Units>()) units->RemoveUnit(avatar->ID);
+    }
     proxy->Reset();
+    std::erase(Proxies, proxy);
+}
+
+void Battles::RemoveProxiesOf(int accountId) {
+    std::vector<std::shared_ptr<Entites::Proxy>> dropped;
+    std::erase_if(Proxies, [&](const auto& p) {
+        if (!p || !p->Account || p->Account->ID != accountId) return false;
+        dropped.push_back(p);
+        return true;
+    });
+    for (const auto& proxy : dropped) proxy->Reset();
+}
+
+// ---- tick and finish ----
+
+bool Battles::CheckFinish(const BattlePtr& battle) const {
+    return battle && Now() > battle->BattleDeadtime && battle->State() == Models::Battle::BattleState::Active;
+}
+
+void Battles::Tick() {
+    for (const auto& proxy : std::vector<std::shared_ptr<Entites::Proxy>>(Proxies))
+        if (proxy && proxy->InStance()) proxy->Gauge();
+    // From the last to the first, as the full list would be walked.
+    const std::vector<std::weak_ptr<Models::Battle>> walk = running;
+    for (auto it = walk.rbegin(); it != walk.rend(); ++it) {
+        auto battle = it->lock();
+        if (CheckFinish(battle)) FinishBattle(battle);
+    }
+    std::erase_if(running, [](const auto& h) { return h.expired(); });
+}
+
+void Battles::FinishBattle(const BattlePtr& battle) {
+    if (!battle) return;
+    auto found = std::find_if(running.begin(), running.end(), [&](const auto& h) { return h.lock() == battle; });
+    if (found == running.end()) return;  // finished already
+    running.erase(found);
+
+    Models::BattleLog record;
+    record.UID = battle->ID;
+    record.Characters = battle->UnitLogs;
+    if (App::Manager<Requests>())
+        record.Send([](std::string answer) {
+            if (auto* self = App::Manager<Battles>()) self->BattleLogsHandler(answer);
+        });
+
+    auto* units = App::Manager<Units>();
+    auto* bots = App::Manager<Bots>();
+    for (const auto& handle : std::vector<std::weak_ptr<Entites::Unit>>(battle->Bots)) {
+        auto unit = handle.lock();
+        if (!unit) continue;
+        if (units) units->RemoveUnit(unit->ID);
+        if (bots) bots->RemoveBot(unit->ID);
+    }
+    std::vector<std::shared_ptr<Entites::Proxy>> own;
+    for (const auto& proxy : Proxies)
+        if (proxy && proxy->Battle.lock() == battle) own.push_back(proxy);
+    for (auto it = own.rbegin(); it != own.rend(); ++it) {
+        const auto& proxy = *it;
+        if (proxy->Account)
+            if (auto character = proxy->Account->CurrentCharacter()) character->Scaling = 1.0f;
+        std::erase(Proxies, proxy);
+        proxy->Reset();
+        if (auto avatar = proxy->Avatar.lock(); avatar && units) units->RemoveUnit(avatar->ID);
+    }
+    // Player units no proxy holds any more, and bots that never got their
+    // answer, would otherwise stay registered and tick for the whole run.
+    if (units) {
+        for (const auto& handle : playerUnits[battle->ID])
+            if (auto unit = handle.lock(); unit && units->Find(unit->ID) == unit) units->RemoveUnit(unit->ID);
+        for (const auto& handle : pendingBots[battle->ID])
+            if (auto unit = handle.lock(); unit && units->Find(unit->ID) == unit) units->RemoveUnit(unit->ID);
+    }
+    playerUnits.erase(battle->ID);
+    pendingBots.erase(battle->ID);
+    battle->Finish();
+}
+
+void Battles::OnTeamKill(Models::Battle& battle, std::uint8_t team) {
+    auto found = battlesLooserTeams.find(battle.ID);
+    if (found != battlesLooserTeams.end()) {
+        found->second.push_back(team);
+        return;
+    }
+    battlesLooserTeams[battle.ID] = {team};
+    AppController::Run(TeamKillAwaiter(battle.weak_from_this()));
+}
+
+Task Battles::TeamKillAwaiter(std::weak_ptr<Models::Battle> weak) {
+    co_await Seconds(1);
+    auto battle = weak.lock();
+    auto* self = App::Manager<Battles>();
+    if (!battle || !self) co_return;
+    // Pending the awards: only the deadline moves.
+    battle->BattleDeadtime = Now() + 1;
+    self->battlesLooserTeams.erase(battle->ID);
 }
 
 }  // namespace Managers

@@ -1,38 +1,139 @@
 #pragma once
-// The battle manager: every player's presence in a battle. The battle rooms
-// themselves, their creation, joining, tick and end are not built yet.
+// The battle manager: creates battle rooms, puts players and bots into them
+// as units, takes a player who signs in again back into the battle, drops
+// the presence of players who are gone, and finishes every battle whose
+// time has run out, reporting it to the web back end.
 
 #include "battle/entities/proxy.h"
+#include "battle/models/battle.h"
 #include "core/manager.h"
+#include "platform/net/connection_fwd.h"
+#include "platform/routine/task.h"
 
+#include <cstdint>
+#include <map>
 #include <memory>
+#include <string>
 #include <vector>
+
+namespace Entites {
+class Account;
+class Character;
+class Unit;
+}  // namespace Entites
+namespace Definitions {
+class Battleconfig;
+}
 
 namespace Managers {
 
 class Battles : public IManager {
 public:
-    void Init() override {}
-    void Uninit() override { Proxies.clear(); }
+    using BattlePtr = std::shared_ptr<Models::Battle>;
+    using UnitPtr = std::shared_ptr<Entites::Unit>;
+
+    enum class BattleType : std::uint8_t { Battle1x1 = 0, Battle2x2 = 1, Battle3x3 = 2, Boss = 3, Tournament = 4 };
+
+    // A member of a team being assembled; a plain one is always a bot.
+    class BattleCharacter {
+    public:
+        BattleCharacter() = default;
+        explicit BattleCharacter(std::shared_ptr<Entites::Character> character) : Character(std::move(character)) {}
+        virtual ~BattleCharacter() = default;
+        std::shared_ptr<Entites::Character> Character;
+    };
+    // A member that may be a connected player; without a connection, a bot.
+    class BattlePlayerCharacter : public BattleCharacter {
+    public:
+        BattlePlayerCharacter() = default;
+        BattlePlayerCharacter(std::shared_ptr<Entites::Character> character, Net::ConnectionPtr connection)
+            : BattleCharacter(std::move(character)), Connection(std::move(connection)) {}
+        Net::ConnectionPtr Connection;
+    };
+    class BattleGroup {
+    public:
+        bool ExistStaff = false;
+        std::vector<std::shared_ptr<BattleCharacter>> Members;
+
+        std::int32_t GroupSumStrengthCoefficient() const;
+        std::int32_t GroupMaxStrengthCoefficient() const;
+        // Truncated; 0 for an empty group.
+        std::int32_t GroupAverageStrengthCoefficient() const;
+        std::int32_t FirstCharacterStrengthCoefficient() const;
+        std::int32_t GroupMaxPower() const;
+        std::int32_t GroupMinPower() const;
+    };
+    class BattleGroupsPair {
+    public:
+        BattleGroup Team1;
+        BattleGroup Team2;
+        bool ExistStaff() const { return Team1.ExistStaff || Team2.ExistStaff; }
+    };
+
+    Battles();
+    ~Battles() override;
+
+    void Init() override;
+    void Uninit() override;
     bool Ready() override { return true; }
 
-    // Drops every proxy of the account: a proxy of a former connection
-    // must no longer receive battle messages.
-    void RemoveProxiesOf(int accountId);
+    BattlePtr CreateBattle(const ::Definitions::Battleconfig* definition);
+    BattlePtr GetOrCreateBattle(const ::Definitions::Battleconfig* definition) { return CreateBattle(definition); }
+    // Null outside the list.
+    BattlePtr Get(std::int32_t id) const;
+    std::vector<BattlePtr> All() const { return battles; }
+
+    void AddBattleRoomMember(const BattlePtr& battle, const std::shared_ptr<BattleCharacter>& member,
+                             std::uint8_t team, bool debug);
+    void AttachPlayerToBattle(std::int32_t characterID, const UnitPtr& unit, const BattlePtr& battle,
+                              std::uint8_t team, bool staff);
 
     // True when a battle holds a player unit of the account's current
     // character and took the connection back; anyUnit tells whether any
     // battle holds a unit of it at all, as player or bot.
     bool ReconnectPlayerToBattle(const Net::ConnectionPtr& connection,
                                  const std::shared_ptr<Entites::Account>& account, bool& anyUnit);
-    // Resets and drops the proxy on the connection; its unit stays in its
-    // battle.
-    void RemovePlayerFromBattle(const Net::ConnectionPtr& connection, bool checkEnd);
+    Task LaterJoin(Net::ConnectionPtr connection, int staff, std::int32_t seconds);
+    void RemovePlayerFromBattle(const Net::ConnectionPtr& connection, bool removeUnit);
+    // Resets and drops every proxy of the account: a proxy of a former
+    // connection must no longer hear or send anything.
+    void RemoveProxiesOf(int accountId);
+    // The first proxy on that connection, or null.
+    std::shared_ptr<Entites::Proxy> ProxyOf(const Net::ConnectionPtr& connection) const;
 
-    // In the order added.
+    void Tick();
+    bool CheckFinish(const BattlePtr& battle) const;
+    void FinishBattle(const BattlePtr& battle);
+    void BattleLogsHandler(const std::string&) {}
+
+    // Pending the awards: one second after a battle's first team kill its
+    // deadline moves one second ahead.
+    void OnTeamKill(Models::Battle& battle, std::uint8_t team);
+    void SaveUnitResults(const std::shared_ptr<Entites::Proxy>&) {}
+
+    // The seed every battle's source of chance is drawn from, with its ID.
+    std::uint64_t Seed() const { return seed; }
+
     std::vector<std::shared_ptr<Entites::Proxy>> Proxies;
+    std::vector<std::shared_ptr<Entites::Proxy>> AwaitingProxies;
+    std::vector<BattlePtr> battles;
+    std::int32_t currentId = 0;
+    std::map<std::int32_t, std::vector<std::uint8_t>> battlesLooserTeams;
 
-    REFLECT(Battles, "Managers.Battles")
+private:
+    Task TeamKillAwaiter(std::weak_ptr<Models::Battle> battle);
+
+    std::uint64_t seed = 0;
+    // The battles not yet finished, in creation order: a frame visits only
+    // these, and none is finished twice.
+    std::vector<std::weak_ptr<Models::Battle>> running;
+    // Bot units still waiting for their equipment answer, by battle ID.
+    std::map<std::int32_t, std::vector<std::weak_ptr<Entites::Unit>>> pendingBots;
+    // Every player unit a battle received, by battle ID, so its finish can
+    // release those no proxy holds any more.
+    std::map<std::int32_t, std::vector<std::weak_ptr<Entites::Unit>>> playerUnits;
+
+    REFLECT(Battles, "Managers.Battles", FIELD(currentId))
 };
 
 }  // namespace Managers

@@ -60,7 +60,7 @@ public:
     // is refreshed from the record and keeps its "#" name.
     void CreateOrUpdateBot(const CharacterPtr& record);
     void UpdateCharacterProto(const CharacterPtr&) {}
-    void AttrChanged(std::int32_t, Definitions::AttributeCode, std::int32_t) {}
+    void AttrChanged(std::int32_t, ::Definitions::AttributeCode, std::int32_t) {}
 
     CharacterPtr GetExactBot(int characterId) const;
     CharacterPtr GetBotCharacter(int sc, int percent, const std::vector<std::string>& lockIds, bool sortLogin);

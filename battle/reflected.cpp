@@ -7,6 +7,7 @@
 #include "battle/effect_controller.h"
 #include "battle/effects.h"
 #include "battle/bots.h"
+#include "battle/models/battle.h"
 #include "battle/models/skill.h"
 #include "battle/models/skill_info.h"
 #include "battle/skills.h"
@@ -17,6 +18,7 @@
 REFLECT_DEFINE(Server::EffectsTick)
 REFLECT_DEFINE(Server::UnitsTick)
 REFLECT_DEFINE(Server::BotsTick)
+REFLECT_DEFINE(Server::BattlesTick)
 
 // battle/battles.h
 REFLECT_DEFINE(Managers::Battles)
@@ -32,6 +34,10 @@ REFLECT_DEFINE(Managers::Effects)
 
 // battle/bots.h
 REFLECT_DEFINE(Managers::Bots)
+
+// battle/models/battle.h
+REFLECT_DEFINE(Models::Entity)
+REFLECT_DEFINE(Models::SpawnPoints)
 
 // battle/models/skill.h
 REFLECT_DEFINE(Models::Skill)

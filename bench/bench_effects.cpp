@@ -68,13 +68,14 @@ void BM_EffectsFrame(benchmark::State& state) {
     config.ID = Definitions::Battleconfig::ThreeVsThree;
     config.Point21.Coords = {6, 0}, config.Point22.Coords = {7, 2};
     config.Point11.Coords = {-6, 0}, config.Point12.Coords = {-7, 2};
+    const auto shared = std::make_shared<const Definitions::Battleconfig>(config);
     std::vector<std::shared_ptr<Models::Battle>> battles;
     std::vector<UnitPtr> units;
     for (int i = 0; i < 1000; ++i) {
         if (i % 100 == 0) {
             battles.push_back(std::make_shared<Models::Battle>());
             battles.back()->Random().Seed(static_cast<std::uint64_t>(i));
-            battles.back()->Definition = &config;
+            battles.back()->Definition = shared;
         }
         auto unit = Entites::Unit::Create(static_cast<std::int16_t>(i + 1), mob, 0, 1.0f, 1.0f);
         unit->Team = static_cast<std::uint8_t>(1 + i % 2);

@@ -4,6 +4,7 @@
 
 #include "platform/reflect/reflect.h"
 
+#include <cstdint>
 #include <string>
 
 class Config {
@@ -68,6 +69,9 @@ public:
     double ScreenWaitSeconds = 20.0;
     // Client: the community invite link the options window opens (none: the button does nothing).
     std::string CommunityLink;
+    // Every battle's source of chance is seeded from this and the battle's
+    // ID, so a battle replays from it; 0 draws one at start-up and logs it.
+    std::int64_t BattleSeed = 0;
 
     REFLECT(Config, "Config", FIELD(IsProduction), FIELD(DatabaseAddress), FIELD(DatabaseBase),
             FIELD(DatabaseUsername), FIELD(DatabasePassword), FIELD(ApiAddress), FIELD(ServerAddress),
@@ -80,5 +84,5 @@ public:
             FIELD(WebTimeoutSeconds), FIELD(WebParkedSeconds), FIELD(SettlementSeconds),
             FIELD(SignInAddressMaxDelay),
             FIELD(SignInNewAccountsPerHour), FIELD(SocialTestTokens), FIELD(TrafficLogMaxBytes),
-            FIELD(TrafficLogKeep), FIELD(ScreenWaitSeconds), FIELD(CommunityLink))
+            FIELD(TrafficLogKeep), FIELD(ScreenWaitSeconds), FIELD(CommunityLink), FIELD(BattleSeed))
 };

@@ -143,7 +143,7 @@ UnitHandles UnitsWhere(const Entites::Unit& of, const std::function<bool(const E
 EnemySpawnPoints EnemySpawnPoints::Of(const Entites::Unit& author) {
     EnemySpawnPoints points;
     const auto battle = author.Battle.lock();
-    const Definitions::Battleconfig* config = battle ? battle->Definition : nullptr;
+    const Definitions::Battleconfig* config = battle ? battle->Definition.get() : nullptr;
     if (!config) {
         Log::Warning("Area line: battle {} has no configuration, nobody is in the area", battle ? battle->ID : 0);
         return points;

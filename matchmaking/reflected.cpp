@@ -9,6 +9,7 @@
 #include "matchmaking/models/battle_result.h"
 #include "matchmaking/models/lobby_match.h"
 #include "matchmaking/models/tournament_match.h"
+#include "matchmaking/models/uno_result.h"
 #include "matchmaking/parties.h"
 #include "matchmaking/tournament_lobby.h"
 // The characters that the lobby records hold by pointer.
@@ -29,6 +30,7 @@ REFLECT_DEFINE(LeaveFromPartyCommand)
 // matchmaking/messages/tournament.h
 REFLECT_DEFINE(LeaveTournamentCommand)
 REFLECT_DEFINE(CreateTournamentEvent)
+REFLECT_DEFINE(TournamentSimpleEvent)
 
 // matchmaking/models/battle_result.h
 REFLECT_DEFINE(Models::BattleResult)
@@ -41,6 +43,9 @@ REFLECT_DEFINE(Models::TournamentMatch)
 
 // matchmaking/tournament_lobby.h
 REFLECT_DEFINE(Managers::TournamentLobby)
+
+// matchmaking/models/uno_result.h
+REFLECT_DEFINE(Models::UnoResult)
 
 // matchmaking/parties.h
 REFLECT_DEFINE(Managers::Parties)

@@ -1,6 +1,9 @@
 #include "pve/pve.h"
 
 #include "battle/battles.h"
+#include "battle/entities/unit.h"
+#include "battle/models/battle.h"
+#include "pve/models/room_interactable_object.h"
 #include "core/app.h"
 #include "core/entities/account.h"
 #include "core/players.h"
@@ -138,13 +141,34 @@ void PvE::HandleClearLevel(const Net::ConnectionPtr&, const std::shared_ptr<Enti
                       [&](const auto& p) { return p && p->Account && p->Account->Name == acc->Name; });
 }
 
-bool PvE::InLevelRun(int accountId) const {
+bool PvE::InLevelRun(int accountId) const { return LevelOf(accountId) != nullptr; }
+
+std::shared_ptr<PvE::MapLevelProgress> PvE::LevelOf(int accountId) const {
     for (const auto& level : levels) {
         if (!level) continue;
         for (const auto* account : {&level->Owner, &level->Acc1, &level->Acc2})
-            if (*account && (*account)->ID == accountId) return true;
+            if (*account && (*account)->ID == accountId) return level;
     }
-    return false;
+    return nullptr;
+}
+
+const PvE::Rooms* PvE::GetCurrentRoom(const Models::Battle& battle) const {
+    for (const auto& level : levels) {
+        if (!level || !level->CurrentRoom) continue;
+        auto fought = level->CurrentRoom->Battle.lock();
+        if (fought && fought->ID == battle.ID) return &level->rooms;
+    }
+    return nullptr;
 }
 
 }  // namespace Managers
+
+namespace Models {
+
+void RoomInteractableObject::Interact(const Definitions::RoomObject& object,
+                                      const std::shared_ptr<Entites::Unit>& avatar,
+                                      const std::shared_ptr<Entites::Unit>&, int skill) {
+    Log::Info("Room object {} used by unit {} with skill {}", object.Name, avatar ? avatar->ID : 0, skill);
+}
+
+}  // namespace Models

@@ -17,7 +17,11 @@
 namespace Entites {
 class Account;
 class Character;
+class Unit;
 }  // namespace Entites
+namespace Models {
+class Battle;
+}
 
 namespace Managers {
 
@@ -32,25 +36,35 @@ public:
         bool Unactive = false;
     };
 
-    // One room of a run. Pending: its battle, transitions and completion
-    // come with the room engine.
+    // One room of a run. Pending: its transitions and completion come
+    // with the room engine; the battle start reads these two.
     class RoomProgress {
     public:
         std::vector<std::shared_ptr<RoomTrigger>> Triggers;
+        std::weak_ptr<Models::Battle> Battle;
+        bool Completed = false;
+        // Pending the trigger engine: records each firing for its reader.
+        void TriggerHandler(::BattleTriggerType type, int, int) { Fired.push_back(type); }
+        std::vector<::BattleTriggerType> Fired;
     };
+    using Rooms = std::vector<std::shared_ptr<RoomProgress>>;
 
-    // One map-level run: its owner and up to two allies. Its units, goals
-    // and clock are not built yet.
+    // One map-level run: its owner and up to two allies with their units.
+    // Its goals and clock are not built yet.
     class MapLevelProgress {
     public:
         std::shared_ptr<Entites::Account> Owner;
         std::shared_ptr<Entites::Account> Acc1;
         std::shared_ptr<Entites::Account> Acc2;
+        std::weak_ptr<Entites::Unit> Avatar;
+        std::weak_ptr<Entites::Unit> Ally1;
+        std::weak_ptr<Entites::Unit> Ally2;
         // The connections of the owner and the two allies.
         Net::ConnectionPtr Connection;
         Net::ConnectionPtr Connection1;
         Net::ConnectionPtr Connection2;
         std::shared_ptr<RoomProgress> CurrentRoom;
+        Rooms rooms;
     };
 
     void Init() override {}
@@ -79,6 +93,11 @@ public:
     // Whether the account takes part in a running map-level run, as its
     // owner or either companion (pending: nothing starts a run yet).
     bool InLevelRun(int accountId) const;
+    // The run the account takes part in, as owner or either companion.
+    std::shared_ptr<MapLevelProgress> LevelOf(int accountId) const;
+    // The rooms of the run whose current room is fought in that battle
+    // (same battle ID), or null.
+    const Rooms* GetCurrentRoom(const Models::Battle& battle) const;
 
     std::vector<Holder> holders;
     std::vector<std::shared_ptr<MapLevelProgress>> levels;

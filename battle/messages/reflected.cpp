@@ -2,6 +2,7 @@
 // once here and registered by full name at start-up. HideSkillEvent is
 // deliberately absent: it is not serialisable.
 
+#include "battle/messages/battle_commands.h"
 #include "battle/messages/battle_events.h"
 #include "battle/messages/battle_log.h"
 #include "battle/messages/result_events.h"
@@ -61,3 +62,18 @@ REFLECT_DEFINE(ConcedeEvent)
 // battle/messages/battle_log.h
 REFLECT_DEFINE(Models::UnitLog)
 REFLECT_DEFINE(Models::BattleLog)
+
+// battle/messages/battle_commands.h
+REFLECT_DEFINE(UseSkillCommand)
+REFLECT_DEFINE(UseSkillCommand_Skill)
+REFLECT_DEFINE(UseSkillCommand_Room)
+REFLECT_DEFINE(UseSkillCommand_Interact)
+REFLECT_DEFINE(UseSkillToPointCommand)
+REFLECT_DEFINE(SyncMoveCommand)
+REFLECT_DEFINE(SyncJoystCommand)
+REFLECT_DEFINE(FakeStunCommand)
+REFLECT_DEFINE(UltimateSkillCommand)
+REFLECT_DEFINE(ClearTargetsCommand)
+REFLECT_DEFINE(GetBattleStatisticsCommand)
+REFLECT_DEFINE(LeaveBattleCommand)
+REFLECT_DEFINE(CheckBattleCommand)

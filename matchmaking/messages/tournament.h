@@ -3,6 +3,7 @@
 
 #include "core/messages/message.h"
 #include "matchmaking/models/tournament_match.h"
+#include "matchmaking/models/uno_result.h"
 
 #include <memory>
 
@@ -27,4 +28,17 @@ class LeaveTournamentCommand : public ICommand {
 public:
     void Execute(const Net::ConnectionPtr&) override {}
     REFLECT(LeaveTournamentCommand, "LeaveTournamentCommand")
+};
+
+// A tracked tournament battle's side fractions, about once a second.
+class TournamentSimpleEvent : public IEvent {
+public:
+    TournamentSimpleEvent() = default;
+    explicit TournamentSimpleEvent(std::shared_ptr<Models::UnoResult> r) : reso(std::move(r)) {}
+
+    std::shared_ptr<Models::UnoResult> reso;
+
+    // Pending: the tournament window that shows it.
+    void Execute() override {}
+    REFLECT(TournamentSimpleEvent, "TournamentSimpleEvent", FIELD(reso))
 };

@@ -187,7 +187,7 @@ TEST_F(AreaLinesTest, WithoutTheEnemySpawnPointsNobodyIsInTheArea) {
         EXPECT_EQ(Damage(enemy), 0);
         EXPECT_TRUE(Seen("area").empty());
         EXPECT_TRUE(Seen("flip").empty()) << "nobody turned";
-        battle->Definition = &config;
+        battle->Definition = std::shared_ptr<const Definitions::Battleconfig>(std::shared_ptr<void>{}, &config);  // not owned: the fixture keeps it
     }
 }
 

@@ -80,7 +80,8 @@ protected:
         room->State(Models::Battle::BattleState::Active);
         // The area lines read the enemy spawn points; no room object, so the
         // ballista has nothing to shoot from.
-        room->Definition = document->Battleconfig.Get(Definitions::Battleconfig::ThreeVsThree);
+        room->Definition = std::make_shared<const Definitions::Battleconfig>(
+            *document->Battleconfig.Get(Definitions::Battleconfig::ThreeVsThree));
         std::vector<std::weak_ptr<Entites::Unit>> fighters;
         std::string events;
         for (int i = 0; i < 6; ++i) {

@@ -9,7 +9,7 @@ void RangedEffectsFixture::SetUp() {
     StatusEffectsFixture::SetUp();
     config.ID = 3;
     SpawnPoints(6, 0, 7, 2);
-    battle->Definition = &config;
+    battle->Definition = std::shared_ptr<const Definitions::Battleconfig>(std::shared_ptr<void>{}, &config);  // not owned: the fixture keeps it
     Restart();
 }
 

@@ -1,0 +1,110 @@
+// A battle replays exactly from its seed: two runs from a fresh start give
+// every connection the same stream, and another seed another one.
+
+#include "battle/messages/battle_commands.h"
+#include "battle/models/battle.h"
+#include "core/entities/character.h"
+#include "core/models/character.h"
+#include "tests/support/battle_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <fmt/format.h>
+
+#include <map>
+
+namespace {
+
+// Renewed only by a change that says it alters battles.
+constexpr std::uint64_t GoldenFirst = 0xdd719e6bf4bc9179;
+constexpr std::uint64_t GoldenSecond = 0x9f09f8a053a4dfac;
+
+class BattleReplayTest : public BattleFixture {
+protected:
+    struct Run {
+        std::vector<std::uint64_t> hashes;
+        std::size_t frames = 0;
+        bool finished = false;
+    };
+
+    // A 2v2 on "2v2": one player and one bot a side, each player sending a
+    // fixed script of skill commands on fixed frames.
+    Run Play(std::int64_t seed) {
+        Run run;
+        clock = 0;
+        if (!StartServer(seed)) {
+            ADD_FAILURE() << "no server";
+            return run;
+        }
+        auto* first = SignIn("Alpha");
+        auto* second = SignIn("Beta");
+        if (!first || !second) {
+            ADD_FAILURE() << "no sign-in";
+            return run;
+        }
+        const auto* config = Config("2v2");
+        auto* battles = Battles();
+        auto battle = battles->CreateBattle(config);
+        battle->IsPvP = true;
+        using Member = Managers::Battles::BattlePlayerCharacter;
+        battles->AddBattleRoomMember(battle, std::make_shared<Member>(first->character, first->connection), 1, false);
+        Wait();
+        battles->AddBattleRoomMember(battle, std::make_shared<Managers::Battles::BattleCharacter>(BotCharacter(0)), 1,
+                                     false);
+        Wait();
+        battles->AddBattleRoomMember(battle, std::make_shared<Member>(second->character, second->connection), 2,
+                                     false);
+        Wait();
+        battles->AddBattleRoomMember(battle, std::make_shared<Managers::Battles::BattleCharacter>(BotCharacter(1)), 2,
+                                     false);
+        Wait();
+        EXPECT_EQ(battle->Units.size(), 4u);
+        battle->Start();
+        std::map<Player*, std::vector<int>> skills;
+        for (auto* p : {first, second})
+            for (const auto& s : p->character->GetModel()->Skills)
+                if (s && s->Slot > 0) skills[p].push_back(s->Skill);
+        for (int frame = 0; frame < 2500; ++frame) {
+            if (frame % 15 == 0 && frame > 150) {
+                for (auto* p : {first, second}) {
+                    const auto& list = skills[p];
+                    if (list.empty()) continue;
+                    const int skill = list[static_cast<std::size_t>(frame / 15) % list.size()];
+                    p->recorder->Send(UseSkillCommand_Skill(skill, 0));
+                }
+            }
+            Step(1);
+            if (battle->State() == Models::Battle::BattleState::Unactive && battles->Proxies.empty()) {
+                run.finished = true;
+                break;
+            }
+        }
+        Step(5);
+        for (auto* p : {first, second}) {
+            run.hashes.push_back(p->recorder->Hash());
+            run.frames += p->recorder->frames.size();
+        }
+        StopServer();
+        return run;
+    }
+};
+
+TEST_F(BattleReplayTest, ASeededBattleGivesEveryConnectionTheSameStreamAgain) {
+    const Run a = Play(20261228);
+    ASSERT_TRUE(a.finished);
+    ASSERT_GT(a.frames, 50u);
+    DatabaseFixture::TearDown();
+    DatabaseFixture::SetUp();
+    const Run b = Play(20261228);
+    EXPECT_EQ(a.hashes, b.hashes);
+    DatabaseFixture::TearDown();
+    DatabaseFixture::SetUp();
+    const Run c = Play(7);
+    ASSERT_TRUE(c.finished);
+    EXPECT_NE(a.hashes, c.hashes);
+    ASSERT_EQ(a.hashes.size(), 2u);
+    EXPECT_EQ(a.hashes[0], GoldenFirst) << fmt::format("{:#x}", a.hashes[0]);
+    EXPECT_EQ(a.hashes[1], GoldenSecond) << fmt::format("{:#x}", a.hashes[1]);
+}
+
+}  // namespace
