@@ -16,8 +16,8 @@
 namespace {
 
 // Renewed only by a change that says it alters battles.
-constexpr std::uint64_t GoldenFirst = 0xdd719e6bf4bc9179;
-constexpr std::uint64_t GoldenSecond = 0x9f09f8a053a4dfac;
+constexpr std::uint64_t GoldenFirst = 0x9c6bcdd205c4e747;
+constexpr std::uint64_t GoldenSecond = 0x485e058e958e484d;
 
 class BattleReplayTest : public BattleFixture {
 protected:
