@@ -146,11 +146,17 @@ std::vector<ConnectionPtr> Endpoint::TakeRoundRobin(std::vector<ConnectionPtr> l
             auto& c = list[i];
             if (taken >= messages || std::chrono::steady_clock::now() >= until) {
                 // Cut: those whose turn had not come go first, then those
-                // already served in this pass.
-                std::vector<ConnectionPtr> rest(std::make_move_iterator(list.begin() + static_cast<std::ptrdiff_t>(i)),
-                                                std::make_move_iterator(list.end()));
-                rest.insert(rest.end(), std::make_move_iterator(list.begin()),
-                            std::make_move_iterator(list.begin() + static_cast<std::ptrdiff_t>(kept)));
+                // already served in this pass. One with nothing whole left
+                // is not kept in line: its next message arrives with nothing
+                // waiting and goes ahead of the backlogs, instead of waiting
+                // a pass behind them.
+                std::vector<ConnectionPtr> rest;
+                auto keep = [&rest](ConnectionPtr& x) {
+                    if (x->state_ != Connection::State::Closed && (x->reader_.HasCompleteFrame() || x->peerClosed_))
+                        rest.push_back(std::move(x));
+                };
+                for (std::size_t j = i; j < list.size(); ++j) keep(list[j]);
+                for (std::size_t j = 0; j < kept; ++j) keep(list[j]);
                 return rest;
             }
             const auto result = TakeOne(c, betweenFrames);

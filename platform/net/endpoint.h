@@ -72,8 +72,9 @@ protected:
     Take TakeOne(const ConnectionPtr& connection, bool betweenFrames);
     // Takes messages round-robin from the listed connections, one from
     // each in turn, until none has any or the budget (a count and a time)
-    // is used; with betweenFrames the answers are written every few turns. Answers what the budget cut off, in its order; those
-    // that wait for the next frame go to `waiting`.
+    // is used; with betweenFrames the answers are written every few turns.
+    // Answers what the budget cut off with a whole message left, in its
+    // order; those that wait for the next frame go to `waiting`.
     std::vector<ConnectionPtr> TakeRoundRobin(std::vector<ConnectionPtr> list, int messages,
                                               std::chrono::steady_clock::time_point until, bool betweenFrames,
                                               std::vector<ConnectionPtr>& waiting);

@@ -35,6 +35,8 @@
 #include <thread>
 #include <vector>
 
+#include <unistd.h>
+
 namespace LoadGen {
 namespace {
 
@@ -548,19 +550,23 @@ int Flood(Pool& pool, const Target& target, const AbuseOptions& o, const char* m
         }
     });
     const double cpuBefore = target.measured > 0 ? ProcessCpuSeconds(target.measured) : 0;
+    // Its own too: a load tool short of processor time delays the players'
+    // answers as surely as the server does.
+    const double ownBefore = ProcessCpuSeconds(getpid());
     players.measuring = true;
     Sleep(o.seconds);
     players.measuring = false;
     const double cpu = target.measured > 0 ? ProcessCpuSeconds(target.measured) - cpuBefore : -1;
+    const double own = ProcessCpuSeconds(getpid()) - ownBefore;
     const long answers = answered - answeredBefore;
     stop = true;
     pacer.join();
     auto c = Count(pool, peers);
     std::printf("loadgen %s: %d connections from %d addresses at %.0f messages a second each: %d taken, %d refused, "
                 "%d cut off by the server (median %.1f s after the accept), %ld messages sent, %.0f a second "
-                "answered; server cpu %.2f s per s\n",
+                "answered; server cpu %.2f s per s, load tool cpu %.2f s per s\n",
                 mode, o.connections, o.sources, o.rate, c.accepted, c.refused, c.closedByServer, c.closedAfter.At(0.5),
-                sent.load(), static_cast<double>(answers) / o.seconds, cpu / o.seconds);
+                sent.load(), static_cast<double>(answers) / o.seconds, cpu / o.seconds, own / o.seconds);
     PrintPlayers(mode, players);
     std::printf("loadgen result: mode=%s p50_ms=%.2f p99_ms=%.2f max_ms=%.2f players_lost=%d cut_off=%d\n", mode,
                 players.rtt.At(0.5), players.rtt.At(0.99), players.rtt.At(1.0), players.Lost(), c.closedByServer);

@@ -445,6 +445,48 @@ TEST_F(Budget, FloodersShareTheFrameWithEveryoneAndLoseNothing) {
     EXPECT_EQ(server.disconnected.size(), 0u);
 }
 
+TEST_F(Budget, APlayerServedBeforeACutGoesAheadOfTheBacklogsNextTime) {
+    // Wherever the budget cuts a pass, a player whose message was handled
+    // and who has nothing more waiting must not keep its place in line
+    // behind the flooders' backlogs: its next message is handled in the
+    // first frame that sees it.
+    struct Case {
+        const char* name;
+        int budget;
+    };
+    const std::vector<Case> cases{
+        {"cut well before the player", 3},
+        {"cut just before the player", 10},
+        {"cut right after the player", 11},
+        {"cut one past the player", 12},
+        {"cut in the second pass", 15},
+    };
+    server.settings.MaxMessagesPerSecond = 0.0f;
+    Start();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        server.settings.FrameMessageBudget = c.budget;
+        std::vector<Sender*> flooders;
+        for (int i = 0; i < 10; ++i) flooders.push_back(&Connect());
+        auto& player = Connect();
+        const int playerId = server.connected.back()->ConnectionId();
+        for (auto* f : flooders) Send(*f, 200, 9);
+        Send(player, 1, 1);
+        for (int i = 0; i < 20 && TagsOf(playerId).empty(); ++i) engine().Step(0.1f);
+        ASSERT_EQ(TagsOf(playerId), std::vector<int>{1});
+        for (int tag = 2; tag <= 6; ++tag) {
+            Send(player, 1, tag);
+            engine().Step(0.1f);  // the client side writes
+            engine().Step(0.1f);  // the server reads and handles its budget
+            ASSERT_EQ(TagsOf(playerId).size(), static_cast<std::size_t>(tag)) << "message " << tag;
+        }
+        for (auto* f : flooders) f->StopClient();
+        player.StopClient();
+        engine().Step(0.1f);
+        engine().Step(0.1f);
+    }
+}
+
 TEST_F(Budget, TheTimeBudgetCutsTheFrameAndTheRestWaits) {
     server.settings.FrameTimeBudget = 0.02f;
     server.settings.MaxMessagesPerSecond = 0.0f;
