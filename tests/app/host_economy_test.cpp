@@ -93,6 +93,13 @@ protected:
         std::sort(lines.begin(), lines.end());
         return lines;
     }
+    // The lobby's copy shows what is stored: the item rows and both balances.
+    void ExpectAlike(std::int64_t key, const char* step) {
+        SCOPED_TRACE(step);
+        EXPECT_EQ(LobbyItems(), StoredItems(static_cast<int>(key)));
+        EXPECT_EQ(Scalar("SELECT gold FROM character_character WHERE id = ?", {key}), lobby->Gold);
+        EXPECT_EQ(Scalar("SELECT crystal FROM character_character WHERE id = ?", {key}), lobby->Crystal);
+    }
     int LobbyIndexOf(int prototype, int slot = 0) {
         for (const auto& p : lobby->Properties)
             if (p.Prototype == prototype && p.Slot == slot) return p.Index;
@@ -292,7 +299,9 @@ TEST_F(HostEconomyTest, EquipmentEffectsAndPowerAcrossALogoutAndTheNextSelection
     auto again = ServerCharacter("Gunnar");
     ASSERT_NE(again, nullptr);
     EXPECT_EQ(LobbyItems(), stored);
-    EXPECT_EQ(setPerIndex.size(), 4u);
+    std::vector<int> indexes;
+    for (auto [index, times] : setPerIndex) indexes.push_back(index);
+    EXPECT_EQ(indexes, (std::vector<int>{1, 2, 3, 4})) << "numbered afresh in the order loaded";
     {
         SCOPED_TRACE("selected again");
         expectWorn(*again, {0, 0, 2, 5, 0, 0, 0});
@@ -305,7 +314,8 @@ TEST_F(HostEconomyTest, ForgeSynthesisAndShopReachTheirWindows) {
     auto frida = Create("Frida");
     ASSERT_NE(frida, nullptr);
     const auto key = std::int64_t{frida->ID};
-    StoreItems(key, {{1902, 1, 0, 0}, {1902, 1, 0, 2}, {1202, 1, 0, 0}, {404, 40, 0, 0}, {1902, 1, 0, 0}});
+    StoreItems(key,
+               {{1902, 1, 0, 0}, {1902, 1, 0, 2}, {1202, 1, 0, 0}, {404, 40, 0, 0}, {1902, 1, 0, 0}, {431, 1, 0, 0}});
     Exec("INSERT INTO webapi_shop (character_id, reset_time) VALUES (?, UNIX_TIMESTAMP() + 3600) "
          "ON DUPLICATE KEY UPDATE reset_time = VALUES(reset_time)",
          {key});
@@ -319,7 +329,7 @@ TEST_F(HostEconomyTest, ForgeSynthesisAndShopReachTheirWindows) {
     select.charName = "Frida";
     App::Client()->Send(select);
     auto& shopWindow = *App::GUI()->ShopWindow;
-    ASSERT_TRUE(RunUntil([&] { return lobby->Properties.size() == 5 && shopWindow.products.size() == 3; }));
+    ASSERT_TRUE(RunUntil([&] { return lobby->Properties.size() == 6 && shopWindow.products.size() == 3; }));
     Quiet();
     EXPECT_EQ(shopWindow.luckyCrystalsCost, 150);
 
@@ -331,6 +341,8 @@ TEST_F(HostEconomyTest, ForgeSynthesisAndShopReachTheirWindows) {
     ASSERT_TRUE(RunUntil([&] { return forge.responces == 1; }));
     EXPECT_NE(forge.lastResponce, 0);
     EXPECT_EQ(lobby->Gold, 4500);
+    Quiet();
+    ExpectAlike(key, "enchant");
 
     // The 50/50 upgrade of the one shield: 1000 gold or a card, and the window reset.
     ShankItemCommand upgrade;
@@ -341,6 +353,7 @@ TEST_F(HostEconomyTest, ForgeSynthesisAndShopReachTheirWindows) {
     EXPECT_EQ(forge.lastResponce, 3) << "the reset comes before the answer";
     EXPECT_EQ(LobbyIndexOf(1202), 0);
     EXPECT_TRUE(lobby->Gold == 5000 || LobbyIndexOf(403) != 0);
+    ExpectAlike(key, "upgrade");
 
     // Synthesis of two amulets for 20 pieces of material, the result to its window.
     int first = 0, second = 0;
@@ -354,6 +367,7 @@ TEST_F(HostEconomyTest, ForgeSynthesisAndShopReachTheirWindows) {
     Quiet();
     EXPECT_EQ(App::GUI()->SintezWindow->made->Prototype, 1902);
     EXPECT_EQ(Scalar("SELECT amount FROM item_item WHERE character_id = ? AND prototype_id = 404", {key}), 20);
+    ExpectAlike(key, "synthesis");
 
     // The shop: a product, a lucky purchase, a paid refresh.
     const int relic = shopWindow.products[1].ID;
@@ -361,12 +375,15 @@ TEST_F(HostEconomyTest, ForgeSynthesisAndShopReachTheirWindows) {
     buy.Product = relic;
     App::Client()->Send(buy);
     ASSERT_TRUE(RunUntil([&] { return lobby->Crystal == 800; }));
+    Quiet();
+    ExpectAlike(key, "product");
     BuyShopProductCommand lucky;
     lucky.Product = 0;
     App::Client()->Send(lucky);
     ASSERT_TRUE(RunUntil([&] { return shopWindow.rewards.size() == 1; }));
     Quiet();
     EXPECT_EQ(lobby->Crystal, 800 - 150);
+    ExpectAlike(key, "lucky for crystals");
     App::Client()->Send(UpdateShopCommand());
     ASSERT_TRUE(RunUntil([&] { return lobby->Crystal == 600; }));
     Quiet();
@@ -374,6 +391,19 @@ TEST_F(HostEconomyTest, ForgeSynthesisAndShopReachTheirWindows) {
     EXPECT_EQ(Scalar("SELECT COUNT(*) FROM webapi_shopproduct WHERE character_id = ? AND id = ?", {key, std::int64_t{relic}}),
               0)
         << "a new shop";
+    ExpectAlike(key, "refresh");
+
+    // A lucky purchase for the one coin: the coin row goes, crystals stay.
+    ASSERT_EQ(lobby->CoinCount(), 1);
+    BuyShopProductCommand coins;
+    coins.Product = -1;
+    App::Client()->Send(coins);
+    ASSERT_TRUE(RunUntil([&] { return shopWindow.rewards.size() == 2; }));
+    Quiet();
+    EXPECT_EQ(lobby->CoinCount(), 0);
+    EXPECT_EQ(Scalar("SELECT COUNT(*) FROM item_item WHERE character_id = ? AND prototype_id = 431", {key}), 0);
+    EXPECT_EQ(lobby->Crystal, 600);
+    ExpectAlike(key, "lucky for a coin");
 }
 
 }  // namespace
