@@ -12,9 +12,11 @@
 #include "persistence/definitions/definitions_holder.h"
 #include "platform/log/log.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -177,6 +179,14 @@ Models::Property SetPropertyEvent::ToProperty() const {
 void SetProperiesEvent::Execute() {
     auto* lobby = App::Manager<Managers::Lobby>();
     if (!lobby) return;
+    // The whole inventory of the selected character: entries a previous
+    // character left under other indexes go.
+    std::vector<int> stale;
+    for (const auto& held : lobby->Properties)
+        if (std::none_of(Properties.begin(), Properties.end(),
+                         [&](const auto& item) { return item && item->Index == held.Index; }))
+            stale.push_back(held.Index);
+    for (int index : stale) lobby->RemoveProperty(index);
     for (const auto& item : Properties) {
         if (!item) continue;
         Models::Property p;

@@ -22,6 +22,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
+#include <map>
 
 namespace {
 
@@ -50,6 +52,28 @@ protected:
                     if (c->Name == name) return c;
         return nullptr;
     }
+    // A knight of that name created and selected, once the lobby shows it.
+    std::shared_ptr<Entites::Character> Create(const std::string& name) {
+        AddCharCommand add;
+        add.chr = std::make_shared<Models::Character>();
+        add.chr->Name = name;
+        add.chr->CharacterClass = "Knight";
+        App::Client()->Send(add);
+        if (!RunUntil([&] { return lobby->Name == name; })) return nullptr;
+        Quiet(100);
+        return ServerCharacter(name);
+    }
+    // The character's stored items replaced by these rows
+    // {prototype, amount, slot, shank}, in this order.
+    void StoreItems(std::int64_t key, const std::vector<std::array<int, 4>>& rows) {
+        Exec("DELETE FROM item_item_bonuses WHERE item_id IN (SELECT id FROM item_item WHERE character_id = ?)",
+             {key});
+        Exec("DELETE FROM item_item WHERE character_id = ?", {key});
+        for (const auto& [prototype, amount, slot, shank] : rows)
+            Exec("INSERT INTO item_item (character_id, player_id, prototype_id, amount, slot, shank) "
+                 "VALUES (?, 1, ?, ?, ?, ?)",
+                 {key, std::int64_t{prototype}, std::int64_t{amount}, std::int64_t{slot}, std::int64_t{shank}});
+    }
     // Each stored row as "prototype amount slot shank", sorted.
     std::vector<std::string> StoredItems(int characterId) {
         std::vector<std::string> lines;
@@ -69,6 +93,13 @@ protected:
         std::sort(lines.begin(), lines.end());
         return lines;
     }
+    // The lobby's copy shows what is stored: the item rows and both balances.
+    void ExpectAlike(std::int64_t key, const char* step) {
+        SCOPED_TRACE(step);
+        EXPECT_EQ(LobbyItems(), StoredItems(static_cast<int>(key)));
+        EXPECT_EQ(Scalar("SELECT gold FROM character_character WHERE id = ?", {key}), lobby->Gold);
+        EXPECT_EQ(Scalar("SELECT crystal FROM character_character WHERE id = ?", {key}), lobby->Crystal);
+    }
     int LobbyIndexOf(int prototype, int slot = 0) {
         for (const auto& p : lobby->Properties)
             if (p.Prototype == prototype && p.Slot == slot) return p.Index;
@@ -83,28 +114,15 @@ protected:
 };
 
 TEST_F(HostEconomyTest, ItemCommandsLeaveTheDatabaseAndTheLobbyCopyAlike) {
-    AddCharCommand add;
-    add.chr = std::make_shared<Models::Character>();
-    add.chr->Name = "Erik";
-    add.chr->CharacterClass = "Knight";
-    App::Client()->Send(add);
-    ASSERT_TRUE(RunUntil([&] { return lobby->Name == "Erik"; }));
-    Quiet();
-    auto erik = ServerCharacter("Erik");
+    auto erik = Create("Erik");
     ASSERT_NE(erik, nullptr);
     const auto key = std::int64_t{erik->ID};
     // Stored equipment and bag items, and crystals, as another session left them.
-    Exec("DELETE FROM item_item_bonuses WHERE item_id IN (SELECT id FROM item_item WHERE character_id = ?)", {key});
-    Exec("DELETE FROM item_item WHERE character_id = ?", {key});
-    Exec("INSERT INTO item_item (character_id, player_id, prototype_id, amount, slot, shank) VALUES "
-         "(?, 1, 1102, 1, 1, 2), (?, 1, 44, 7, 0, 0), (?, 1, 1106, 1, 0, 3)",
-         {key, key, key});
+    StoreItems(key, {{1102, 1, 1, 2}, {44, 7, 0, 0}, {1106, 1, 0, 3}});
     // The live character keeps its balances across selections.
     erik->Crystal.SetValue(40);
     erik->Gold.SetValue(0);
 
-    // The copy of the creation's default items goes with them.
-    lobby->Properties.clear();
     SelectCharCommand select;
     select.charName = "Erik";
     App::Client()->Send(select);
@@ -173,22 +191,131 @@ TEST_F(HostEconomyTest, ItemCommandsLeaveTheDatabaseAndTheLobbyCopyAlike) {
     EXPECT_EQ(erik->Attribute(Code::WeaponShank), 0);
 }
 
-TEST_F(HostEconomyTest, ForgeSynthesisAndShopReachTheirWindows) {
-    AddCharCommand add;
-    add.chr = std::make_shared<Models::Character>();
-    add.chr->Name = "Frida";
-    add.chr->CharacterClass = "Knight";
-    App::Client()->Send(add);
-    ASSERT_TRUE(RunUntil([&] { return lobby->Name == "Frida"; }));
+TEST_F(HostEconomyTest, EquipmentEffectsAndPowerAcrossALogoutAndTheNextSelection) {
+    auto gunnar = Create("Gunnar");
+    ASSERT_NE(gunnar, nullptr);
+    ASSERT_FALSE(lobby->Properties.empty()) << "the creation's default items";
+    const auto key = std::int64_t{gunnar->ID};
+    // A worn sword of enchant level 2 with Holy 9 + 1, Dark 9 + 1, Frost 5
+    // and Fire 5; a bag sword with Holy 5; 7 consumables of stack size 5.
+    StoreItems(key, {{1102, 1, 1, 2}, {1102, 1, 0, 0}, {44, 7, 0, 0}});
+    const auto worn = Scalar("SELECT id FROM item_item WHERE character_id = ? AND slot = 1", {key});
+    const auto spare = Scalar("SELECT id FROM item_item WHERE character_id = ? AND prototype_id = 1102 AND slot = 0",
+                              {key});
+    for (int bonus : {180, 88, 177, 85, 84, 81})
+        Exec("INSERT INTO item_item_bonuses (item_id, randombonuses_id) VALUES (?, ?)",
+             {std::int64_t{worn}, std::int64_t{bonus}});
+    Exec("INSERT INTO item_item_bonuses (item_id, randombonuses_id) VALUES (?, 90)", {std::int64_t{spare}});
+
+    std::map<int, int> setPerIndex;
+    std::vector<double> powerShown;
+    lobby->OnSetProperty.Add([&](const Models::Property& p) { ++setPerIndex[p.Index]; });
+    lobby->OnPowerShown.Add([&](int) { powerShown.push_back(Engine::Instance().Time()); });
+
+    // The selection replaces the creation's items by the stored ones, sent
+    // as one list, and puts the worn sword's effects on.
+    SelectCharCommand select;
+    select.charName = "Gunnar";
+    App::Client()->Send(select);
+    ASSERT_TRUE(RunUntil([&] { return LobbyIndexOf(44) != 0; }));
+    Quiet(100);
+    EXPECT_EQ(LobbyItems(), (std::vector<std::string>{"1102 1 0 0", "1102 1 1 2", "44 7 0 0"}));
+    EXPECT_EQ(setPerIndex.size(), 3u);
+    for (auto [index, times] : setPerIndex) EXPECT_EQ(times, 1) << "index " << index;
+    gunnar = ServerCharacter("Gunnar");
+    struct Worn {
+        int weaponShank, weaponShankType, rightHand, holy, dark, frost, fire;
+    };
+    auto expectWorn = [&](const Entites::Character& ch, const Worn& w) {
+        EXPECT_EQ(ch.Attribute(Code::WeaponShank), w.weaponShank);
+        EXPECT_EQ(ch.Attribute(Code::WeaponShankType), w.weaponShankType);
+        EXPECT_EQ(ch.Attribute(Code::Right_Hand), w.rightHand);
+        EXPECT_EQ(ch.Attribute(Code::HolyDamageAmplify), w.holy);
+        EXPECT_EQ(ch.Attribute(Code::DarkDamageAmplify), w.dark);
+        EXPECT_EQ(ch.Attribute(Code::FrostDamageAmplify), w.frost);
+        EXPECT_EQ(ch.Attribute(Code::FireDamageAmplify), w.fire);
+    };
+    {
+        SCOPED_TRACE("loaded");
+        // Holy and Dark tie at 10: no single strongest kind.
+        expectWorn(*gunnar, {2, 4, 2, 10, 10, 5, 5});
+    }
+
+    // 7 into a battle slot of stack size 5: 5 worn, 2 back in the bag, and
+    // the power total one second of frame time after the change.
+    powerShown.clear();
+    EquipCommand equip;
+    equip.PropertyIndex = LobbyIndexOf(44);
+    equip.Slot = 101;
+    App::Client()->Send(equip);
+    ASSERT_TRUE(RunUntil([&] { return LobbyIndexOf(44, 101) != 0 && LobbyIndexOf(44) != 0; }, 1500, 0.01f));
+    const double split = Engine::Instance().Time();
+    EXPECT_TRUE(powerShown.empty());
+    ASSERT_TRUE(RunUntil([&] { return !powerShown.empty(); }, 300, 0.01f));
+    EXPECT_NEAR(powerShown[0] - split, 1.0, 0.1);
+    Quiet(150);
+    EXPECT_EQ(powerShown.size(), 1u) << "one total for one change";
+    EXPECT_EQ(StoredItems(gunnar->ID),
+              (std::vector<std::string>{"1102 1 0 0", "1102 1 1 2", "44 2 0 0", "44 5 101 0"}));
+    EXPECT_EQ(LobbyItems(), StoredItems(gunnar->ID));
+
+    // The bag sword over the worn one: the old effects come off first.
+    EquipCommand swap;
+    swap.PropertyIndex = LobbyIndexOf(1102);
+    swap.Slot = 1;
+    App::Client()->Send(swap);
+    ASSERT_TRUE(RunUntil([&] { return gunnar->Attribute(Code::WeaponShank) == 0; }));
+    Quiet(100);
+    {
+        SCOPED_TRACE("swapped");
+        expectWorn(*gunnar, {0, 0, 2, 5, 0, 0, 0});
+    }
+    const auto stored = StoredItems(gunnar->ID);
+    EXPECT_EQ(stored, (std::vector<std::string>{"1102 1 0 2", "1102 1 1 0", "44 2 0 0", "44 5 101 0"}));
+    EXPECT_EQ(LobbyItems(), stored);
+    EXPECT_EQ(Scalar("SELECT COUNT(*) FROM item_item_bonuses WHERE item_id = ?", {std::int64_t{spare}}), 1);
+
+    // The logout takes everything off the live character and stores nothing.
+    const int stores = webapi->Requests("item/update/");
+    const int strengthWorn = gunnar->Attribute(Code::Strength);
+    App::Client()->Send(LogoutCommand());
+    ASSERT_TRUE(RunUntil([&] { return lobby->Properties.empty(); }));
+    Quiet(100);
+    EXPECT_EQ(webapi->Requests("item/update/"), stores);
+    EXPECT_EQ(StoredItems(gunnar->ID), stored);
+    {
+        SCOPED_TRACE("logged out");
+        expectWorn(*gunnar, {0, 4, 0, 0, 0, 0, 0});
+    }
+
+    // Signed in and selected again: the stored equipment is worn as stored.
+    Windows::LoginWindowController::SignIn("Guest_economy");
+    ASSERT_TRUE(RunUntil([&] { return ServerCharacter("Gunnar") != nullptr; }));
     Quiet();
-    auto frida = ServerCharacter("Frida");
+    setPerIndex.clear();
+    App::Client()->Send(select);
+    ASSERT_TRUE(RunUntil([&] { return lobby->Properties.size() == 4; }));
+    Quiet(100);
+    auto again = ServerCharacter("Gunnar");
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(LobbyItems(), stored);
+    std::vector<int> indexes;
+    for (auto [index, times] : setPerIndex) indexes.push_back(index);
+    EXPECT_EQ(indexes, (std::vector<int>{1, 2, 3, 4})) << "numbered afresh in the order loaded";
+    {
+        SCOPED_TRACE("selected again");
+        expectWorn(*again, {0, 0, 2, 5, 0, 0, 0});
+    }
+    EXPECT_EQ(again->Attribute(Code::Strength), strengthWorn);
+    EXPECT_EQ(StoredItems(again->ID), stored);
+}
+
+TEST_F(HostEconomyTest, ForgeSynthesisAndShopReachTheirWindows) {
+    auto frida = Create("Frida");
     ASSERT_NE(frida, nullptr);
     const auto key = std::int64_t{frida->ID};
-    Exec("DELETE FROM item_item WHERE character_id = ?", {key});
-    Exec("INSERT INTO item_item (character_id, player_id, prototype_id, amount, slot, shank) VALUES "
-         "(?, 1, 1902, 1, 0, 0), (?, 1, 1902, 1, 0, 2), (?, 1, 1202, 1, 0, 0), (?, 1, 404, 40, 0, 0), "
-         "(?, 1, 1902, 1, 0, 0)",
-         {key, key, key, key, key});
+    StoreItems(key,
+               {{1902, 1, 0, 0}, {1902, 1, 0, 2}, {1202, 1, 0, 0}, {404, 40, 0, 0}, {1902, 1, 0, 0}, {431, 1, 0, 0}});
     Exec("INSERT INTO webapi_shop (character_id, reset_time) VALUES (?, UNIX_TIMESTAMP() + 3600) "
          "ON DUPLICATE KEY UPDATE reset_time = VALUES(reset_time)",
          {key});
@@ -198,12 +325,11 @@ TEST_F(HostEconomyTest, ForgeSynthesisAndShopReachTheirWindows) {
          {key, key, key});
     frida->Gold.SetValue(5000);
     frida->Crystal.SetValue(1000);
-    lobby->Properties.clear();
     SelectCharCommand select;
     select.charName = "Frida";
     App::Client()->Send(select);
     auto& shopWindow = *App::GUI()->ShopWindow;
-    ASSERT_TRUE(RunUntil([&] { return lobby->Properties.size() == 5 && shopWindow.products.size() == 3; }));
+    ASSERT_TRUE(RunUntil([&] { return lobby->Properties.size() == 6 && shopWindow.products.size() == 3; }));
     Quiet();
     EXPECT_EQ(shopWindow.luckyCrystalsCost, 150);
 
@@ -215,6 +341,8 @@ TEST_F(HostEconomyTest, ForgeSynthesisAndShopReachTheirWindows) {
     ASSERT_TRUE(RunUntil([&] { return forge.responces == 1; }));
     EXPECT_NE(forge.lastResponce, 0);
     EXPECT_EQ(lobby->Gold, 4500);
+    Quiet();
+    ExpectAlike(key, "enchant");
 
     // The 50/50 upgrade of the one shield: 1000 gold or a card, and the window reset.
     ShankItemCommand upgrade;
@@ -225,6 +353,7 @@ TEST_F(HostEconomyTest, ForgeSynthesisAndShopReachTheirWindows) {
     EXPECT_EQ(forge.lastResponce, 3) << "the reset comes before the answer";
     EXPECT_EQ(LobbyIndexOf(1202), 0);
     EXPECT_TRUE(lobby->Gold == 5000 || LobbyIndexOf(403) != 0);
+    ExpectAlike(key, "upgrade");
 
     // Synthesis of two amulets for 20 pieces of material, the result to its window.
     int first = 0, second = 0;
@@ -238,6 +367,7 @@ TEST_F(HostEconomyTest, ForgeSynthesisAndShopReachTheirWindows) {
     Quiet();
     EXPECT_EQ(App::GUI()->SintezWindow->made->Prototype, 1902);
     EXPECT_EQ(Scalar("SELECT amount FROM item_item WHERE character_id = ? AND prototype_id = 404", {key}), 20);
+    ExpectAlike(key, "synthesis");
 
     // The shop: a product, a lucky purchase, a paid refresh.
     const int relic = shopWindow.products[1].ID;
@@ -245,12 +375,15 @@ TEST_F(HostEconomyTest, ForgeSynthesisAndShopReachTheirWindows) {
     buy.Product = relic;
     App::Client()->Send(buy);
     ASSERT_TRUE(RunUntil([&] { return lobby->Crystal == 800; }));
+    Quiet();
+    ExpectAlike(key, "product");
     BuyShopProductCommand lucky;
     lucky.Product = 0;
     App::Client()->Send(lucky);
     ASSERT_TRUE(RunUntil([&] { return shopWindow.rewards.size() == 1; }));
     Quiet();
     EXPECT_EQ(lobby->Crystal, 800 - 150);
+    ExpectAlike(key, "lucky for crystals");
     App::Client()->Send(UpdateShopCommand());
     ASSERT_TRUE(RunUntil([&] { return lobby->Crystal == 600; }));
     Quiet();
@@ -258,6 +391,19 @@ TEST_F(HostEconomyTest, ForgeSynthesisAndShopReachTheirWindows) {
     EXPECT_EQ(Scalar("SELECT COUNT(*) FROM webapi_shopproduct WHERE character_id = ? AND id = ?", {key, std::int64_t{relic}}),
               0)
         << "a new shop";
+    ExpectAlike(key, "refresh");
+
+    // A lucky purchase for the one coin: the coin row goes, crystals stay.
+    ASSERT_EQ(lobby->CoinCount(), 1);
+    BuyShopProductCommand coins;
+    coins.Product = -1;
+    App::Client()->Send(coins);
+    ASSERT_TRUE(RunUntil([&] { return shopWindow.rewards.size() == 2; }));
+    Quiet();
+    EXPECT_EQ(lobby->CoinCount(), 0);
+    EXPECT_EQ(Scalar("SELECT COUNT(*) FROM item_item WHERE character_id = ? AND prototype_id = 431", {key}), 0);
+    EXPECT_EQ(lobby->Crystal, 600);
+    ExpectAlike(key, "lucky for a coin");
 }
 
 }  // namespace

@@ -246,13 +246,7 @@ std::vector<std::string> EconomyFixture::StoredItems(int characterId) {
     return lines;
 }
 
-int EconomyFixture::Calls(const std::string& path) {
-    const std::string seen = webapi->Control("requests");
-    int count = 0;
-    const std::string needle = "\"path\":\"/" + path + "\"";
-    for (std::size_t at = seen.find(needle); at != std::string::npos; at = seen.find(needle, at + 1)) ++count;
-    return count;
-}
+int EconomyFixture::Calls(const std::string& path) { return webapi->Requests(path); }
 
 void EconomyFixture::Wait(float seconds) {
     for (float t = 0; t < seconds; t += 0.1f) {

@@ -118,3 +118,11 @@ std::string WebApiStandIn::Control(const std::string& what) const {
     if (answer.rfind("HTTP/1.1 200", 0) != 0 || body == std::string::npos) return "";
     return answer.substr(body + 4);
 }
+
+int WebApiStandIn::Requests(const std::string& path) const {
+    const std::string seen = Control("requests");
+    const std::string needle = "\"path\":\"/" + path + "\"";
+    int count = 0;
+    for (std::size_t at = seen.find(needle); at != std::string::npos; at = seen.find(needle, at + 1)) ++count;
+    return count;
+}

@@ -26,6 +26,8 @@ public:
     // Calls a control switch ("fail?count=2", "release", "requests") and
     // returns the answer text; empty on failure.
     std::string Control(const std::string& what) const;
+    // How many requests of this path ("item/update/") it has had so far.
+    int Requests(const std::string& path) const;
 
     // The database settings file of the shared test database, or "" when
     // none has been started.

@@ -9,6 +9,7 @@
 #include "core/messages/progression.h"
 #include "core/messages/session_notices.h"
 #include "core/messages/sign_in.h"
+#include "economy/messages/items.h"
 #include "platform/device/platform_info.h"
 #include "platform/device/preferences.h"
 #include "platform/log/log.h"
@@ -17,6 +18,9 @@
 #include "tests/support/sample_document.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <tuple>
 
 using Code = Definitions::AttributeCode;
 
@@ -215,6 +219,63 @@ TEST_F(LobbyTest, LogoutEmptiesTheInventoryAndThePromotions) {
     // Removing an index that is not there announces nothing.
     lobby->RemoveProperty(3);
     EXPECT_EQ(removed.size(), 3u);
+}
+
+TEST_F(LobbyTest, AnInventoryListReplacesTheWholeCopy) {
+    // Each entry as "index prototype amount"; the previous character's copy,
+    // the list a selection sends, the copy after it and the indexes
+    // announced as removed.
+    struct Case {
+        const char* name;
+        std::vector<std::tuple<int, int, int>> before, received, after;
+        std::vector<int> removed;
+    };
+    const Case cases[] = {
+        {"a shorter list drops the higher indexes",
+         {{1, 1102, 1}, {2, 44, 7}, {3, 1106, 1}, {4, 403, 2}},
+         {{1, 1902, 1}, {2, 404, 40}},
+         {{1, 1902, 1}, {2, 404, 40}},
+         {1, 2, 3, 4}},
+        {"an empty list empties the copy", {{1, 1102, 1}, {5, 44, 2}}, {}, {}, {1, 5}},
+        {"indexes the new list lacks go, whatever their place",
+         {{9, 431, 3}, {2, 44, 7}},
+         {{2, 44, 5}, {3, 38, 10}},
+         {{2, 44, 5}, {3, 38, 10}},
+         {2, 9}},
+        {"into an empty copy", {}, {{1, 1102, 1}}, {{1, 1102, 1}}, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        lobby->Properties.clear();
+        for (auto [index, prototype, amount] : c.before) {
+            Models::Property p;
+            p.Index = index;
+            p.Prototype = prototype;
+            p.Amount = amount;
+            lobby->Properties.push_back(p);
+        }
+        std::vector<int> removed;
+        auto handle = lobby->OnRemoveProperty.Add([&](int index) { removed.push_back(index); });
+        SetProperiesEvent event;
+        for (auto [index, prototype, amount] : c.received) {
+            auto p = std::make_shared<Models::Property>();
+            p->Index = index;
+            p->Prototype = prototype;
+            p->Amount = amount;
+            event.Properties.push_back(p);
+        }
+        event.Execute();
+        lobby->OnRemoveProperty.Remove(handle);
+        std::vector<std::tuple<int, int, int>> after;
+        for (const auto& p : lobby->Properties) after.emplace_back(p.Index, p.Prototype, p.Amount);
+        std::sort(after.begin(), after.end());
+        EXPECT_EQ(after, c.after);
+        std::sort(removed.begin(), removed.end());
+        EXPECT_EQ(removed, c.removed);
+        // A repeat of the same list keeps the copy as it is.
+        event.Execute();
+        EXPECT_EQ(lobby->Properties.size(), c.after.size());
+    }
 }
 
 TEST_F(LobbyTest, TheLanguageIsThePreferenceOrTheDevicesOnce) {
