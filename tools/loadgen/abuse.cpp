@@ -12,6 +12,7 @@
 // (--game) a version query, answered at once before any sign-in.
 
 #include "tools/loadgen/loadgen.h"
+#include "tools/loadgen/frame_writer.h"
 
 #include "platform/net/frame.h"
 #include "platform/net/settings.h"
@@ -128,15 +129,14 @@ Answer Classify(const Net::Frame& f) {
 }
 
 // One peer on its own socket; everything runs on its io_context's thread.
-struct Peer : std::enable_shared_from_this<Peer> {
+struct Peer : std::enable_shared_from_this<Peer>, FrameWriter<Peer> {
     Peer(asio::io_context& io, std::string from) : socket(io), from(std::move(from)) {}
 
     tcp::socket socket;
     std::string from;
     Net::FrameReader reader{1 << 20};
     std::array<std::uint8_t, 4096> buffer{};
-    std::vector<std::uint8_t> pending, inflight;
-    bool writing = false, accepted = false, closed = false, refused = false;
+    bool accepted = false, refused = false;
     Clock::time_point started, acceptedAt, closedAt;
     std::function<void(Peer&)> onAccept;
     std::function<void(Peer&, Answer)> onAnswer;
@@ -198,22 +198,7 @@ struct Peer : std::enable_shared_from_this<Peer> {
         Write();
     }
 
-    void Write() {
-        if (writing || pending.empty() || closed) return;
-        writing = true;
-        inflight.swap(pending);
-        pending.clear();
-        auto self = shared_from_this();
-        asio::async_write(socket, asio::buffer(inflight), [self](const asio::error_code& ec, std::size_t) {
-            self->writing = false;
-            self->inflight.clear();
-            if (ec) {
-                self->Close();
-                return;
-            }
-            self->Write();
-        });
-    }
+    void WriteFailed() { Close(); }
 
     void Close() {
         if (closed) return;

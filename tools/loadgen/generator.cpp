@@ -2,6 +2,7 @@
 // one small command envelope per interval and timing the echoed event.
 
 #include "tools/loadgen/loadgen.h"
+#include "tools/loadgen/frame_writer.h"
 
 #include "platform/net/frame.h"
 #include "platform/wire/wire.h"
@@ -50,7 +51,7 @@ struct Stats {
     std::vector<std::uint32_t> rttMicros;
 };
 
-struct Conn : std::enable_shared_from_this<Conn> {
+struct Conn : std::enable_shared_from_this<Conn>, FrameWriter<Conn> {
     Conn(asio::io_context& io, Shared& shared, Stats& stats, int index)
         : socket(io), timer(io), shared(shared), stats(stats), index(index) {}
 
@@ -61,10 +62,7 @@ struct Conn : std::enable_shared_from_this<Conn> {
     int index;
     Net::FrameReader reader{64 * 1024};
     std::array<std::uint8_t, 4096> buffer{};
-    std::vector<std::uint8_t> pending, inflight;
-    bool writing = false;
     bool accepted = false;
-    bool closed = false;
     std::uint32_t seq = 0;
 
     void Start(const tcp::endpoint& endpoint) {
@@ -145,22 +143,7 @@ struct Conn : std::enable_shared_from_this<Conn> {
         Write();
     }
 
-    void Write() {
-        if (writing || pending.empty() || closed) return;
-        writing = true;
-        inflight.swap(pending);
-        pending.clear();
-        auto self = shared_from_this();
-        asio::async_write(socket, asio::buffer(inflight), [self](const asio::error_code& ec, std::size_t) {
-            self->writing = false;
-            self->inflight.clear();
-            if (ec) {
-                self->Closed();
-                return;
-            }
-            self->Write();
-        });
-    }
+    void WriteFailed() { Closed(); }
 
     void Closed() {
         if (closed) return;
