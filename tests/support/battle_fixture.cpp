@@ -117,7 +117,7 @@ BattleFixture::Player* Failed(const std::string& name, const char* step, const B
 
 }  // namespace
 
-BattleFixture::Player* BattleFixture::SignIn(const std::string& name) {
+BattleFixture::Player* BattleFixture::SignIn(const std::string& name, const std::string& characterClass) {
     auto player = std::make_unique<Player>();
     player->name = name;
     const int port = process->Root().Network().GetServer().ListeningPort();
@@ -152,7 +152,7 @@ BattleFixture::Player* BattleFixture::SignIn(const std::string& name) {
     AddCharCommand add;
     add.chr = std::make_shared<Models::Character>();
     add.chr->Name = name + "Hero";
-    add.chr->CharacterClass = "Knight";
+    add.chr->CharacterClass = characterClass;
     rec.Send(add);
     if (!RunUntil([&] { return !rec.Events<AddCharEvent>().empty(); }, 1500, 0.0f)) return Failed(name, "character", &rec);
     Wait();

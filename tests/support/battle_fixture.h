@@ -34,9 +34,9 @@ protected:
     // data and the bot roster arrived.
     bool StartServer(std::int64_t seed);
     void StopServer();
-    // Connects, signs in, adds a knight of the name and selects it; null
-    // when a step got no answer.
-    Player* SignIn(const std::string& name);
+    // Connects, signs in, adds a character of the name and class (a
+    // knight unless told) and selects it; null when a step got no answer.
+    Player* SignIn(const std::string& name, const std::string& characterClass = "Knight");
     // A character of the stand-in's bot roster (none: null).
     std::shared_ptr<Entites::Character> BotCharacter(std::size_t index);
     // The configuration row of that name from the game data.
