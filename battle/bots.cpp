@@ -202,17 +202,25 @@ void Bots::AddBot(const UnitPtr& unit, bool) {
 
 void Bots::RemoveBot(int unitId) {
     auto found = std::find_if(bots.begin(), bots.end(), [&](const auto& b) { return b->UnitID == unitId; });
-    if (found != bots.end()) bots.erase(found);
+    if (found == bots.end()) return;
+    if (walking) leftDuringWalk.push_back(found->get());
+    bots.erase(found);
 }
 
 void Bots::Tick() {
     // A behaviour may replace a bot's unit during the walk: the walk goes
     // over a snapshot and skips whoever left meanwhile.
+    // Searching the whole list for each bot made the walk quadratic; only
+    // the few that leave during it are remembered.
     const auto snapshot = bots;
+    walking = true;
+    leftDuringWalk.clear();
     for (const auto& bot : snapshot) {
-        if (std::find(bots.begin(), bots.end(), bot) == bots.end()) continue;
+        if (std::find(leftDuringWalk.begin(), leftDuringWalk.end(), bot.get()) != leftDuringWalk.end()) continue;
         Action(*bot);
     }
+    walking = false;
+    leftDuringWalk.clear();
 }
 
 void Bots::Action(const Entites::Bot& bot) {

@@ -87,6 +87,9 @@ private:
 
     bool ready = false;
     RoutineHandle load;
+    // Bots removed while Tick walks its snapshot.
+    bool walking = false;
+    std::vector<const Entites::Bot*> leftDuringWalk;
 
     REFLECT(Bots, "Managers.Bots", CONSTANT(Amount), PRIVATE(ready))
 };

@@ -12,6 +12,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace Entites {
@@ -45,10 +46,11 @@ public:
     // The registered unit of that ID, or null.
     std::shared_ptr<Entites::Unit> Find(std::int16_t id) const;
 
-    std::map<std::int32_t, std::shared_ptr<Entites::Unit>> units;
+    // Hashed: a thousand battles look units up by ID every frame.
+    std::unordered_map<std::int32_t, std::shared_ptr<Entites::Unit>> units;
     // Each unit's state machine, named after the unit, its blackboard's
     // "unit" a weak handle to it.
-    std::map<std::int16_t, std::unique_ptr<Graph::Runner>> unitsFsm;
+    std::unordered_map<std::int16_t, std::unique_ptr<Graph::Runner>> unitsFsm;
     std::int16_t unitId = 0;
 
     // Runs every state machine one frame, in the order the units were made.

@@ -14,6 +14,7 @@
 
 #include "battle/battles.h"
 #include "battle/bots.h"
+#include "battle/entities/unit.h"
 #include "core/app.h"
 #include "core/entities/account.h"
 #include "core/entities/character.h"
@@ -226,13 +227,28 @@ void BM_ThousandBattles(benchmark::State& state) {
     std::vector<double> sorted = ms;
     std::sort(sorted.begin(), sorted.end());
     auto at = [&](double q) { return sorted[std::min(sorted.size() - 1, static_cast<std::size_t>(q * sorted.size()))]; };
-    int finished = 0;
-    for (const auto& b : created)
-        if (b->State() == Models::Battle::BattleState::Unactive) ++finished;
+    // Of the battles still on: those where nobody has taken a hit would
+    // point at a fight that cannot end; the others are only long.
+    int finished = 0, untouched = 0, losses = 0;
+    for (const auto& b : created) {
+        if (b->State() == Models::Battle::BattleState::Unactive) {
+            ++finished;
+            continue;
+        }
+        bool hit = false;
+        for (const auto& handle : b->Units)
+            if (auto unit = handle.lock()) {
+                hit = hit || unit->CombatAttribute(Definitions::CombatAttributeCode::Damage) > 0;
+                losses += unit->IsDead ? 1 : 0;
+            }
+        untouched += hit ? 0 : 1;
+    }
     state.counters["p50_ms"] = at(0.50);
     state.counters["p99_ms"] = at(0.99);
     state.counters["worst_ms"] = sorted.back();
     state.counters["finished"] = finished;
+    state.counters["unfinished_untouched"] = untouched;
+    state.counters["unfinished_dead_units"] = losses;
     state.counters["proxies"] = static_cast<double>(withPlayers ? BattleCount : 0);
 
     for (auto& c : clients) c->StopClient();
