@@ -111,16 +111,7 @@ void Shop::SendShop(const Models::ShopHolder& shop) const {
     if (!to) return;
     auto copy = shop;
     Characters::Send(to, SetShopSettingsEvent(copy, true, true, Now()));
-    for (const auto& p : shop.Products) {
-        SetShopProductEvent event;
-        event.ID = p.ID;
-        event.Product = p.Product;
-        event.Amount = p.Amount;
-        event.Cost = p.Cost;
-        event.Bought = p.Bought;
-        event.Rarity = p.Rarity;
-        Characters::Send(to, event);
-    }
+    for (const auto& p : shop.Products) Characters::Send(to, SetShopProductEvent(p));
 }
 
 void Shop::UpdateShop(const std::shared_ptr<Entites::Account>& account, int priceCl) {
@@ -235,16 +226,7 @@ bool Shop::Buy(const std::shared_ptr<Entites::Account>& account, const Holder& s
         if (!p) return;
         if (luckyBuy) shop->IncrementLuckyTime(payCoins, Now());
         if (auto to = ConnectionOf(accountId)) {
-            if (!luckyBuy) {
-                SetShopProductEvent event;
-                event.ID = p->ID;
-                event.Product = p->Product;
-                event.Amount = p->Amount;
-                event.Cost = p->Cost;
-                event.Bought = p->Bought;
-                event.Rarity = p->Rarity;
-                Characters::Send(to, event);
-            }
+            if (!luckyBuy) Characters::Send(to, SetShopProductEvent(*p));
             Characters::Send(to, SetShopSettingsEvent(*shop, false, true, Now()));
             if (luckyBuy) {
                 ShowShopRewardEvent reward;
@@ -286,6 +268,9 @@ void Shop::RemoveShop(int accountId) {
 }  // namespace Managers
 
 // ---- messages ----
+
+SetShopProductEvent::SetShopProductEvent(const Models::ShopProduct& p)
+    : ID(p.ID), Product(p.Product), Amount(p.Amount), Cost(p.Cost), Bought(p.Bought), Rarity(p.Rarity) {}
 
 SetShopSettingsEvent::SetShopSettingsEvent(Models::ShopHolder& holder, bool resetProducts, bool updateLuckyTime,
                                            float now)

@@ -8,6 +8,7 @@
 
 namespace Models {
 class ShopHolder;
+class ShopProduct;
 }
 
 class BuyShopProductCommand : public ICommand {
@@ -46,6 +47,9 @@ public:
 
 class SetShopProductEvent : public IEvent {
 public:
+    SetShopProductEvent() = default;
+    explicit SetShopProductEvent(const Models::ShopProduct& product);
+
     std::int32_t ID = 0;
     std::int32_t Product = 0;
     std::int32_t Amount = 0;
