@@ -659,11 +659,8 @@ std::string BuildProgram(std::string& error) {
         // and moved in whole, so a failed build leaves nothing to reuse.
         const fs::path partial = dir / "partial";
         fs::create_directories(partial, ec);
-        const std::string command = fmt::format(
-            "mcs -nologo -warn:0 -out:{} {} {} {}", MonoPeer::Quote((partial / "Game.exe").string()),
-            MonoPeer::Quote((dir / "Messages.cs").string()), MonoPeer::Quote((support / "Driver.cs").string()),
-            MonoPeer::Quote(compare.string()));
-        if (MonoPeer::Shell(command, output) != 0) {
+        if (MonoPeer::Compile(partial / "Game.exe", {dir / "Messages.cs", support / "Driver.cs", compare}, output) !=
+            0) {
             error = "mcs failed on the generated declarations (" + (dir / "Messages.cs").string() + "):\n" + output;
         } else {
             fs::rename(partial / "Game.exe", exe, ec);

@@ -686,11 +686,7 @@ public static class Fresh {
     MonoPeer::WriteBytes(dir / "ours.bin", provider.Serialize(BattleEvent()));
     std::string output;
     const std::string exe = (dir / "Game.exe").string();
-    ASSERT_EQ(MonoPeer::Shell("mcs -nologo -warn:0 -out:" + MonoPeer::Quote(exe) + " " +
-                                  MonoPeer::Quote((dir / "Fresh.cs").string()),
-                              output),
-              0)
-        << output;
+    ASSERT_EQ(MonoPeer::Compile(exe, {dir / "Fresh.cs"}, output), 0) << output;
     ASSERT_EQ(MonoPeer::Run(exe, MonoPeer::Quote(dir.string()), output), 0) << output;
     EXPECT_NE(output.find("bgNum=-1 name=[] bg=[] effects=0\n"), std::string::npos) << output;
     const auto theirs = provider.DeserializeAs<BattleEvent>(MonoPeer::ReadBytes(dir / "theirs.bin"));

@@ -102,13 +102,8 @@ public static class Fresh {
     MonoPeer::WriteBytes(dir / "ours_shield.bin", provider.Serialize(ShieldAccEvent()));
     MonoPeer::WriteBytes(dir / "ours_room.bin", provider.Serialize(RoomObjAnimationEvent()));
     std::string output;
-    // The assembly's name is the library name our writer gives its classes.
     const std::string exe = (dir / "Game.exe").string();
-    ASSERT_EQ(MonoPeer::Shell("mcs -nologo -warn:0 -out:" + MonoPeer::Quote(exe) + " " +
-                                  MonoPeer::Quote((dir / "Fresh.cs").string()),
-                              output),
-              0)
-        << output;
+    ASSERT_EQ(MonoPeer::Compile(exe, {dir / "Fresh.cs"}, output), 0) << output;
     ASSERT_EQ(MonoPeer::Run(exe, MonoPeer::Quote(dir.string()), output), 0) << output;
     EXPECT_NE(output.find("acc=1\n"), std::string::npos) << output;
     EXPECT_NE(output.find("dir=1\n"), std::string::npos) << output;

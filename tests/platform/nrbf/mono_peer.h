@@ -43,6 +43,15 @@ inline int Shell(const std::string& command, std::string& output) {
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
+// Builds exe from C# sources. The assembly takes its name from the output
+// file, and that name is the library name the serialiser writes for our classes.
+inline int Compile(const std::filesystem::path& exe, const std::vector<std::filesystem::path>& sources,
+                   std::string& output) {
+    std::string command = "mcs -nologo -warn:0 -out:" + Quote(exe.string());
+    for (const auto& source : sources) command += " " + Quote(source.string());
+    return Shell(command, output);
+}
+
 // The path of Game.exe, built if missing or older than its source; empty
 // after a failed assertion.
 inline std::string Executable() {
@@ -73,11 +82,7 @@ inline std::string Executable() {
                        std::filesystem::last_write_time(exe, ec) >= std::filesystem::last_write_time(compare, ec);
     bool ok = true;
     if (!fresh) {
-        // The assembly takes its name from the output file, and that name is
-        // the library name the serialiser writes for our classes.
-        const int rc = Shell("mcs -nologo -warn:0 -out:" + Quote(exe.string()) + " " + Quote(source.string()) + " " +
-                                 Quote(compare.string()),
-                             output);
+        const int rc = Compile(exe, {source, compare}, output);
         if (rc != 0) {
             ADD_FAILURE() << "mcs failed:\n" << output;
             ok = false;
