@@ -189,18 +189,21 @@ void HealthWatcher::StartSecondLife(const UnitPtr&, const UnitPtr& target) {
         --*lives;
         unit.IsImmortal(true);
         if (auto author = model->Autor.lock()) author->OnSecondLife.Invoke(unit);
-        After(0.5f, [model, revived = unit.weak_from_this()] {
+        // The flag goes with the routine: also when its unit is gone or the
+        // routine is dropped before its end, or no unit could be revived again.
+        struct Revival {
+            ~Revival() { inHeal = false; }
+        };
+        auto revival = std::make_shared<Revival>();
+        After(0.5f, [model, revived = unit.weak_from_this(), revival] {
             auto target = revived.lock();
-            if (!target) {
-                inHeal = false;
-                return;
-            }
+            if (!target) return;
             Log::Info("{}<color=red>----------resurrecting-----------</color>", target->Name);
             auto author = model->Autor.lock();
             const auto amount = Truncated(static_cast<float>(target->Attribute(A::Health)) *
                                           static_cast<float>(model->SecondValue) / 100.0f);
             if (auto* combat = Rules()) combat->SimpleHeal(author ? author : target, target, amount);
-            After(1.0f, [revived] {
+            After(1.0f, [revived, revival] {
                 if (auto unit = revived.lock()) unit->IsImmortal(false);
                 inHeal = false;
             });

@@ -60,8 +60,8 @@ protected:
             return run;
         }
         auto* knight = SignIn("Matrix");
-        auto* battles = Battles();
-        auto* units = App::Manager<Managers::Units>();
+        battles = Battles();
+        units = App::Manager<Managers::Units>();
         auto* effects = App::Manager<Managers::Effects>();
         auto* pve = App::Manager<Managers::PvE>();
         const auto* data = App::Definitions();
@@ -70,10 +70,13 @@ protected:
             return run;
         }
         auto battle = battles->CreateBattle(Config("3v3"));
+        // One member at a time: each joins once its answers are in.
         battles->AddBattleRoomMember(battle, std::make_shared<Member>(knight->character, knight->connection), 1, false);
-        for (std::size_t i = 0; i < 5; ++i)
-            battles->AddBattleRoomMember(battle, std::make_shared<Bot>(BotCharacter(i % 3)), i < 2 ? 1 : 2, false);
         Wait();
+        for (std::size_t i = 0; i < 5; ++i) {
+            battles->AddBattleRoomMember(battle, std::make_shared<Bot>(BotCharacter(i % 3)), i < 2 ? 1 : 2, false);
+            Wait();
+        }
         // The PvE room: the turret object and a level run fought in it.
         battle->InteractableObject = data->MapRoomObjects.Get(2);
         auto level = std::make_shared<Managers::PvE::MapLevelProgress>();
