@@ -1,7 +1,11 @@
 #include "effects/health_watchers.h"
 
 #include "battle/entities/unit.h"
+#include "battle/models/battle.h"
+#include "core/app.h"
+#include "core/managers_container.h"
 #include "effects/hysteresis_bonus.h"
+#include "pve/pve.h"
 #include "tests/support/ranged_effects.h"
 
 #include <gtest/gtest.h>
@@ -140,6 +144,32 @@ TEST_F(HealthWatchersTest, TheUnkillableBossIsKnockedOutUnderItsMinimumAndNeverD
     EXPECT_FALSE(boss->IsDead);
     Tick(11);
     EXPECT_TRUE(boss->Interrupted()) << "knocked out one second later";
+}
+
+// 1000 health, Value 2 and SecondValue 5 of health: down under 200, up
+// with 500 once any room of the run is completed, and only once.
+TEST_F(HealthWatchersTest, TheUnkillableBossRisesWhenARoomOfItsRunIsCompleted) {
+    if (!App::Manager<Managers::PvE>()) ManagersContainer::RegisterManager(std::make_unique<Managers::PvE>());
+    auto* pve = App::Manager<Managers::PvE>();
+    auto run = std::make_shared<Managers::PvE::MapLevelProgress>();
+    for (int i = 0; i < 2; ++i) run->rooms.push_back(std::make_shared<Managers::PvE::RoomProgress>());
+    run->CurrentRoom = run->rooms.front();
+    run->CurrentRoom->Battle = battle;
+    pve->levels.push_back(run);
+    auto boss = Fighter(2, 0, {{Code::Health, 1000}});
+    Apply("ItWillNotDieEffect", boss, boss, 2, 5, 6.0f, Code::Health, false, true);
+    Hit(boss, 850);
+    Tick(11);
+    ASSERT_TRUE(boss->Interrupted());
+    battle->Units.clear();  // a room trigger took it out while it was down
+    run->rooms.back()->OnComplete.Invoke();
+    Tick(3);
+    EXPECT_FALSE(boss->Interrupted());
+    EXPECT_FALSE(boss->IsImmortal());
+    EXPECT_EQ(1000 - Damage(boss), 500);
+    EXPECT_TRUE(battle->Contains(*boss)) << "back in its battle";
+    for (const auto& room : run->rooms) EXPECT_FALSE(room->OnComplete.HasSubscribers()) << "removed from every room";
+    std::erase(pve->levels, run);
 }
 
 TEST_F(HealthWatchersTest, TheHeartOfLightSwitchesAtHalfHealthInDoublePrecision) {
