@@ -982,4 +982,21 @@ TEST_F(ChestsTest, EveryOperationStoresAllOrNothing) {
     }
 }
 
+TEST_F(ChestsTest, RewardInfoAnswersTheSendersOwnItem) {
+    Select("Info", {{CommonSword, 1}});
+    GetRewardInfoCommand ask;
+    ask.itemID = IndexOf(CommonSword);
+    ask.Execute(connection);
+    auto answers = Events<GetRewardInfoEvent>();
+    ASSERT_EQ(answers.size(), 1u);
+    ASSERT_NE(answers[0]->item, nullptr);
+    EXPECT_EQ(answers[0]->item->Prototype, CommonSword);
+    Log::Capture log;
+    peer->events.clear();
+    ask.itemID = 999;
+    ask.Execute(connection);
+    EXPECT_TRUE(Events<GetRewardInfoEvent>().empty());
+    EXPECT_TRUE(log.ContainsPart("item is Null!!!"));
+}
+
 }  // namespace
