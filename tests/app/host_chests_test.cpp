@@ -15,9 +15,12 @@
 #include "core/entities/character.h"
 #include "core/messages/characters.h"
 #include "core/players.h"
+#include "core/purchase_verifier.h"
+#include "core/tools.h"
 #include "economy/battlepass.h"
 #include "economy/messages/battlepass.h"
 #include "economy/messages/chests.h"
+#include "economy/messages/gifts.h"
 #include "economy/messages/vip.h"
 #include "economy/statistics.h"
 #include "tests/support/client_shell.h"
@@ -294,6 +297,52 @@ TEST_F(HostChestsTest, FreeLotsVipProductsBossCardsAndTheBattlePass) {
     ASSERT_EQ(gui.ArenaWindow->battlepass->data.size(), 30u);
     EXPECT_TRUE(gui.ArenaWindow->battlepass->data[0].value);
     EXPECT_FALSE(gui.ArenaWindow->battlepass->data[1].value);
+}
+
+TEST_F(HostChestsTest, TheDailyGiftAndVipTimeForATestReceipt) {
+    auto olga = Prepare("Olga", {}, 0, 0);
+    ASSERT_NE(olga, nullptr);
+    auto& widget = *App::GUI()->CharacterWidget;
+    // Row 111 pays 500 gold whatever its Gold and Crystal say.
+    olga->Gift = 111;
+    olga->GiftTier = 5;
+    olga->NextGift = Tools::GetCurrentTimestamp() + 600;
+    Send(GetDailyGiftCommand());
+    Quiet(100);
+    EXPECT_EQ(lobby->Gold, 0) << "not yet due";
+    olga->NextGift = Tools::GetCurrentTimestamp() - 1;
+    Send(GetDailyGiftCommand());
+    ASSERT_TRUE(RunUntil([&] { return widget.dailyGiftTime != 0; }));
+    Quiet();
+    EXPECT_EQ(lobby->Gold, 500);
+    EXPECT_EQ(olga->GiftTier, 6);
+    EXPECT_NEAR(widget.dailyGiftTime, Tools::GetCurrentTimestamp() + 560, 2);
+    EXPECT_EQ(widget.dailyGift, olga->Gift);
+    auto row = Rows("SELECT gift, nextGift, gold FROM character_character WHERE id = ?", {std::int64_t{olga->ID}});
+    ASSERT_EQ(row.size(), 1u);
+    EXPECT_EQ(Db::ToText(*row[0].Find("nextGift")), std::to_string(widget.dailyGiftTime));
+    EXPECT_EQ(Db::ToText(*row[0].Find("gift")), std::to_string(widget.dailyGift));
+    EXPECT_EQ(Db::ToText(*row[0].Find("gold")), "500");
+
+    // VIP time: nothing without a receipt, 15 days for a test receipt, once.
+    BuyVipCommand vip;
+    vip.vip = 0;
+    Send(vip);
+    Quiet(60);
+    EXPECT_FALSE(shop.vipUpdated);
+    Purchases::SetVerifier(std::make_unique<TestPurchaseVerifier>());
+    vip.receipt = "test:vip0:host-nonce";
+    Send(vip);
+    ASSERT_TRUE(RunUntil([&] { return shop.vipUpdated; }));
+    EXPECT_NEAR(shop.vipTime, 1296000, 2);
+    const auto ends = Scalar("SELECT vipEnds FROM character_character WHERE id = ?", {std::int64_t{olga->ID}});
+    EXPECT_NEAR(ends, Tools::GetCurrentTimestamp() + 1296000, 2);
+    shop.vipUpdated = false;
+    Send(vip);
+    Quiet(60);
+    EXPECT_FALSE(shop.vipUpdated) << "a used receipt";
+    EXPECT_EQ(Scalar("SELECT vipEnds FROM character_character WHERE id = ?", {std::int64_t{olga->ID}}), ends);
+    Purchases::SetVerifier(nullptr);
 }
 
 }  // namespace
