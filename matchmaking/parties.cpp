@@ -1,5 +1,8 @@
 #include "matchmaking/parties.h"
 
+#include "core/app.h"
+#include "core/models/character.h"
+#include "core/players.h"
 #include "platform/random/random.h"
 
 namespace Managers {
@@ -11,6 +14,27 @@ std::string Parties::GetRandomString(int minCharAmount, int maxCharAmount) {
     for (int i = 0; i < length; ++i)
         text += glyphs[static_cast<std::size_t>(random.Range(0, static_cast<int>(glyphs.size())))];
     return text;
+}
+
+std::vector<std::shared_ptr<Models::PartyChar>> Parties::GetMyParty(int charID) {
+    auto member = std::make_shared<Models::PartyChar>();
+    member->charID = charID;
+    if (auto* players = App::Manager<Players>()) member->charo = players->GetCharacter(charID);
+    return {member};
+}
+
+std::string Parties::GetPartyIndex(int who) {
+    GetMyParty(who);
+    return std::to_string(who);
+}
+
+int Parties::GetPartyAverage(int charID) {
+    const auto party = GetMyParty(charID);
+    if (party.empty()) return 0;
+    long long sum = 0;
+    for (const auto& member : party)
+        if (member && member->charo) sum += member->charo->StrengthCoefficient;
+    return static_cast<int>(sum / static_cast<long long>(party.size()));
 }
 
 }  // namespace Managers

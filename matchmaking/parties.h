@@ -4,7 +4,20 @@
 
 #include "core/manager.h"
 
+#include <memory>
 #include <string>
+#include <vector>
+
+namespace Models {
+class Character;
+
+// One member of a party.
+class PartyChar {
+public:
+    int charID = 0;
+    std::shared_ptr<Character> charo;
+};
+}  // namespace Models
 
 namespace Managers {
 
@@ -22,6 +35,13 @@ public:
     // A length from minCharAmount up to but excluding maxCharAmount (exactly
     // minCharAmount when both are equal), each character drawn from glyphs.
     static std::string GetRandomString(int minCharAmount, int maxCharAmount);
+
+    // Until parties can be formed everyone is alone: a party of one keyed
+    // by the character's own ID.
+    std::vector<std::shared_ptr<Models::PartyChar>> GetMyParty(int charID);
+    std::string GetPartyIndex(int who);
+    // The integer average of the members' strength coefficients.
+    int GetPartyAverage(int charID);
 
     REFLECT(Parties, "Managers.Parties")
 };

@@ -7,12 +7,17 @@
 #include "platform/ui/controls.h"
 #include "platform/ui/widgets.h"
 
+#include <map>
+
 namespace Windows {
 
 // The waiting panel of the arena's mode buttons.
 class Enlarger {
 public:
     bool enlarge = false;
+    // Seconds the player has waited in the queue, as last told.
+    float timer = 0;
+    void SetTimer(float seconds) { timer = seconds; }
 };
 
 class ArenaWindowView : public WindowView {
@@ -51,6 +56,14 @@ public:
         if (View) View->enlarger.enlarge = false;
     }
     void NextRevansh() { ++revanshRequests; }
+
+    // The frame-clock time of the next round of a PvP kind (by its
+    // Managers::Battles::BattleType number); the mode buttons count down to it.
+    std::map<int, double> timeToBattle;
+    template <class Kind>
+    void SetTimeToBattle(Kind kind, double time) {
+        timeToBattle[static_cast<int>(kind)] = time;
+    }
 };
 
 }  // namespace Windows
