@@ -442,7 +442,7 @@ void Battles::ScaleGroup(BattleGroup& group) {
     for (const auto& member : group.Members) {
         if (!member || !member->Character) continue;
         auto& character = *member->Character;
-        auto model = character.model;
+        auto model = character.GetModel();
         const float own = model ? static_cast<float>(model->Power) : 0.0f;
         character.Scaling =
             character.StrengthCoefficient == 0 || own <= 0 ? 1.0f : (max + own) / (2.0f * own);
