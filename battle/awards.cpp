@@ -125,6 +125,15 @@ void Robbery(const Result& result, const Entites::Character& player, const Entit
 
 }  // namespace
 
+Battles::DuelView Battles::ViewOf(const Models::LobbyMatch& lobby, int characterId) {
+    DuelView view;
+    view.round = lobby.round;
+    view.reso = lobby.reso;
+    view.exists = true;
+    view.left = lobby.chars.empty() || !lobby.chars.front() || lobby.chars.front()->ID == characterId;
+    return view;
+}
+
 std::int32_t Battles::GetExp(std::int32_t round) {
     switch (round) {
         case 0: return 1;
@@ -185,7 +194,7 @@ Task Battles::OnTeamKillAwaiter(std::weak_ptr<Models::Battle> weak, std::uint8_t
     for (const auto& proxy : own) {
         DuelView view;
         if (auto lobby = lobbies ? lobbies->FindLobby(characterOf(proxy)) : nullptr) {
-            view = {lobby->round, lobby->reso, true};
+            view = ViewOf(*lobby, characterOf(proxy));
             duel = lobby;
         }
         views.push_back(view);
@@ -239,7 +248,7 @@ Task Battles::AwardPlayer(std::shared_ptr<Entites::Proxy> proxy, std::int32_t lo
     auto* lobbies = App::Manager<MatchLobby>();
     auto character = proxy && proxy->Account ? proxy->Account->CurrentCharacter() : nullptr;
     if (auto lobby = lobbies && character ? lobbies->FindLobby(character->ID) : nullptr)
-        view = {lobby->round, lobby->reso, true};
+        view = ViewOf(*lobby, character->ID);
     if (auto* self = App::Manager<Battles>()) self->Award(proxy, losingTeam, wasRevansh, view);
     co_return;
 }
@@ -339,11 +348,7 @@ void Battles::Award(const std::shared_ptr<Entites::Proxy>& proxy, std::int32_t l
 
     // Part 3: decided match and progression. A duel's game is counted as
     // the lobby counts it: 1 when the left participant won.
-    const bool isLeft = [&] {
-        auto lobby = lobbies ? lobbies->FindLobby(id) : nullptr;
-        return !lobby || lobby->chars.empty() || !lobby->chars.front() || lobby->chars.front()->ID == id;
-    }();
-    const bool leftWon = isLeft ? isWinner : !(isWinner && losingTeam != 0);
+    const bool leftWon = view.left ? isWinner : !(isWinner && losingTeam != 0);
     const bool decided =
         !view.exists || view.round == 2 ||
         (view.round == 1 && (view.reso + (leftWon ? 1 : 2) * GetExp(view.round)) % 11 == 0);

@@ -24,6 +24,9 @@ class Unit;
 namespace Definitions {
 class Battleconfig;
 }
+namespace Models {
+class LobbyMatch;
+}
 
 // One queued connection during battle assembly.
 struct PartyConn {
@@ -159,7 +162,9 @@ private:
     struct DuelView {
         std::int32_t round = 0, reso = 0;
         bool exists = false;
+        bool left = true;  // the character is the lobby's first
     };
+    static DuelView ViewOf(const Models::LobbyMatch& lobby, int characterId);
     void Award(const std::shared_ptr<Entites::Proxy>& proxy, std::int32_t losingTeam, bool wasRevansh,
                const DuelView& view);
     // Battles whose outcome is fixed: their later team kills start nothing.
