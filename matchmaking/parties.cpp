@@ -19,7 +19,6 @@ std::string Parties::GetRandomString(int minCharAmount, int maxCharAmount) {
 std::vector<std::shared_ptr<Models::PartyChar>> Parties::GetMyParty(int charID) {
     auto member = std::make_shared<Models::PartyChar>();
     member->charID = charID;
-    if (auto* players = App::Manager<Players>()) member->charo = players->GetCharacter(charID);
     return {member};
 }
 
@@ -31,9 +30,13 @@ std::string Parties::GetPartyIndex(int who) {
 int Parties::GetPartyAverage(int charID) {
     const auto party = GetMyParty(charID);
     if (party.empty()) return 0;
+    auto* players = App::Manager<Players>();
     long long sum = 0;
-    for (const auto& member : party)
-        if (member && member->charo) sum += member->charo->StrengthCoefficient;
+    for (const auto& member : party) {
+        if (!member) continue;
+        if (!member->charo && players) member->charo = players->GetCharacter(member->charID);
+        if (member->charo) sum += member->charo->StrengthCoefficient;
+    }
     return static_cast<int>(sum / static_cast<long long>(party.size()));
 }
 

@@ -15,7 +15,7 @@ class Character;
 class PartyChar {
 public:
     int charID = 0;
-    std::shared_ptr<Character> charo;
+    std::shared_ptr<Character> charo;  // read when first needed
 };
 }  // namespace Models
 

@@ -148,12 +148,12 @@ TEST_F(MatchmakerTest, TwoBossRoundsDueInOneFrameStartInListOrder) {
     Log::Capture log;
     mm->Tick();
     Wait();
+    // Assembly names the boss level as each round reaches it.
     std::vector<std::string> started;
     for (const auto& line : log.Lines())
-        if (line.find("Boss run of level") != std::string::npos) started.push_back(line.substr(0, 21));
-    ASSERT_EQ(started.size(), 2u);
-    EXPECT_EQ(started[0], "Boss run of level 45 ");
-    EXPECT_EQ(started[1], "Boss run of level 46 ");
+        if (line.rfind("STARTBATTLEDEBUG: ", 0) == 0 && line.find("members 6") != std::string::npos)
+            started.push_back(line.substr(line.rfind(' ') + 1));
+    EXPECT_EQ(started, (std::vector<std::string>{"45", "46"}));
     EXPECT_EQ(log.Count("BOSS IS STARTED --- matched"), 2);
     EXPECT_TRUE(mm->startBossesQueue[45].empty());
     EXPECT_GT(mm->startBossesTimes[1], Now());
