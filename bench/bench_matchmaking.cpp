@@ -113,6 +113,7 @@ void BM_MatchmakerTick(benchmark::State& state) {
 }
 BENCHMARK(BM_MatchmakerTick)->Unit(benchmark::kMillisecond);
 
+
 }  // namespace
 
 BENCHMARK_MAIN();
