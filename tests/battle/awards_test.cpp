@@ -45,7 +45,7 @@ protected:
     void End() {
         Step(11);
         Wait();
-        Deliver();
+        Settle();
     }
     int Stat(const Player* p, const char* key) {
         return App::Manager<Managers::Statistics>()->GetStatitic(p->account->ID, p->character->ID, key);
@@ -57,7 +57,18 @@ protected:
     void Award(const Player* p, int losing) {
         AppController::Run(battles->AwardPlayer(battles->ProxyOf(p->connection), losing, false));
         Wait();
-        Deliver();
+        Settle();
+    }
+    // Frames until no player hears anything more: a busy machine hands a
+    // frame's messages over in more than one frame.
+    void Settle() {
+        for (int quiet = 0, i = 0; quiet < 3 && i < 200; ++i) {
+            std::size_t before = 0, after = 0;
+            for (auto& q : players) before += q->recorder->frames.size();
+            Deliver();
+            for (auto& q : players) after += q->recorder->frames.size();
+            quiet = after == before ? quiet + 1 : 0;
+        }
     }
 };
 
