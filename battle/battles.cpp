@@ -348,24 +348,4 @@ void Battles::FinishBattle(const BattlePtr& battle) {
     battle->Finish();
 }
 
-void Battles::OnTeamKill(Models::Battle& battle, std::uint8_t team) {
-    auto found = battlesLooserTeams.find(battle.ID);
-    if (found != battlesLooserTeams.end()) {
-        found->second.push_back(team);
-        return;
-    }
-    battlesLooserTeams[battle.ID] = {team};
-    AppController::Run(TeamKillAwaiter(battle.weak_from_this()));
-}
-
-Task Battles::TeamKillAwaiter(std::weak_ptr<Models::Battle> weak) {
-    co_await Seconds(1);
-    auto battle = weak.lock();
-    auto* self = App::Manager<Battles>();
-    if (!battle || !self) co_return;
-    // Pending the awards: only the deadline moves.
-    battle->BattleDeadtime = Now() + 1;
-    self->battlesLooserTeams.erase(battle->ID);
-}
-
 }  // namespace Managers

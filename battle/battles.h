@@ -24,6 +24,22 @@ class Unit;
 namespace Definitions {
 class Battleconfig;
 }
+namespace Models {
+class LobbyMatch;
+}
+
+// One queued connection during battle assembly.
+struct PartyConn {
+    Net::ConnectionPtr con;
+    std::string party;     // the character's party key
+    std::int32_t strengh = 0;
+    std::int32_t mark = 0;  // 1 once used, or when its player is in a battle
+    std::int32_t cnt = 1;   // members of the party
+    std::string nm;
+    // What the entry was read from.
+    std::shared_ptr<Entites::Account> account;
+    std::shared_ptr<Entites::Character> character;
+};
 
 namespace Managers {
 
@@ -32,7 +48,8 @@ public:
     using BattlePtr = std::shared_ptr<Models::Battle>;
     using UnitPtr = std::shared_ptr<Entites::Unit>;
 
-    enum class BattleType : std::uint8_t { Battle1x1 = 0, Battle2x2 = 1, Battle3x3 = 2, Boss = 3, Tournament = 4 };
+    REFLECT_NESTED_ENUM(BattleType, std::int32_t, "Managers.Battles+BattleType", Battle1x1, Battle2x2, Battle3x3, Boss,
+                        Tournament)
 
     // A member of a team being assembled; a plain one is always a bot.
     class BattleCharacter {
@@ -106,10 +123,30 @@ public:
     void FinishBattle(const BattlePtr& battle);
     void BattleLogsHandler(const std::string&) {}
 
-    // Pending the awards: one second after a battle's first team kill its
-    // deadline moves one second ahead.
+    // Assembly of a round: teams of similar strength completed with bots,
+    // handed to the duel lobby, the tournament, the boss runs or new battles.
+    void StartBattle(const std::vector<Net::ConnectionPtr>& connections,
+                     const ::Definitions::Battleconfig* definition, int members, int boss);
+    void StartBattlePVE(const std::vector<Net::ConnectionPtr>& connections, int boss);
+    // |str1 - str2| / max(str1, str2) < perc / 100; two strengths of 0 are
+    // never close.
+    static bool CheckStrength(float str1, float str2, float perc);
+    // The weaker members are raised halfway toward the strongest one.
+    static void ScaleGroup(BattleGroup& group);
+    // A new PvP battle of the two teams, started.
+    void StartPair(BattleGroupsPair& pair, const ::Definitions::Battleconfig* definition);
+    // Scales both teams and adds team 1, then team 2.
+    void JoinPair(const BattlePtr& battle, BattleGroupsPair& pair);
+
+    // The end of a battle: one second after its first team kill the outcome
+    // is fixed and every present player is awarded, once.
     void OnTeamKill(Models::Battle& battle, std::uint8_t team);
-    void SaveUnitResults(const std::shared_ptr<Entites::Proxy>&) {}
+    Task OnTeamKillAwaiter(std::weak_ptr<Models::Battle> battle, std::uint8_t team);
+    void SaveUnitResults(const std::shared_ptr<Entites::Proxy>& proxy);
+    Task AwardPlayer(std::shared_ptr<Entites::Proxy> proxy, std::int32_t losingTeam, bool wasRevansh);
+    static std::int32_t GetExp(std::int32_t round);
+    static std::string Unify(const std::string& text);
+    void RatingUpdateHandler(const std::string&) {}
 
     // The seed every battle's source of chance is drawn from, with its ID.
     std::uint64_t Seed() const { return seed; }
@@ -121,7 +158,17 @@ public:
     std::map<std::int32_t, std::vector<std::uint8_t>> battlesLooserTeams;
 
 private:
-    Task TeamKillAwaiter(std::weak_ptr<Models::Battle> battle);
+    // The lobby of a duel as it stood when its battle's end was fixed.
+    struct DuelView {
+        std::int32_t round = 0, reso = 0;
+        bool exists = false;
+        bool left = true;  // the character is the lobby's first
+    };
+    static DuelView ViewOf(const Models::LobbyMatch& lobby, int characterId);
+    void Award(const std::shared_ptr<Entites::Proxy>& proxy, std::int32_t losingTeam, bool wasRevansh,
+               const DuelView& view);
+    // Battles whose outcome is fixed: their later team kills start nothing.
+    std::vector<std::weak_ptr<Models::Battle>> ended;
 
     std::uint64_t seed = 0;
     // The battles not yet finished, in creation order: a frame visits only

@@ -5,3 +5,7 @@
 
 // diagnostics/messages/global_message.h
 REFLECT_DEFINE(GlobalMessage)
+
+// diagnostics/messages/post_match.h
+#include "diagnostics/messages/post_match.h"
+REFLECT_DEFINE(PostMatchEvent)

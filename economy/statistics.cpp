@@ -67,6 +67,21 @@ void Statistics::CreateStatistic(int accountId, int characterId, const std::stri
 
 Statistics::List Statistics::GetAllStatistics(int accountId, int characterId) { return holders[{accountId, characterId}]; }
 
+void Statistics::BestStatictic(int accountId, int characterId, const std::string& key, int value) {
+    auto it = holders.find({accountId, characterId});
+    if (it == holders.end()) return;
+    auto s = Find(it->second, key);
+    if (!s || s->Value >= value) return;
+    s->Value = value;
+    if (auto* db = Db()) db->SetCharacterStatictic(s, characterId);
+}
+
+void Statistics::SaveToDB(int accountId, int characterId) {
+    auto it = holders.find({accountId, characterId});
+    if (it == holders.end()) return;
+    if (auto* db = Db()) db->SetCharacterStatictics(it->second, characterId);
+}
+
 namespace {
 
 void MoveHolder(std::map<std::pair<int, int>, Statistics::List>& from,

@@ -32,6 +32,10 @@ public:
     bool IncrementStatistic(int accountId, int characterId, const std::string& key, int amount);
     void CreateStatistic(int accountId, int characterId, const std::string& key, int value);
     List GetAllStatistics(int accountId, int characterId);
+    // Keeps the larger of the stored value and this one.
+    void BestStatictic(int accountId, int characterId, const std::string& key, int value);
+    // Writes every counter of the holder.
+    void SaveToDB(int accountId, int characterId);
     // A disconnected character's statistics wait aside until it comes back
     // or its wait ends. Pending: the restore relinks the holder to the
     // inventory and achievements once those notify statistics.

@@ -1,6 +1,7 @@
 #include "matchmaking/parties.h"
 
 #include "core/app.h"
+#include "core/models/character.h"
 #include "core/players.h"
 #include "platform/random/random.h"
 
@@ -21,6 +22,30 @@ std::vector<Net::ConnectionPtr> Parties::GetPartyConnections(int characterId) co
     if (!players) return connections;
     if (auto connection = players->GetConnectionByCharID(characterId)) connections.push_back(std::move(connection));
     return connections;
+}
+
+std::vector<std::shared_ptr<Models::PartyChar>> Parties::GetMyParty(int charID) {
+    auto member = std::make_shared<Models::PartyChar>();
+    member->charID = charID;
+    return {member};
+}
+
+std::string Parties::GetPartyIndex(int who) {
+    GetMyParty(who);
+    return std::to_string(who);
+}
+
+int Parties::GetPartyAverage(int charID) {
+    const auto party = GetMyParty(charID);
+    if (party.empty()) return 0;
+    auto* players = App::Manager<Players>();
+    long long sum = 0;
+    for (const auto& member : party) {
+        if (!member) continue;
+        if (!member->charo && players) member->charo = players->GetCharacter(member->charID);
+        if (member->charo) sum += member->charo->StrengthCoefficient;
+    }
+    return static_cast<int>(sum / static_cast<long long>(party.size()));
 }
 
 }  // namespace Managers

@@ -6,8 +6,20 @@
 
 #include "platform/net/connection_fwd.h"
 
+#include <memory>
 #include <string>
 #include <vector>
+
+namespace Models {
+class Character;
+
+// One member of a party.
+class PartyChar {
+public:
+    int charID = 0;
+    std::shared_ptr<Character> charo;  // read when first needed
+};
+}  // namespace Models
 
 namespace Managers {
 
@@ -30,6 +42,13 @@ public:
     // character included. Pending the parties: the character's own
     // connection alone, when its player is signed in.
     std::vector<Net::ConnectionPtr> GetPartyConnections(int characterId) const;
+
+    // Until parties can be formed everyone is alone: a party of one keyed
+    // by the character's own ID.
+    std::vector<std::shared_ptr<Models::PartyChar>> GetMyParty(int charID);
+    std::string GetPartyIndex(int who);
+    // The integer average of the members' strength coefficients.
+    int GetPartyAverage(int charID);
 
     REFLECT(Parties, "Managers.Parties")
 };

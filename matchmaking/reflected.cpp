@@ -49,3 +49,19 @@ REFLECT_DEFINE(Models::UnoResult)
 
 // matchmaking/parties.h
 REFLECT_DEFINE(Managers::Parties)
+
+// matchmaking/matchmaker.h
+#include "matchmaking/matchmaker.h"
+REFLECT_DEFINE(Managers::Matchmaker)
+REFLECT_DEFINE(Server::MatchmakerTick)
+
+// matchmaking/messages/matchmaker.h
+REFLECT_DEFINE(ToBattleCommand)
+REFLECT_DEFINE(MatchmakerTimerEvent)
+REFLECT_DEFINE(MatchmakerEasyTimerEvent)
+REFLECT_DEFINE(JoinToQueueEvent)
+
+// matchmaking/messages/results.h
+#include "matchmaking/messages/results.h"
+REFLECT_DEFINE(RoundWonEvent)
+REFLECT_DEFINE(AddLastEnemyEvent)

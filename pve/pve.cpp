@@ -48,6 +48,10 @@ bool PvE::HasActiveTrigger(int ownerCharacterId, ::BattleTriggerType type) const
     return false;
 }
 
+void PvE::StartBossPvP(const Managers::Battles::BattleGroup& bg, int lvl) {
+    Log::Info("Boss run of level {} for {} members: boss runs are not built yet", lvl, bg.Members.size());
+}
+
 void PvE::Uninit() {
     holders.clear();
     levels.clear();

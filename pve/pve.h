@@ -4,6 +4,7 @@
 // map, quests, town assaults and the level runs beyond their members are
 // not built yet.
 
+#include "battle/battles.h"
 #include "core/manager.h"
 #include "persistence/definitions/world.h"
 #include "persistence/models/pve_progress.h"
@@ -86,6 +87,10 @@ public:
     void RemoveHolder(int acc, int chr);
     // Online and parked holders alike.
     void RemoveAccountHolders(int acc);
+    // A world-boss run of a matched group. Pending: boss runs come with the
+    // level runs; it starts nothing yet.
+    void StartBossPvP(const Managers::Battles::BattleGroup& bg, int lvl);
+
     // Ends whatever run the account was still in (owner or ally).
     void HandleClearLevel(const Net::ConnectionPtr& sender, const std::shared_ptr<Entites::Account>& acc);
 

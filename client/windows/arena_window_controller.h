@@ -9,6 +9,7 @@
 #include "platform/ui/controls.h"
 #include "platform/ui/widgets.h"
 
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -18,6 +19,9 @@ namespace Windows {
 class Enlarger {
 public:
     bool enlarge = false;
+    // Seconds the player has waited in the queue, as last told.
+    float timer = 0;
+    void SetTimer(float seconds) { timer = seconds; }
 };
 
 class ArenaWindowView : public WindowView {
@@ -64,6 +68,13 @@ public:
     std::vector<int> bossCards;
     // The view that sells boss cards for crystals.
     bool refuelShown = false;
+    // The frame-clock time of the next round of a PvP kind (by its
+    // Managers::Battles::BattleType number); the mode buttons count down to it.
+    std::map<int, double> timeToBattle;
+    template <class Kind>
+    void SetTimeToBattle(Kind kind, double time) {
+        timeToBattle[static_cast<int>(kind)] = time;
+    }
 };
 
 }  // namespace Windows

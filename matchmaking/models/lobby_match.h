@@ -22,6 +22,9 @@ public:
     std::int32_t reso = 0;
     std::int32_t round = 0;  // games played
     float timeLeft = 100;    // seconds left in the running choice phase
+    bool vizov = false;      // a challenge
+    // Server only: the frame-clock time of the last recorded round.
+    double lasUpdate = -1e9;
 
     REFLECT(LobbyMatch, "Models.LobbyMatch", FIELD(chars), FIELD(bots), FIELD(reso), FIELD(round), FIELD(timeLeft))
 };

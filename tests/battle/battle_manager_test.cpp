@@ -138,9 +138,9 @@ TEST_F(BattleManagerTest, ATownsSideEffectFollowsTheHoursSinceItsConquest) {
         Wait();
         Quiet(*battle);
         battle->Start();
-        // Just past the three seconds before the start, before the effect's
-        // first burn can end the fight.
-        Step(31);
+        // A room without PvP starts at once; its first burn may end the
+        // fight, and the end cancels the effect a second later.
+        Step(5);
         ASSERT_EQ(battle->State(), State::Active);
         auto defender = BotOf(*battle, 2);
         ASSERT_NE(defender, nullptr);

@@ -2,6 +2,7 @@
 // every connection the same stream, and another seed another one.
 
 #include "battle/messages/battle_commands.h"
+#include "battle/messages/result_events.h"
 #include "battle/models/battle.h"
 #include "core/entities/character.h"
 #include "core/models/character.h"
@@ -16,8 +17,8 @@
 namespace {
 
 // Renewed only by a change that says it alters battles.
-constexpr std::uint64_t GoldenFirst = 0x9c6bcdd205c4e747;
-constexpr std::uint64_t GoldenSecond = 0x485e058e958e484d;
+constexpr std::uint64_t GoldenFirst = 0x8aecc4de6bcc031d;
+constexpr std::uint64_t GoldenSecond = 0x58d47921a3bb0bf6;
 
 class BattleReplayTest : public BattleFixture {
 protected:
@@ -25,6 +26,8 @@ protected:
         std::vector<std::uint64_t> hashes;
         std::size_t frames = 0;
         bool finished = false;
+        // Every connection heard the results.
+        bool results = true;
     };
 
     // A 2v2 on "2v2": one player and one bot a side, each player sending a
@@ -81,6 +84,8 @@ protected:
         }
         Step(5);
         for (auto* p : {first, second}) {
+            run.results = run.results && !p->recorder->Events<EndBattleEvent>().empty() &&
+                          !p->recorder->Events<SetBattleStatisticsEvent>().empty();
             run.hashes.push_back(p->recorder->Hash());
             run.frames += p->recorder->frames.size();
         }
@@ -93,6 +98,7 @@ TEST_F(BattleReplayTest, ASeededBattleGivesEveryConnectionTheSameStreamAgain) {
     const Run a = Play(20261228);
     ASSERT_TRUE(a.finished);
     ASSERT_GT(a.frames, 50u);
+    EXPECT_TRUE(a.results);
     DatabaseFixture::TearDown();
     DatabaseFixture::SetUp();
     const Run b = Play(20261228);

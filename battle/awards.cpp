@@ -1,0 +1,508 @@
+// The end of a battle: the outcome one second after the first team kill,
+// and each present player's awards, each granted once and stored.
+
+#include "battle/battles.h"
+
+#include "battle/effects.h"
+#include "battle/entities/unit.h"
+#include "core/app.h"
+#include "core/app_controller.h"
+#include "core/entities/account.h"
+#include "core/entities/character.h"
+#include "core/messages/progression.h"
+#include "core/models/character.h"
+#include "core/players.h"
+#include "core/server.h"
+#include "diagnostics/messages/post_match.h"
+#include "economy/models/properties_holder.h"
+#include "economy/properties.h"
+#include "economy/ratings.h"
+#include "economy/statistics.h"
+#include "matchmaking/match_lobby.h"
+#include "matchmaking/messages/results.h"
+#include "matchmaking/models/tournament_match.h"
+#include "matchmaking/parties.h"
+#include "persistence/database.h"
+#include "persistence/definitions/definitions_holder.h"
+#include "persistence/models/economy_requests.h"
+#include "persistence/models/responce.h"
+#include "persistence/requests.h"
+#include "platform/log/log.h"
+#include "platform/loop/engine.h"
+#include "platform/loop/wall_clock.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace Managers {
+
+namespace {
+
+using Code = ::Definitions::AttributeCode;
+constexpr int BloodCrystal = 38;
+
+double Now() { return Engine::Instance().Time(); }
+
+bool Placed(int place) { return place >= 1 && place <= 4; }
+
+std::int16_t Low16(std::int64_t value) { return static_cast<std::int16_t>(static_cast<std::uint16_t>(value & 0xFFFF)); }
+
+int Stat(Statistics* statistics, int account, int character, const char* key) {
+    return statistics ? statistics->GetStatitic(account, character, key) : 0;
+}
+
+// The result message of a duel, sent once the robbery step knows enough.
+struct Result {
+    std::shared_ptr<Entites::Proxy> proxy;
+    std::int32_t gold = 0, crystal = 0;
+    std::vector<std::pair<std::int16_t, std::int16_t>> items;
+    bool isWinner = false;
+    std::int32_t g3 = 0;
+    bool isAllWinners = false;
+    std::int32_t addGlory = 0, addExp = 0;
+    bool levelUp = false, bestDamage = false, bestProtection = false, bestHeal = false;
+    std::weak_ptr<Entites::Unit> last, last2;
+    std::int32_t gold1 = 0, gold2 = 0, place = 0;
+    std::shared_ptr<::TBattle> dops;
+
+    void Send(bool save) const {
+        if (!proxy) return;
+        proxy->OnEndBattle(gold, crystal, items, isWinner, g3, isAllWinners, addGlory, addExp, levelUp, bestDamage,
+                           bestProtection, bestHeal, last.lock(), last2.lock(), save, gold1, gold2, place, dops);
+    }
+};
+
+bool Protected(const MatchLobby& lobby, const std::string& name) {
+    auto found = lobby.robDenyTimes.find(name);
+    return found != lobby.robDenyTimes.end() && found->second > 0;
+}
+
+void Protect(MatchLobby& lobby, const std::string& name) { lobby.robDenyTimes[Battles::Unify(name)] = MatchLobby::ROB_DENY; }
+
+void PostRob(int whom) {
+    RobRequest rob;
+    rob.Whom = whom;
+    rob.Currency = "gold";
+    rob.Amount = 0;
+    App::Request<std::string>("character/rob/", &rob, std::function<void(std::string)>([](std::string) {}));
+}
+
+// Robbery protection and requests of a duel's end; every branch ends with
+// the result message. The amounts stay 0.
+void Robbery(const Result& result, const Entites::Character& player, const Entites::Unit* enemy,
+             bool enemySignedIn) {
+    auto* lobbies = App::Manager<MatchLobby>();
+    if (!enemy || !enemy->CharacterPrototype || !lobbies) {
+        result.Send(false);
+        return;
+    }
+    const auto& foe = *enemy->CharacterPrototype;
+    if (enemySignedIn) {
+        Protect(*lobbies, result.isWinner ? foe.Name : player.Name);
+        result.Send(false);
+        return;
+    }
+    const bool winner = result.isWinner;
+    const bool wasProtected = Protected(*lobbies, foe.Name);
+    const int foeId = foe.ID;
+    const std::string protectedName = winner ? foe.Name : player.Name;
+    MoneyRequest ask;
+    ask.id = winner ? foeId : player.ID;
+    ask.currency = "gold";
+    App::Request<MoneyResponse>(
+        "character/getcurrency/", &ask,
+        std::function<void(MoneyResponse)>([result, winner, wasProtected, foeId, protectedName](MoneyResponse answer) {
+            if (auto* lobby = App::Manager<MatchLobby>()) Protect(*lobby, protectedName);
+            result.Send(false);
+            if (!winner || (answer.data >= 50 && !wasProtected)) PostRob(foeId);
+        }),
+        std::function<void(const std::string&)>([result](const std::string& why) {
+            Log::Warning("No gold answer for a duel's end ({}): the result goes without robbery", why);
+            result.Send(false);
+        }));
+}
+
+}  // namespace
+
+Battles::DuelView Battles::ViewOf(const Models::LobbyMatch& lobby, int characterId) {
+    DuelView view;
+    view.round = lobby.round;
+    view.reso = lobby.reso;
+    view.exists = true;
+    view.left = lobby.chars.empty() || !lobby.chars.front() || lobby.chars.front()->ID == characterId;
+    return view;
+}
+
+std::int32_t Battles::GetExp(std::int32_t round) {
+    switch (round) {
+        case 0: return 1;
+        case 1: return 10;
+        case 2: return 100;
+        default: return 1000;
+    }
+}
+
+std::string Battles::Unify(const std::string& text) {
+    return !text.empty() && text.front() == '#' ? text.substr(1) : text;
+}
+
+void Battles::OnTeamKill(Models::Battle& battle, std::uint8_t team) {
+    auto self = battle.weak_from_this();
+    if (std::any_of(ended.begin(), ended.end(), [&](const auto& h) { return !h.expired() && h.lock() == self.lock(); })) {
+        Log::Info("Battle {}: team {} out after its end was fixed; nothing more happens", battle.ID, team);
+        return;
+    }
+    auto found = battlesLooserTeams.find(battle.ID);
+    if (found != battlesLooserTeams.end()) {
+        if (std::find(found->second.begin(), found->second.end(), team) == found->second.end())
+            found->second.push_back(team);
+        return;
+    }
+    battlesLooserTeams[battle.ID] = {team};
+    AppController::Run(OnTeamKillAwaiter(self, team));
+}
+
+Task Battles::OnTeamKillAwaiter(std::weak_ptr<Models::Battle> weak, std::uint8_t team) {
+    co_await Seconds(1);
+    auto battle = weak.lock();
+    auto* self = App::Manager<Battles>();
+    if (!battle || !self) co_return;
+    std::int32_t losing = team;
+    if (auto found = self->battlesLooserTeams.find(battle->ID);
+        found != self->battlesLooserTeams.end() && found->second.size() > 1)
+        losing = 0;
+    if (auto* effects = App::Manager<Effects>())
+        for (const auto& handle : std::vector<Models::Battle::UnitHandle>(battle->Units))
+            if (auto unit = handle.lock()) effects->CancelEffects(unit);
+    self->battlesLooserTeams.erase(battle->ID);
+    std::erase_if(self->ended, [](const auto& h) { return h.expired(); });
+    self->ended.push_back(battle);
+
+    std::vector<std::shared_ptr<Entites::Proxy>> own;
+    for (const auto& proxy : self->Proxies)
+        if (proxy && proxy->Battle.lock() == battle) own.push_back(proxy);
+    // A duel's left participant reports first, and both read the lobby as
+    // it stands now.
+    auto* lobbies = App::Manager<MatchLobby>();
+    auto characterOf = [](const std::shared_ptr<Entites::Proxy>& p) {
+        auto c = p->Account ? p->Account->CurrentCharacter() : nullptr;
+        return c ? c->ID : -1;
+    };
+    std::vector<DuelView> views;
+    std::shared_ptr<Models::LobbyMatch> duel;
+    for (const auto& proxy : own) {
+        DuelView view;
+        if (auto lobby = lobbies ? lobbies->FindLobby(characterOf(proxy)) : nullptr) {
+            view = ViewOf(*lobby, characterOf(proxy));
+            duel = lobby;
+        }
+        views.push_back(view);
+    }
+    if (duel && !duel->chars.empty() && duel->chars.front()) {
+        const int left = duel->chars.front()->ID;
+        for (std::size_t i = 1; i < own.size(); ++i)
+            if (characterOf(own[i]) == left) {
+                std::rotate(own.begin(), own.begin() + static_cast<std::ptrdiff_t>(i),
+                            own.begin() + static_cast<std::ptrdiff_t>(i) + 1);
+                std::rotate(views.begin(), views.begin() + static_cast<std::ptrdiff_t>(i),
+                            views.begin() + static_cast<std::ptrdiff_t>(i) + 1);
+                break;
+            }
+    }
+    auto* players = App::Manager<Players>();
+    for (std::size_t i = 0; i < own.size(); ++i) {
+        const auto& proxy = own[i];
+        self->Award(proxy, losing, false, views[i]);
+        proxy->SendBattleStatistics(true);
+        self->SaveUnitResults(proxy);
+        if (players) players->SaveAccount(proxy->Account, false);
+    }
+    // Also without a player left, so the tick finishes the battle.
+    battle->BattleDeadtime = Now() + 1;
+}
+
+void Battles::SaveUnitResults(const std::shared_ptr<Entites::Proxy>& proxy) {
+    if (!proxy || !proxy->Account) return;
+    auto character = proxy->Account->CurrentCharacter();
+    auto unit = proxy->Avatar.lock();
+    if (!character || !unit) return;
+    const int account = proxy->Account->ID, id = character->ID;
+    if (auto* properties = App::Manager<Properties>())
+        if (auto holder = properties->GetHolder(account, id)) holder->CheckBattleConsumables();
+    auto* statistics = App::Manager<Statistics>();
+    if (!statistics) return;
+    statistics->BestStatictic(account, id, "bestDamageSpent", unit->TotalDamage);
+    statistics->BestStatictic(account, id, "bestHealSpent", unit->TotalHeal);
+    statistics->BestStatictic(account, id, "bestDamageTaken", unit->TotalProtection);
+    statistics->IncrementStatistic(account, id, "totalDamageSpent", unit->TotalDamage);
+    statistics->IncrementStatistic(account, id, "totalHealSpent", unit->TotalHeal);
+    statistics->IncrementStatistic(account, id, "totalDamageTaken", unit->TotalProtection);
+    statistics->IncrementStatistic(account, id, "totalConsumablesUsed", unit->ConsumablesUsed);
+    statistics->IncrementStatistic(account, id, "totalDebuffsAppliedPVP", unit->DebuffsApplied);
+    statistics->SaveToDB(account, id);
+}
+
+Task Battles::AwardPlayer(std::shared_ptr<Entites::Proxy> proxy, std::int32_t losingTeam, bool wasRevansh) {
+    DuelView view;
+    auto* lobbies = App::Manager<MatchLobby>();
+    auto character = proxy && proxy->Account ? proxy->Account->CurrentCharacter() : nullptr;
+    if (auto lobby = lobbies && character ? lobbies->FindLobby(character->ID) : nullptr)
+        view = ViewOf(*lobby, character->ID);
+    if (auto* self = App::Manager<Battles>()) self->Award(proxy, losingTeam, wasRevansh, view);
+    co_return;
+}
+
+void Battles::Award(const std::shared_ptr<Entites::Proxy>& proxy, std::int32_t losingTeam, bool wasRevansh,
+                    const DuelView& view) {
+    if (!proxy || !proxy->Account) return;
+    auto account = proxy->Account;
+    auto character = account->CurrentCharacter();
+    auto avatar = proxy->Avatar.lock();
+    auto battle = proxy->Battle.lock();
+    if (!character || !avatar || !battle) return;
+    auto* statistics = App::Manager<Statistics>();
+    auto* players = App::Manager<Players>();
+    auto* server = App::Server();
+    auto* lobbies = App::Manager<MatchLobby>();
+    const auto* document = App::Definitions();
+    const int accountId = account->ID, id = character->ID;
+
+    // Part 1: outcome and tournament placing.
+    const bool isWinner = losingTeam != avatar->Team || losingTeam == 0;
+    std::int32_t place = 0, over = 0;
+    const std::int32_t addExp = 0;
+    if (battle->match) {
+        auto& match = *battle->match;
+        int seat = -1;
+        for (std::size_t i = 0; i < match.chars.size(); ++i)
+            if (match.chars[i] && match.chars[i]->ID == id) seat = static_cast<int>(i);
+        const auto at = static_cast<std::size_t>(seat);
+        if (seat >= 0 && at < match.conns.size() && match.conns[at]) {
+            const int mark = at < match.bmMark.size() ? match.bmMark[at] : 0;
+            if (!isWinner) {
+                if (match.round == 0) place = mark == 3 ? 8 : mark == 2 ? 7 : mark == 1 ? 6 : 5;
+                else if (match.round == 1) place = mark >= 2 ? 4 : 3;
+                else place = 2;
+            } else if (match.round >= 2) {
+                place = 1;
+            }
+            if (place != 0) {
+                static constexpr int glory[] = {0, 20, 15, 10, 5, -5, -10, -15, -20};
+                over = glory[place];
+                proxy->saved.place = place;
+                match.conns[at] = nullptr;
+                if (at < match.bots.size()) match.bots[at] = true;
+            } else if (server) {
+                server->Send(proxy->Connection, RoundWonEvent(match.round + 1, isWinner, true, battle->match));
+            }
+        }
+        if (place == 0) return;
+    }
+    const bool isAllWinners = losingTeam == 0;
+    {
+        Models::BaseRequest end(1);
+        App::Request<std::string>("info/battleend/", &end, std::function<void(std::string)>([](std::string answer) {
+                                      Log::Info("info/battleend/: {}", answer);
+                                  }));
+    }
+
+    // Part 2: glory, level and best flags.
+    const int glory0 = battle->Units.size() < 3 ? 20 : 15;
+    std::int32_t addGlory = isWinner ? 10 : -10;
+    if (over != 0) addGlory = over;
+    const bool vip = character->IsVip();
+    if (isWinner && vip) addGlory = static_cast<std::int32_t>(std::trunc(addGlory * 1.5));
+    const int level = character->Attribute(Code::Level);
+    const ::Definitions::Level* next = document ? document->Levels.Get(level + 1) : nullptr;
+    const bool levelUp = next && character->Attribute(Code::Experience) >= next->Experience;
+    character->LastLevelUp = Sys::DateTime::FromUnixSeconds(WallClock::LocalNow(), Sys::DateTimeKind::Local);
+    bool bestDamage = false, bestProtection = false, bestHeal = false;
+    if (!(battle->Definition && battle->Definition->ID == 1)) {
+        bestDamage = bestProtection = bestHeal = true;
+        for (const auto& handle : battle->Units) {
+            auto unit = handle.lock();
+            if (!unit || unit->Team != avatar->Team) continue;
+            if (unit->TotalDamage > avatar->TotalDamage) bestDamage = false;
+            if (unit->TotalProtection > avatar->TotalProtection) bestProtection = false;
+            if (unit->TotalHeal > avatar->TotalHeal) bestHeal = false;
+        }
+    }
+    const int characterGlory = character->Attribute(Code::Glory);
+    const int characterExp = character->Attribute(Code::Experience);
+    const ::Definitions::League* nextLeague = nullptr;
+    const ::Definitions::Level* levelReached = nullptr;
+    if (document) {
+        for (const auto& league : document->Leagues)
+            if (static_cast<long long>(league.Glory) <= static_cast<long long>(characterGlory) + addGlory)
+                nextLeague = &league;
+        if (const auto* current = document->Levels.Get(level);
+            current && static_cast<long long>(characterExp) + addGlory < current->Experience)
+            addGlory = current->Experience - characterExp;
+        for (const auto& row : document->Levels)
+            if (row.Experience <= static_cast<long long>(addGlory) + characterExp) levelReached = &row;
+        if (!levelReached) levelReached = document->Levels.Find([](const auto& row) { return row.Experience == 0; });
+    }
+    std::vector<std::pair<std::int16_t, std::int16_t>> rItems;
+    bool progressed = false;
+
+    // Part 3: decided match and progression. A duel's game is counted as
+    // the lobby counts it: 1 when the left participant won.
+    const bool leftWon = view.left ? isWinner : !(isWinner && losingTeam != 0);
+    const bool decided =
+        !view.exists || view.round == 2 ||
+        (view.round == 1 && (view.reso + (leftWon ? 1 : 2) * GetExp(view.round)) % 11 == 0);
+    const bool winnerish = isWinner || Placed(place);
+    if (decided) {
+        character->Set(Code::Experience, character->Attribute(Code::Experience) + addGlory);
+        progressed = true;
+        const int change = winnerish ? (character->LastBattleWin ? 15 : 5) : (character->LastBattleWin ? -5 : -15);
+        character->ModifierCs = std::clamp(character->ModifierCs + change, -50, 50);
+        const std::int64_t product =
+            static_cast<std::int64_t>(character->Attribute(Code::Experience)) * (character->ModifierCs + 100);
+        const float coefficient = std::nearbyint(static_cast<float>(product) / 100.0f);
+        character->StrengthCoefficient = static_cast<int>(std::clamp<double>(
+            coefficient, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+        if (auto* ratings = App::Manager<Ratings>()) ratings->Set(id, RatingType::Rank, character->StrengthCoefficient);
+        if (players && server) {
+            StrengthCoefChanged changed;
+            changed.Value = character->StrengthCoefficient;
+            server->Send(players->GetConnectionByCharID(id), changed);
+        }
+        character->LastBattleWin = winnerish;
+        if (winnerish) {
+            const int amount = static_cast<int>(std::trunc(std::pow(static_cast<double>(level + 9), 1.5) *
+                                                           battle->Random().Range(0.75f, 1.25f)));
+            rItems.emplace_back(static_cast<std::int16_t>(BloodCrystal), Low16(amount));
+            if (auto* properties = App::Manager<Properties>())
+                if (auto holder = properties->GetHolder(accountId, id); holder && amount > 0)
+                    holder->AddPropertys(BloodCrystal, {}, amount);
+            if (Placed(place)) proxy->saved.items = rItems;
+        }
+    }
+
+    // Part 4: opponents, the duel's result and the report.
+    std::vector<std::shared_ptr<Entites::Unit>> enemies;
+    int allies = 0;
+    for (const auto& handle : battle->Units) {
+        auto unit = handle.lock();
+        if (!unit || !unit->CharacterPrototype || unit->CharacterPrototype->ID == id) continue;
+        if (unit->Team != avatar->Team) enemies.push_back(unit);
+        else if (!unit->IsBot) ++allies;
+    }
+    const auto firstEnemy = enemies.empty() ? nullptr : enemies.front();
+    int nb = 0, rnd = 1;
+    std::shared_ptr<Models::LobbyMatch> lobby;
+    const bool roundCounted = lobbies && lobbies->UpdateLobbyResult(id, leftWon, addGlory, nb, lobby, rnd, vip);
+    if (nb == -2) wasRevansh = true;
+    const int numPvp = Stat(statistics, accountId, id, "totalNumberPvP");
+    {
+        PostMatchEvent report;
+        report.win = isWinner;
+        if (firstEnemy) {
+            report.enemy = firstEnemy->CharacterPrototype->Name;
+            report.enemyPower = firstEnemy->CharacterPrototype->model ? firstEnemy->CharacterPrototype->model->Power : 0;
+            report.enemyType = firstEnemy->IsBot;
+            report.enemyPowerC = static_cast<float>(firstEnemy->CharacterPrototype->StrengthCoefficient);
+        }
+        auto* parties = App::Manager<Parties>();
+        report.party = parties && parties->GetMyParty(id).size() > 1;
+        report.powerC = static_cast<float>(character->StrengthCoefficient);
+        report.numPvp = numPvp;
+        report.ally = allies;
+        if (lobby) {
+            report.round = lobby->round;
+            report.revansh = nb == -2;
+            report.track = nb == -3 || nb == -2;
+        } else {
+            report.round = rnd;
+            report.track = true;
+            report.revansh = nb == -2;
+        }
+        if (server) server->Send(proxy->Connection, report);
+    }
+    if (nb < 0 && lobbies)
+        for (const auto& enemy : enemies)
+            if (!wasRevansh && nb != -2)
+                lobbies->RecordDuel(*character, *enemy->CharacterPrototype, enemy->Name, isWinner, false);
+
+    // Part 5: blood-crystal multiplier and the shown glory.
+    std::int16_t multiplier = 1;
+    if (view.exists) {
+        const int divisor = vip ? glory0 * 2 : glory0;
+        const int quotient = addGlory / divisor;
+        multiplier = Low16(quotient) == 0 ? std::int16_t(1) : Low16(quotient);
+    }
+    if ((isWinner && progressed) || Placed(place)) {
+        Log::Info("Blood crystals of account {} character {} times {}", accountId, id, multiplier);
+        auto line = std::find_if(rItems.begin(), rItems.end(), [](const auto& l) { return l.first == BloodCrystal; });
+        const int amount = line != rItems.end() ? line->second : 0;
+        const int more = amount * (multiplier - 1);
+        if (auto* properties = App::Manager<Properties>())
+            if (auto holder = properties->GetHolder(accountId, id); holder && more > 0)
+                holder->AddPropertys(BloodCrystal, {}, more);
+        if (line != rItems.end()) line->second = Low16(static_cast<std::int64_t>(line->second) * multiplier);
+    }
+    addGlory = isWinner ? (vip ? 15 : 10) : -10;
+    if (over != 0) addGlory = over;
+
+    // Part 6: the result.
+    if (roundCounted) {
+        proxy->EndRoundLobbyReturn();
+    } else {
+        if (statistics && ((losingTeam != 0 && losingTeam != avatar->Team) || Placed(place))) {
+            statistics->IncrementStatistic(accountId, id, "victories", 1);
+            character->IncrementAttribute(Code::SeasonVictories, 1);
+            character->IncrementAttribute(Code::WinsToday, 1);
+            if (auto* ratings = App::Manager<Ratings>())
+                ratings->Set(id, RatingType::Wins, character->Attribute(Code::WinsToday));
+        }
+        if (statistics) {
+            statistics->IncrementStatistic(accountId, id, "totalNumberPvP", 1);
+            if (statistics->GetStatitic(accountId, id, "G1") == 5) statistics->SetStatistic(accountId, id, "G1", 6);
+            if (levelReached) statistics->BestStatictic(accountId, id, "MaxCharacterLevel", levelReached->ID);
+        }
+        std::shared_ptr<Entites::Account> enemyAccount;
+        if (firstEnemy && players)
+            enemyAccount = players->GetAccount(players->GetAccountByCharacter(firstEnemy->CharacterPrototype->ID));
+        Result result;
+        result.proxy = proxy;
+        result.items = rItems;
+        result.isWinner = isWinner;
+        result.g3 = Stat(statistics, accountId, id, "G3");
+        result.isAllWinners = isAllWinners;
+        result.addGlory = addGlory;
+        result.addExp = addExp;
+        result.levelUp = levelUp;
+        result.bestDamage = bestDamage;
+        result.bestProtection = bestProtection;
+        result.bestHeal = bestHeal;
+        result.last = battle->LastDeadUnit;
+        result.last2 = battle->LastDeadUnit2;
+        result.dops = battle->dops;
+        if (lobby) {
+            if (server) {
+                if (firstEnemy) server->Send(proxy->Connection, AddLastEnemyEvent(firstEnemy->CharacterPrototype->ID));
+                if (enemyAccount && players)
+                    server->Send(players->GetConnectionByAccID(enemyAccount->ID), AddLastEnemyEvent(id));
+            }
+            result.place = place;
+            Robbery(result, *character, firstEnemy.get(), enemyAccount != nullptr);
+        } else {
+            result.gold1 = proxy->saved.gold1;
+            result.gold2 = proxy->saved.gold2;
+            result.place = proxy->saved.place;
+            result.Send(true);
+        }
+        if (lobbies) lobbies->RemoveLobby(id);
+    }
+    if (auto* database = App::Manager<Database>())
+        if (auto model = character->GetModel()) database->SetCharacter(*model);
+    if (account->CurrentCharacter() && nextLeague) {
+        Log::Info("statmanager1 {}", statistics != nullptr);
+        Log::Info("statmanager2 {}", nextLeague->ID);
+        if (statistics) statistics->BestStatictic(accountId, id, "maxArenaRank", nextLeague->Tier);
+    }
+}
+
+}  // namespace Managers
