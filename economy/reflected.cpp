@@ -4,6 +4,7 @@
 #include "economy/achievements_manager.h"
 #include "economy/economy_steps.h"
 #include "economy/messages/achievements.h"
+#include "economy/messages/chests.h"
 #include "economy/messages/forge.h"
 #include "economy/messages/items.h"
 #include "economy/messages/shop.h"
@@ -29,6 +30,9 @@ REFLECT_DEFINE(Server::ShopTick)
 
 // economy/messages/achievements.h
 REFLECT_DEFINE(GetAchievementsProgressEvent)
+
+// economy/messages/chests.h
+REFLECT_DEFINE(OpenChestCommand)
 
 // economy/messages/forge.h
 REFLECT_DEFINE(ShankItemCommand)

@@ -33,6 +33,10 @@ const char* OwnTables[] = {
     "cost INT NOT NULL, bought TINYINT NOT NULL DEFAULT 0, KEY (character_id)) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4",
     "CREATE TABLE IF NOT EXISTS webapi_pveprogress (character_id INT NOT NULL PRIMARY KEY, "
     "locations MEDIUMTEXT NOT NULL) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4",
+    "CREATE TABLE IF NOT EXISTS webapi_regionmask (character_id INT NOT NULL PRIMARY KEY, "
+    "mask TEXT NOT NULL) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4",
+    "CREATE TABLE IF NOT EXISTS webapi_labprogress (id INT NOT NULL AUTO_INCREMENT PRIMARY KEY, "
+    "character_id INT NOT NULL, level_id INT NOT NULL, value INT NOT NULL) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4",
 };
 
 long long Int(const Db::Row& row, std::string_view column) {
@@ -586,6 +590,28 @@ bool Store::SetPvEProgress(int characterId, const std::string& locations) {
     return impl_->Run("INSERT INTO webapi_pveprogress (character_id, locations) VALUES (?, ?) "
                       "ON DUPLICATE KEY UPDATE locations = VALUES(locations)",
                       {std::int64_t(characterId), locations});
+}
+
+std::optional<std::string> Store::RegionMask(int characterId) {
+    std::lock_guard lock(mutex_);
+    std::string mask;
+    if (!impl_->Run("SELECT mask FROM webapi_regionmask WHERE character_id = ?", {std::int64_t(characterId)},
+                    [&](const Db::Row& row) { mask = Text(row, "mask"); }))
+        return std::nullopt;
+    return mask;
+}
+
+bool Store::SetRegionMask(int characterId, const std::string& mask) {
+    std::lock_guard lock(mutex_);
+    return impl_->Run("INSERT INTO webapi_regionmask (character_id, mask) VALUES (?, ?) "
+                      "ON DUPLICATE KEY UPDATE mask = VALUES(mask)",
+                      {std::int64_t(characterId), mask});
+}
+
+bool Store::AddLabProgress(int characterId, int level, int value) {
+    std::lock_guard lock(mutex_);
+    return impl_->Run("INSERT INTO webapi_labprogress (character_id, level_id, value) VALUES (?, ?, ?)",
+                      {std::int64_t(characterId), std::int64_t(level), std::int64_t(value)});
 }
 
 std::optional<std::optional<int>> Store::Gold(int characterId) {

@@ -72,6 +72,10 @@ public:
     // A character's map locations as last stored; an empty list when none were.
     std::optional<Json> PvEProgress(int characterId);
     bool SetPvEProgress(int characterId, const std::string& locations);
+    // The opened-regions mask of a character ("" for a new one).
+    std::optional<std::string> RegionMask(int characterId);
+    bool SetRegionMask(int characterId, const std::string& mask);
+    bool AddLabProgress(int characterId, int level, int value);
     std::optional<Json> RatingTable(const std::string& rating, int limit);
     // Moves gold (never below 0); the amount that moved.
     std::optional<int> Rob(int whom, int amount, int percent);
