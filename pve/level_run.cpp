@@ -238,18 +238,20 @@ void Run::SendTimer() const {
         if (*proxy && (*proxy)->Connection) server->Send((*proxy)->Connection, timer);
 }
 
-void Run::Tick(float delta) {
+void Run::Tick(const Sys::Decimal& step) {
     auto battle = Proxy ? Proxy->Battle.lock() : nullptr;
     if (!battle || battle->State() == Models::Battle::BattleState::Paused) return;
-    const auto step = Sys::Decimal::FromFloat(delta);
     CurrentTime += step;
     UpdateDelay -= step;
     if (UpdateDelay <= Sys::Decimal{} && !Updated) {
         Updated = true;
         SendTimer();
     }
+    // The truncated remainder by 5 is 0 exactly when the truncated clock is
+    // a multiple of 5 (the fraction keeps the dividend's sign), so the
+    // whole second alone decides.
     const int whole = CurrentTime.ToInt32();
-    if ((CurrentTime % Sys::Decimal::FromInt(5)).ToInt32() == 0 && LastSendTimer != whole) {
+    if (whole % 5 == 0 && LastSendTimer != whole) {
         LastSendTimer = whole;
         SendTimer();
     }

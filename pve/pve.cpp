@@ -109,7 +109,7 @@ void PvE::ResponceHandler(Models::QuestsResponse responce, const AccountPtr& acc
             for (const auto& row : definitions->MapOpeningLocations) {
                 Models::Location location;
                 location.ID = row.ID;
-                location.AssignedQuests.emplace();
+                location.AssignedQuests.clear();
                 location.Slot1 = Slot(1);
                 location.Slot2 = Slot(2);
                 location.Slot3 = Slot(3);
@@ -191,7 +191,7 @@ void PvE::ResetAllProgress(const Net::ConnectionPtr&, const AccountPtr& acc, con
         location.CurrentDaily = nullptr;
         for (auto* slot : {&location.Slot1, &location.Slot2, &location.Slot3})
             if (*slot) (*slot)->CurrentQuest = nullptr;
-        location.AssignedQuests.emplace();
+        location.AssignedQuests.clear();
     }
     UpdateMap(acc, chr, false);
 }

@@ -156,7 +156,8 @@ public:
 
         void AddRewardEffect(const ::Definitions::RoomEffect& definition, int accID);
         // Step one of the manager's tick: the clock and its timer messages.
-        void Tick(float delta);
+        void Tick(float delta) { Tick(Sys::Decimal::FromFloat(delta)); }
+        void Tick(const Sys::Decimal& delta);
         // Sets the time goals and the clock from now and the level's
         // average time; TimerDelay seconds of clock before the start.
         void SetClock(std::int64_t now, int timerDelay);

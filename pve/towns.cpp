@@ -67,8 +67,9 @@ std::string PvE::GetReward(const std::string& nm, int level) {
 
 void PvE::Tick(float delta) {
     // A finish inside a tick may drop a run from the list.
+    const auto step = Sys::Decimal::FromFloat(delta);
     for (const auto& run : std::vector<std::shared_ptr<MapLevelProgress>>(levels))
-        if (run) run->Tick(delta);
+        if (run) run->Tick(step);
     tTower -= delta;
     if (tTower >= 0) return;
     tTower = TMaxTower;

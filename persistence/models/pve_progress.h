@@ -28,12 +28,13 @@ public:
     REFLECT(LocationSlot, "Models.LocationSlot", FIELD(ID), FIELD(CurrentQuest))
 };
 
-// A bought location has neither slots nor an assigned list.
+// A bought location has no slots. Its assigned list is empty rather than
+// null: the framework's list type is never a nullable value.
 class Location {
 public:
     int ID = 0;
     std::shared_ptr<LocationSlot> Slot1, Slot2, Slot3;
-    std::optional<std::vector<int>> AssignedQuests;
+    std::vector<int> AssignedQuests;
     std::shared_ptr<Quest> CurrentDaily;
 
     REFLECT(Location, "Models.Location", FIELD(ID), FIELD(Slot1), FIELD(Slot2), FIELD(Slot3), FIELD(AssignedQuests),

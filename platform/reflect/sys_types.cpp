@@ -1,5 +1,6 @@
 #include "platform/reflect/sys_types.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdio>
@@ -148,11 +149,25 @@ void Align(const Decimal& a, const Decimal& b, Wide& wa, Wide& wb, int& scale) {
     ScaleUp(wb, scale - b.Scale);
 }
 
+constexpr std::uint64_t Pow10[] = {1ull,         10ull,         100ull,         1000ull,         10000ull,
+                                   100000ull,   1000000ull,   10000000ull,   100000000ull,   1000000000ull};
+
 Decimal AddSigned(const Decimal& a, const Decimal& b, bool negateB) {
+    const bool nb = negateB ? !b.Negative : b.Negative;
+    // Small mantissas a few places apart (a clock and a frame time): exact
+    // in 128 bits, no digit to drop.
+    const int gap = a.Scale > b.Scale ? a.Scale - b.Scale : b.Scale - a.Scale;
+    if (a.Hi == 0 && b.Hi == 0 && gap <= 9) {
+        u128 ma = Mantissa(a), mb = Mantissa(b);
+        if (a.Scale < b.Scale) ma *= Pow10[gap];
+        if (b.Scale < a.Scale) mb *= Pow10[gap];
+        const auto scale = std::max(a.Scale, b.Scale);
+        if (a.Negative == nb) return FromMantissa(ma + mb, scale, a.Negative);
+        return ma >= mb ? FromMantissa(ma - mb, scale, a.Negative) : FromMantissa(mb - ma, scale, nb);
+    }
     Wide wa, wb;
     int scale = 0;
     Align(a, b, wa, wb, scale);
-    const bool nb = negateB ? !b.Negative : b.Negative;
     if (a.Negative == nb) {
         wa.Add(wb);
         return Fit(wa, scale, a.Negative);
@@ -212,7 +227,11 @@ Decimal Decimal::Truncate() const {
 }
 
 std::int32_t Decimal::ToInt32() const {
-    const u128 m = Mantissa(Truncate());
+    u128 m = 0;
+    if (Hi == 0 && Scale <= 9)
+        m = ((static_cast<std::uint64_t>(Mid) << 32) | Lo) / Pow10[Scale];
+    else
+        m = Mantissa(Truncate());
     constexpr u128 Max = static_cast<u128>(std::numeric_limits<std::int32_t>::max());
     if (Negative) return m > Max + 1 ? std::numeric_limits<std::int32_t>::min() : static_cast<std::int32_t>(-static_cast<std::int64_t>(m));
     return m > Max ? std::numeric_limits<std::int32_t>::max() : static_cast<std::int32_t>(m);
@@ -259,6 +278,14 @@ int Decimal::Compare(const Decimal& a, const Decimal& b) {
     const bool az = a.IsZero(), bz = b.IsZero();
     const bool an = a.Negative && !az, bn = b.Negative && !bz;
     if (an != bn) return an ? -1 : 1;
+    const int gap = a.Scale > b.Scale ? a.Scale - b.Scale : b.Scale - a.Scale;
+    if (a.Hi == 0 && b.Hi == 0 && gap <= 9) {
+        u128 ma = Mantissa(a), mb = Mantissa(b);
+        if (a.Scale < b.Scale) ma *= Pow10[gap];
+        if (b.Scale < a.Scale) mb *= Pow10[gap];
+        const int c = ma < mb ? -1 : ma > mb ? 1 : 0;
+        return an ? -c : c;
+    }
     Wide wa, wb;
     int scale = 0;
     Align(a, b, wa, wb, scale);

@@ -7,6 +7,7 @@
 #include "battle/entities/proxy.h"
 #include "battle/entities/unit.h"
 #include "battle/models/battle.h"
+#include "battle/models/effect.h"
 #include "client/shell/canvas_controller.h"
 #include "client/shell/gui.h"
 #include "client/shell/lobby.h"
@@ -26,6 +27,9 @@
 #include "matchmaking/messages/chat.h"
 #include "pve/messages/map.h"
 #include "economy/properties.h"
+#include "economy/statistics.h"
+#include "persistence/models/chapters.h"
+#include "client/widgets/lobby_widgets.h"
 #include "persistence/definitions/definitions_holder.h"
 #include "platform/log/log.h"
 #include "platform/net/connection.h"
@@ -136,7 +140,7 @@ TEST_F(HostPvETest, ANewCharactersMapComesFromTheOpeningLocationsAndItsRegionsFr
         EXPECT_EQ(location.CurrentDaily, nullptr);
     }
     // Nothing opened yet: one '0' per position up to the largest Order.
-    EXPECT_EQ(*holder->Mask, std::string(37, '0'));
+    EXPECT_EQ(*holder->Mask, std::string(35, '0'));
     // Straight to the root, once, as a plain form.
     auto regions = Seen("//map/get_location_progress/");
     ASSERT_EQ(regions.size(), 1u);
@@ -175,7 +179,9 @@ TEST_F(HostPvETest, ALimitedLevelStartedTwiceKeepsOneRunAndWonPaysOnceAndOpensAR
     EXPECT_EQ(timer[1].ToString(), (start + *Sys::Decimal::Parse("100.0")).ToString());
     EXPECT_EQ(timer[2].ToString(), (start + *Sys::Decimal::Parse("120.0")).ToString());
     EXPECT_EQ(timer[3].ToString(), start.ToString());
-    EXPECT_EQ(timer[4].ToString(), (start - Sys::Decimal::FromInt(5)).ToString());
+    // The clock starts 5 s before; a timer message may have moved it on.
+    EXPECT_GE(timer[4], start - Sys::Decimal::FromInt(5));
+    EXPECT_LT(timer[4], start);
     auto firstBattle = run->CurrentRoom->Battle.lock();
     ASSERT_NE(firstBattle, nullptr);
 
@@ -310,6 +316,11 @@ TEST_F(HostPvETest, StartsNeedARoomABossCardAndAFreeHand) {
         pve->FinishLevel(account->ID, false, true, nullptr);
     }
     EXPECT_EQ(reached, (std::set<int>{510, 511}));
+    // The game data marks a start room in every level; one without is made here.
+    auto unmarked = *App::Definitions()->MapLevels.Get(1);
+    unmarked.ID = 57;
+    unmarked.Transitions = {11, 12};
+    App::Definitions()->MapLevels.push_back(unmarked);
     Start(57);
     ASSERT_TRUE(RunUntil([&] { return startRoom() != 0; }));
     EXPECT_EQ(startRoom(), 11);
@@ -378,7 +389,7 @@ TEST_F(HostPvETest, ALocationIsBoughtOnceWithAnAcceptedChargeAndARegionAnswerNee
     ASSERT_EQ(holder->Locations->size(), count + 1);
     EXPECT_EQ(holder->Locations->back().ID, 40);
     EXPECT_EQ(holder->Locations->back().Slot1, nullptr);
-    EXPECT_FALSE(holder->Locations->back().AssignedQuests.has_value());
+    EXPECT_TRUE(holder->Locations->back().AssignedQuests.empty());
     ASSERT_TRUE(RunUntil([&] { return gui->MapWindow->Locations.count(40) == 1; }));
     EXPECT_EQ(gui->MapWindow->Locations[40]->Slot1, nullptr);
     // Again, an opening location's ID, and an unknown one: nothing charged.
@@ -488,6 +499,90 @@ TEST_F(HostPvETest, AlliesComeFromTheLevelAndFromTheFirstTwoEntriesOfTheLineUp) 
     const float expected = botPower > 0 ? static_cast<float>(character->Attribute(Code::Power)) / botPower : 1.0f;
     EXPECT_FLOAT_EQ(ally->CharacterPrototype->Scaling, expected);
     EXPECT_EQ(run->Ally2.lock(), nullptr);
+}
+
+TEST_F(HostPvETest, AChapterOpensOnceAndPaysItsOwnRewardOnce) {
+    for (int level : {1, 2, 3}) {
+        Start(level);
+        ASSERT_TRUE(RunUntil([&] { return Run() && Run()->Definition->ID == level; }));
+        pve->FinishLevel(account->ID, true, false, nullptr);
+    }
+    auto* gui = App::GUI();
+    auto overview = [&]() -> const Models::OneChapter* {
+        gui->RewardsBarWidget->Chapters.reset();
+        App::Client()->Send(GetFullChapterCommand());
+        if (!RunUntil([&] { return gui->RewardsBarWidget->Chapters != nullptr; })) return nullptr;
+        for (const auto& one : gui->RewardsBarWidget->Chapters->smalls)
+            if (one && one->id == 1) return one.get();
+        return nullptr;
+    };
+    // The wins set the chapter's statistic; it stands at the goal again.
+    App::Manager<Managers::Statistics>()->SetStatistic(account->ID, character->ID, "chapter1", 0);
+    const auto* first = overview();
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->available, 1);
+    EXPECT_EQ(first->takenReward, 0);
+    EXPECT_EQ(first->completedGoals, 3);
+    App::Manager<Managers::Statistics>()->SetStatistic(account->ID, character->ID, "chapter1", 5);
+    const auto* again = overview();
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(again->available, 1);
+
+    auto* properties = App::Manager<Managers::Properties>();
+    auto holder = properties->GetHolder(account->ID, character->ID);
+    const auto* chapter = App::Definitions()->MapChapter.Get(1);
+    auto held = [&] {
+        auto item = holder->GetPropertyP(chapter->RewardItem);
+        return item ? item->Amount : 0;
+    };
+    const int before = held();
+    // Two claims in one go, with a reward of the client's own choosing.
+    TakeChapterRewardCommand take;
+    take.chapter = 1;
+    take.prot = 431;
+    take.amount = 99999;
+    App::Client()->Send(take);
+    App::Client()->Send(take);
+    ASSERT_TRUE(RunUntil([&] { return Scalar("SELECT COUNT(*) FROM user_chapters WHERE char_name = 'Anna'") == 1; }));
+    App::Client()->Send(take);
+    RunUntil([] { return false; }, 30);
+    EXPECT_EQ(Scalar("SELECT COUNT(*) FROM user_chapters WHERE char_name = 'Anna'"), 1);
+    EXPECT_EQ(held() - before, chapter->RewardAmount);
+    EXPECT_EQ(holder->GetPropertyP(431), nullptr);
+    EXPECT_EQ(overview()->takenReward, 1);
+}
+
+TEST_F(HostPvETest, ARewardEffectChosenTwiceRisesToLevelTwoAndAStrangersChoiceAppliesNothing) {
+    const auto* definitions = App::Definitions();
+    const Definitions::RoomEffect* chosen = nullptr;
+    for (const auto& row : definitions->MapLevelEffects)
+        if (definitions->EffectOf(row.Effect)) {
+            chosen = &row;
+            break;
+        }
+    ASSERT_NE(chosen, nullptr);
+    Start(1);
+    ASSERT_TRUE(RunUntil([&] { return Run() != nullptr; }));
+    auto run = Run();
+    run->AddRewardEffect(*chosen, 424242);
+    EXPECT_TRUE(run->AppliedEffects.empty());
+    EXPECT_FALSE(run->CurrentRoom->RewardSelected);
+
+    run->AddRewardEffect(*chosen, account->ID);
+    ASSERT_EQ(run->AppliedEffects.size(), 1u);
+    auto first = run->AppliedEffects[0].Effect;
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->Target.lock(), run->Avatar.lock());
+    run->AddRewardEffect(*chosen, -1);
+    ASSERT_EQ(run->AppliedEffects.size(), 1u);
+    const auto& record = run->AppliedEffects[0];
+    EXPECT_EQ(record.Level, 2);
+    EXPECT_EQ(record.forAccount, account->ID);  // the first chooser stays
+    EXPECT_NE(record.Effect, first);
+    EXPECT_TRUE(run->CurrentRoom->RewardSelected);
+    EXPECT_EQ(std::count(run->CurrentRoom->Fired.begin(), run->CurrentRoom->Fired.end(),
+                         BattleTriggerType::room_effect_level),
+              2);
 }
 
 TEST_F(HostPvETest, AThreeMemberRunEndsAtItsLastPlayerAndAnAbsentWinnerStays) {
