@@ -354,7 +354,7 @@ void Players::ResponceAccountHandler(const Net::ConnectionPtr& connection, const
     Log::Info("FACEBOOK DEBUG: response ");
     auto* pve = App::Manager<PvE>();
     if (player) {
-        if (pve) pve->curQueryRooms.erase(responce.Data->ID);
+        if (pve) pve->ForgetRoomQuery(responce.Data->ID);
         Log::Info("LOGIN DEBUG: player not null");
         UpdateAccountHandler(responce, connection);
         return;

@@ -335,6 +335,8 @@ void Players::Expire(const std::shared_ptr<Entites::Player>& entry) {
     if (pve) {
         pve->SaveHolder(account, current);
         pve->RemoveHolder(accountId, characterId);
+        // A run nobody can come back to would otherwise run for ever.
+        pve->PlayerGone(accountId);
     }
     if (properties) properties->RemoveHolder(accountId, characterId);
     if (statistics) statistics->RemoveHolder(accountId, characterId);

@@ -43,6 +43,15 @@ public:
     // A won level; "throw" instead once the player conceded it.
     static void LevelSuccess();
     static void BattleAttempt(const std::string& name) { BattleAttempts.push_back(name); }
+    // The end of a PvE level and its result, oldest first.
+    static inline std::vector<bool> PvEFinishes;
+    static void BattleStart(bool won) {
+        PvEFinishes.push_back(won);
+        JustSend("PvE Finish");
+    }
+    // The boss levels a matched boss round announced, oldest first.
+    static inline std::vector<std::string> BossNotes;
+    static void BossNote(const std::string& boss) { BossNotes.push_back(boss); }
     // A popup's answer: its message, "yes", "no" or "time", and the power shown.
     struct PopupAnswer {
         std::string message;

@@ -1,7 +1,11 @@
 // Field lists of the reflected classes in this folder's headers, defined
 // once here and registered by full name at start-up.
 
+#include "diagnostics/messages/debug_requests.h"
 #include "diagnostics/messages/global_message.h"
+
+// diagnostics/messages/debug_requests.h
+REFLECT_DEFINE(DebugResetQuestsCommand)
 
 // diagnostics/messages/global_message.h
 REFLECT_DEFINE(GlobalMessage)

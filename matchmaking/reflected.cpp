@@ -2,6 +2,7 @@
 // once here and registered by full name at start-up.
 
 #include "matchmaking/match_lobby.h"
+#include "matchmaking/messages/chat.h"
 #include "matchmaking/messages/friends.h"
 #include "matchmaking/messages/lobby.h"
 #include "matchmaking/messages/party.h"
@@ -17,6 +18,9 @@
 
 // matchmaking/match_lobby.h
 REFLECT_DEFINE(Managers::MatchLobby)
+
+// matchmaking/messages/chat.h
+REFLECT_DEFINE(ReceiveChatEvent)
 
 // matchmaking/messages/friends.h
 REFLECT_DEFINE(UpdateFriendsEvent)

@@ -3,12 +3,19 @@
 #include "battle/battles.h"
 #include "battle/entities/unit.h"
 #include "battle/models/battle.h"
-#include "pve/models/room_interactable_object.h"
 #include "core/app.h"
+#include "core/app_controller.h"
 #include "core/entities/account.h"
+#include "core/messages/progression.h"
 #include "core/players.h"
+#include "core/server.h"
+#include "economy/statistics.h"
+#include "persistence/definitions/definitions_holder.h"
 #include "persistence/requests.h"
+#include "platform/net/connection.h"
 #include "platform/log/log.h"
+#include "pve/messages/map.h"
+#include "pve/models/room_interactable_object.h"
 
 #include <algorithm>
 
@@ -28,13 +35,23 @@ void Move(std::vector<PvE::Holder>& from, std::vector<PvE::Holder>& to, int acc,
     from.erase(found);
 }
 
-bool Connected(int accountId) {
+std::shared_ptr<Entites::Player> Online(int accountId) {
     auto* players = App::Manager<Players>();
     auto player = players ? players->GetPlayer(accountId) : nullptr;
-    return player && player->Connection;
+    return player && player->Connection ? player : nullptr;
+}
+
+std::shared_ptr<Models::LocationSlot> Slot(int id) {
+    auto slot = std::make_shared<Models::LocationSlot>();
+    slot->ID = id;
+    return slot;
 }
 
 }  // namespace
+
+PvE::PvE()
+    : locationBridge{{15, 2}, {39, 11}, {24, 10}, {12, 9}, {34, 8}, {28, 7},
+                     {36, 6}, {7, 5},   {19, 4},  {26, 3}, {29, 1}} {}
 
 bool PvE::HasActiveTrigger(int ownerCharacterId, ::BattleTriggerType type) const {
     for (const auto& level : levels) {
@@ -48,22 +65,21 @@ bool PvE::HasActiveTrigger(int ownerCharacterId, ::BattleTriggerType type) const
     return false;
 }
 
-void PvE::StartBossPvP(const Managers::Battles::BattleGroup& bg, int lvl) {
-    Log::Info("Boss run of level {} for {} members: boss runs are not built yet", lvl, bg.Members.size());
-}
-
 void PvE::Uninit() {
     holders.clear();
     levels.clear();
     awaitingHolders.clear();
     curQueryRooms.clear();
+    chapterClaims.clear();
 }
 
-void PvE::CreateHolder(const std::shared_ptr<Entites::Account>& acc, const std::shared_ptr<Entites::Character>& chr) {
+// ---- holders ----
+
+void PvE::CreateHolder(const AccountPtr& acc, const CharacterPtr& chr) {
     if (!acc || !chr) return;
     RemoveHolder(acc->ID, chr->ID);
     auto current = acc->CurrentCharacter();
-    if (!Connected(acc->ID) || !current) return;
+    if (!Online(acc->ID) || !current) return;
     Models::QuestsResponse body;
     body.ID = current->ID;
     // The answer arrives frames later: the account or character may be gone.
@@ -77,20 +93,36 @@ void PvE::CreateHolder(const std::shared_ptr<Entites::Account>& acc, const std::
     });
 }
 
-void PvE::ResponceHandler(Models::QuestsResponse responce, const std::shared_ptr<Entites::Account>& acc,
-                          const std::shared_ptr<Entites::Character>&) {
+void PvE::ResponceHandler(Models::QuestsResponse responce, const AccountPtr& acc, const CharacterPtr& chr) {
     auto current = acc ? acc->CurrentCharacter() : nullptr;
-    if (!current || !Connected(acc->ID)) return;
+    if (!current || !chr) return;
+    // Started first: its answer finds the holder later.
+    AppController::Run(GetRegionsProgress(acc->ID, chr->ID));
     auto holder = std::make_shared<Models::QuestsHolder>();
     holder->Account = acc->ID;
     holder->Character = current->ID;
     holder->Locations = std::move(responce.Locations);
+    if (!Online(acc->ID)) return;
+    if (!holder->Locations || holder->Locations->empty()) {
+        holder->Locations.emplace();
+        if (const auto* definitions = App::Definitions())
+            for (const auto& row : definitions->MapOpeningLocations) {
+                Models::Location location;
+                location.ID = row.ID;
+                location.AssignedQuests.clear();
+                location.Slot1 = Slot(1);
+                location.Slot2 = Slot(2);
+                location.Slot3 = Slot(3);
+                holder->Locations->push_back(std::move(location));
+            }
+    }
     // Two answers in flight for one pair must not leave two holders.
     std::erase_if(holders, Of(holder->Account, holder->Character));
     holders.push_back(holder);
+    UpdateMap(acc, chr, false);
 }
 
-void PvE::SaveHolder(const std::shared_ptr<Entites::Account>& acc, const std::shared_ptr<Entites::Character>& chr) {
+void PvE::SaveHolder(const AccountPtr& acc, const CharacterPtr& chr) {
     if (!acc || !chr) return;
     auto found = std::find_if(holders.begin(), holders.end(), Of(acc->ID, chr->ID));
     auto current = acc->CurrentCharacter();
@@ -103,12 +135,31 @@ void PvE::SaveHolder(const std::shared_ptr<Entites::Account>& acc, const std::sh
 
 void PvE::StoreHolder(int accId, int chId) { Move(holders, awaitingHolders, accId, chId); }
 
-void PvE::RestoreHolder(int accId, int chId, const Net::ConnectionPtr&) {
-    if (auto* battles = App::Manager<Battles>()) {
-        auto proxies = std::count_if(battles->Proxies.begin(), battles->Proxies.end(), [accId](const auto& p) {
-            return p && p->Account && p->Account->ID == accId;
-        });
-        if (proxies > 1) Log::Info("DEBUG RECONNECT: error!!!! has more then 1 proxies");
+void PvE::RestoreHolder(int accId, int chId, const Net::ConnectionPtr& connection) {
+    std::vector<std::shared_ptr<Entites::Proxy>> proxies;
+    if (auto* battles = App::Manager<Battles>())
+        for (const auto& p : battles->Proxies)
+            if (p && p->Account && p->Account->ID == accId) proxies.push_back(p);
+    if (proxies.size() > 1) Log::Info("DEBUG RECONNECT: error!!!! has more then 1 proxies");
+    if (!proxies.empty()) {
+        const auto& proxy = proxies.front();
+        auto name = [](const Net::ConnectionPtr& c) { return c ? c->ToString() : std::string("null"); };
+        for (const auto& run : levels) {
+            if (!run) continue;
+            Log::Info("DEBUG RECONNECT: find level");
+            if (run->Connection && run->Proxy == proxy) {
+                Log::Info("DEBUG RECONNECT: conn{}", name(run->Connection));
+                run->Connection = connection;
+            }
+            if (run->Connection1 && run->Proxy1 == proxy) {
+                Log::Info("DEBUG RECONNECT: conn1{}", name(run->Connection1));
+                run->Connection1 = connection;
+            }
+            if (run->Connection2 && run->Proxy2 == proxy) {
+                Log::Info("DEBUG RECONNECT: conn1{}", name(run->Connection2));
+                run->Connection2 = connection;
+            }
+        }
     }
     Move(awaitingHolders, holders, accId, chId);
 }
@@ -124,9 +175,56 @@ void PvE::RemoveAccountHolders(int acc) {
     std::erase_if(awaitingHolders, ofAccount);
 }
 
-void PvE::HandleClearLevel(const Net::ConnectionPtr&, const std::shared_ptr<Entites::Account>& acc) {
+PvE::Holder PvE::GetQuest(int acc, int chr) const {
+    auto found = std::find_if(holders.begin(), holders.end(), Of(acc, chr));
+    return found == holders.end() ? nullptr : *found;
+}
+
+PvE::Holder PvE::GetQuest(const AccountPtr& acc, const CharacterPtr& chr) const {
+    return acc && chr ? GetQuest(acc->ID, chr->ID) : nullptr;
+}
+
+void PvE::ResetAllProgress(const Net::ConnectionPtr&, const AccountPtr& acc, const CharacterPtr& chr) {
+    auto holder = GetQuest(acc, chr);
+    if (!holder || !holder->Locations) return;
+    for (auto& location : *holder->Locations) {
+        location.CurrentDaily = nullptr;
+        for (auto* slot : {&location.Slot1, &location.Slot2, &location.Slot3})
+            if (*slot) (*slot)->CurrentQuest = nullptr;
+        location.AssignedQuests.clear();
+    }
+    UpdateMap(acc, chr, false);
+}
+
+void PvE::UpdateMap(const AccountPtr& acc, const CharacterPtr& chr, bool) {
+    if (!acc || !chr) {
+        Log::Info("CODDING ERROR: acc nulls");
+        Log::Info("CODDING ERROR: char nulls");
+        return;
+    }
+    auto holder = GetQuest(acc, chr);
+    if (!holder) return;
+    auto player = Online(acc->ID);
+    SaveHolder(acc, chr);
+    if (!player) return;
+    auto* server = App::Server();
+    if (!server) return;
+    if (holder->Locations)
+        for (const auto& location : *holder->Locations) {
+            SetMapLocationEvent event;
+            event.ID = location.ID;
+            event.loco = std::make_shared<Models::Location>(location);
+            server->Send(player->Connection, event);
+        }
+    auto* statistics = App::Manager<Statistics>();
+    UnlockContentEvent unlock;
+    unlock.locked = statistics && statistics->GetStatitic(acc->ID, chr->ID, "G1") < 8 ? 1 : 0;
+    server->Send(player->Connection, unlock);
+}
+
+void PvE::HandleClearLevel(const Net::ConnectionPtr&, const AccountPtr& acc) {
     if (!acc) return;
-    using Member = std::shared_ptr<Entites::Account> MapLevelProgress::*;
+    using Member = AccountPtr MapLevelProgress::*;
     std::shared_ptr<MapLevelProgress> run;
     for (Member member : {&MapLevelProgress::Owner, &MapLevelProgress::Acc1, &MapLevelProgress::Acc2}) {
         auto found = std::find_if(levels.begin(), levels.end(), [&](const auto& level) {
@@ -138,29 +236,33 @@ void PvE::HandleClearLevel(const Net::ConnectionPtr&, const std::shared_ptr<Enti
         }
     }
     if (!run) return;
-    // Forcing the deaths of the run's units, which ends it as lost, comes
-    // with the units; the account's proxies go now.
+    // The deaths end the run as lost through its room.
+    for (const auto* handle : {&run->Avatar, &run->Ally1, &run->Ally2})
+        if (auto unit = handle->lock()) unit->ForceDeath();
     if (auto* battles = App::Manager<Battles>())
         std::erase_if(battles->Proxies,
                       [&](const auto& p) { return p && p->Account && p->Account->Name == acc->Name; });
 }
 
-bool PvE::InLevelRun(int accountId) const { return LevelOf(accountId) != nullptr; }
+// ---- run lookups ----
 
-std::shared_ptr<PvE::MapLevelProgress> PvE::LevelOf(int accountId) const {
-    for (const auto& level : levels) {
-        if (!level) continue;
-        for (const auto* account : {&level->Owner, &level->Acc1, &level->Acc2})
-            if (*account && (*account)->ID == accountId) return level;
-    }
+std::shared_ptr<PvE::MapLevelProgress> PvE::GetProgress(int acc) const {
+    for (const auto& level : levels)
+        if (level && level->Owner && level->Owner->ID == acc) return level;
+    return nullptr;
+}
+
+std::shared_ptr<PvE::MapLevelProgress> PvE::GetProgressAny(int acc) const {
+    for (const auto& level : levels)
+        if (level && level->Has(acc)) return level;
     return nullptr;
 }
 
 const PvE::Rooms* PvE::GetCurrentRoom(const Models::Battle& battle) const {
+    // By identity: the room battles of many runs may share an ID.
     for (const auto& level : levels) {
         if (!level || !level->CurrentRoom) continue;
-        auto fought = level->CurrentRoom->Battle.lock();
-        if (fought && fought->ID == battle.ID) return &level->rooms;
+        if (level->CurrentRoom->Battle.lock().get() == &battle) return &level->rooms;
     }
     return nullptr;
 }

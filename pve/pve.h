@@ -1,8 +1,8 @@
 #pragma once
-// The PvE campaign's per-character map progress holders: one online per
-// selected character, parked aside while its player is disconnected. The
-// map, quests, town assaults and the level runs beyond their members are
-// not built yet.
+// The PvE campaign of the server: one map progress holder per selected
+// character (parked aside while its player is disconnected), the running
+// map-level runs with their clocks, their starts and finishes, bought
+// locations, opened regions, story chapters and the payouts of held towns.
 
 #include "battle/battles.h"
 #include "core/manager.h"
@@ -10,110 +10,263 @@
 #include "persistence/models/pve_progress.h"
 #include "platform/event/multicast.h"
 #include "platform/net/connection_fwd.h"
+#include "platform/reflect/sys_types.h"
+#include "platform/routine/task.h"
 #include "pve/models/quests_holder.h"
 
 #include <map>
 #include <memory>
+#include <string>
 #include <vector>
 
+class TBattle;
 namespace Entites {
 class Account;
 class Character;
+class Player;
+class Proxy;
 class Unit;
 }  // namespace Entites
 namespace Models {
 class Battle;
-}
+class Effect;
+}  // namespace Models
 
 namespace Managers {
 
 class PvE : public IManager {
 public:
     using Holder = std::shared_ptr<Models::QuestsHolder>;
+    using AccountPtr = std::shared_ptr<Entites::Account>;
+    using CharacterPtr = std::shared_ptr<Entites::Character>;
+    class MapLevelProgress;
 
     // One trigger of a room. Pending: firing comes with the room engine.
     class RoomTrigger {
     public:
         ::Definitions::BattleTrigger Definition;
+        int CurrentAmount = 0;
         bool Unactive = false;
     };
 
-    // One room of a run. Pending: its transitions and completion come
-    // with the room engine; the battle start reads these two.
-    class RoomProgress {
+    // The level goal of a run. Pending: its counting and finish come with
+    // the level goals; the run only holds it and hands it the events.
+    class GoalProgress {
     public:
-        std::vector<std::shared_ptr<RoomTrigger>> Triggers;
-        std::weak_ptr<Models::Battle> Battle;
+        explicit GoalProgress(const ::Definitions::MapLevelGoal& definition)
+            : Definition(definition), Left(definition.Amount) {}
+        ::Definitions::MapLevelGoal Definition;
+        int Left = 0;
+        // The goal events the run reported, kind and ID, oldest first.
+        std::vector<std::pair<std::string, int>> Events;
+        void Event(const std::string& kind, int id) { Events.emplace_back(kind, id); }
+    };
+
+    // One room of a run. Pending: waves, triggers, rewards and exits come
+    // with the room engine; this holds what the start, the run and the
+    // finish use: the entry up to the battle's start and the leave.
+    class RoomProgress : public std::enable_shared_from_this<RoomProgress> {
+    public:
+        RoomProgress() = default;
+        RoomProgress(const ::Definitions::Room* definition, const std::shared_ptr<MapLevelProgress>& level,
+                     const ::Definitions::RoomTransitions& transitions);
+
+        std::shared_ptr<const ::Definitions::Room> Definition;
+        std::string RoomBackground;
+        std::vector<int> RoomEffects;
+        // Effects an effect behaviour added for the rest of the run; the
+        // finish takes them out of RoomEffects again.
+        std::vector<int> effToRemove;
+        ::Definitions::RoomTransitions Transitions;
         bool Completed = false;
+        Multicast<> OnComplete;
+        Multicast<> OnLeave;
+        bool RewardSelected = false;
+        std::map<int, int> OfferedRewards;
+        int WaveIndex = 0;
+        // The battles manager owns the room's battle.
+        std::weak_ptr<Models::Battle> Battle;
+        std::weak_ptr<MapLevelProgress> Level;
+        std::vector<std::shared_ptr<RoomTrigger>> Triggers;
+        int bgNum = -1;
+        int LastDialogue = 0;
+        bool HasObject = false;
+
+        // The party enters: a new battle, the owner attached, the opening
+        // sent; the rest follows in the delayed entry.
+        void Enter(bool firstRoom, int aco);
+        void Leave();
         // Pending the trigger engine: records each firing for its reader.
         void TriggerHandler(::BattleTriggerType type, int, int) { Fired.push_back(type); }
         std::vector<::BattleTriggerType> Fired;
         // Raised when the room is completed.
         Multicast<> OnComplete;
+
+        static Task DelayedEntry(std::weak_ptr<RoomProgress> self, bool firstRoom, int aco);
     };
     using Rooms = std::vector<std::shared_ptr<RoomProgress>>;
 
-    // One map-level run: its owner and up to two allies with their units.
-    // Its goals and clock are not built yet.
-    class MapLevelProgress {
+    // One map-level run: its owner and up to two allies with their units,
+    // connections and proxies, its rooms, clock and time goals.
+    class MapLevelProgress : public std::enable_shared_from_this<MapLevelProgress> {
     public:
-        std::shared_ptr<Entites::Account> Owner;
-        std::shared_ptr<Entites::Account> Acc1;
-        std::shared_ptr<Entites::Account> Acc2;
-        std::weak_ptr<Entites::Unit> Avatar;
-        std::weak_ptr<Entites::Unit> Ally1;
-        std::weak_ptr<Entites::Unit> Ally2;
-        // The connections of the owner and the two allies.
+        class AppliedEffect {
+        public:
+            ::Definitions::RoomEffect Definition;
+            std::shared_ptr<Models::Effect> Effect;
+            int Level = 1;
+            int forAccount = 0;  // negative: the owner
+        };
+
+        MapLevelProgress() = default;
+        ~MapLevelProgress();
+        // One player, with a quest's ally line-up or none. Call Build next:
+        // the rooms and handlers need the run's own handle.
+        static std::shared_ptr<MapLevelProgress> Create(const Net::ConnectionPtr& conn, const AccountPtr& owner,
+                                                        const ::Definitions::MapLevel& definition,
+                                                        const std::shared_ptr<::TBattle>& over);
+        // A matched group of three, the first a connected player.
+        static std::shared_ptr<MapLevelProgress> Create(const Battles::BattleGroup& bg,
+                                                        const ::Definitions::MapLevel& definition,
+                                                        const std::shared_ptr<::TBattle>& over);
+
+        AccountPtr Owner;
+        AccountPtr Acc1;
+        AccountPtr Acc2;
+        int QuestID = 0;
         Net::ConnectionPtr Connection;
         Net::ConnectionPtr Connection1;
         Net::ConnectionPtr Connection2;
-        std::shared_ptr<RoomProgress> CurrentRoom;
+        std::weak_ptr<Entites::Unit> Avatar;
+        std::weak_ptr<Entites::Unit> Ally1;
+        std::weak_ptr<Entites::Unit> Ally2;
+        std::shared_ptr<const ::Definitions::MapLevel> Definition;
         Rooms rooms;
+        std::shared_ptr<RoomProgress> CurrentRoom;
+        bool IsPlot = false;
+        Sys::Decimal CurrentTime = Sys::Decimal::FromInt(-5);
+        int LastSendTimer = 0;
+        Sys::Decimal TimeGoalExcellent, TimeGoalPerfect, TimeGoalGood;
+        Sys::Decimal StartTime;
+        bool Updated = false;
+        Sys::Decimal UpdateDelay = Sys::Decimal::FromInt(5);
+        std::shared_ptr<Entites::Proxy> Proxy;
+        std::shared_ptr<Entites::Proxy> Proxy1;
+        std::shared_ptr<Entites::Proxy> Proxy2;
+        std::vector<AppliedEffect> AppliedEffects;
+        std::shared_ptr<GoalProgress> Goals;
+
+        void AddRewardEffect(const ::Definitions::RoomEffect& definition, int accID);
+        // Step one of the manager's tick: the clock and its timer messages.
+        void Tick(float delta) { Tick(Sys::Decimal::FromFloat(delta)); }
+        void Tick(const Sys::Decimal& delta);
+        // Sets the time goals and the clock from now and the level's
+        // average time; TimerDelay seconds of clock before the start.
+        void SetClock(std::int64_t now, int timerDelay);
+        // Every present connection of the run, in slot order.
+        std::vector<Net::ConnectionPtr> Connections() const;
+        // Whether the account is the owner or an ally of this run.
+        bool Has(int accountId) const;
+        // The run's unit of that account, or null.
+        std::shared_ptr<Entites::Unit> UnitOf(int accountId) const;
+
+    private:
+        void BuildRooms();
+        void SubscribeGoals(const std::shared_ptr<Entites::Unit>& unit);
+        void SendTimer() const;
+        std::vector<std::pair<std::weak_ptr<Entites::Unit>, std::vector<SubscriptionId>>> goalSubs;
     };
 
+    PvE();
     void Init() override {}
     void Uninit() override;
     bool Ready() override { return true; }
 
+    // ---- holders ----
     // (Re)loads the holder of this account and character from the web back end.
-    void CreateHolder(const std::shared_ptr<Entites::Account>& acc, const std::shared_ptr<Entites::Character>& chr);
+    void CreateHolder(const AccountPtr& acc, const CharacterPtr& chr);
     // The answer of "pveprogress/get/".
-    void ResponceHandler(Models::QuestsResponse responce, const std::shared_ptr<Entites::Account>& acc,
-                         const std::shared_ptr<Entites::Character>& chr);
+    void ResponceHandler(Models::QuestsResponse responce, const AccountPtr& acc, const CharacterPtr& chr);
     // Posts the online holder's locations to "pveprogress/set/".
-    void SaveHolder(const std::shared_ptr<Entites::Account>& acc, const std::shared_ptr<Entites::Character>& chr);
+    void SaveHolder(const AccountPtr& acc, const CharacterPtr& chr);
     void StoreHolder(int accId, int chId);
+    // Binds the returning connection into the run slots held by the
+    // account's proxy and brings the holder back.
     void RestoreHolder(int accId, int chId, const Net::ConnectionPtr& connection);
     void RemoveHolder(int acc, int chr);
     // Online and parked holders alike.
     void RemoveAccountHolders(int acc);
-    // A world-boss run of a matched group. Pending: boss runs come with the
-    // level runs; it starts nothing yet.
-    void StartBossPvP(const Managers::Battles::BattleGroup& bg, int lvl);
-
+    void ResetAllProgress(const Net::ConnectionPtr& sender, const AccountPtr& acc, const CharacterPtr& chr);
     // Ends whatever run the account was still in (owner or ally).
-    void HandleClearLevel(const Net::ConnectionPtr& sender, const std::shared_ptr<Entites::Account>& acc);
+    void HandleClearLevel(const Net::ConnectionPtr& sender, const AccountPtr& acc);
+    // A sign-in again forgets the first room's wait for the scene.
+    void ForgetRoomQuery(int accountId) { curQueryRooms.erase(accountId); }
+    Holder GetQuest(const AccountPtr& acc, const CharacterPtr& chr) const;
+    Holder GetQuest(int acc, int chr) const;
+    // Saves the holder and sends each location and the content lock. Pending:
+    // the slot rebuild comes with the map quests.
+    void UpdateMap(const AccountPtr& acc, const CharacterPtr& chr, bool forced);
 
+    // ---- starts ----
+    void StartLevel(const Net::ConnectionPtr& sender, const AccountPtr& acc, const ::Definitions::MapLevel* level,
+                    int quest, const std::shared_ptr<::TBattle>& over);
+    void StartLevelPvP(const Battles::BattleGroup& bg, const ::Definitions::MapLevel* level);
+    void StartBoss(const Net::ConnectionPtr& sender, int acc, int character, int lvl);
+    // False when nothing started: a member without a holder, a card or a
+    // free hand; the cards are then all kept.
+    bool StartBossPvP(const Battles::BattleGroup& bg, int lvl);
+
+    // ---- runs ----
+    std::shared_ptr<MapLevelProgress> GetProgress(int acc) const;
+    std::shared_ptr<MapLevelProgress> GetProgressAny(int acc) const;
+    // The rooms of the run whose current room is fought in that battle, or null.
+    const Rooms* GetCurrentRoom(const Models::Battle& battle) const;
     // Whether the run owned by the account whose current character is this
     // one has, in its current room, an active trigger of the type with a
     // non-zero amount.
     bool HasActiveTrigger(int ownerCharacterId, ::BattleTriggerType type) const;
-    // Whether the account takes part in a running map-level run, as its
-    // owner or either companion (pending: nothing starts a run yet).
-    bool InLevelRun(int accountId) const;
-    // The run the account takes part in, as owner or either companion.
-    std::shared_ptr<MapLevelProgress> LevelOf(int accountId) const;
-    // The rooms of the run whose current room is fought in that battle
-    // (same battle ID), or null.
-    const Rooms* GetCurrentRoom(const Models::Battle& battle) const;
+    bool InLevelRun(int accountId) const { return LevelOf(accountId) != nullptr; }
+    std::shared_ptr<MapLevelProgress> LevelOf(int accountId) const { return GetProgressAny(accountId); }
+    // A member whose reconnection wait ran out is gone for good; once no
+    // player member of its run is left, the run is taken apart.
+    void PlayerGone(int accountId);
+
+    // ---- finish ----
+    void FinishLevel(int acc, bool winner, bool leave, const Net::ConnectionPtr& ncon);
+    void SaveUnitResults(const std::shared_ptr<Entites::Proxy>& proxy);
+    static Task SendStat(std::weak_ptr<Entites::Player> player);
+    static Task DoRequest(int character, int level, int value);
+
+    // ---- locations, regions, chapters ----
+    void UnlockLocation(const Net::ConnectionPtr& sender, const AccountPtr& acc, const CharacterPtr& chr,
+                        int location);
+    static Task OpenLocation(int location, int account, int character);
+    static Task GetRegionsProgress(int account, int character);
+    // Grants a chapter's reward once; a claim in flight blocks a second.
+    void TakeChapterReward(const Net::ConnectionPtr& sender, int chapter);
+
+    // ---- tick and towns ----
+    void Tick(float delta);
+    static std::string GetReward(const std::string& nm, int level);
 
     std::vector<Holder> holders;
     std::vector<std::shared_ptr<MapLevelProgress>> levels;
     std::vector<Holder> awaitingHolders;
+    std::map<int, int> locationBridge;
+    int TimerDelay = 5;
+    float tTower = 60.0f;
+    float TMaxTower = 60.0f;
     // Account ID -> 1 once the client reported its battle scene, 0 before.
     std::map<int, int> curQueryRooms;
+    // Chapter claims whose grant has not come back yet: (character, chapter).
+    std::vector<std::pair<int, int>> chapterClaims;
 
     REFLECT(PvE, "Managers.PvE")
+
+private:
+    void PayTowns();
+    // Takes the run apart for its last player: bots, battle, list entry.
+    void DropRun(const std::shared_ptr<MapLevelProgress>& run);
 };
 
 }  // namespace Managers

@@ -1,14 +1,36 @@
 // Field lists of the reflected classes in this folder's headers, defined
 // once here and registered by full name at start-up.
 
-#include "pve/models/t_battle.h"
+#include "pve/messages/level_events.h"
+#include "pve/messages/map.h"
 #include "pve/messages/story.h"
+#include "pve/models/t_battle.h"
 #include "pve/pve.h"
+#include "pve/pve_steps.h"
 
 // pve/pve.h
 REFLECT_DEFINE(Managers::PvE)
 
+// pve/pve_steps.h
+REFLECT_DEFINE(Server::PvETick)
+
 // pve/models/t_battle.h
 REFLECT_DEFINE(TBattle)
+
 // pve/messages/story.h
 REFLECT_DEFINE(StartLevelForceCommand)
+REFLECT_DEFINE(StartBossCommand)
+REFLECT_DEFINE(SceneLoadedCommand)
+
+// pve/messages/level_events.h
+REFLECT_DEFINE(BuildMapLevelEvent)
+REFLECT_DEFINE(BossyEvent)
+REFLECT_DEFINE(HardcastPVETimer)
+REFLECT_DEFINE(FinishPvELevelEvent)
+
+// pve/messages/map.h
+REFLECT_DEFINE(SetMapLocationEvent)
+REFLECT_DEFINE(UnlockLocationCommand)
+REFLECT_DEFINE(GetFullChapterCommand)
+REFLECT_DEFINE(ReceiveFullChapterEvent)
+REFLECT_DEFINE(TakeChapterRewardCommand)

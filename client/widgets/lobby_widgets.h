@@ -3,6 +3,9 @@
 // them. Pending: their contents come with the lobby widgets.
 
 #include "client/shell/ui_triple.h"
+#include "persistence/models/chapters.h"
+
+#include <memory>
 
 #include <string>
 #include <vector>
@@ -19,7 +22,6 @@ UI_WIDGET_TRIPLE(NicknameWidget)
 UI_WIDGET_TRIPLE(BattleChatTabWidget)
 UI_WIDGET_TRIPLE(FriendsWidget)
 UI_WIDGET_TRIPLE(BattleDialogueWidget)
-UI_WIDGET_TRIPLE(RewardsBarWidget)
 UI_WIDGET_TRIPLE(BattleChatAlwaysWidget)
 
 // The character card, as far as the daily gift reaches it.
@@ -46,6 +48,17 @@ public:
     void Start() override {}
     void Clear() override {}
     float timeUpdate = 0;
+};
+
+// The chapter bar. Pending: its drawing comes with the lobby widgets.
+class RewardsBarWidgetView : public UIView {};
+class RewardsBarWidgetModel : public UIModel {};
+class RewardsBarWidgetController : public UIController<RewardsBarWidgetView, RewardsBarWidgetModel> {
+public:
+    void Start() override {}
+    void Clear() override {}
+    void ReceiveChapterAns(std::shared_ptr<Models::ChapterAnswer> answer) { Chapters = std::move(answer); }
+    std::shared_ptr<Models::ChapterAnswer> Chapters;
 };
 
 class BaseAttributesWidgetView : public UIView {

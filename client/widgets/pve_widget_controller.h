@@ -4,8 +4,15 @@
 // HUD; it keeps what later calls read.
 
 #include "client/shell/ui_controller.h"
+#include "platform/reflect/sys_types.h"
 
+#include <array>
 #include <vector>
+
+namespace Definitions {
+class MapLevel;
+class MapLevelGoal;
+}  // namespace Definitions
 
 namespace Widgets {
 
@@ -27,6 +34,17 @@ public:
     void Resume() { Paused = false; }
     void SetRoomEffects(std::vector<int> effects) { RoomEffects = std::move(effects); }
     void ShowArrow(bool show) { ArrowShown = show; }
+    // The level and its five clock values: three goals, start and now.
+    void SetTimer(const Definitions::MapLevel* level, Sys::Decimal excellent, Sys::Decimal perfect,
+                  Sys::Decimal good, Sys::Decimal start, Sys::Decimal current) {
+        TimerLevel = level;
+        Timer = {excellent, perfect, good, start, current};
+    }
+    void HardCastTimer(Sys::Decimal time) { Timer[4] = time; }
+    void SetGoalType(const Definitions::MapLevelGoal* goal) { Goal = goal; }
+    const Definitions::MapLevel* TimerLevel = nullptr;
+    std::array<Sys::Decimal, 5> Timer{};
+    const Definitions::MapLevelGoal* Goal = nullptr;
 };
 
 }  // namespace Widgets

@@ -5,22 +5,46 @@
 
 #include "client/shell/ui_triple.h"
 #include "economy/models/property.h"
+#include "persistence/models/pve_progress.h"
 #include "platform/routine/task.h"
 #include "platform/ui/controls.h"
 
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
 namespace Definitions {
+class MapLevel;
 class Quest;
 }
 
 namespace Windows {
 
-UI_WIDGET_TRIPLE(MapWindow)
+// The world map, as far as the map's events reach it. Pending: its quests
+// and towers come with the world windows; it keeps each location given.
+class MapWindowView : public UIView {};
+class MapWindowModel : public UIModel {};
+class MapWindowController : public UIController<MapWindowView, MapWindowModel> {
+public:
+    void Start() override {}
+    void Clear() override {}
+    void SetLocation(int id, std::shared_ptr<Models::Location> location) { Locations[id] = std::move(location); }
+    std::map<int, std::shared_ptr<Models::Location>> Locations;
+};
+
 UI_WINDOW_TRIPLE(AbilitiesWindow)
-UI_WINDOW_TRIPLE(DungeonWindow)
+
+// The dungeon map of a level. Pending: its rooms come with the world windows.
+class DungeonWindowView : public WindowView {};
+class DungeonWindowModel : public WindowModel {};
+class DungeonWindowController : public WindowController<DungeonWindowView, DungeonWindowModel> {
+public:
+    void Start() override {}
+    void Clear() override {}
+    void BuildMap(const Definitions::MapLevel* level) { BuiltLevel = level; }
+    const Definitions::MapLevel* BuiltLevel = nullptr;
+};
 UI_WINDOW_TRIPLE(FriendSelectWindow)
 UI_WINDOW_TRIPLE(ReplaceWindow)
 UI_WINDOW_TRIPLE(SelectSkillWindow)

@@ -17,7 +17,7 @@ public:
     int AvailableTime = 0;
     bool Generated = false;
 
-    REFLECT(Quest, "Models.Quest", PROPERTY(ID), PROPERTY(Difficulty), PROPERTY(AvailableTime), PROPERTY(Generated))
+    REFLECT(Quest, "Models.Quest", FIELD(ID), FIELD(Difficulty), FIELD(AvailableTime), FIELD(Generated))
 };
 
 class LocationSlot {
@@ -25,18 +25,20 @@ public:
     int ID = 0;
     std::shared_ptr<Quest> CurrentQuest;
 
-    REFLECT(LocationSlot, "Models.LocationSlot", PROPERTY(ID), PROPERTY(CurrentQuest))
+    REFLECT(LocationSlot, "Models.LocationSlot", FIELD(ID), FIELD(CurrentQuest))
 };
 
+// A bought location has no slots. Its assigned list is empty rather than
+// null: the framework's list type is never a nullable value.
 class Location {
 public:
     int ID = 0;
-    LocationSlot Slot1, Slot2, Slot3;
+    std::shared_ptr<LocationSlot> Slot1, Slot2, Slot3;
     std::vector<int> AssignedQuests;
     std::shared_ptr<Quest> CurrentDaily;
 
-    REFLECT(Location, "Models.Location", PROPERTY(ID), PROPERTY(Slot1), PROPERTY(Slot2), PROPERTY(Slot3),
-            PROPERTY(AssignedQuests), PROPERTY(CurrentDaily))
+    REFLECT(Location, "Models.Location", FIELD(ID), FIELD(Slot1), FIELD(Slot2), FIELD(Slot3), FIELD(AssignedQuests),
+            FIELD(CurrentDaily))
 };
 
 class QuestsResponse {

@@ -118,18 +118,50 @@ struct DateTime {
     bool operator==(const DateTime&) const = default;
 };
 
-// A 96-bit scaled integer, as the framework's decimal.
+// A 96-bit scaled integer, as the framework's decimal. Arithmetic keeps the
+// framework's scales (100 x 0.75 is 75.00) and, where a result does not
+// fit, drops digits with the framework's half-to-even rounding.
 struct Decimal {
     std::uint32_t Lo = 0, Mid = 0, Hi = 0;
     std::uint8_t Scale = 0;  // 0..28
     bool Negative = false;
 
     static Decimal FromDouble(double value);
+    static Decimal FromInt(std::int64_t value);
+    // Seven significant digits, trailing zeros dropped: 0.1f is 0.1.
+    static Decimal FromFloat(float value);
     static std::optional<Decimal> Parse(const std::string& text);
     double ToDouble() const;
     // Invariant-culture text, as the framework's ToString.
     std::string ToString() const;
-    bool operator==(const Decimal&) const = default;
+
+    // Toward zero, scale 0.
+    Decimal Truncate() const;
+    // The truncated value, clamped to the int range.
+    std::int32_t ToInt32() const;
+    bool IsZero() const { return Lo == 0 && Mid == 0 && Hi == 0; }
+
+    friend Decimal operator+(const Decimal& a, const Decimal& b);
+    friend Decimal operator-(const Decimal& a, const Decimal& b);
+    friend Decimal operator*(const Decimal& a, const Decimal& b);
+    // The remainder takes the dividend's sign; a zero divisor gives zero.
+    friend Decimal operator%(const Decimal& a, const Decimal& b);
+    Decimal operator-() const;
+    Decimal& operator+=(const Decimal& b) { return *this = *this + b; }
+    Decimal& operator-=(const Decimal& b) { return *this = *this - b; }
+
+    // By value: 1.0 equals 1.00, as the framework compares.
+    static int Compare(const Decimal& a, const Decimal& b);
+    friend bool operator==(const Decimal& a, const Decimal& b) { return Compare(a, b) == 0; }
+    friend bool operator<(const Decimal& a, const Decimal& b) { return Compare(a, b) < 0; }
+    friend bool operator<=(const Decimal& a, const Decimal& b) { return Compare(a, b) <= 0; }
+    friend bool operator>(const Decimal& a, const Decimal& b) { return Compare(a, b) > 0; }
+    friend bool operator>=(const Decimal& a, const Decimal& b) { return Compare(a, b) >= 0; }
+    // Same digits and scale, as the wire tells them apart.
+    bool SameAs(const Decimal& other) const {
+        return Lo == other.Lo && Mid == other.Mid && Hi == other.Hi && Scale == other.Scale &&
+               Negative == other.Negative;
+    }
 };
 
 }  // namespace Sys

@@ -59,15 +59,22 @@ TEST_F(PvETest, SelectionLoadsTheProgressTheBackEndKeptForTheCharacter) {
     ASSERT_EQ(asked.size(), 1u);
     EXPECT_EQ(asked[0], (nlohmann::json{{"id", anna->ID}, {"locations", nullptr}, {"mask", nullptr}}));
 
+    // The map is saved when it arrives and again with the regions: both first.
+    ASSERT_TRUE(RunUntil([&] { return holder->Mask.has_value(); }));
+    RunUntil([] { return false; }, 30);
     Models::Location location;
     location.ID = 15;
-    location.Slot1.ID = 1;
-    location.Slot1.CurrentQuest = std::make_shared<Models::Quest>();
-    location.Slot1.CurrentQuest->ID = 7;
+    location.Slot1 = std::make_shared<Models::LocationSlot>();
+    location.Slot1->ID = 1;
+    location.Slot1->CurrentQuest = std::make_shared<Models::Quest>();
+    location.Slot1->CurrentQuest->ID = 7;
     location.AssignedQuests = {7};
     holder->Locations->push_back(location);
     pve->SaveHolder(account, anna);
-    ASSERT_TRUE(RunUntil([&] { return !Bodies("pveprogress/set/").empty(); }));
+    ASSERT_TRUE(RunUntil([&] {
+        auto saves = Bodies("pveprogress/set/");
+        return !saves.empty() && saves.back()["locations"].size() == 1u;
+    }));
 
     // A new selection drops the holder at once and loads it again.
     Select("Anna");
@@ -77,8 +84,8 @@ TEST_F(PvETest, SelectionLoadsTheProgressTheBackEndKeptForTheCharacter) {
     const auto& loaded = pve->holders[0]->Locations;
     ASSERT_TRUE(loaded && loaded->size() == 1u);
     EXPECT_EQ((*loaded)[0].ID, 15);
-    ASSERT_NE((*loaded)[0].Slot1.CurrentQuest, nullptr);
-    EXPECT_EQ((*loaded)[0].Slot1.CurrentQuest->ID, 7);
+    ASSERT_TRUE((*loaded)[0].Slot1 && (*loaded)[0].Slot1->CurrentQuest);
+    EXPECT_EQ((*loaded)[0].Slot1->CurrentQuest->ID, 7);
     EXPECT_EQ((*loaded)[0].AssignedQuests, std::vector<int>{7});
     EXPECT_EQ((*loaded)[0].CurrentDaily, nullptr);
 }

@@ -279,7 +279,7 @@ bool SamePrimitive(Kind kind, const void* a, const void* b) {
         case Kind::Int64:
         case Kind::UInt64:
         case Kind::Double: return std::memcmp(a, b, 8) == 0;
-        case Kind::Decimal: return *static_cast<const Sys::Decimal*>(a) == *static_cast<const Sys::Decimal*>(b);
+        case Kind::Decimal: return static_cast<const Sys::Decimal*>(a)->SameAs(*static_cast<const Sys::Decimal*>(b));
         case Kind::DateTime: return *static_cast<const Sys::DateTime*>(a) == *static_cast<const Sys::DateTime*>(b);
         case Kind::String: return *static_cast<const std::string*>(a) == *static_cast<const std::string*>(b);
         default: return false;

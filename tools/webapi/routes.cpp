@@ -296,7 +296,7 @@ void Server::AddRoutes() {
     AddBattleRoutes();
     AddCurrencyRoutes();
     AddEconomyRoutes(*this, options_.dataFolder, options_.testSwitches);
-    AddPvERoutes(*this);
+    AddPvERoutes(*this, options_.dataFolder);
     AddSessionRoutes(*this, options_.databaseEnv);
 }
 

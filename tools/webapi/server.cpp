@@ -479,6 +479,7 @@ Answer Server::Dispatch(const httplib::Request& request) {
     if (call.post) {
         std::map<std::string, std::string> form;
         if (!ParseForm(request.body, form)) return Answer::Error("malformed form");
+        call.form = form;
         auto data = form.find("data");
         if (data != form.end()) {
             if (!NestingWithin(data->second, MaxJsonDepth)) return Answer::Error("data nests too deep");

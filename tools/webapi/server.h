@@ -51,6 +51,7 @@ struct Call {
     std::string path;       // without leading slashes
     bool post = false;
     std::optional<nlohmann::json> data;  // the parsed "data" field
+    std::map<std::string, std::string> form;  // every plain field of a POST
 };
 
 struct Answer {

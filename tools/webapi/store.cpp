@@ -37,6 +37,10 @@ const char* OwnTables[] = {
     "lots MEDIUMTEXT NOT NULL) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4",
     "CREATE TABLE IF NOT EXISTS webapi_battlepass (character_id INT NOT NULL, level_id INT NOT NULL, "
     "PRIMARY KEY (character_id, level_id)) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4",
+    "CREATE TABLE IF NOT EXISTS webapi_regionmask (character_id INT NOT NULL PRIMARY KEY, "
+    "mask TEXT NOT NULL) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4",
+    "CREATE TABLE IF NOT EXISTS webapi_labprogress (id INT NOT NULL AUTO_INCREMENT PRIMARY KEY, "
+    "character_id INT NOT NULL, level_id INT NOT NULL, value INT NOT NULL) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4",
 };
 
 long long Int(const Db::Row& row, std::string_view column) {
@@ -624,6 +628,28 @@ bool Store::SetBattlepassTaken(int characterId, int levelId) {
     std::lock_guard lock(mutex_);
     return impl_->Run("INSERT IGNORE INTO webapi_battlepass (character_id, level_id) VALUES (?, ?)",
                       {std::int64_t(characterId), std::int64_t(levelId)});
+}
+
+std::optional<std::string> Store::RegionMask(int characterId) {
+    std::lock_guard lock(mutex_);
+    std::string mask;
+    if (!impl_->Run("SELECT mask FROM webapi_regionmask WHERE character_id = ?", {std::int64_t(characterId)},
+                    [&](const Db::Row& row) { mask = Text(row, "mask"); }))
+        return std::nullopt;
+    return mask;
+}
+
+bool Store::SetRegionMask(int characterId, const std::string& mask) {
+    std::lock_guard lock(mutex_);
+    return impl_->Run("INSERT INTO webapi_regionmask (character_id, mask) VALUES (?, ?) "
+                      "ON DUPLICATE KEY UPDATE mask = VALUES(mask)",
+                      {std::int64_t(characterId), mask});
+}
+
+bool Store::AddLabProgress(int characterId, int level, int value) {
+    std::lock_guard lock(mutex_);
+    return impl_->Run("INSERT INTO webapi_labprogress (character_id, level_id, value) VALUES (?, ?, ?)",
+                      {std::int64_t(characterId), std::int64_t(level), std::int64_t(value)});
 }
 
 std::optional<std::optional<int>> Store::Gold(int characterId) {

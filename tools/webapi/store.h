@@ -79,6 +79,10 @@ public:
     // The battle-pass steps whose reward the character took.
     std::optional<std::set<int>> BattlepassTaken(int characterId);
     bool SetBattlepassTaken(int characterId, int levelId);
+    // The opened-regions mask of a character ("" for a new one).
+    std::optional<std::string> RegionMask(int characterId);
+    bool SetRegionMask(int characterId, const std::string& mask);
+    bool AddLabProgress(int characterId, int level, int value);
     std::optional<Json> RatingTable(const std::string& rating, int limit);
     // Moves gold (never below 0); the amount that moved.
     std::optional<int> Rob(int whom, int amount, int percent);

@@ -68,4 +68,46 @@ TEST_F(PvERoutesTest, MalformedCallsAreAnsweredWithAnErrorAndStoreNothing) {
     EXPECT_EQ(Post("/pveprogress/get/", R"({"id":5})")["locations"], nlohmann::json::parse(Locations));
 }
 
+class MapRoutesTest : public StandInRoutesFixture {
+protected:
+    void SetUp() override {
+        DatabaseFixture::SetUp();
+        if (HasFatalFailure()) return;
+        PrepareFolder("map-routes");
+        std::ofstream(folder_ / "data" / "definitions.json")
+            << R"({"Loading":false,"MapOpeningLocations":[{"ID":15,"Order":2},{"ID":7,"Order":0},{"ID":9,"Order":4}]})";
+        StartStandIn();
+    }
+    nlohmann::json Form(const std::string& path, const httplib::Params& fields) {
+        auto r = client_->Post(path, fields);
+        if (!r) return nlohmann::json{{"transport", "failed"}};
+        return nlohmann::json::parse(r->body, nullptr, false);
+    }
+};
+
+TEST_F(MapRoutesTest, ARegionOpensAtItsOrderAndTheMaskCoversEveryPosition) {
+    auto fresh = Form("//map/get_location_progress/", {{"character_id", "41"}});
+    EXPECT_EQ(fresh["error"], "");
+    EXPECT_EQ(fresh["data"]["progress"], "00000");
+    EXPECT_EQ(fresh["data"]["character"], 41);
+
+    auto opened = Form("//map/open_location/", {{"character_id", "41"}, {"location_id", "15"}});
+    EXPECT_EQ(opened, (nlohmann::json{{"data", {{"id", 15}, {"character", 41}, {"stage", 2}, {"progress", "00100"}}},
+                                      {"error", ""}}));
+    Form("//map/open_location/", {{"character_id", "41"}, {"location_id", "9"}});
+    EXPECT_EQ(Form("//map/get_location_progress/", {{"character_id", "41"}})["data"]["progress"], "00101");
+    EXPECT_EQ(Form("//map/get_location_progress/", {{"character_id", "42"}})["data"]["progress"], "00000");
+
+    // Unknown locations and broken fields change nothing.
+    for (const httplib::Params& bad : {httplib::Params{{"character_id", "41"}, {"location_id", "16"}},
+                                       httplib::Params{{"character_id", "41x"}, {"location_id", "7"}},
+                                       httplib::Params{{"location_id", "7"}}})
+        EXPECT_NE(Form("//map/open_location/", bad).value("error", ""), "");
+    EXPECT_EQ(Form("//map/get_location_progress/", {{"character_id", "41"}})["data"]["progress"], "00101");
+
+    EXPECT_EQ(Form("//labprogess/set/", {{"character_id", "41"}, {"level_id", "6"}, {"value", "3"}})["error"], "");
+    EXPECT_NE(Form("//labprogess/set/", {{"character_id", "41"}, {"value", "3"}}).value("error", ""), "");
+    EXPECT_EQ(Scalar("SELECT COUNT(*) FROM webapi_labprogress WHERE character_id = 41 AND level_id = 6 AND value = 3"), 1);
+}
+
 }  // namespace

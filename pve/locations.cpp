@@ -1,0 +1,141 @@
+// Bought map locations, the opened-regions mask the web back end keeps,
+// and the story chapters with their one-time rewards.
+
+#include "core/app.h"
+#include "core/entities/account.h"
+#include "core/entities/character.h"
+#include "core/players.h"
+#include "core/server.h"
+#include "economy/properties.h"
+#include "persistence/database.h"
+#include "persistence/definitions/definitions_holder.h"
+#include "persistence/requests.h"
+#include "platform/log/log.h"
+#include "pve/messages/map.h"
+#include "persistence/models/direct_answers.h"
+#include "pve/pve.h"
+
+#include <algorithm>
+
+namespace Managers {
+
+void PvE::UnlockLocation(const Net::ConnectionPtr& sender, const AccountPtr& acc, const CharacterPtr& chr,
+                         int location) {
+    const auto* definitions = App::Definitions();
+    const auto* row = definitions ? definitions->MapLocations.Get(location) : nullptr;
+    auto current = acc ? acc->CurrentCharacter() : nullptr;
+    if (!row || !current || current->Crystal.Value() < row->Cost) return;
+    auto holder = GetQuest(acc, chr);
+    if (!holder || holder->HasLocation(row->ID)) return;
+    // Only a charge the character accepted buys the location.
+    if (!current->ChangeCrystal(-row->Cost)) return;
+    Models::Location bought;
+    bought.ID = row->ID;
+    if (!holder->Locations) holder->Locations.emplace();
+    holder->Locations->push_back(bought);
+    SetMapLocationEvent event;
+    event.ID = bought.ID;
+    event.loco = std::make_shared<Models::Location>(bought);
+    if (auto* server = App::Server()) server->Send(sender, event);
+    SaveHolder(acc, current);
+}
+
+Task PvE::OpenLocation(int location, int account, int character) {
+    auto* requests = App::Manager<Requests>();
+    Log::Info("FINISH start cou");
+    if (!requests) co_return;
+    Log::Info("FINISH start cou 2");
+    requests->PostForm<LocResponse>(
+        "/map/open_location/", {{"character_id", std::to_string(character)}, {"location_id", std::to_string(location)}},
+        [account, character](LocResponse answer) {
+            Log::Info("FINISH start cou 3");
+            Log::Info("MAPOPEN: {}", answer.data ? answer.data->progress : std::string());
+            AppController::Run(GetRegionsProgress(account, character));
+        });
+}
+
+Task PvE::GetRegionsProgress(int account, int character) {
+    auto* requests = App::Manager<Requests>();
+    if (!requests) co_return;
+    requests->PostForm<LocResponse>(
+        "/map/get_location_progress/", {{"character_id", std::to_string(character)}},
+        [account, character](LocResponse answer) {
+            auto* pve = App::Manager<PvE>();
+            if (!pve) return;
+            if (!answer.error.empty() || !answer.data) {
+                Log::Error("The regions of character {} were not read: {}", character, answer.error);
+                return;
+            }
+            auto holder = pve->GetQuest(account, character);
+            if (!holder) {
+                Log::Error("!!!!!!");
+                return;
+            }
+            holder->Mask = answer.data->progress;
+            auto* players = App::Manager<Players>();
+            auto acc = players ? players->GetAccount(account) : nullptr;
+            pve->UpdateMap(acc, acc ? acc->CurrentCharacter() : nullptr, false);
+        });
+}
+
+void PvE::TakeChapterReward(const Net::ConnectionPtr& sender, int chapter) {
+    auto* players = App::Manager<Players>();
+    auto account = players ? players->GetAccount(sender) : nullptr;
+    auto character = account ? account->CurrentCharacter() : nullptr;
+    auto* properties = App::Manager<Properties>();
+    auto holder = properties && character ? properties->GetHolder(account->ID, character->ID) : nullptr;
+    const auto* definitions = App::Definitions();
+    auto* db = App::Manager<Database>();
+    if (!holder || !definitions || !db) return;
+    const auto* row = definitions->MapChapter.Get(chapter);
+    if (!row) return;
+    const std::pair<int, int> claim{character->ID, chapter};
+    // A claim still being granted counts as taken.
+    if (std::find(chapterClaims.begin(), chapterClaims.end(), claim) != chapterClaims.end()) return;
+    auto overview = db->GetFullChapterAnswer(character->Name, account->ID, character->ID);
+    bool open = false;
+    if (overview)
+        for (const auto& one : overview->smalls)
+            if (one && one->id == chapter) open = one->available == 1 && one->takenReward == 0;
+    if (!open) return;
+    chapterClaims.push_back(claim);
+    std::string name = character->Name;
+    holder->AddPropertys(
+        row->RewardItem,
+        [name, claim](const Models::PropertiesHolder::Item&) {
+            if (auto* store = App::Manager<Database>()) store->TakeReward(name, claim.second);
+            if (auto* pve = App::Manager<PvE>()) std::erase(pve->chapterClaims, claim);
+        },
+        row->RewardAmount);
+}
+
+}  // namespace Managers
+
+namespace {
+
+Managers::PvE::AccountPtr AccountOf(const Net::ConnectionPtr& sender) {
+    auto* players = App::Manager<Managers::Players>();
+    return players ? players->GetAccount(sender) : nullptr;
+}
+
+}  // namespace
+
+void UnlockLocationCommand::Execute(const Net::ConnectionPtr& sender) {
+    auto account = AccountOf(sender);
+    auto* pve = App::Manager<Managers::PvE>();
+    if (account && pve) pve->UnlockLocation(sender, account, account->CurrentCharacter(), Location);
+}
+
+void GetFullChapterCommand::Execute(const Net::ConnectionPtr& sender) {
+    auto account = AccountOf(sender);
+    auto character = account ? account->CurrentCharacter() : nullptr;
+    auto* db = App::Manager<Managers::Database>();
+    if (!character || !db) return;
+    ReceiveFullChapterEvent event;
+    event.ans = db->GetFullChapterAnswer(character->Name, account->ID, character->ID);
+    if (auto* server = App::Server()) server->Send(sender, event);
+}
+
+void TakeChapterRewardCommand::Execute(const Net::ConnectionPtr& sender) {
+    if (auto* pve = App::Manager<Managers::PvE>()) pve->TakeChapterReward(sender, chapter);
+}

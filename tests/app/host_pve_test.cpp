@@ -1,0 +1,622 @@
+// PvE level runs end to end: the game's own graphs in host mode, the
+// stand-in web back end and the database. A new character's map, a limited
+// level started twice and finished as won, and the award's cases.
+
+#include "battle/battles.h"
+#include "battle/bots.h"
+#include "battle/entities/proxy.h"
+#include "battle/entities/unit.h"
+#include "battle/models/battle.h"
+#include "battle/models/effect.h"
+#include "client/shell/canvas_controller.h"
+#include "client/shell/gui.h"
+#include "client/shell/lobby.h"
+#include "client/widgets/pve_widget_controller.h"
+#include "client/windows/battle_result_windows.h"
+#include "client/windows/world_windows.h"
+#include "core/app.h"
+#include "core/app_controller.h"
+#include "core/client.h"
+#include "core/entities/account.h"
+#include "core/entities/character.h"
+#include "core/messages/characters.h"
+#include "core/models/account.h"
+#include "core/models/character.h"
+#include "core/login_info_manager.h"
+#include "core/players.h"
+#include "matchmaking/messages/chat.h"
+#include "pve/messages/map.h"
+#include "economy/properties.h"
+#include "economy/statistics.h"
+#include "persistence/models/chapters.h"
+#include "client/widgets/lobby_widgets.h"
+#include "persistence/definitions/definitions_holder.h"
+#include "platform/log/log.h"
+#include "platform/net/connection.h"
+#include "platform/random/random.h"
+#include "pve/messages/story.h"
+#include "pve/models/t_battle.h"
+#include "pve/pve.h"
+#include "tests/support/client_shell.h"
+#include "tests/support/host_fixture.h"
+
+#include <nlohmann/json.hpp>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <set>
+
+namespace {
+
+using Code = Definitions::AttributeCode;
+
+class HostPvETest : public HostFixture {
+protected:
+    void SetUp() override {
+        DatabaseFixture::SetUp();
+        if (HasFatalFailure()) return;
+        ASSERT_TRUE(StartGraphs("host-pve"));
+        ASSERT_TRUE(SignInGuest("Guest_pve"));
+        pve = App::Manager<Managers::PvE>();
+        ASSERT_NE(pve, nullptr);
+        AddCharCommand add;
+        add.chr = std::make_shared<Models::Character>();
+        add.chr->Name = "Anna";
+        add.chr->CharacterClass = "warlock";
+        App::Client()->Send(add);
+        ASSERT_TRUE(RunUntil([&] { return CanvasController::Screen == "Map" && !pve->holders.empty(); }));
+        auto* players = App::Manager<Managers::Players>();
+        ASSERT_FALSE(players->players.empty());
+        account = players->players[0]->Account;
+        character = account->CurrentCharacter();
+        ASSERT_NE(character, nullptr);
+        // The inventory has arrived: the chest items have a holder to go to.
+        auto* properties = App::Manager<Managers::Properties>();
+        ASSERT_TRUE(RunUntil([&] { return properties->GetHolder(account->ID, character->ID) != nullptr; }));
+    }
+    void TearDown() override {
+        StopGraphs();
+        ClientShell::Reset();
+        DatabaseFixture::TearDown();
+    }
+
+    // The requests the stand-in saw on a path, in order.
+    std::vector<nlohmann::json> Seen(const std::string& path) {
+        std::vector<nlohmann::json> found;
+        auto seen = nlohmann::ordered_json::parse(webapi->Control("requests"), nullptr, false);
+        if (!seen.is_object() || !seen["data"].is_array()) return found;
+        for (const auto& r : seen["data"])
+            if (r.value("path", "") == path) found.push_back(nlohmann::json::parse(r.dump()));
+        return found;
+    }
+    std::vector<nlohmann::ordered_json> Bodies(const std::string& path) {
+        std::vector<nlohmann::ordered_json> bodies;
+        auto seen = nlohmann::ordered_json::parse(webapi->Control("requests"), nullptr, false);
+        if (!seen.is_object() || !seen["data"].is_array()) return bodies;
+        for (const auto& r : seen["data"])
+            if (r.value("path", "") == path && r["form"].contains("data"))
+                bodies.push_back(nlohmann::ordered_json::parse(r["form"]["data"].get<std::string>(), nullptr, false));
+        return bodies;
+    }
+    static std::vector<std::string> Keys(const nlohmann::ordered_json& object) {
+        std::vector<std::string> keys;
+        for (auto it = object.begin(); it != object.end(); ++it) keys.push_back(it.key());
+        return keys;
+    }
+    void Start(int level) {
+        StartLevelForceCommand start;
+        start.level = level;
+        App::Client()->Send(start);
+    }
+    std::shared_ptr<Managers::PvE::MapLevelProgress> Run() { return pve->GetProgressAny(account->ID); }
+    int ProxiesOfAccount() {
+        auto& proxies = App::Manager<Managers::Battles>()->Proxies;
+        return static_cast<int>(std::count_if(proxies.begin(), proxies.end(), [&](const auto& p) {
+            return p && p->Account && p->Account->ID == account->ID;
+        }));
+    }
+
+    Managers::PvE* pve = nullptr;
+    std::shared_ptr<Entites::Account> account;
+    std::shared_ptr<Entites::Character> character;
+};
+
+TEST_F(HostPvETest, ANewCharactersMapComesFromTheOpeningLocationsAndItsRegionsFromTheBackEnd) {
+    const auto& opening = App::Definitions()->MapOpeningLocations;
+    auto holder = pve->holders[0];
+    ASSERT_TRUE(RunUntil([&] { return holder->Mask.has_value(); }));
+    ASSERT_TRUE(holder->Locations.has_value());
+    ASSERT_EQ(holder->Locations->size(), opening.size());
+    for (std::size_t i = 0; i < opening.size(); ++i) {
+        const auto& location = (*holder->Locations)[i];
+        EXPECT_EQ(location.ID, opening[i].ID);
+        ASSERT_TRUE(location.Slot1 && location.Slot2 && location.Slot3);
+        EXPECT_EQ(location.Slot1->ID, 1);
+        EXPECT_EQ(location.Slot2->ID, 2);
+        EXPECT_EQ(location.Slot3->ID, 3);
+        EXPECT_EQ(location.Slot3->CurrentQuest, nullptr);
+        EXPECT_EQ(location.AssignedQuests, std::vector<int>{});
+        EXPECT_EQ(location.CurrentDaily, nullptr);
+    }
+    // Nothing opened yet: one '0' per position up to the largest Order.
+    EXPECT_EQ(*holder->Mask, std::string(35, '0'));
+    // Straight to the root, once, as a plain form.
+    auto regions = Seen("//map/get_location_progress/");
+    ASSERT_EQ(regions.size(), 1u);
+    EXPECT_EQ(regions[0]["form"], (nlohmann::json{{"character_id", std::to_string(character->ID)}}));
+
+    auto* gui = App::GUI();
+    ASSERT_TRUE(RunUntil([&] { return gui->MapWindow->Locations.size() == opening.size(); }));
+    EXPECT_EQ(gui->contentLocked, 1);
+    auto saves = Bodies("/pveprogress/set/");
+    ASSERT_FALSE(saves.empty());
+    const auto& body = saves.back();
+    EXPECT_EQ(Keys(body), (std::vector<std::string>{"id", "locations", "mask"}));
+    EXPECT_TRUE(body["mask"].is_null());
+    EXPECT_EQ(body["id"], character->ID);
+    ASSERT_EQ(body["locations"].size(), opening.size());
+    const auto& first = body["locations"][0];
+    EXPECT_EQ(Keys(first), (std::vector<std::string>{"id", "slot1", "slot2", "slot3", "assignedQuests", "currentDaily"}));
+    EXPECT_TRUE(first["currentDaily"].is_null());
+    EXPECT_EQ(Keys(first["slot1"]), (std::vector<std::string>{"id", "currentQuest"}));
+    EXPECT_TRUE(first["slot1"]["currentQuest"].is_null());
+}
+
+TEST_F(HostPvETest, ALimitedLevelStartedTwiceKeepsOneRunAndWonPaysOnceAndOpensARegion) {
+    auto* gui = App::GUI();
+    auto holder = pve->holders[0];
+    ASSERT_TRUE(RunUntil([&] { return holder->Mask.has_value(); }));
+    Start(51);
+    ASSERT_TRUE(RunUntil([&] { return gui->PveWidget->TimerLevel != nullptr; }));
+    auto run = Run();
+    ASSERT_NE(run, nullptr);
+    const auto start = run->StartTime;
+    const auto& timer = gui->PveWidget->Timer;
+    // now + 100 x 0.75, x 1.0 and x 1.2, with the framework's scales.
+    EXPECT_EQ(timer[0].ToString(), (start + *Sys::Decimal::Parse("75.00")).ToString());
+    EXPECT_EQ(timer[0].ToString().substr(timer[0].ToString().size() - 3), ".00");
+    EXPECT_EQ(timer[1].ToString(), (start + *Sys::Decimal::Parse("100.0")).ToString());
+    EXPECT_EQ(timer[2].ToString(), (start + *Sys::Decimal::Parse("120.0")).ToString());
+    EXPECT_EQ(timer[3].ToString(), start.ToString());
+    // The clock starts 5 s before; a timer message may have moved it on.
+    EXPECT_GE(timer[4], start - Sys::Decimal::FromInt(5));
+    EXPECT_LT(timer[4], start);
+    auto firstBattle = run->CurrentRoom->Battle.lock();
+    ASSERT_NE(firstBattle, nullptr);
+
+    Start(51);
+    ASSERT_TRUE(RunUntil([&] { return Run() && Run() != run; }));
+    EXPECT_EQ(pve->levels.size(), 1u);
+    EXPECT_EQ(ProxiesOfAccount(), 1);
+    EXPECT_EQ(firstBattle->State(), Models::Battle::BattleState::Unactive);
+    EXPECT_TRUE(firstBattle->Units.empty());
+
+    run = Run();
+    const int expBefore = character->Attribute(Code::Experience);
+    const auto savesBefore = Bodies("/pveprogress/set/").size();
+    gui->BattleFinishWindow->Contents.clear();
+    pve->FinishLevel(account->ID, true, false, nullptr);
+    EXPECT_EQ(Run(), nullptr);
+    ASSERT_TRUE(RunUntil([&] { return !gui->BattleFinishWindow->Contents.empty(); }));
+    ASSERT_TRUE(RunUntil([&] { return !Seen("//labprogess/set/").empty() && holder->Mask && (*holder->Mask)[1] == '1'; }));
+    EXPECT_EQ(Scalar("SELECT COUNT(*) FROM user_levels WHERE char_name = 'Anna' AND level_name = 51"), 1);
+    EXPECT_EQ(character->Attribute(Code::Experience), expBefore + 50);
+    EXPECT_EQ(Scalar("SELECT experience FROM character_character WHERE id = ?", {character->ID}), expBefore + 50);
+    EXPECT_FALSE(Seen("/info/battleend/").empty());
+    auto lab = Seen("//labprogess/set/");
+    ASSERT_EQ(lab.size(), 1u);
+    EXPECT_EQ(lab[0]["form"], (nlohmann::json{{"character_id", std::to_string(character->ID)},
+                                              {"level_id", "6"},
+                                              {"value", "3"}}));
+    auto opened = Seen("//map/open_location/");
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_EQ(opened[0]["form"]["location_id"], "1");
+    ASSERT_TRUE(RunUntil([&] { return Bodies("/pveprogress/set/").size() > savesBefore; }));
+    RunUntil([] { return false; }, 30);
+    ASSERT_EQ(gui->BattleFinishWindow->Contents.size(), 1u);
+    const auto& shown = gui->BattleFinishWindow->Contents[0];
+    EXPECT_TRUE(shown.winner);
+    EXPECT_EQ(shown.add, 50);
+    EXPECT_EQ(gui->BattleFinishWindow->keys, 3);
+    // Every item line carries the item it made; the rows are stored.
+    int items = 0;
+    for (const auto& line : shown.items)
+        if (line.Prototype != 89 && line.Prototype != 91) {
+            ++items;
+            ASSERT_NE(line.item, nullptr);
+            EXPECT_EQ(line.item->Prototype, line.Prototype);
+        }
+    if (items > 0) {
+        EXPECT_GE(Scalar("SELECT COUNT(*) FROM item_item WHERE character_id = ?", {character->ID}), items);
+    }
+}
+
+TEST_F(HostPvETest, TheAwardFollowsTheResultTheTimeGoalsAndVip) {
+    enum class At { Start, Excellent, BetweenPerfectAndGood, Late };
+    struct Case {
+        const char* name;
+        int level;
+        bool winner;
+        bool vip;
+        int additionalExp;
+        At at;
+        int exp, keys;
+        bool labPost;
+    };
+    const std::vector<Case> cases = {
+        {"lost", 1, false, false, 0, At::Start, 0, 0, false},
+        {"won", 1, true, false, 0, At::Start, 50, 0, false},
+        {"VIP: (100 + 10) x 3 / 2", 2, true, true, 10, At::Start, 165, 0, false},
+        {"exactly at the excellent goal", 51, true, false, 0, At::Excellent, 50, 3, true},
+        {"between perfect and good", 51, true, false, 0, At::BetweenPerfectAndGood, 50, 1, true},
+        {"later than good", 51, true, false, 0, At::Late, 50, 0, false},
+        {"no atlas row", 52, true, false, 0, At::Excellent, 50, 0, false},
+        {"gold and crystals only", 55, true, false, 0, At::Start, 50, 0, false},
+    };
+    auto* gui = App::GUI();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Start(c.level);
+        ASSERT_TRUE(RunUntil([&] { return Run() && Run()->Definition->ID == c.level; }));
+        auto run = Run();
+        character->model->VipEnds = c.vip ? 2000000000 : 0;
+        run->Avatar.lock()->AdditionalExp = c.additionalExp;
+        if (c.at == At::Excellent) run->CurrentTime = run->TimeGoalExcellent;
+        if (c.at == At::BetweenPerfectAndGood) run->CurrentTime = run->TimeGoalPerfect + *Sys::Decimal::Parse("0.1");
+        if (c.at == At::Late) run->CurrentTime = run->TimeGoalGood + *Sys::Decimal::Parse("0.1");
+        const auto labBefore = Seen("//labprogess/set/").size();
+        const int rowsBefore = static_cast<int>(Scalar("SELECT COUNT(*) FROM user_levels"));
+        const int expBefore = character->Attribute(Code::Experience);
+        const int goldBefore = character->Gold.Value(), crystalsBefore = character->Crystal.Value();
+        gui->BattleFinishWindow->Contents.clear();
+        gui->BattleFinishWindow->keys = 0;
+        pve->FinishLevel(account->ID, c.winner, false, nullptr);
+        EXPECT_EQ(Run(), nullptr);
+        if (c.level == 55) {
+            // Nothing to store: experience and currencies at once.
+            EXPECT_EQ(character->Attribute(Code::Experience), expBefore + c.exp);
+            EXPECT_EQ(character->Gold.Value() - goldBefore + (character->Crystal.Value() - crystalsBefore) * 10, 100);
+        }
+        ASSERT_TRUE(RunUntil([&] { return !gui->BattleFinishWindow->Contents.empty(); }));
+        RunUntil([] { return false; }, 20);
+        ASSERT_EQ(gui->BattleFinishWindow->Contents.size(), 1u);
+        EXPECT_EQ(gui->BattleFinishWindow->Contents[0].add, c.exp);
+        EXPECT_EQ(gui->BattleFinishWindow->Contents[0].winner, c.winner);
+        EXPECT_EQ(gui->BattleFinishWindow->keys, c.keys);
+        EXPECT_EQ(character->Attribute(Code::Experience), expBefore + c.exp);
+        // One row per character and won level.
+        if (c.winner) {
+            EXPECT_EQ(Scalar("SELECT COUNT(*) FROM user_levels WHERE char_name = 'Anna' AND level_name = ?", {c.level}), 1);
+        } else {
+            EXPECT_EQ(Scalar("SELECT COUNT(*) FROM user_levels"), rowsBefore);
+        }
+        EXPECT_EQ(Seen("//labprogess/set/").size(), labBefore + (c.labPost ? 1 : 0));
+        if (!c.winner) {
+            EXPECT_TRUE(gui->BattleFinishWindow->Contents[0].items.empty());
+        }
+    }
+}
+
+TEST_F(HostPvETest, StartsNeedARoomABossCardAndAFreeHand) {
+    auto* properties = App::Manager<Managers::Properties>();
+    auto holder = properties->GetHolder(account->ID, character->ID);
+    auto cards = [&] {
+        auto card = holder->GetPropertyP(403);
+        return card ? card->Amount : 0;
+    };
+    auto startRoom = [&] { return Run() && Run()->CurrentRoom ? Run()->CurrentRoom->Transitions.ID : 0; };
+    // Two start rooms: either, by the draw. None marked: the first.
+    std::set<int> reached;
+    for (int seed = 1; seed <= 12; ++seed) {
+        ::Random::Shared().Seed(static_cast<std::uint64_t>(seed));
+        Start(56);
+        ASSERT_TRUE(RunUntil([&] { return startRoom() != 0 && Run()->Definition->ID == 56; }));
+        reached.insert(startRoom());
+        pve->FinishLevel(account->ID, false, true, nullptr);
+    }
+    EXPECT_EQ(reached, (std::set<int>{510, 511}));
+    // The game data marks a start room in every level; one without is made here.
+    auto unmarked = *App::Definitions()->MapLevels.Get(1);
+    unmarked.ID = 57;
+    unmarked.Transitions = {11, 12};
+    App::Definitions()->MapLevels.push_back(unmarked);
+    Start(57);
+    ASSERT_TRUE(RunUntil([&] { return startRoom() != 0; }));
+    EXPECT_EQ(startRoom(), 11);
+    pve->FinishLevel(account->ID, false, true, nullptr);
+
+    Start(9999);
+    RunUntil([] { return false; }, 10);
+    EXPECT_EQ(Run(), nullptr);
+
+    // A boss level goes through its card: a player's direct start is refused.
+    ASSERT_TRUE(RunUntil([&] { return cards() == 1; }));
+    Start(53);
+    RunUntil([] { return false; }, 10);
+    EXPECT_EQ(Run(), nullptr);
+    // A boss level without rooms keeps the card.
+    StartBossCommand empty;
+    empty.level = 58;
+    App::Client()->Send(empty);
+    RunUntil([] { return false; }, 10);
+    EXPECT_EQ(Run(), nullptr);
+    EXPECT_EQ(cards(), 1);
+
+    // A group: the member's card is checked, and its free hand.
+    Managers::Battles::BattleGroup group;
+    auto* players = App::Manager<Managers::Players>();
+    group.Members.push_back(
+        std::make_shared<Managers::Battles::BattlePlayerCharacter>(character, players->players[0]->Connection));
+    Start(1);
+    ASSERT_TRUE(RunUntil([&] { return Run() != nullptr; }));
+    EXPECT_FALSE(pve->StartBossPvP(group, 53));
+    EXPECT_EQ(cards(), 1);
+    pve->FinishLevel(account->ID, false, true, nullptr);
+
+    StartBossCommand boss;
+    boss.level = 53;
+    App::Client()->Send(boss);
+    ASSERT_TRUE(RunUntil([&] { return Run() != nullptr; }));
+    EXPECT_EQ(Run()->Definition->ID, 53);
+    EXPECT_EQ(cards(), 0);
+    pve->FinishLevel(account->ID, false, true, nullptr);
+    App::Client()->Send(boss);
+    RunUntil([] { return false; }, 10);
+    EXPECT_EQ(Run(), nullptr);
+    EXPECT_FALSE(pve->StartBossPvP(group, 53));
+
+    // Staff may start a boss level directly.
+    account->IsStuff = true;
+    Start(53);
+    ASSERT_TRUE(RunUntil([&] { return Run() != nullptr; }));
+    EXPECT_EQ(Run()->Definition->ID, 53);
+}
+
+TEST_F(HostPvETest, ALocationIsBoughtOnceWithAnAcceptedChargeAndARegionAnswerNeedsItsHolder) {
+    auto holder = pve->holders[0];
+    auto* gui = App::GUI();
+    const auto count = holder->Locations->size();
+    auto buy = [&](int id) {
+        UnlockLocationCommand unlock;
+        unlock.Location = id;
+        App::Client()->Send(unlock);
+        RunUntil([] { return false; }, 10);
+    };
+    ASSERT_TRUE(character->ChangeCrystal(150 - character->Crystal.Value()));
+    buy(40);
+    EXPECT_EQ(character->Crystal.Value(), 0);
+    ASSERT_EQ(holder->Locations->size(), count + 1);
+    EXPECT_EQ(holder->Locations->back().ID, 40);
+    EXPECT_EQ(holder->Locations->back().Slot1, nullptr);
+    EXPECT_TRUE(holder->Locations->back().AssignedQuests.empty());
+    ASSERT_TRUE(RunUntil([&] { return gui->MapWindow->Locations.count(40) == 1; }));
+    EXPECT_EQ(gui->MapWindow->Locations[40]->Slot1, nullptr);
+    // Again, an opening location's ID, and an unknown one: nothing charged.
+    ASSERT_TRUE(character->ChangeCrystal(500));
+    buy(40);
+    buy(4);
+    buy(9999);
+    EXPECT_EQ(character->Crystal.Value(), 500);
+    EXPECT_EQ(holder->Locations->size(), count + 1);
+
+    Log::Capture log;
+    pve->holders.clear();
+    AppController::Run(Managers::PvE::GetRegionsProgress(account->ID, character->ID));
+    ASSERT_TRUE(RunUntil([&] { return log.Contains("!!!!!!"); }));
+}
+
+TEST_F(HostPvETest, HeldTownsPayTheirHoldersEveryTenMinutesAsSystemNotes) {
+    EXPECT_EQ(pve->TMaxTower, 60.0f);
+    EXPECT_GT(pve->tTower, 0.0f);
+    EXPECT_LT(pve->tTower, 60.0f);
+    Exec("INSERT INTO character_characterconqueredtowns (townName, time, user1_id, user2_id, user3_id, lastReward) "
+         "VALUES ('silverTower1', UTC_TIMESTAMP() - INTERVAL 25 MINUTE, ?, 777777, 0, 0)",
+         {character->ID});
+    const auto chatBefore = Scalar("SELECT COUNT(*) FROM chat_chatmessage");
+    ReceiveChatEvent::Received.clear();
+    auto check = [&] {
+        pve->tTower = 0.0001f;
+        RunUntil([] { return false; }, 10);
+    };
+    check();
+    check();
+    check();
+    // Thresholds 10 and 20 minutes: two payouts over two checks, none more.
+    EXPECT_EQ(Scalar("SELECT lastReward FROM character_characterconqueredtowns"), 2);
+    EXPECT_EQ(Scalar("SELECT COUNT(*) FROM chat_chatmessage") - chatBefore, 6);
+    EXPECT_EQ(Scalar("SELECT COUNT(*) FROM chat_chatmessage WHERE sender = 'System' AND reciever = 'Anna'"), 2);
+    ASSERT_TRUE(RunUntil([] { return ReceiveChatEvent::Received.size() == 2u; }));
+    const auto& note = *ReceiveChatEvent::Received[0];
+    EXPECT_EQ(note.Sender, "System");
+    EXPECT_EQ(note.Reciever, "Anna");
+    EXPECT_EQ(note.Level, 99);
+    EXPECT_EQ(note.Power, 666);
+    EXPECT_GT(note.ID, 0);
+    EXPECT_EQ(note.Message, "hard_notifications_text_323#reward," +
+                                Managers::PvE::GetReward("silverTower1", App::Manager<Managers::LoginInfoManager>()->GetLevel(character->ID)));
+}
+
+TEST_F(HostPvETest, AReturningAllyTakesItsOwnSlotAndASignInAgainEndsTheRun) {
+    Net::Settings settings;
+    auto connectionOf = [&](int id) { return std::make_shared<Net::Connection>(nullptr, id, nullptr, settings); };
+    auto older = connectionOf(901), ownerConnection = connectionOf(902), fresh = connectionOf(903);
+    auto* battles = App::Manager<Managers::Battles>();
+    auto mine = std::make_shared<Entites::Proxy>(older, account, std::weak_ptr<Entites::Unit>(), std::weak_ptr<Models::Battle>());
+    auto stranger = std::make_shared<Entites::Proxy>(older, nullptr, std::weak_ptr<Entites::Unit>(), std::weak_ptr<Models::Battle>());
+    battles->Proxies.push_back(mine);
+    auto asAlly = std::make_shared<Managers::PvE::MapLevelProgress>();
+    asAlly->Connection = ownerConnection;
+    asAlly->Connection1 = older;
+    asAlly->Proxy1 = mine;
+    auto other = std::make_shared<Managers::PvE::MapLevelProgress>();
+    other->Connection = older;
+    other->Proxy = stranger;
+    pve->levels = {other, asAlly};
+    pve->RestoreHolder(account->ID, character->ID, fresh);
+    EXPECT_EQ(asAlly->Connection1, fresh);
+    EXPECT_EQ(asAlly->Connection, ownerConnection);
+    EXPECT_EQ(other->Connection, older);
+    pve->levels.clear();
+    std::erase(battles->Proxies, mine);
+
+    // A level run of the account, then its sign-in again.
+    Start(12);  // both monster allies
+    ASSERT_TRUE(RunUntil([&] { return Run() != nullptr; }));
+    auto run = Run();
+    auto avatar = run->Avatar.lock(), ally1 = run->Ally1.lock(), ally2 = run->Ally2.lock();
+    ASSERT_TRUE(avatar && ally1 && ally2);
+    EXPECT_TRUE(ally1->IsMonster());
+    EXPECT_TRUE(ally2->IsMonster());
+    ASSERT_EQ(ProxiesOfAccount(), 1);
+    pve->HandleClearLevel(nullptr, account);
+    EXPECT_TRUE(avatar->IsDead && ally1->IsDead && ally2->IsDead);
+    EXPECT_EQ(ProxiesOfAccount(), 0);
+}
+
+TEST_F(HostPvETest, AlliesComeFromTheLevelAndFromTheFirstTwoEntriesOfTheLineUp) {
+    Start(54);  // only a bottom ally
+    ASSERT_TRUE(RunUntil([&] { return Run() != nullptr; }));
+    ASSERT_NE(Run()->Ally1.lock(), nullptr);
+    EXPECT_TRUE(Run()->Ally1.lock()->IsMonster());
+    EXPECT_EQ(Run()->Ally2.lock(), nullptr);
+    pve->FinishLevel(account->ID, false, true, nullptr);
+
+    auto* bots = App::Manager<Managers::Bots>();
+    ASSERT_TRUE(RunUntil([&] { return !bots->Holder.empty(); }));
+    const auto& bot = bots->Holder.front();
+    auto over = std::make_shared<TBattle>();
+    over->allies = {bot->ID};
+    auto* players = App::Manager<Managers::Players>();
+    pve->StartLevel(players->players[0]->Connection, account, App::Definitions()->MapLevels.Get(1), 0, over);
+    auto run = Run();
+    ASSERT_NE(run, nullptr);
+    auto ally = run->Ally1.lock();
+    ASSERT_NE(ally, nullptr);
+    ASSERT_NE(ally->CharacterPrototype, nullptr);
+    EXPECT_EQ(ally->CharacterPrototype->ID, bot->ID);
+    const int botPower = ally->CharacterPrototype->Attribute(Code::Power);
+    const float expected = botPower > 0 ? static_cast<float>(character->Attribute(Code::Power)) / botPower : 1.0f;
+    EXPECT_FLOAT_EQ(ally->CharacterPrototype->Scaling, expected);
+    EXPECT_EQ(run->Ally2.lock(), nullptr);
+}
+
+TEST_F(HostPvETest, AChapterOpensOnceAndPaysItsOwnRewardOnce) {
+    for (int level : {1, 2, 3}) {
+        Start(level);
+        ASSERT_TRUE(RunUntil([&] { return Run() && Run()->Definition->ID == level; }));
+        pve->FinishLevel(account->ID, true, false, nullptr);
+    }
+    auto* gui = App::GUI();
+    auto overview = [&]() -> const Models::OneChapter* {
+        gui->RewardsBarWidget->Chapters.reset();
+        App::Client()->Send(GetFullChapterCommand());
+        if (!RunUntil([&] { return gui->RewardsBarWidget->Chapters != nullptr; })) return nullptr;
+        for (const auto& one : gui->RewardsBarWidget->Chapters->smalls)
+            if (one && one->id == 1) return one.get();
+        return nullptr;
+    };
+    // The wins set the chapter's statistic; it stands at the goal again.
+    App::Manager<Managers::Statistics>()->SetStatistic(account->ID, character->ID, "chapter1", 0);
+    const auto* first = overview();
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->available, 1);
+    EXPECT_EQ(first->takenReward, 0);
+    EXPECT_EQ(first->completedGoals, 3);
+    App::Manager<Managers::Statistics>()->SetStatistic(account->ID, character->ID, "chapter1", 5);
+    const auto* again = overview();
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(again->available, 1);
+
+    auto* properties = App::Manager<Managers::Properties>();
+    auto holder = properties->GetHolder(account->ID, character->ID);
+    const auto* chapter = App::Definitions()->MapChapter.Get(1);
+    auto held = [&] {
+        auto item = holder->GetPropertyP(chapter->RewardItem);
+        return item ? item->Amount : 0;
+    };
+    const int before = held();
+    // Two claims in one go, with a reward of the client's own choosing.
+    TakeChapterRewardCommand take;
+    take.chapter = 1;
+    take.prot = 431;
+    take.amount = 99999;
+    App::Client()->Send(take);
+    App::Client()->Send(take);
+    ASSERT_TRUE(RunUntil([&] { return Scalar("SELECT COUNT(*) FROM user_chapters WHERE char_name = 'Anna'") == 1; }));
+    App::Client()->Send(take);
+    RunUntil([] { return false; }, 30);
+    EXPECT_EQ(Scalar("SELECT COUNT(*) FROM user_chapters WHERE char_name = 'Anna'"), 1);
+    EXPECT_EQ(held() - before, chapter->RewardAmount);
+    EXPECT_EQ(holder->GetPropertyP(431), nullptr);
+    EXPECT_EQ(overview()->takenReward, 1);
+}
+
+TEST_F(HostPvETest, ARewardEffectChosenTwiceRisesToLevelTwoAndAStrangersChoiceAppliesNothing) {
+    const auto* definitions = App::Definitions();
+    const Definitions::RoomEffect* chosen = nullptr;
+    for (const auto& row : definitions->MapLevelEffects)
+        if (definitions->EffectOf(row.Effect)) {
+            chosen = &row;
+            break;
+        }
+    ASSERT_NE(chosen, nullptr);
+    Start(1);
+    ASSERT_TRUE(RunUntil([&] { return Run() != nullptr; }));
+    auto run = Run();
+    run->AddRewardEffect(*chosen, 424242);
+    EXPECT_TRUE(run->AppliedEffects.empty());
+    EXPECT_FALSE(run->CurrentRoom->RewardSelected);
+
+    run->AddRewardEffect(*chosen, account->ID);
+    ASSERT_EQ(run->AppliedEffects.size(), 1u);
+    auto first = run->AppliedEffects[0].Effect;
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->Target.lock(), run->Avatar.lock());
+    run->AddRewardEffect(*chosen, -1);
+    ASSERT_EQ(run->AppliedEffects.size(), 1u);
+    const auto& record = run->AppliedEffects[0];
+    EXPECT_EQ(record.Level, 2);
+    EXPECT_EQ(record.forAccount, account->ID);  // the first chooser stays
+    EXPECT_NE(record.Effect, first);
+    EXPECT_TRUE(run->CurrentRoom->RewardSelected);
+    EXPECT_EQ(std::count(run->CurrentRoom->Fired.begin(), run->CurrentRoom->Fired.end(),
+                         BattleTriggerType::room_effect_level),
+              2);
+}
+
+TEST_F(HostPvETest, AThreeMemberRunEndsAtItsLastPlayerAndAnAbsentWinnerStays) {
+    auto member = [&](int id, const std::string& name) {
+        auto record = std::make_shared<Models::Account>();
+        record->ID = id;
+        record->Name = name;
+        auto acc = std::make_shared<Entites::Account>(record);
+        auto model = std::make_shared<Models::Character>();
+        model->ID = id * 10;
+        model->Name = name;
+        acc->SetCurrentCharacter(std::make_shared<Entites::Character>(model, false));
+        return acc;
+    };
+    Start(1);
+    ASSERT_TRUE(RunUntil([&] { return Run() != nullptr; }));
+    auto run = Run();
+    run->Acc1 = member(9001, "Ally1");
+    run->Acc2 = member(9002, "Ally2");
+    auto battle = run->CurrentRoom->Battle.lock();
+    ASSERT_NE(battle, nullptr);
+    // A winner who is not online gets its row and keeps its place.
+    pve->FinishLevel(9001, true, false, nullptr);
+    EXPECT_EQ(Scalar("SELECT COUNT(*) FROM user_levels WHERE char_name = 'Ally1'"), 1);
+    EXPECT_TRUE(run->Has(9001));
+    pve->FinishLevel(account->ID, false, false, nullptr);
+    EXPECT_EQ(pve->levels.size(), 1u);
+    pve->FinishLevel(9001, false, false, nullptr);
+    EXPECT_EQ(pve->levels.size(), 1u);
+    EXPECT_NE(battle->State(), Models::Battle::BattleState::Unactive);
+    pve->FinishLevel(9002, false, false, nullptr);
+    EXPECT_TRUE(pve->levels.empty());
+    EXPECT_EQ(battle->State(), Models::Battle::BattleState::Unactive);
+    EXPECT_EQ(ProxiesOfAccount(), 0);
+}
+
+}  // namespace
