@@ -37,9 +37,6 @@ REFLECT_DEFINE(Server::ShopTick)
 // economy/messages/achievements.h
 REFLECT_DEFINE(GetAchievementsProgressEvent)
 
-// economy/messages/chests.h
-REFLECT_DEFINE(OpenChestCommand)
-
 // economy/messages/forge.h
 REFLECT_DEFINE(ShankItemCommand)
 REFLECT_DEFINE(ShankResponseEvent)

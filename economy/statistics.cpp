@@ -43,10 +43,6 @@ void Statistics::SetStatistic(int accountId, int characterId, const std::string&
     if (auto* db = Db()) db->SetCharacterStatictic(s, characterId);
 }
 
-void Statistics::BestStatictic(int accountId, int characterId, const std::string& key, int value) {
-    if (GetStatitic(accountId, characterId, key) < value) SetStatistic(accountId, characterId, key, value);
-}
-
 bool Statistics::IncrementStatistic(int accountId, int characterId, const std::string& key, int amount) {
     auto it = holders.find({accountId, characterId});
     if (it == holders.end()) return false;

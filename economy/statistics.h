@@ -31,12 +31,6 @@ public:
     void SetStatistic(int accountId, int characterId, const std::string& key, int value);
     bool IncrementStatistic(int accountId, int characterId, const std::string& key, int amount);
     void CreateStatistic(int accountId, int characterId, const std::string& key, int value);
-    // Keeps the larger of the stored and the given value. Pending: the
-    // achievement and promotion checks come with the statistics.
-    void BestStatictic(int accountId, int characterId, const std::string& key, int value);
-    // Each change is stored as it happens, so nothing is left to write.
-    // Pending: the batch write comes with the statistics.
-    void SaveToDB(int, int) {}
     List GetAllStatistics(int accountId, int characterId);
     // Keeps the larger of the stored value and this one.
     void BestStatictic(int accountId, int characterId, const std::string& key, int value);

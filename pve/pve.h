@@ -99,8 +99,6 @@ public:
         // Pending the trigger engine: records each firing for its reader.
         void TriggerHandler(::BattleTriggerType type, int, int) { Fired.push_back(type); }
         std::vector<::BattleTriggerType> Fired;
-        // Raised when the room is completed.
-        Multicast<> OnComplete;
 
         static Task DelayedEntry(std::weak_ptr<RoomProgress> self, bool firstRoom, int aco);
     };
