@@ -78,8 +78,8 @@ void Matchmaker::Init() {
     lBoss.clear();
     if (const auto* document = Document())
         for (const auto& level : document->MapLevels)
-            if (level.isBoss) lBoss.push_back(&level);
-    for (const auto* level : lBoss) {
+            if (level.isBoss) lBoss.push_back(std::make_shared<const ::Definitions::MapLevel>(level));
+    for (const auto& level : lBoss) {
         startBossesQueue[level->ID];
         wait_startBossesQueue[level->ID];
     }
@@ -193,7 +193,7 @@ void Matchmaker::JoinToQueue(const Net::ConnectionPtr& sender, BattleType battle
 
     Log::Info("going bossy {}", bossID);
     if (bossID == -1) return;
-    auto index = std::find_if(lBoss.begin(), lBoss.end(), [&](const auto* level) { return level->ID == bossID; });
+    auto index = std::find_if(lBoss.begin(), lBoss.end(), [&](const auto& level) { return level->ID == bossID; });
     if (index == lBoss.end()) return;
     const auto at = static_cast<std::size_t>(index - lBoss.begin());
     if (at >= startBossesTimes.size()) return;
@@ -260,7 +260,7 @@ void Matchmaker::SendTimerToPlayersNew() {
     send(wait_battle3Queue, 2);
     send(tourQueue, 4);
     send(wait_tourQueue, 4);
-    for (const auto* level : lBoss) {
+    for (const auto& level : lBoss) {
         if (auto found = startBossesQueue.find(level->ID); found != startBossesQueue.end()) send(found->second, 3);
         if (auto found = wait_startBossesQueue.find(level->ID); found != wait_startBossesQueue.end())
             send(found->second, 3);

@@ -53,7 +53,9 @@ public:
     double bossTm = 0;
     double deltaNoJoin = 2;
     std::vector<double> startBossesTimes;
-    std::vector<const ::Definitions::MapLevel*> lBoss;
+    // Copies of the rows: the document may be replaced or grow while the
+    // queues run, and a pointer into it would be left dangling.
+    std::vector<std::shared_ptr<const ::Definitions::MapLevel>> lBoss;
 
 private:
     // A joined time held without keeping the connection alive; the entry of

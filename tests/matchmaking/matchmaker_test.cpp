@@ -4,6 +4,7 @@
 #include "matchmaking/matchmaker.h"
 
 #include "core/app.h"
+#include "persistence/definitions/definitions_holder.h"
 #include "platform/log/log.h"
 #include "platform/loop/engine.h"
 #include "platform/net/connection.h"
@@ -41,9 +42,13 @@ TEST_F(MatchmakerTest, InitTakesThePeriodsOfTheFiveConfigurationsAndTheBossLevel
     EXPECT_GT(mm->startTime1, Now());
     EXPECT_LT(mm->startTime1, mm->startTime2);
     EXPECT_LT(mm->startTime2, mm->startTime3);
-    ASSERT_EQ(mm->lBoss.size(), 2u);
-    EXPECT_EQ(mm->lBoss[0]->ID, 45);
-    EXPECT_EQ(mm->startBossesTimes.size(), 2u);
+    std::vector<int> bosses;
+    for (const auto& level : App::Definitions()->MapLevels)
+        if (level.isBoss) bosses.push_back(level.ID);
+    ASSERT_GE(bosses.size(), 2u);
+    ASSERT_EQ(mm->lBoss.size(), bosses.size());
+    for (std::size_t i = 0; i < bosses.size(); ++i) EXPECT_EQ(mm->lBoss[i]->ID, bosses[i]) << "in the data's order";
+    EXPECT_EQ(mm->startBossesTimes.size(), bosses.size());
     EXPECT_EQ(mm->startBossesTimes[0], mm->bossTm);
     EXPECT_EQ(mm->startBossesQueue.count(46), 1u);
     EXPECT_EQ(mm->wait_startBossesQueue.count(45), 1u);
