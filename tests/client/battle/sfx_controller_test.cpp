@@ -1,0 +1,91 @@
+#include "client/battle/sfx_controller.h"
+
+#include "platform/loop/engine.h"
+#include "platform/scene/world.h"
+#include "tests/support/battle_scene.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using P = VisualCodes::ParticleEffects;
+
+class SfxControllerTest : public BattleSceneFixture {
+protected:
+    void SetUp() override {
+        BattleSceneFixture::SetUp();
+        figure = Character(1);
+        Step();
+        sfx = figure->SfxController.Get();
+        ASSERT_NE(sfx, nullptr);
+    }
+    std::shared_ptr<Entites::UnitVisualizer> figure;
+    SfxController* sfx = nullptr;
+};
+
+}  // namespace
+
+TEST_F(SfxControllerTest, PlayRestartsTheFirstGroupOfAnEffect) {
+    SfxController::SfxGroup* burning = sfx->Group(static_cast<int>(P::Burning));
+    ASSERT_NE(burning, nullptr);
+    // Watch the objects turn off and on again within one call.
+    int restarts = 0;
+    Scene::Node* first = burning->Components[0].Get();
+    class Watch : public Scene::Component {
+    public:
+        int* count = nullptr;
+        void OnEnable() override { ++*count; }
+    };
+    first->AddComponent<Watch>()->count = &restarts;
+    figure->ShowParticleEffect(P::Burning, true, 0);
+    EXPECT_TRUE(first->ActiveSelf());
+    figure->ShowParticleEffect(P::Burning, true, 0);
+    EXPECT_EQ(restarts, 2);
+    // A second group of the same effect is never reached.
+    Scene::Node* extra = Scene::Node::Create("Extra", figure->Root.Get());
+    extra->SetActive(false);
+    sfx->SfxGroups.push_back({P::Burning, {extra}});
+    sfx->Play(static_cast<int>(P::Burning), 0);
+    EXPECT_FALSE(extra->ActiveSelf());
+    burning = sfx->Group(static_cast<int>(P::Burning));
+    // Stop skips destroyed objects and hides the rest.
+    Scene::DestroyImmediate(first);
+    figure->ShowParticleEffect(P::Burning, false, 0);
+    EXPECT_FALSE(burning->Components[1]->ActiveSelf());
+    // An effect without a group does nothing.
+    sfx->Play(99, 0);
+    sfx->Stop(99);
+}
+
+TEST_F(SfxControllerTest, EveryVictimPlayLeavesAMarkerOverTheUnit) {
+    figure->Root->SetPosition({2, 1, 0.01f});
+    sfx->Play(static_cast<int>(P::Victim), 0);
+    sfx->Play(static_cast<int>(P::Victim), 0);
+    int count = 0;
+    Scene::Level* level = Scene::World::Instance().ActiveLevel();
+    for (std::size_t i = 0; i < level->RootCount(); ++i) {
+        Scene::Node* marker = level->RootAt(i);
+        if (marker->Name() != "Victim") continue;
+        ++count;
+        EXPECT_NEAR(marker->Position().x, 3.15f, 1e-4f);
+        EXPECT_NEAR(marker->Position().y, 4.51f, 1e-4f);
+        EXPECT_NEAR(marker->Position().z, 0.0f, 1e-4f);
+    }
+    EXPECT_EQ(count, 2);
+}
+
+TEST_F(SfxControllerTest, TheWeaponTrailLastsUntilTheLatestDeadline) {
+    Scene::Node* trail = sfx->WeaponTrail.Get();
+    ASSERT_NE(trail, nullptr);
+    Run(10.0f - static_cast<float>(Engine::Instance().Time()));
+    const float start = Engine::Instance().TimeF();
+    figure->SetAnimation(VisualCodes::Animations::DoubleHit, false);
+    EXPECT_TRUE(trail->ActiveSelf());
+    Run(0.5f);
+    sfx->ShowWeaponTrail(0.2f);
+    EXPECT_FLOAT_EQ(sfx->trailDeadline, start + 1.0f);
+    Run(0.3f);
+    EXPECT_TRUE(trail->ActiveSelf());
+    Run(0.25f);
+    EXPECT_FALSE(trail->ActiveSelf());
+}
