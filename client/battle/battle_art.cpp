@@ -7,6 +7,7 @@
 #include "client/battle/visualizer_controller.h"
 #include "core/app_controller.h"
 #include "core/visual_codes.h"
+#include "platform/media/curves.h"
 #include "platform/media/skeleton_components.h"
 #include "platform/scene/resources.h"
 #include "platform/scene/scenes.h"
@@ -207,6 +208,20 @@ NodePtr FigureTemplate(const Figure& figure) {
     sfx->highMonster = figure.highMonster;
     sfx->isMara = figure.isMara;
     sfx->isCreator = figure.isCreator;
+    // The chain rig: the line and the head under the rig root, whose parent
+    // rides a bone.
+    Node* rig = Node::Create("ChainRig", root.get());
+    rig->AddComponent<Media::BoneFollower>()->boneName = "l_hand";
+    Node* chain = Node::Create("Chain", rig);
+    Node* line = Node::Create("Line", chain);
+    sfx->ChainLineRenderer = line->AddComponent<Media::LineRenderer>();
+    line->SetActive(false);
+    Node* head = Node::Create("Head", chain);
+    Node::Create("Sprite", head)->AddComponent<Scene::SpriteRenderer>();
+    head->SetActive(false);
+    sfx->ChainAncor = head;
+    sfx->ChainAncor1 = Scene::Resources::Instance().LoadSprite("Hooks/chain_fly");
+    sfx->ChainAncor2 = Scene::Resources::Instance().LoadSprite("Hooks/chain_hold");
     Node* trail = Node::Create("WeaponTrail", player);
     trail->SetActive(false);
     sfx->WeaponTrail = trail;

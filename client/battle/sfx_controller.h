@@ -1,8 +1,8 @@
 #pragma once
 // The effect spawner on a unit figure's root: the figure's particle
 // catalogue, the victim marker, the weapon trail of a double hit and the
-// flags that describe the figure to the rest of the scene. Pending: the
-// chain, hook and beam operations come with the battle scene.
+// flags that describe the figure to the rest of the scene, and the chain
+// that ties the unit to a target. Pending: the thrown hook and the beam.
 
 #include "core/visual_codes.h"
 #include "platform/media/curves.h"
@@ -13,6 +13,7 @@
 #include "platform/scene/render.h"
 
 #include <map>
+#include <string>
 #include <memory>
 #include <vector>
 
@@ -27,8 +28,31 @@ public:
         VisualCodes::ParticleEffects Effect = VisualCodes::ParticleEffects::Frozen;
         std::vector<Scene::Ref<Scene::Node>> Components;
     };
-    // A hook configuration. Pending: filled with the chains and hooks.
-    struct HookGroups {};
+    // One hook configuration, answering one hook type.
+    struct HookGroups {
+        Scene::SpritePtr bego;
+        Scene::SpritePtr endo;
+        Scene::MaterialPtr mat;
+        int identifier = 0;
+        float duration = 0;
+        float speed = 5;
+        float delay = 0;
+        float scMin = 0.1f;
+        float scMax = 1.1f;
+        float scSpd = 0;
+        bool transparent = true;
+        float notrans = 1;
+        Scene::Vec3 deltaEnd;
+        Scene::Vec3 deltaBegin;
+        float addDur = 0;
+        bool useBones = false;
+        std::string boneBeg;
+        std::string boneEnd;
+        bool useWeight = false;
+        float razmahTime = -1;
+
+        HookGroups Clone() const { return *this; }
+    };
 
     std::vector<SfxGroup> SfxGroups;
     Scene::Ref<Scene::Node> WeaponTrail;
@@ -48,16 +72,22 @@ public:
     // Where the victim marker appears, from the spawner's position.
     static constexpr Scene::Vec3 VictimOffset{1.15f, 3.51f, -0.01f};
 
+    // The two hook configurations join on the first frame.
+    void Start() override;
     void Play(int effectCode, std::uint8_t facing);
     void Stop(int effectCode);
     void ShowWeaponTrail(float time);
     void Update() override;
 
-    // Pending: the hook and the chain to a target come with the battle scene;
-    // until then they show nothing.
+    // Pending: the thrown hook and the beam come with the battle scene; until
+    // then a hook shows nothing.
     void PlayHook(Entites::EntityVisualizer* autor, Entites::EntityVisualizer* target, int hookType, float duration,
                   bool active);
+    // The simple chain: the unit's own rig flies to the target and hangs on
+    // it for 0.65 s; run on the process root.
     Task PlayChain(std::weak_ptr<Entites::EntityVisualizer> target);
+    // The sagging line from begin to end in count points, all at z = 1.
+    static std::vector<Scene::Vec3> GeneratePoints(Scene::Vec3 begin, Scene::Vec3 end, int count);
 
     // The first group of that effect, or null.
     SfxGroup* Group(int effectCode);

@@ -89,3 +89,53 @@ TEST_F(SfxControllerTest, TheWeaponTrailLastsUntilTheLatestDeadline) {
     Run(0.25f);
     EXPECT_FALSE(trail->ActiveSelf());
 }
+
+TEST_F(SfxControllerTest, TheSimpleChainFliesToItsTargetHangsOnItAndGoes) {
+    for (bool small : {false, true}) {
+        SCOPED_TRACE(small);
+        // Monster 1 is a rat, a small figure; 8 a knight.
+        auto target = Monster(small ? 30 : 31, small ? 1 : 8, 4);
+        Step();
+        ASSERT_EQ(target->SfxController->smallMonster, small);
+        figure->ShowChain(target.get(), 0, 1.0f, true);
+        Scene::Node* head = sfx->ChainAncor.Get();
+        Run(0.2f);
+        EXPECT_FALSE(head->ActiveSelf());
+        Run(0.2f);
+        EXPECT_TRUE(head->ActiveSelf());
+        EXPECT_TRUE(sfx->ChainLineRenderer->GetNode()->ActiveSelf());
+        Run(0.3f);
+        // Arrived: the hold picture, hanging on the target, lower on a small one.
+        EXPECT_EQ(head->GetComponentInChildren<Scene::SpriteRenderer>(true)->sprite, sfx->ChainAncor2);
+        const float expected = target->Root->Position().y + (small ? -1.0f : 0.0f);
+        EXPECT_NEAR(head->Position().y, expected + 1.85f, 0.1f);
+        EXPECT_EQ(sfx->ChainLineRenderer->GetPosition(0), head->LocalPosition());
+        Run(0.3f);
+        EXPECT_FALSE(head->ActiveSelf());
+        EXPECT_FALSE(sfx->ChainLineRenderer->GetNode()->ActiveSelf());
+        Scene::DestroyImmediate(target->Root.Get());
+    }
+    // A target gone before the chain starts shows nothing.
+    auto gone = Monster(40, 8, 4);
+    Step();
+    figure->ShowConnection(gone.get(), 5);
+    Scene::DestroyImmediate(gone->Root.Get());
+    Run(0.5f);
+    EXPECT_FALSE(sfx->ChainAncor->ActiveSelf());
+}
+
+TEST_F(SfxControllerTest, TheHookConfigurationsAndTheSagCurve) {
+    ASSERT_EQ(sfx->hooks.size(), 2u);
+    EXPECT_EQ(sfx->hooks[0].identifier, 1);
+    EXPECT_EQ(sfx->hooks[0].speed, 7);
+    EXPECT_TRUE(sfx->hooks[0].useWeight);
+    EXPECT_EQ(sfx->hooks[1].boneEnd, "Effects:sfx_destructive_beam_effect01");
+    const auto points = SfxController::GeneratePoints({0, 0, 0}, {4, 0, 0}, 10);
+    ASSERT_EQ(points.size(), 10u);
+    // The inner points sit at fractions 0.1 to 0.8; the one at 0.5 hangs 1 below.
+    EXPECT_NEAR(points[5].x, 2.0f, 1e-5f);
+    EXPECT_NEAR(points[5].y, -1.0f, 1e-5f);
+    EXPECT_NEAR(points[8].x, 3.2f, 1e-5f);
+    EXPECT_EQ(points[9], (Scene::Vec3{4, 0, 1}));
+    for (const auto& p : points) EXPECT_EQ(p.z, 1);
+}
