@@ -1,6 +1,9 @@
 #include "client/battle/sfx_controller.h"
 
 #include "client/battle/entity_visualizer.h"
+#include "client/battle/hook_follow.h"
+#include "core/transform_deep_child.h"
+#include "platform/log/log.h"
 #include "platform/loop/engine.h"
 #include "platform/media/skeleton_components.h"
 #include "platform/scene/resources.h"
@@ -76,7 +79,6 @@ void SfxController::Start() {
     hooks.push_back(beam);
 }
 
-void SfxController::PlayHook(Entites::EntityVisualizer*, Entites::EntityVisualizer*, int, float, bool) {}
 
 std::vector<Scene::Vec3> SfxController::GeneratePoints(Scene::Vec3 begin, Scene::Vec3 end, int count) {
     std::vector<Scene::Vec3> points;
@@ -173,3 +175,172 @@ Task SimpleChain(Scene::Ref<SfxController> self, std::weak_ptr<Entites::EntityVi
 }  // namespace
 
 Task SfxController::PlayChain(std::weak_ptr<Entites::EntityVisualizer> target) { return SimpleChain(this, std::move(target)); }
+
+void SfxController::PlayHook(Entites::EntityVisualizer*, Entites::EntityVisualizer* target, int hookType, float duration,
+                             bool active) {
+    if (hookType == 2 || hookType == 3) {
+        if (!active) interruptedBeam = true;
+        return;
+    }
+    auto config = std::find_if(hooks.begin(), hooks.end(), [hookType](const HookGroups& h) { return h.identifier == hookType; });
+    if (config == hooks.end()) return;
+    if (auto it = hooksObjects.find(hookType); it != hooksObjects.end() && it->second) return;
+    Media::LineRenderer* line = ChainLineRenderer.Get();
+    Scene::Node* rig = line ? line->GetNode()->Parent() : nullptr;
+    if (!rig || !target) return;
+    Log::Info("hooksy");
+    Scene::Node* copy = Scene::Instantiate(rig);
+    copy->SetPosition(line->GetNode()->Position());
+    hooksObjects[hookType] = copy;
+    for (std::size_t i : {0u, 1u})
+        if (auto* child = copy->Child(i)) child->SetActive(true);
+    if (Scene::Node* head = copy->Child(1)) SetHeadSprite(head, config->endo);
+    auto* copyLine = copy->GetComponentInChildren<Media::LineRenderer>(true);
+    if (copyLine) copyLine->sharedMaterial = config->mat;
+    // The stored configuration keeps the scaled life for later hooks.
+    if (duration > 0) config->duration = config->speed * duration;
+    auto* follow = copy->AddComponent<HookFollow>();
+    follow->obj = GetNode();
+    StartRoutine(HookRoutine(target->weak_from_this(), copyLine, config->Clone(), copy->Child(1)));
+}
+
+namespace {
+
+Scene::Node* Tracker(const char* name, Scene::Node* parent, Media::SkeletonAnimation* skeleton, const std::string& bone) {
+    Scene::Node* node = Scene::Node::Create(name, parent);
+    node->SetAsLastSibling();
+    if (skeleton || !bone.empty()) {
+        auto* follower = node->AddComponent<Media::BoneFollower>();
+        follower->skeletonRenderer = skeleton;
+        follower->boneName = bone;
+    }
+    return node;
+}
+
+Scene::Vec3 LastPosition(Scene::Node* tracker) {
+    auto* follower = tracker ? tracker->GetComponent<Media::BoneFollower>() : nullptr;
+    return follower ? follower->lastPosition : Scene::Vec3{};
+}
+
+// "child:bone" names a skeleton on a descendant; a bare bone the first one.
+Media::SkeletonAnimation* RendererOf(Scene::Node* go, const std::string& bone) {
+    if (!go) return nullptr;
+    const auto colon = bone.find(':');
+    if (colon == std::string::npos) return go->GetComponentInChildren<Media::SkeletonAnimation>(true);
+    Scene::Node* part = TransformDeepChildExtension::FindDeepChild(go, bone.substr(0, colon));
+    return part ? part->GetComponent<Media::SkeletonAnimation>() : nullptr;
+}
+
+std::string BoneOf(const std::string& bone) {
+    const auto colon = bone.find(':');
+    return colon == std::string::npos ? bone : bone.substr(colon + 1);
+}
+
+bool Shown(Scene::Node* node) { return node && node->ActiveInHierarchy(); }
+
+}  // namespace
+
+Task SfxController::HookRoutine(std::weak_ptr<Entites::EntityVisualizer> target, Scene::Ref<Media::LineRenderer> line,
+                                HookGroups hg, Scene::Ref<Scene::Node> head) {
+    Log::Info("CHAIN IS PLAYING");
+    co_await Seconds(hg.delay);
+    Scene::Node* aim = TargetObject(target);
+    if (!head || !aim || !line) co_return;
+    Scene::Node* caster = GetNode();
+    if (caster->Position().x > aim->Position().x) {
+        hg.deltaBegin.x = -hg.deltaBegin.x;
+        hg.deltaEnd.x = -hg.deltaEnd.x;
+    }
+    Scene::Node* lineParent = line->GetNode()->Parent();
+    auto* casterSkeleton = caster->GetComponentInChildren<Media::SkeletonAnimation>(true);
+    auto* targetSkeleton = aim->GetComponentInChildren<Media::SkeletonAnimation>(true);
+    const bool bones = hg.useBones;
+    Scene::Node* bono = Tracker("bono", lineParent, nullptr, bones ? hg.boneBeg : "");
+    Scene::Node* bonoTarget = Tracker("bono_trg", lineParent, bones && !hg.boneEnd.empty() ? RendererOf(aim, hg.boneEnd) : nullptr,
+                                      bones ? BoneOf(hg.boneEnd) : "");
+    Scene::Ref<Scene::Node> bonoLeft = Tracker("bono_left", lineParent, casterSkeleton, "l_hand");
+    Scene::Ref<Scene::Node> bonoReal = Tracker("bono_real", nullptr, targetSkeleton, "spine2");
+    Scene::Ref<Scene::Node> bonoRef = bono, bonoTargetRef = bonoTarget;
+    SetHeadSprite(head.Get(), hg.bego);
+    Scene::Vec3 offset{0, 1.5f, -0.02f};
+    const Scene::Vec3 settled{0, 1.85f, -0.02f};
+    const Scene::Vec3 direction = Normalised(aim->Position() - caster->Position() + hg.deltaEnd);
+    const Scene::Vec3 start = caster->Position() + offset + direction + hg.deltaBegin;
+    head->SetPosition(start);
+    Scene::Vec3 rest = head->LocalPosition();
+    const Scene::Vec3 rest2 = rest + Scene::Vec3{0, 0.25f, 0};
+    const Scene::Vec3 sag{0, 0.5f, 1.2f};
+    if (hg.useWeight) rest = sag;
+    line->SetPositionCount(2);
+    line->SetPosition(0, head->LocalPosition());
+    line->SetPosition(1, rest);
+    head->SetActive(true);
+    line->GetNode()->SetActive(true);
+    if (!hg.transparent) {
+        auto alphas = line->colorGradient.alphaKeys;
+        for (auto& key : alphas) key.alpha = hg.notrans;
+        line->colorGradient.SetKeys(Media::Gradient().colorKeys, alphas);
+    }
+    float t = 0;
+    float widthDirection = 1;
+    bool first = true;
+    for (;;) {
+        Scene::Node* h = head.Get();
+        Media::LineRenderer* l = line.Get();
+        Scene::Node* goal = TargetObject(target);
+        const float life = hg.addDur + (hg.duration >= 0 ? hg.duration : 100000.0f);
+        if (!h || !l || t >= life || !Shown(GetNode()) || !Shown(goal)) {
+            if (h) h->SetActive(false);
+            if (l) l->GetNode()->SetActive(false);
+            hooksObjects.erase(hg.identifier);
+            if (l && l->GetNode()->Parent()) Scene::Destroy(l->GetNode()->Parent());
+            co_return;
+        }
+        const float dt = Engine::Instance().DeltaTime();
+        if (hg.useBones) {
+            t += dt * hg.speed;
+            const float g = std::min(1.0f, t * 6 / hg.duration);
+            const Scene::Vec3 a = LastPosition(bonoRef.Get()) + hg.deltaBegin;
+            const Scene::Vec3 b = LastPosition(bonoTargetRef.Get()) + hg.deltaEnd;
+            h->SetPosition(a + (b - a) * g);
+            l->SetPosition(0, h->LocalPosition());
+            l->SetPosition(1, a);
+        } else {
+            const Scene::Vec3 point = goal->Position() + offset - direction / 1.5f + hg.deltaEnd;
+            t += dt * hg.speed;
+            if (Scene::Vec3::Distance(h->Position(), point) > 0.5f) {
+                const Scene::Vec3 hand = LastPosition(bonoLeft.Get());
+                if (t <= hg.razmahTime && !(hand == Scene::Vec3{})) {
+                    // The swing in the caster's left hand.
+                    h->SetPosition(hand);
+                } else if (hg.identifier == 1) {
+                    if (first) {
+                        h->SetLocalPosition({0, 0, 0});
+                        first = false;
+                    } else {
+                        h->SetPosition(LastPosition(bonoReal.Get()));
+                    }
+                } else {
+                    h->SetPosition(Towards(start, point, t));
+                }
+            } else {
+                SetHeadSprite(h, hg.endo);
+                offset = Towards(offset, settled, dt * 10);
+                rest = Towards(rest, rest2, dt * 5);
+                h->SetPosition(goal->Position() + offset - direction / 1.5f + hg.deltaEnd);
+            }
+            if (hg.useWeight) {
+                l->SetPositions(GeneratePoints(h->LocalPosition(), sag, 10));
+            } else {
+                l->SetPositionCount(2);
+                l->SetPosition(0, h->LocalPosition());
+                l->SetPosition(1, rest);
+            }
+        }
+        float width = l->startWidth + dt * widthDirection * hg.scSpd;
+        if (width > hg.scMax) widthDirection = -widthDirection, width = hg.scMax;
+        if (width < hg.scMin) widthDirection = -widthDirection, width = hg.scMin;
+        l->startWidth = l->endWidth = width;
+        co_await NextFrame{};
+    }
+}

@@ -79,8 +79,9 @@ public:
     void ShowWeaponTrail(float time);
     void Update() override;
 
-    // Pending: the thrown hook and the beam come with the battle scene; until
-    // then a hook shows nothing.
+    // Hook type 1 throws a copy of the rig at the target; types 2 and 3 are
+    // the beam (pending: it shows nothing yet, an inactive request only
+    // marks it interrupted); other types do nothing.
     void PlayHook(Entites::EntityVisualizer* autor, Entites::EntityVisualizer* target, int hookType, float duration,
                   bool active);
     // The simple chain: the unit's own rig flies to the target and hangs on
@@ -91,4 +92,8 @@ public:
 
     // The first group of that effect, or null.
     SfxGroup* Group(int effectCode);
+
+private:
+    Task HookRoutine(std::weak_ptr<Entites::EntityVisualizer> target, Scene::Ref<Media::LineRenderer> line,
+                     HookGroups hg, Scene::Ref<Scene::Node> head);
 };

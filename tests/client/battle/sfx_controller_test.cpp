@@ -139,3 +139,45 @@ TEST_F(SfxControllerTest, TheHookConfigurationsAndTheSagCurve) {
     EXPECT_EQ(points[9], (Scene::Vec3{4, 0, 1}));
     for (const auto& p : points) EXPECT_EQ(p.z, 1);
 }
+
+TEST_F(SfxControllerTest, AThrownHookLivesItsScaledTimeOncePerType) {
+    auto target = Monster(30, 8, 4);
+    Step();
+    figure->ShowChain(target.get(), 1, 2.0f, true);
+    // The stored configuration keeps the life scaled by its speed.
+    EXPECT_FLOAT_EQ(sfx->hooks[0].duration, 14.0f);
+    ASSERT_TRUE(sfx->hooksObjects.count(1));
+    Scene::Node* hook = sfx->hooksObjects[1].Get();
+    ASSERT_NE(hook, nullptr);
+    EXPECT_EQ(hook->Parent(), nullptr);
+    // A second hook of the type while one lives does nothing.
+    figure->ShowChain(target.get(), 1, 5.0f, true);
+    EXPECT_FLOAT_EQ(sfx->hooks[0].duration, 14.0f);
+    Run(1.0f);
+    EXPECT_TRUE(hook->Find("Head")->ActiveSelf());
+    // It hangs on the target's spine.
+    EXPECT_NEAR(hook->Find("Head")->Position().x, target->Root->Position().x, 0.01f);
+    EXPECT_EQ(hook->Find("Line")->GetComponent<Media::LineRenderer>()->positionCount(), 10);
+    // Hidden with the unit's chains, though it lives on.
+    figure->HideChain(target.get());
+    EXPECT_FALSE(hook->ActiveSelf());
+    Run(1.1f);
+    EXPECT_FALSE(sfx->hooksObjects.count(1));
+    // A later hook without a duration lives as long: the stored life is 14.
+    figure->ShowChain(target.get(), 1, 0.0f, true);
+    Run(1.9f);
+    EXPECT_TRUE(sfx->hooksObjects.count(1));
+    Run(0.2f);
+    EXPECT_FALSE(sfx->hooksObjects.count(1));
+    // The beam only takes its interruption; other types do nothing.
+    figure->ShowChain(target.get(), 2, 1.0f, false);
+    EXPECT_TRUE(sfx->interruptedBeam);
+    figure->ShowChain(target.get(), 7, 1.0f, true);
+    EXPECT_FALSE(sfx->hooksObjects.count(7));
+    // A hook whose target goes ends with it.
+    figure->ShowChain(target.get(), 1, 2.0f, true);
+    Run(0.2f);
+    Scene::DestroyImmediate(target->Root.Get());
+    Step();
+    EXPECT_FALSE(sfx->hooksObjects.count(1));
+}
