@@ -180,6 +180,8 @@ Media::SkeletonDataPtr EffectSkeleton(bool floor, bool body) {
     auto data = std::make_shared<SkeletonData>();
     data->name = floor && body ? "effects" : floor ? "floor" : "body_effects";
     if (body) EffectAnimations<VisualCodes::SpineEffects, 18>(*data);
+    // Where a beam strikes the unit.
+    data->Bone("sfx_destructive_beam_effect01", {0, 1.2f});
     if (floor) EffectAnimations<VisualCodes::FloorSpineEffects, 13>(*data);
     return data;
 }
@@ -386,6 +388,16 @@ void Register() {
         return root;
     });
     resources.RegisterTemplate("Effects/bubble", BubbleTemplate);
+    for (const std::string suffix : {"", "H"}) {
+        resources.RegisterTemplate("Hooks/Storm" + suffix + "_start", [suffix] { return Sprite("Storm" + suffix + "_start", "storm_start"); });
+        resources.RegisterTemplate("Hooks/Storm" + suffix + "_end", [suffix] { return Sprite("Storm" + suffix + "_end", "storm_end"); });
+        resources.RegisterTemplate("Hooks/Storm" + suffix + "_mid", [suffix] {
+            NodePtr root = Node::CreateDetached("Storm" + suffix + "_mid");
+            root->AddComponent<Media::LineRenderer>()->sharedMaterial = Scene::Resources::Instance().LoadMaterial("Hooks/storm" + suffix);
+            return root;
+        });
+        resources.RegisterTemplate("Effects/Beam" + suffix, [suffix] { return Sprite("Beam" + suffix, "beam"); });
+    }
     resources.RegisterTemplate("Battle/RoomObjects/HealingBush", [] { return SpriteRoomObject("HealingBush"); });
     resources.RegisterTemplate("Battle/RoomObjects/BattleChest", [] { return SpriteRoomObject("BattleChest"); });
     resources.RegisterTemplate("Battle/RoomObjects/Turret", [] { return SkeletonRoomObject("Turret", true, false); });

@@ -1,5 +1,6 @@
 #include "client/battle/sfx_controller.h"
 
+#include "client/battle/billboard.h"
 #include "client/battle/entity_visualizer.h"
 #include "client/battle/hook_follow.h"
 #include "core/transform_deep_child.h"
@@ -176,10 +177,16 @@ Task SimpleChain(Scene::Ref<SfxController> self, std::weak_ptr<Entites::EntityVi
 
 Task SfxController::PlayChain(std::weak_ptr<Entites::EntityVisualizer> target) { return SimpleChain(this, std::move(target)); }
 
-void SfxController::PlayHook(Entites::EntityVisualizer*, Entites::EntityVisualizer* target, int hookType, float duration,
+void SfxController::PlayHook(Entites::EntityVisualizer* autor, Entites::EntityVisualizer* target, int hookType, float duration,
                              bool active) {
     if (hookType == 2 || hookType == 3) {
-        if (!active) interruptedBeam = true;
+        if (active) {
+            StartRoutine(DestructiveBeam(autor ? autor->weak_from_this() : std::weak_ptr<Entites::EntityVisualizer>(),
+                                         target ? target->weak_from_this() : std::weak_ptr<Entites::EntityVisualizer>(),
+                                         duration, hookType));
+        } else {
+            interruptedBeam = true;
+        }
         return;
     }
     auto config = std::find_if(hooks.begin(), hooks.end(), [hookType](const HookGroups& h) { return h.identifier == hookType; });
@@ -343,4 +350,105 @@ Task SfxController::HookRoutine(std::weak_ptr<Entites::EntityVisualizer> target,
         l->startWidth = l->endWidth = width;
         co_await NextFrame{};
     }
+}
+
+namespace {
+
+// The animations the body plays now, one name per track, as the runtime
+// writes them.
+std::string PlayingText(const std::shared_ptr<Entites::EntityVisualizer>& visual) {
+    auto* body = visual ? visual->skeletonAnimation.Get() : nullptr;
+    std::string text;
+    if (!body) return text;
+    for (auto* entry : body->state.Tracks()) {
+        if (!entry) continue;
+        if (!text.empty()) text += ", ";
+        text += entry->Name();
+    }
+    return text;
+}
+
+void HideCastBar(const std::shared_ptr<Entites::EntityVisualizer>& visual) {
+    if (auto* panel = visual ? visual->BillboardController.Get() : nullptr) panel->StartCastBar(0);
+}
+
+void DestroyIf(Scene::Node* node) {
+    if (node) Scene::Destroy(node);
+}
+
+}  // namespace
+
+Task SfxController::DestructiveBeam(std::weak_ptr<Entites::EntityVisualizer> autor,
+                                    std::weak_ptr<Entites::EntityVisualizer> target, float duration, int hookType) {
+    co_await NextFrame{};
+    interruptedBeam = false;
+    Scene::Node* aim = TargetObject(target);
+    Scene::Ref<Scene::Node> bono = Tracker("bono", nullptr, GetNode()->GetComponentInChildren<Media::SkeletonAnimation>(true), "magica03");
+    Scene::Ref<Scene::Node> bonoTarget = Tracker("bono_trg", nullptr, RendererOf(aim, "Effects:sfx_destructive_beam_effect01"),
+                                                 "sfx_destructive_beam_effect01");
+    Scene::Ref<Scene::Node> bonoReal =
+        Tracker("bono_real", nullptr, aim ? aim->GetComponentInChildren<Media::SkeletonAnimation>(true) : nullptr, "spine2");
+    Scene::Node* effects = TransformDeepChildExtension::FindDeepChild(aim, "FloorEffects");
+    if (!effects) effects = TransformDeepChildExtension::FindDeepChild(aim, "Effects");
+    Scene::Ref<Scene::Node> effectNode = effects;
+    if (effects) effects->SetLocalPosition({effects->LocalPosition().x, effects->LocalPosition().y, -0.15f});
+    const std::string suffix = hookType == 3 ? "H" : "";
+    auto& resources = Scene::Resources::Instance();
+    Scene::Ref<Scene::Node> startFlare = resources.Spawn("Hooks/Storm" + suffix + "_start");
+    Scene::Ref<Scene::Node> endFlare = resources.Spawn("Hooks/Storm" + suffix + "_end");
+    Scene::Ref<Scene::Node> stream = resources.Spawn("Hooks/Storm" + suffix + "_mid");
+    Scene::Ref<Scene::Node> impact = resources.Spawn("Effects/Beam" + suffix, effects);
+    if (auto* i = impact.Get()) {
+        i->SetLocalPosition({0, 0, 0});
+        i->SetName("endbm");
+    }
+    bool impactEnded = false;
+    const float impactEnd = duration + 0.65f;
+    float t = 0;
+    for (;;) {
+        auto caster = autor.lock();
+        if (t >= duration + 0.7f) break;
+        if (!Shown(TargetObject(target))) {
+            if (PlayingText(caster) != "Run") {
+                if (auto* body = caster ? caster->skeletonAnimation.Get() : nullptr) body->state.SetAnimation(0, "Idle", true);
+            }
+            HideCastBar(caster);
+            break;
+        }
+        if (PlayingText(caster).find("DestructiveBeam") == std::string::npos) {
+            // The caster stopped casting.
+            HideCastBar(caster);
+            break;
+        }
+        co_await NextFrame{};
+        t += Engine::Instance().DeltaTime();
+        Scene::Node* from = startFlare.Get();
+        Scene::Node* to = endFlare.Get();
+        if (from) from->SetPosition(LastPosition(bono.Get()) + Scene::Vec3{0, 0, -0.2f});
+        if (to) to->SetPosition(LastPosition(bonoReal.Get()) + Scene::Vec3{0, 0, -0.2f});
+        if (from && to) {
+            const Scene::Vec3 d = to->Position() - from->Position();
+            from->SetRotation(std::atan2(d.y, d.x) * 57.29578f);
+        }
+        if (auto* line = stream ? stream->GetComponent<Media::LineRenderer>() : nullptr) {
+            line->SetPositionCount(2);
+            if (from) line->SetPosition(0, from->Position());
+            if (to) line->SetPosition(1, to->Position() + Scene::Vec3{0, 0, -0.1f});
+            if (line->sharedMaterial) {
+                const Scene::Vec2 offset = line->sharedMaterial->GetTextureOffset("_MainTex");
+                line->sharedMaterial->SetTextureOffset("_MainTex", {offset.x - Engine::Instance().DeltaTime() * 2, offset.y});
+            }
+        }
+        if (auto* i = impact.Get(); i && to) i->SetPosition(to->Position());
+        if (!impactEnded && (t > impactEnd || interruptedBeam)) {
+            HideCastBar(autor.lock());
+            DestroyIf(impact.Get());
+            impactEnded = true;
+            break;
+        }
+    }
+    if (t > impactEnd && !impactEnded) DestroyIf(impact.Get());
+    if (auto* e = effectNode.Get()) e->SetLocalPosition({0, 0, -0.01f});
+    for (auto* node : {bono.Get(), bonoTarget.Get(), bonoReal.Get(), impact.Get(), startFlare.Get(), endFlare.Get(), stream.Get()})
+        DestroyIf(node);
 }

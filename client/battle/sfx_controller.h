@@ -1,8 +1,8 @@
 #pragma once
 // The effect spawner on a unit figure's root: the figure's particle
 // catalogue, the victim marker, the weapon trail of a double hit and the
-// flags that describe the figure to the rest of the scene, and the chain
-// that ties the unit to a target. Pending: the thrown hook and the beam.
+// flags that describe the figure to the rest of the scene, and the chain,
+// hook and beam that tie the unit to a target.
 
 #include "core/visual_codes.h"
 #include "platform/media/curves.h"
@@ -79,9 +79,8 @@ public:
     void ShowWeaponTrail(float time);
     void Update() override;
 
-    // Hook type 1 throws a copy of the rig at the target; types 2 and 3 are
-    // the beam (pending: it shows nothing yet, an inactive request only
-    // marks it interrupted); other types do nothing.
+    // Hook type 1 throws a copy of the rig at the target; types 2 and 3 start
+    // the beam, or interrupt it when not active; other types do nothing.
     void PlayHook(Entites::EntityVisualizer* autor, Entites::EntityVisualizer* target, int hookType, float duration,
                   bool active);
     // The simple chain: the unit's own rig flies to the target and hangs on
@@ -96,4 +95,6 @@ public:
 private:
     Task HookRoutine(std::weak_ptr<Entites::EntityVisualizer> target, Scene::Ref<Media::LineRenderer> line,
                      HookGroups hg, Scene::Ref<Scene::Node> head);
+    Task DestructiveBeam(std::weak_ptr<Entites::EntityVisualizer> autor, std::weak_ptr<Entites::EntityVisualizer> target,
+                         float duration, int hookType);
 };

@@ -1,6 +1,8 @@
 #include "client/battle/sfx_controller.h"
 
+#include "core/transform_deep_child.h"
 #include "platform/loop/engine.h"
+#include "platform/ui/driver.h"
 #include "platform/scene/world.h"
 #include "tests/support/battle_scene.h"
 
@@ -180,4 +182,61 @@ TEST_F(SfxControllerTest, AThrownHookLivesItsScaledTimeOncePerType) {
     Scene::DestroyImmediate(target->Root.Get());
     Step();
     EXPECT_FALSE(sfx->hooksObjects.count(1));
+}
+
+TEST_F(SfxControllerTest, ABeamStreamsWhileTheCasterCastsAndEndsOnTime) {
+    using A = VisualCodes::Animations;
+    auto target = Monster(30, 8, 4);
+    Step();
+    struct Case {
+        int hookType;
+        const char* start;
+        float duration;
+    };
+    for (const Case c : {Case{2, "Storm_start", 3.0f}, Case{3, "StormH_start", 1.0f}}) {
+        SCOPED_TRACE(c.hookType);
+        figure->SetAnimation(A::DestructiveBeam, true);
+        figure->BillboardController->StartCastBar(5.0f);
+        figure->ShowChain(target.get(), static_cast<std::int16_t>(c.hookType), c.duration, true);
+        Run(0.5f);
+        Scene::Node* flare = UI::Driver::Find(c.start);
+        ASSERT_NE(flare, nullptr);
+        EXPECT_NE(UI::Driver::Find(c.hookType == 3 ? "StormH_mid" : "Storm_mid"), nullptr);
+        Scene::Node* impact = TransformDeepChildExtension::FindDeepChild(target->Root.Get(), "endbm");
+        ASSERT_NE(impact, nullptr);
+        EXPECT_FLOAT_EQ(impact->Parent()->LocalPosition().z, -0.15f);
+        // The stream starts at the caster's bone and ends at the target's spine.
+        EXPECT_NEAR(flare->Position().y, figure->Root->Position().y + 2.1f, 0.01f);
+        Run(c.duration + 0.05f);
+        EXPECT_NE(UI::Driver::Find(c.start), nullptr);
+        Run(0.2f);
+        EXPECT_EQ(UI::Driver::Find(c.start), nullptr);
+        EXPECT_EQ(TransformDeepChildExtension::FindDeepChild(target->Root.Get(), "endbm"), nullptr);
+        EXPECT_FALSE(figure->BillboardController->CastBar->GetNode()->Parent()->ActiveSelf());
+        EXPECT_FLOAT_EQ(TransformDeepChildExtension::FindDeepChild(target->Root.Get(), "Effects")->LocalPosition().z, -0.01f);
+    }
+    // An interruption ends the beam on its next frame.
+    figure->ShowChain(target.get(), 2, 10.0f, true);
+    Run(0.3f);
+    ASSERT_NE(UI::Driver::Find("Storm_start"), nullptr);
+    figure->ShowChain(target.get(), 2, 10.0f, false);
+    Step();
+    Step();
+    EXPECT_EQ(UI::Driver::Find("Storm_start"), nullptr);
+    // The caster stopping its cast ends it too.
+    figure->ShowChain(target.get(), 2, 10.0f, true);
+    Run(0.3f);
+    figure->SetAnimation(A::Attack, false);
+    Step();
+    Step();
+    EXPECT_EQ(UI::Driver::Find("Storm_start"), nullptr);
+    // A target that goes sends the caster back to its idle.
+    figure->SetAnimation(A::DestructiveBeam, true);
+    figure->ShowChain(target.get(), 2, 10.0f, true);
+    Run(0.3f);
+    Scene::DestroyImmediate(target->Root.Get());
+    Step();
+    Step();
+    EXPECT_EQ(UI::Driver::Find("Storm_start"), nullptr);
+    EXPECT_EQ(figure->skeletonAnimation->state.GetCurrent(0)->Name(), "Idle");
 }
