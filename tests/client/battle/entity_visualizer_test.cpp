@@ -166,6 +166,8 @@ TEST_F(EntityVisualizerTest, TheStunStarsComeAndGoOnTheirOwnObject) {
 TEST_F(EntityVisualizerTest, IceAndCagesCountAsRunningWhenComplete) {
     auto figure = OneIdle();
     Scene::Node* floor = figure->FloorVisualEffects->GetNode();
+    // Frozen, so the floor's guard leaves the ice alone.
+    figure->ShowParticleEffect(VisualCodes::ParticleEffects::Frozen, true, 0);
     figure->ShowFloorSpineEffect(Floor::ice01, false, false, false, 0);
     figure->ShowFloorSpineEffect(Floor::dust01, false, false, false, 0);
     EXPECT_EQ(Tracks(floor), "0:dust01,4:ice01");
