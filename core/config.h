@@ -61,6 +61,8 @@ public:
     int SignInNewAccountsPerHour = 10;
     // Development only: social sign-in accepts tokens "test:" + external ID.
     bool SocialTestTokens = false;
+    // Development only: in-app purchases accept receipts "test:" + product + ":" + nonce.
+    bool PurchaseTestReceipts = false;
     // A traffic log rotates at this size, keeping this many old files.
     int TrafficLogMaxBytes = 16 << 20;
     int TrafficLogKeep = 3;
@@ -84,5 +86,6 @@ public:
             FIELD(WebTimeoutSeconds), FIELD(WebParkedSeconds), FIELD(SettlementSeconds),
             FIELD(SignInAddressMaxDelay),
             FIELD(SignInNewAccountsPerHour), FIELD(SocialTestTokens), FIELD(TrafficLogMaxBytes),
-            FIELD(TrafficLogKeep), FIELD(ScreenWaitSeconds), FIELD(CommunityLink), FIELD(BattleSeed))
+            FIELD(TrafficLogKeep), FIELD(ScreenWaitSeconds), FIELD(CommunityLink), FIELD(BattleSeed),
+            FIELD(PurchaseTestReceipts))
 };

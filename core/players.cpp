@@ -10,6 +10,7 @@
 #include "core/server.h"
 #include "core/session_secrets.h"
 #include "core/social_verifier.h"
+#include "core/purchase_verifier.h"
 #include "economy/achievements_manager.h"
 #include "economy/properties.h"
 #include "economy/statistics.h"
@@ -49,6 +50,11 @@ void Players::Init() {
         SocialSignIn::SetVerifier(std::make_unique<TestTokenVerifier>());
     else
         SocialSignIn::SetVerifier(nullptr);
+    // No store is reachable either: purchases stay refused likewise.
+    if (root && root->Config.PurchaseTestReceipts && !root->Config.IsProduction)
+        Purchases::SetVerifier(std::make_unique<TestPurchaseVerifier>());
+    else
+        Purchases::SetVerifier(nullptr);
     disconnectSub_ = AppController::OnServerDisconnected.Add([this](const Net::ConnectionPtr& c) { OnDisconnected(c); });
 }
 

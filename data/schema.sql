@@ -231,3 +231,10 @@ CREATE TABLE IF NOT EXISTS analytics_table (
   skill_11 VARCHAR(255) NOT NULL DEFAULT '',
   skill_12 VARCHAR(255) NOT NULL DEFAULT ''
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_unicode_520_ci;
+
+-- In-app purchase receipts already granted, by their hash, so none is granted twice.
+CREATE TABLE IF NOT EXISTS purchase_receipts (
+  receipt_hash CHAR(64) NOT NULL PRIMARY KEY,
+  character_id INT NOT NULL DEFAULT 0,
+  used DATETIME NOT NULL DEFAULT '1970-01-01 00:00:00'
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_unicode_520_ci;

@@ -2,12 +2,19 @@
 // once here and registered by full name at start-up.
 
 #include "economy/achievements_manager.h"
+#include "economy/battlepass.h"
 #include "economy/economy_steps.h"
 #include "economy/messages/achievements.h"
+#include "economy/messages/battlepass.h"
+#include "economy/messages/chests.h"
 #include "economy/messages/forge.h"
+#include "economy/messages/gifts.h"
 #include "economy/messages/items.h"
 #include "economy/messages/shop.h"
+#include "economy/messages/vip.h"
 #include "economy/models/achievement_progress.h"
+#include "economy/models/battlepass_holder.h"
+#include "economy/models/free_lots.h"
 #include "economy/models/promo.h"
 #include "economy/models/property.h"
 #include "economy/models/shop.h"
@@ -89,3 +96,44 @@ REFLECT_DEFINE(Managers::Shop)
 
 // economy/statistics.h
 REFLECT_DEFINE(Managers::Statistics)
+
+// economy/battlepass.h
+REFLECT_DEFINE(Managers::Battlepass)
+
+// economy/models/battlepass_holder.h
+REFLECT_DEFINE(Models::Duo)
+REFLECT_DEFINE(Models::BattlepassHolder)
+
+// economy/models/free_lots.h
+REFLECT_DEFINE(FreeChestResponce)
+
+// economy/messages/chests.h
+REFLECT_DEFINE(OpenChestCommand)
+REFLECT_DEFINE(SetChestRewardsEvent)
+REFLECT_DEFINE(BuyChestsCommand)
+REFLECT_DEFINE(AskFreeChestCommand)
+REFLECT_DEFINE(AskFreeChestEvent)
+REFLECT_DEFINE(GetFreeChestsCommand)
+REFLECT_DEFINE(GetFreeChestsEvent)
+REFLECT_DEFINE(BuyFreeChestCommand)
+
+// economy/messages/gifts.h
+REFLECT_DEFINE(GetDailyGiftCommand)
+REFLECT_DEFINE(SetDailyGiftEvent)
+REFLECT_DEFINE(GetRewardInfoCommand)
+REFLECT_DEFINE(GetRewardInfoEvent)
+
+// economy/messages/battlepass.h
+REFLECT_DEFINE(RequestBattlepassCommand)
+REFLECT_DEFINE(SetBattlepassCommand)
+REFLECT_DEFINE(ReceiveBPEvent)
+REFLECT_DEFINE(ReceiveBattlepassProgressEvent)
+
+// economy/messages/vip.h
+REFLECT_DEFINE(GetCategoriesCommand)
+REFLECT_DEFINE(GetCategoriesEvent)
+REFLECT_DEFINE(BuyVipEvent)
+REFLECT_DEFINE(BuyVipCommand)
+REFLECT_DEFINE(BuyVipProductCommand)
+REFLECT_DEFINE(BuyCardCommand)
+REFLECT_DEFINE(BuyCardEvent)

@@ -55,13 +55,17 @@ bool Settlement::Pay(int gold, int crystals) {
     return true;
 }
 
-bool Settlement::Give(int gold, int crystals) {
+bool Settlement::Give(int gold, int crystals, bool countEarned) {
     if (state != State::Reserving || !character || gold < 0 || crystals < 0) return false;
     if (!Fits32(std::int64_t{character->Gold.Value()} + giveGold + gold) ||
         !Fits32(std::int64_t{character->Crystal.Value()} + giveCrystal + crystals))
         return false;
     giveGold += gold;
     giveCrystal += crystals;
+    if (!countEarned) {
+        quietGold += gold;
+        quietCrystal += crystals;
+    }
     return true;
 }
 
@@ -181,11 +185,12 @@ void Settlement::Run() {
     // Emptied items are deleted at the end; everything else is stored now.
     for (std::size_t i = 0; i < touched.size(); ++i)
         if (touched[i].item->Amount > 0 || touched[i].created) ++pending;
+    // Records alone are held to the time limit as much as items are.
+    if (pending > 0 || !records.empty()) AppController::Run(Deadline(self, TimeLimit()));
     if (pending == 0) {
         NextRecord(0);
         return;
     }
-    AppController::Run(Deadline(self, TimeLimit()));
     for (std::size_t i = 0; i < touched.size(); ++i)
         if (touched[i].item->Amount > 0 || touched[i].created) StoreItem(i);
 }
@@ -243,12 +248,17 @@ void Settlement::StepFailed(const std::string& step) { Undo(step); }
 
 void Settlement::Settle() {
     auto self = shared_from_this();
-    const int gold = giveGold - payGold, crystal = giveCrystal - payCrystal;
+    const int gold = giveGold - quietGold - payGold, crystal = giveCrystal - quietCrystal - payCrystal;
     Release();
     state = State::Settled;
     if (character) {
         if (gold != 0) character->SettleGold(gold);
         if (crystal != 0) character->SettleCrystal(crystal);
+        if (quietGold != 0 || quietCrystal != 0) {
+            character->Gold.SetValue(character->Gold.Value() + quietGold);
+            character->Crystal.SetValue(character->Crystal.Value() + quietCrystal);
+            if (auto* db = App::Manager<Managers::Database>()) db->SetCharacter(*character->GetModel());
+        }
     }
     auto* db = App::Manager<Managers::Database>();
     for (auto& t : touched) {

@@ -38,8 +38,9 @@ public:
     // Reserves gold and crystals to pay; false (nothing held) when the
     // balance less its holds does not cover them.
     bool Pay(int gold, int crystals);
-    // Gold and crystals paid in at the end; false when a balance would pass 32 bits.
-    bool Give(int gold, int crystals);
+    // Gold and crystals paid in at the end; false when a balance would pass
+    // 32 bits. Without countEarned the earned-currency statistics stay as they are.
+    bool Give(int gold, int crystals, bool countEarned = true);
     // Reserves pieces of an item; false when it has fewer free pieces or
     // another operation is storing it. An item left with none is deleted
     // once the operation settles.
@@ -103,6 +104,7 @@ private:
     Holder holder;
     State state = State::Reserving;
     int payGold = 0, payCrystal = 0, giveGold = 0, giveCrystal = 0;
+    int quietGold = 0, quietCrystal = 0;  // the part of the gifts not counted as earned
     std::vector<Touched> touched;
     std::vector<Record> records;
     std::vector<std::function<void()>> settled, undone;

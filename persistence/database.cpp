@@ -336,6 +336,17 @@ void Database::SaveAnalytics(const GlobalMessage& m) {
                             m.skill11, m.skill12});
 }
 
+bool Database::RecordReceipt(const std::string& receiptHash, int characterId) {
+    if (receiptHash.empty()) return false;
+    Db::Result result;
+    return gateway->Run(Sql(S::InsertReceipt), {receiptHash, V(characterId), UtcNowText()}, {}, &result) &&
+           result.AffectedRows == 1;
+}
+
+void Database::ForgetReceipt(const std::string& receiptHash) {
+    gateway->RequestDelete(Sql(S::DeleteReceipt), {receiptHash});
+}
+
 std::shared_ptr<CompactEquip> Database::EquipOf(const Models::Character& c) {
     auto equip = std::make_shared<CompactEquip>();
     equip->Gender = static_cast<std::uint8_t>(c.Gender);

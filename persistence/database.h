@@ -171,6 +171,12 @@ public:
     void SavePlayerLog(const std::string& characterName, const std::string& happens);
     void SaveAnalytics(const GlobalMessage& message);
 
+    // ---- in-app purchase receipts: each is used once ----
+    // False when the receipt was used before or nothing could be stored.
+    bool RecordReceipt(const std::string& receiptHash, int characterId);
+    // Gives a receipt back when its grant was undone.
+    void ForgetReceipt(const std::string& receiptHash);
+
     // Runs the writes kept while the server was unreachable, when there are
     // any and it answers again; true when none is left.
     bool RunKeptWrites() { return !gateway || gateway->KeptWrites() == 0 || gateway->RunKeptWrites(); }

@@ -219,6 +219,10 @@ constexpr NamedStatement Table[] = {
      "battle_type, power, skill, skill_type, complete_time, skill_1, skill_2, skill_3, skill_4, skill_5, skill_6, "
      "skill_7, skill_8, skill_9, skill_10, skill_11, skill_12) "
      "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 0, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"},
+
+    {S::InsertReceipt, "InsertReceipt",
+     "INSERT IGNORE INTO purchase_receipts (receipt_hash, character_id, used) VALUES (?, ?, ?)"},
+    {S::DeleteReceipt, "DeleteReceipt", "DELETE FROM purchase_receipts WHERE receipt_hash = ?"},
 };
 
 static_assert(sizeof(Table) / sizeof(Table[0]) == static_cast<std::size_t>(DatabaseStatement::Count),

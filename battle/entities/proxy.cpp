@@ -627,6 +627,7 @@ void Proxy::OnEndBattle(std::int32_t gold, std::int32_t crystal,
                         const std::shared_ptr<Unit>& lastDeadUnit2, bool save, std::int32_t gold1, std::int32_t gold2,
                         std::int32_t place, const std::shared_ptr<::TBattle>& tbat) {
     SendBattleStatistics(true);
+    if (auto character = Account ? Account->CurrentCharacter() : nullptr) character->LastBattlePlace = place;
     if (save)
         saved = SavedResult{tbat,      gold,          crystal,    items,        isWin,        isAllWin,
                             addGlory,  addExp,        levelUp,    bestDamage,   bestProtection, bestHealer,

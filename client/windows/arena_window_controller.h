@@ -4,8 +4,13 @@
 // itself comes with the competitive windows.
 
 #include "client/shell/ui_controller.h"
+#include "economy/models/battlepass_holder.h"
+#include "persistence/models/economy_answers.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/widgets.h"
+
+#include <memory>
+#include <vector>
 
 namespace Windows {
 
@@ -51,6 +56,14 @@ public:
         if (View) View->enlarger.enlarge = false;
     }
     void NextRevansh() { ++revanshRequests; }
+
+    // The battle-pass progress to show. Pending: the track itself.
+    void ReceiveBP(const std::shared_ptr<Models::BattlePassResponse<Models::Duo>>& bh) { battlepass = bh; }
+    std::shared_ptr<Models::BattlePassResponse<Models::Duo>> battlepass;
+    // The boss cards last asked for; cleared so the window asks again.
+    std::vector<int> bossCards;
+    // The view that sells boss cards for crystals.
+    bool refuelShown = false;
 };
 
 }  // namespace Windows

@@ -2,6 +2,7 @@
 // The chests window, as far as the logout and the captions use it.
 // Pending: the window comes with the character and world windows.
 
+#include "battle/messages/result_events.h"
 #include "client/shell/ui_controller.h"
 #include "platform/ui/widgets.h"
 
@@ -38,6 +39,16 @@ public:
     // Holds nothing yet, so there is nothing to clear.
     void Clear() override {}
     void ForceClear() {}
+
+    // An opened chest's rewards, kept for the reward window. Pending: showing them.
+    void SetRewards(const std::vector<EndBattleEvent::RewardItem>& items, int js) {
+        rewards = items;
+        justOpen = js;
+        ++rewardsShown;
+    }
+    std::vector<EndBattleEvent::RewardItem> rewards;
+    int justOpen = -1;
+    int rewardsShown = 0;
 
     // The reward window the chest window opens. Pending: its contents.
     struct RewardWindow {

@@ -23,8 +23,20 @@ UI_WINDOW_TRIPLE(AbilitiesWindow)
 UI_WINDOW_TRIPLE(DungeonWindow)
 UI_WINDOW_TRIPLE(FriendSelectWindow)
 UI_WINDOW_TRIPLE(ReplaceWindow)
-UI_WINDOW_TRIPLE(PropertyWindow)
 UI_WINDOW_TRIPLE(SelectSkillWindow)
+
+// The item window, as far as the item info reaches it. Pending: its contents.
+class PropertyWindowView : public WindowView {};
+class PropertyWindowModel : public WindowModel {};
+class PropertyWindowController : public WindowController<PropertyWindowView, PropertyWindowModel> {
+public:
+    void Start() override {}
+    void Clear() override {}
+    void SetItem(std::shared_ptr<Models::Property> property) { item = std::move(property); }
+    using WindowController::Show;
+    void Show(bool) { Show(); }
+    std::shared_ptr<Models::Property> item;
+};
 
 // The synthesis window as far as its answer reaches it. Pending: the
 // window's contents come with the character and world windows.

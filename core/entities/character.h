@@ -10,6 +10,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -47,6 +48,10 @@ public:
     int HeldGold = 0;
     int HeldCrystal = 0;
     float Scaling = 1.0f;
+    // The place the award step gave the character in its last finished
+    // battle (0: none); cleared when that battle's class reward chest opens,
+    // so each battle's chest opens once.
+    std::optional<int> LastBattlePlace;
     std::shared_ptr<Models::Character> model;
 
     // The observers that push this character's changes to one client; a

@@ -6,6 +6,7 @@
 #include "core/entities/account.h"
 #include "core/entities/character.h"
 #include "core/players.h"
+#include "economy/owner.h"
 #include "economy/properties.h"
 #include "economy/settlement.h"
 #include "persistence/database.h"
@@ -20,24 +21,7 @@
 
 namespace {
 
-struct Owner {
-    std::shared_ptr<Entites::Account> account;
-    std::shared_ptr<Entites::Character> character;
-    Managers::Properties* inventories = nullptr;
-    Managers::Properties::Holder holder;
-};
-
-// The sender's account, its current character and that character's active holder.
-Owner OwnerOf(const Net::ConnectionPtr& sender) {
-    Owner owner;
-    auto* players = App::Manager<Managers::Players>();
-    owner.account = players ? players->GetAccount(sender) : nullptr;
-    owner.character = owner.account ? owner.account->CurrentCharacter() : nullptr;
-    owner.inventories = App::Manager<Managers::Properties>();
-    if (owner.character && owner.inventories)
-        owner.holder = owner.inventories->GetHolder(owner.account->ID, owner.character->ID);
-    return owner;
-}
+using Economy::OwnerOf;
 
 // The code and amount pairs after "#reward," of a notice's text; none when
 // the text has no such part or a value is not a number.

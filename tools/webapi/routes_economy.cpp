@@ -4,6 +4,8 @@
 #include "tools/webapi/store.h"
 
 #include <algorithm>
+#include <climits>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <mutex>
@@ -41,6 +43,28 @@ struct Goods {
         return drawn;
     }
 };
+
+// The number of battle-pass steps of the sample game data.
+std::size_t GloryLevelCount(const std::string& dataFolder) {
+    std::ifstream in(std::filesystem::path(dataFolder) / "definitions.json", std::ios::binary);
+    auto document = nlohmann::json::parse(in, nullptr, false);
+    if (document.is_discarded() || !document.is_object()) return 0;
+    const auto* levels = Member(document, "GloryLevels");
+    return levels && levels->is_array() ? levels->size() : 0;
+}
+
+// A lots record's entries, product ID -> time; none when one is malformed.
+std::optional<Json> LotsOf(const nlohmann::json& lots) {
+    if (!lots.is_object()) return std::nullopt;
+    Json valid = Json::object();
+    for (const auto& [key, value] : lots.items()) {
+        char* end = nullptr;
+        const long id = std::strtol(key.c_str(), &end, 10);
+        if (key.empty() || *end != '\0' || id < INT32_MIN || id > INT32_MAX || !value.is_number_integer()) return std::nullopt;
+        valid[key] = Json(value);
+    }
+    return valid;
+}
 
 }  // namespace
 
@@ -87,6 +111,45 @@ void AddEconomyRoutes(Server& server, const std::string& dataFolder, bool testPa
             auto shop = s.ReplaceShop(*id, list, *reset);
             return shop ? Answer::Data(std::move(*shop)) : Failed();
         });
+
+    AddDbRoute(server, "character/get_free_lots/", [](Store& s, const Call& call) {
+        if (!call.data) return Missing("data");
+        auto id = Int32(*call.data, "id");
+        if (!id) return Missing("id");
+        auto lots = s.FreeLots(*id);
+        return lots ? Answer::Data(Json{{"id", *id}, {"lots", std::move(*lots)}}) : Failed();
+    });
+
+    AddDbRoute(server, "character/set_free_lots/", [](Store& s, const Call& call) {
+        if (!call.data) return Missing("data");
+        auto id = Int32(*call.data, "id");
+        const auto* lots = Member(*call.data, "lots");
+        if (!id) return Missing("id");
+        auto valid = lots ? LotsOf(*lots) : std::nullopt;
+        if (!valid) return Missing("lots");
+        return s.SetFreeLots(*id, valid->dump()) ? Answer::Data(Json{{"id", *id}, {"lots", *valid}}) : Failed();
+    });
+
+    const std::size_t steps = GloryLevelCount(dataFolder);
+    AddDbRoute(server, "character/battlepass_get", [steps](Store& s, const Call& call) {
+        if (!call.data) return Missing("data");
+        auto id = Int32(*call.data, "character_id");
+        if (!id) return Missing("character_id");
+        auto taken = s.BattlepassTaken(*id);
+        if (!taken) return Failed();
+        Json rows = Json::array();
+        for (std::size_t level = 1; level <= steps; ++level)
+            rows.push_back(Json{{"levelId", level}, {"value", taken->count(static_cast<int>(level)) != 0}});
+        return Answer::Data(std::move(rows));
+    });
+
+    AddDbRoute(server, "character/battlepass_set", [](Store& s, const Call& call) {
+        if (!call.data) return Missing("data");
+        auto id = Int32(*call.data, "character_id");
+        auto level = Int32(*call.data, "level_id");
+        if (!id || !level) return Missing("character_id");
+        return s.SetBattlepassTaken(*id, *level) ? Answer::Data(true) : Failed();
+    });
 
     server.AddRoute("promo/get/", [](const Call& call) {
         if (!call.data) return Missing("data");

@@ -33,6 +33,10 @@ const char* OwnTables[] = {
     "cost INT NOT NULL, bought TINYINT NOT NULL DEFAULT 0, KEY (character_id)) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4",
     "CREATE TABLE IF NOT EXISTS webapi_pveprogress (character_id INT NOT NULL PRIMARY KEY, "
     "locations MEDIUMTEXT NOT NULL) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4",
+    "CREATE TABLE IF NOT EXISTS webapi_freelots (character_id INT NOT NULL PRIMARY KEY, "
+    "lots MEDIUMTEXT NOT NULL) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4",
+    "CREATE TABLE IF NOT EXISTS webapi_battlepass (character_id INT NOT NULL, level_id INT NOT NULL, "
+    "PRIMARY KEY (character_id, level_id)) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4",
 };
 
 long long Int(const Db::Row& row, std::string_view column) {
@@ -586,6 +590,40 @@ bool Store::SetPvEProgress(int characterId, const std::string& locations) {
     return impl_->Run("INSERT INTO webapi_pveprogress (character_id, locations) VALUES (?, ?) "
                       "ON DUPLICATE KEY UPDATE locations = VALUES(locations)",
                       {std::int64_t(characterId), locations});
+}
+
+std::optional<Json> Store::FreeLots(int characterId) {
+    std::lock_guard lock(mutex_);
+    Json lots = Json::object();
+    if (!impl_->Run("SELECT lots FROM webapi_freelots WHERE character_id = ?", {std::int64_t(characterId)},
+                    [&](const Db::Row& row) {
+                        auto stored = Json::parse(Text(row, "lots"), nullptr, false);
+                        if (stored.is_object()) lots = std::move(stored);
+                    }))
+        return std::nullopt;
+    return lots;
+}
+
+bool Store::SetFreeLots(int characterId, const std::string& lots) {
+    std::lock_guard lock(mutex_);
+    return impl_->Run("INSERT INTO webapi_freelots (character_id, lots) VALUES (?, ?) "
+                      "ON DUPLICATE KEY UPDATE lots = VALUES(lots)",
+                      {std::int64_t(characterId), lots});
+}
+
+std::optional<std::set<int>> Store::BattlepassTaken(int characterId) {
+    std::lock_guard lock(mutex_);
+    std::set<int> taken;
+    if (!impl_->Run("SELECT level_id FROM webapi_battlepass WHERE character_id = ?", {std::int64_t(characterId)},
+                    [&](const Db::Row& row) { taken.insert(static_cast<int>(Int(row, "level_id"))); }))
+        return std::nullopt;
+    return taken;
+}
+
+bool Store::SetBattlepassTaken(int characterId, int levelId) {
+    std::lock_guard lock(mutex_);
+    return impl_->Run("INSERT IGNORE INTO webapi_battlepass (character_id, level_id) VALUES (?, ?)",
+                      {std::int64_t(characterId), std::int64_t(levelId)});
 }
 
 std::optional<std::optional<int>> Store::Gold(int characterId) {

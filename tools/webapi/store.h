@@ -12,6 +12,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -72,6 +73,12 @@ public:
     // A character's map locations as last stored; an empty list when none were.
     std::optional<Json> PvEProgress(int characterId);
     bool SetPvEProgress(int characterId, const std::string& locations);
+    // A character's free lots {product ID: free again at}; empty when none were stored.
+    std::optional<Json> FreeLots(int characterId);
+    bool SetFreeLots(int characterId, const std::string& lots);
+    // The battle-pass steps whose reward the character took.
+    std::optional<std::set<int>> BattlepassTaken(int characterId);
+    bool SetBattlepassTaken(int characterId, int levelId);
     std::optional<Json> RatingTable(const std::string& rating, int limit);
     // Moves gold (never below 0); the amount that moved.
     std::optional<int> Rob(int whom, int amount, int percent);

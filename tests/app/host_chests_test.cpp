@@ -1,0 +1,348 @@
+// Chests, free lots, VIP products, boss cards and the battle pass end to
+// end: the game's own graphs in host mode on the sample game data, the
+// stand-in web back end and the database; what the client's windows are
+// told and what is stored.
+
+#include "client/shell/gui.h"
+#include "client/shell/lobby.h"
+#include "client/widgets/lobby_widgets.h"
+#include "client/windows/arena_window_controller.h"
+#include "client/windows/chests_window_controller.h"
+#include "client/windows/vip_shop_controller.h"
+#include "core/app.h"
+#include "core/client.h"
+#include "core/entities/account.h"
+#include "core/entities/character.h"
+#include "core/messages/characters.h"
+#include "core/players.h"
+#include "core/purchase_verifier.h"
+#include "core/tools.h"
+#include "economy/battlepass.h"
+#include "economy/messages/battlepass.h"
+#include "economy/messages/chests.h"
+#include "economy/messages/gifts.h"
+#include "economy/messages/vip.h"
+#include "economy/statistics.h"
+#include "tests/support/client_shell.h"
+#include "tests/support/host_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+namespace {
+
+class HostChestsTest : public HostFixture {
+protected:
+    void SetUp() override {
+        DatabaseFixture::SetUp();
+        if (HasFatalFailure()) return;
+        ASSERT_TRUE(StartGraphs("host-chests"));
+        lobby = App::Manager<Managers::Lobby>();
+        ASSERT_NE(lobby, nullptr);
+        ASSERT_TRUE(SignInGuest("Guest_chests"));
+        VipShopController::Instance = &shop;
+    }
+    void TearDown() override {
+        VipShopController::Instance = nullptr;
+        StopGraphs();
+        ClientShell::Reset();
+        DatabaseFixture::TearDown();
+    }
+
+    std::shared_ptr<Entites::Character> ServerCharacter(const std::string& name) {
+        for (auto& player : App::Manager<Managers::Players>()->players)
+            if (player->Account)
+                for (auto& c : player->Account->Characters)
+                    if (c->Name == name) return c;
+        return nullptr;
+    }
+    // A knight created, given these bag items {prototype, amount} and
+    // balances, and selected again so its holder loads them.
+    std::shared_ptr<Entites::Character> Prepare(const std::string& name, const std::vector<std::pair<int, int>>& items,
+                                                int gold, int crystals) {
+        AddCharCommand add;
+        add.chr = std::make_shared<Models::Character>();
+        add.chr->Name = name;
+        add.chr->CharacterClass = "Knight";
+        App::Client()->Send(add);
+        if (!RunUntil([&] { return lobby->Name == name; })) return nullptr;
+        Quiet(100);
+        auto who = ServerCharacter(name);
+        const auto key = std::int64_t{who->ID};
+        Exec("DELETE FROM item_item WHERE character_id = ?", {key});
+        for (auto [prototype, amount] : items)
+            Exec("INSERT INTO item_item (character_id, player_id, prototype_id, amount, slot, shank) "
+                 "VALUES (?, 1, ?, ?, 0, 0)",
+                 {key, std::int64_t{prototype}, std::int64_t{amount}});
+        who->Gold.SetValue(gold);
+        who->Crystal.SetValue(crystals);
+        SelectCharCommand select;
+        select.charName = name;
+        App::Client()->Send(select);
+        if (!RunUntil([&] { return lobby->Properties.size() == items.size() && lobby->Gold == gold; })) return nullptr;
+        Quiet();
+        return ServerCharacter(name);
+    }
+    int LobbyIndexOf(int prototype) {
+        for (const auto& p : lobby->Properties)
+            if (p.Prototype == prototype) return p.Index;
+        return 0;
+    }
+    int LobbyAmountOf(int prototype) {
+        int amount = 0;
+        for (const auto& p : lobby->Properties)
+            if (p.Prototype == prototype) amount += p.Amount;
+        return amount;
+    }
+    int StoredAmountOf(int characterId, int prototype) {
+        return static_cast<int>(Scalar("SELECT COALESCE(SUM(amount), 0) FROM item_item WHERE character_id = ? AND "
+                                       "prototype_id = ?",
+                                       {std::int64_t{characterId}, std::int64_t{prototype}}));
+    }
+    std::string StoredBalances(int characterId) {
+        return fmt::format("{} {}", Scalar("SELECT gold FROM character_character WHERE id = ?", {std::int64_t{characterId}}),
+                           Scalar("SELECT crystal FROM character_character WHERE id = ?", {std::int64_t{characterId}}));
+    }
+    bool Quiet(int frames = 60) {
+        RunUntil([] { return false; }, frames);
+        return true;
+    }
+    int Counted(const std::shared_ptr<Entites::Character>& who, const char* key) {
+        auto* players = App::Manager<Managers::Players>();
+        auto* statistics = App::Manager<Managers::Statistics>();
+        return statistics ? statistics->GetStatitic(players->GetAccountByCharacter(who->ID), who->ID, key) : -1;
+    }
+    template <class C>
+    void Send(const C& command) {
+        App::Client()->Send(command);
+    }
+
+    Managers::Lobby* lobby = nullptr;
+    VipShopController shop;
+};
+
+TEST_F(HostChestsTest, ChestItemsOpenOnceEachAndTheirRewardsAreStored) {
+    // 452 opens gold and crystals, 451 nothing, 453 potions and a sword.
+    auto erik = Prepare("Erik", {{452, 2}, {451, 1}, {453, 1}}, 0, 0);
+    ASSERT_NE(erik, nullptr);
+    auto& chests = *App::GUI()->ChestsWindow;
+    OpenChestCommand open;
+    open.Index = LobbyIndexOf(452);
+    Send(open);
+    ASSERT_TRUE(RunUntil([&] { return chests.rewardsShown == 1; }));
+    Quiet();
+    int gold = 0, crystals = 0;
+    for (const auto& r : chests.rewards) {
+        EXPECT_TRUE(r.Prototype == 89 || r.Prototype == 91);
+        EXPECT_EQ(r.item, nullptr);
+        (r.Prototype == 89 ? gold : crystals) += r.Amount;
+    }
+    EXPECT_EQ(lobby->Gold, gold);
+    EXPECT_EQ(lobby->Crystal, crystals);
+    EXPECT_EQ(StoredBalances(erik->ID), fmt::format("{} {}", gold, crystals));
+    EXPECT_EQ(StoredAmountOf(erik->ID, 452), 1);
+
+    // The empty chest is used up and answers nothing.
+    open.Index = LobbyIndexOf(451);
+    Send(open);
+    ASSERT_TRUE(RunUntil([&] { return LobbyIndexOf(451) == 0; }));
+    Quiet();
+    EXPECT_EQ(chests.rewardsShown, 1);
+    EXPECT_EQ(StoredAmountOf(erik->ID, 451), 0);
+
+    // Mixed rewards are answered once their items exist.
+    open.Index = LobbyIndexOf(453);
+    Send(open);
+    ASSERT_TRUE(RunUntil([&] { return chests.rewardsShown == 2; }));
+    Quiet();
+    ASSERT_FALSE(chests.rewards.empty());
+    for (const auto& r : chests.rewards) {
+        if (r.Prototype == 89 || r.Prototype == 91) continue;
+        ASSERT_NE(r.item, nullptr) << r.Prototype;
+        EXPECT_EQ(r.item->Prototype, r.Prototype);
+        EXPECT_GE(StoredAmountOf(erik->ID, r.Prototype), r.Amount);
+        EXPECT_EQ(LobbyAmountOf(r.Prototype), StoredAmountOf(erik->ID, r.Prototype));
+    }
+    EXPECT_EQ(StoredAmountOf(erik->ID, 453), 0);
+    EXPECT_EQ(Counted(erik, "totalChestsOpened"), 3);
+
+    // After a first place the class reward chest holds 448 and 403, once.
+    erik->LastBattlePlace = 1;
+    OpenChestCommand reward;
+    reward.justOpen = 1;
+    reward.place = 3;
+    Send(reward);
+    ASSERT_TRUE(RunUntil([&] { return chests.rewardsShown == 3; }));
+    Quiet();
+    ASSERT_EQ(chests.rewards.size(), 2u);
+    EXPECT_EQ(chests.rewards[0].Prototype, 448);
+    EXPECT_EQ(chests.rewards[1].Prototype, 403);
+    EXPECT_EQ(chests.justOpen, 1);
+    Send(reward);
+    Quiet(100);
+    EXPECT_EQ(chests.rewardsShown, 3);
+    EXPECT_EQ(StoredAmountOf(erik->ID, 448), 1);
+    // Another finished battle allows it again.
+    erik->LastBattlePlace = 2;
+    Send(reward);
+    ASSERT_TRUE(RunUntil([&] { return chests.rewardsShown == 4; }));
+    EXPECT_EQ(chests.rewards[0].Prototype, 447);
+
+    // The chests window sells 243: 25 for 25 times its price, or one.
+    erik->Crystal.SetValue(600);
+    Quiet();
+    BuyChestsCommand buy;
+    buy.Prototype = 243;
+    buy.Option = 3;
+    Send(buy);
+    ASSERT_TRUE(RunUntil([&] { return LobbyAmountOf(243) == 25; }));
+    buy.Option = 7;
+    Send(buy);
+    ASSERT_TRUE(RunUntil([&] { return LobbyAmountOf(243) == 26; }));
+    Quiet();
+    EXPECT_EQ(lobby->Crystal, 600 - 26 * 20);
+    EXPECT_EQ(StoredAmountOf(erik->ID, 243), 26);
+}
+
+TEST_F(HostChestsTest, FreeLotsVipProductsBossCardsAndTheBattlePass) {
+    auto anna = Prepare("Anna", {}, 0, 100);
+    ASSERT_NE(anna, nullptr);
+    auto& gui = *App::GUI();
+    gui.VipWidget->timeUpdate = 0;
+    Send(AskFreeChestCommand());
+    ASSERT_TRUE(RunUntil([&] { return gui.VipWidget->timeUpdate != 0; }));
+    EXPECT_EQ(gui.VipWidget->timeUpdate, -1);
+
+    // The free gold lot, claimed twice at once: paid once, its time stored.
+    for (int i = 0; i < 2; ++i) {
+        BuyFreeChestCommand claim;
+        claim.productID = 2;
+        Send(claim);
+    }
+    ASSERT_TRUE(RunUntil([&] { return lobby->Gold == 500; }));
+    Quiet(100);
+    EXPECT_EQ(lobby->Gold, 500);
+    EXPECT_EQ(Counted(anna, "totalVipGifts"), 1);
+    auto lots = Rows("SELECT lots FROM webapi_freelots WHERE character_id = ?", {std::int64_t{anna->ID}});
+    ASSERT_EQ(lots.size(), 1u);
+    EXPECT_NE(Db::ToText(*lots[0].Find("lots")).find("\"2\""), std::string::npos);
+    Send(GetFreeChestsCommand());
+    ASSERT_TRUE(RunUntil([&] { return shop.freeChests != nullptr; }));
+    ASSERT_NE(shop.freeChests->lots.Find(2), nullptr);
+    EXPECT_NEAR(*shop.freeChests->lots.Find(2), 14400, 5);
+    BuyFreeChestCommand again;
+    again.productID = 2;
+    Send(again);
+    Quiet(100);
+    EXPECT_EQ(lobby->Gold, 500);
+
+    // Categories, then the VIP time left.
+    Send(GetCategoriesCommand());
+    ASSERT_TRUE(RunUntil([&] { return !shop.cats.empty() && shop.vipUpdated; }));
+    EXPECT_EQ(shop.cats, std::vector<int>{1}) << "a new character sees the category without conditions";
+    EXPECT_LE(shop.vipTime, 0);
+
+    // 10 000 gold for 50 crystals; in the store without a receipt, nothing.
+    BuyVipProductCommand product;
+    product.productID = 1;
+    Send(product);
+    ASSERT_TRUE(RunUntil([&] { return lobby->Gold == 10500; }));
+    EXPECT_EQ(lobby->Crystal, 50);
+    product.inapp = true;
+    Send(product);
+    Quiet(100);
+    EXPECT_EQ(lobby->Gold, 10500);
+    EXPECT_EQ(StoredBalances(anna->ID), "10500 50");
+
+    // A boss card for 50 crystals answers BuyCardEvent; a type that opens no level, nothing.
+    gui.ArenaWindow->bossCards = {1, 2};
+    gui.ArenaWindow->refuelShown = true;
+    BuyCardCommand card;
+    card.Prototype = 470;
+    Send(card);
+    ASSERT_TRUE(RunUntil([&] { return gui.ArenaWindow->bossCards.empty(); }));
+    EXPECT_FALSE(gui.ArenaWindow->refuelShown);
+    EXPECT_EQ(lobby->Crystal, 0);
+    EXPECT_EQ(LobbyAmountOf(470), 1);
+    card.Prototype = 243;
+    Send(card);
+    Quiet(100);
+    EXPECT_EQ(LobbyAmountOf(243), 0);
+
+    // The battle pass: an empty first answer, then the progress; a reached
+    // step pays once.
+    Send(RequestBattlepassCommand());
+    ASSERT_TRUE(RunUntil([&] { return gui.ArenaWindow->battlepass != nullptr; }));
+    EXPECT_TRUE(gui.ArenaWindow->battlepass->data.empty());
+    Quiet(100);
+    anna->Set(Definitions::AttributeCode::Experience, 150);
+    for (int i = 0; i < 2; ++i) {
+        SetBattlepassCommand claim;
+        claim.LevelID = 1;
+        Send(claim);
+    }
+    SetBattlepassCommand far;
+    far.LevelID = 2;
+    Send(far);
+    ASSERT_TRUE(RunUntil([&] { return lobby->Crystal == 10; }));
+    Quiet(100);
+    EXPECT_EQ(lobby->Crystal, 10);
+    EXPECT_EQ(Scalar("SELECT COUNT(*) FROM webapi_battlepass WHERE character_id = ? AND level_id = 1",
+                     {std::int64_t{anna->ID}}),
+              1);
+    gui.ArenaWindow->battlepass = nullptr;
+    Send(RequestBattlepassCommand());
+    ASSERT_TRUE(RunUntil([&] { return gui.ArenaWindow->battlepass != nullptr; }));
+    ASSERT_EQ(gui.ArenaWindow->battlepass->data.size(), 30u);
+    EXPECT_TRUE(gui.ArenaWindow->battlepass->data[0].value);
+    EXPECT_FALSE(gui.ArenaWindow->battlepass->data[1].value);
+}
+
+TEST_F(HostChestsTest, TheDailyGiftAndVipTimeForATestReceipt) {
+    auto olga = Prepare("Olga", {}, 0, 0);
+    ASSERT_NE(olga, nullptr);
+    auto& widget = *App::GUI()->CharacterWidget;
+    // Row 111 pays 500 gold whatever its Gold and Crystal say.
+    olga->Gift = 111;
+    olga->GiftTier = 5;
+    olga->NextGift = Tools::GetCurrentTimestamp() + 600;
+    Send(GetDailyGiftCommand());
+    Quiet(100);
+    EXPECT_EQ(lobby->Gold, 0) << "not yet due";
+    olga->NextGift = Tools::GetCurrentTimestamp() - 1;
+    Send(GetDailyGiftCommand());
+    ASSERT_TRUE(RunUntil([&] { return widget.dailyGiftTime != 0; }));
+    Quiet();
+    EXPECT_EQ(lobby->Gold, 500);
+    EXPECT_EQ(olga->GiftTier, 6);
+    EXPECT_NEAR(widget.dailyGiftTime, Tools::GetCurrentTimestamp() + 560, 2);
+    EXPECT_EQ(widget.dailyGift, olga->Gift);
+    auto row = Rows("SELECT gift, nextGift, gold FROM character_character WHERE id = ?", {std::int64_t{olga->ID}});
+    ASSERT_EQ(row.size(), 1u);
+    EXPECT_EQ(Db::ToText(*row[0].Find("nextGift")), std::to_string(widget.dailyGiftTime));
+    EXPECT_EQ(Db::ToText(*row[0].Find("gift")), std::to_string(widget.dailyGift));
+    EXPECT_EQ(Db::ToText(*row[0].Find("gold")), "500");
+
+    // VIP time: nothing without a receipt, 15 days for a test receipt, once.
+    BuyVipCommand vip;
+    vip.vip = 0;
+    Send(vip);
+    Quiet(60);
+    EXPECT_FALSE(shop.vipUpdated);
+    Purchases::SetVerifier(std::make_unique<TestPurchaseVerifier>());
+    vip.receipt = "test:vip0:host-nonce";
+    Send(vip);
+    ASSERT_TRUE(RunUntil([&] { return shop.vipUpdated; }));
+    EXPECT_NEAR(shop.vipTime, 1296000, 2);
+    const auto ends = Scalar("SELECT vipEnds FROM character_character WHERE id = ?", {std::int64_t{olga->ID}});
+    EXPECT_NEAR(ends, Tools::GetCurrentTimestamp() + 1296000, 2);
+    shop.vipUpdated = false;
+    Send(vip);
+    Quiet(60);
+    EXPECT_FALSE(shop.vipUpdated) << "a used receipt";
+    EXPECT_EQ(Scalar("SELECT vipEnds FROM character_character WHERE id = ?", {std::int64_t{olga->ID}}), ends);
+    Purchases::SetVerifier(nullptr);
+}
+
+}  // namespace
