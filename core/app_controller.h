@@ -6,6 +6,7 @@
 #include "platform/event/multicast.h"
 #include "platform/net/connection_fwd.h"
 #include "platform/routine/routines.h"
+#include "platform/scene/ref.h"
 
 #include <functional>
 
@@ -30,6 +31,11 @@ public:
     // The root's scene object; the client's UI root "Canvas" hangs under it.
     Scene::Node* Node = nullptr;
     Scene::Node* Canvas = nullptr;
+    // The battle scene's containers of unit figures (and the room object),
+    // of projectiles and drops, and of area effects; set by that scene.
+    Scene::Ref<Scene::Node> UnitsRoot;
+    Scene::Ref<Scene::Node> ProjectilesRoot;
+    Scene::Ref<Scene::Node> AreaEffectsRoot;
     // The per-unit state-machine templates (graph assets): for player units,
     // and for bots and monsters.
     std::string UnitFSM = "data/graphs/unit_player.json";

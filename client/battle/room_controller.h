@@ -1,8 +1,11 @@
 #pragma once
 // The battle room's view, as far as the background message uses it.
-// Pending: the room view comes with the battle presentation.
+// Pending: the room view comes with the battle presentation (only the
+// background, the target marker and the bubbles' canvas so far).
 
 #include "client/battle/targetino.h"
+#include "platform/scene/node.h"
+#include "platform/scene/ref.h"
 
 #include <string>
 
@@ -17,6 +20,8 @@ public:
     std::string currentBackground = DefaultBackground;
     // The marker under the selected unit.
     Targetino target;
+    // The room's canvas, parent of the room-event bubbles.
+    Scene::Ref<Scene::Node> canvRoot;
 
     // The first entry of a ", " separated list; the default when empty.
     void SetCurrentBackground(const std::string& bg) {

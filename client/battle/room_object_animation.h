@@ -1,36 +1,47 @@
 #pragma once
-// The animation components of a room's interactive object, as far as the
-// room-object message drives them. Pending: their skeletal animation comes
-// with the battle presentation; they record what they were asked.
+// The animation drivers of a room's interactive object, driven by the
+// room-object animation message: one turns the object to a side, fades it
+// in and installs it, then plays its action; the other plays one animation.
 
+#include "platform/media/skeleton_components.h"
+#include "platform/routine/task.h"
 #include "platform/scene/component.h"
-
-#include <fmt/format.h>
+#include "platform/scene/ref.h"
 
 #include <string>
-#include <vector>
 
-// Turns the object to a side and plays its action once.
 class SetAnimation : public Scene::Component {
 public:
-    std::vector<std::string> Calls;
-    int dir = 1;
+    Scene::Ref<Media::SkeletonAnimation> skeleton;
+    std::string toName = "Shooting";
+    std::string backName = "Idle";
+    // The object's colour: transparent until it is faded in.
+    Scene::Color tmp{1, 1, 1, 0};
 
-    void DoAnimate(int side) {
-        dir = side;
-        Calls.push_back(fmt::format("DoAnimate({})", side));
-    }
-    void DoFlip(int side) {
-        dir = side;
-        Calls.push_back(fmt::format("DoFlip({})", side));
-    }
-    void Unfade(float delay) { Calls.push_back(fmt::format("Unfade({})", delay)); }
+    void DoFlip(int dir);
+    void DoAnimate(int dir);
+    void Unfade(float delay);
+    void Install();
+    void ToIdle();
+    void LateUpdate() override;
+
+private:
+    Task BackAfter(float seconds);
 };
 
-// Plays its object's animation once.
 class ChangeAnimation : public Scene::Component {
 public:
-    int played = 0;
+    Scene::Ref<Media::SkeletonAnimation> skeleton;
+    std::string toName = "damage";
+    float time = 2000;
 
-    void DoAnimate() { ++played; }
+    void Start() override;
+    void DoAnimate();
+
+private:
+    Task PlayAfter(float seconds);
 };
+
+// Sets a skeleton's loop flag, then starts the named animation on track 0
+// with it, as the component's current-animation property does.
+void PlayCurrent(Media::SkeletonAnimation* skeleton, const std::string& name, bool loop);

@@ -1,5 +1,6 @@
 #include "client/battle/visualizers.h"
 
+#include "client/battle/battle_art.h"
 #include "platform/log/log.h"
 
 #include <fmt/format.h>
@@ -17,6 +18,8 @@ int Code(E value) {
 }
 
 }  // namespace
+
+void Visualizers::Init() { BattleArt::Register(); }
 
 Entites::EntityVisualizer* Visualizers::GetUnit(std::int16_t id) const {
     for (const auto& unit : Units)

@@ -7,6 +7,7 @@
 #include "client/battle/billboard.h"
 #include "client/battle/unit_view_settings.h"
 #include "core/manager.h"
+#include "core/visual_codes.h"
 #include "platform/routine/task.h"
 #include "platform/scene/math.h"
 #include "platform/scene/node.h"
@@ -22,58 +23,23 @@
 
 namespace Entites {
 class EntityVisualizer;
-
-// The battle room's interactive object, as far as the input manager uses
-// it. Pending: the room object's states come with the battle presentation.
-class RoomObjectVisualizer {
-public:
-    // The placed scene object; none while it is not placed.
-    Scene::Ref<Scene::Node> Prefab;
-};
+class RoomObjectVisualizer;
 }
 
 namespace Managers {
 
 class Visualizers : public IManager {
 public:
-    enum class Animations : std::uint8_t {
-        None, DoubleHit, Drink, HornBlow, BottomlessBottle, Idle, Idle2, Idle3, RaiseShield, FrostFlash, Run,
-        RunFast, ShieldPunch, SpearOfLight, SpearOfDarkness, Stun, Throw, Throw2, SawThrow, ChainsOfPain,
-        RiftOfLight, ShockOfDarkness, Flight, GiftOfLight, SeaOfSwords, Attack, DeafeningRift, HammerBlow,
-        GrenadeThrow, HarpoonThrow, BoomerangThrow, Blowgun, AuraDamnation, MassHealing, TeleportStart,
-        TeleportFinish, DoubleThrow, BoneCell, DestructiveBeam, HealingBeam, ShadeEscape, ShadowStrike,
-        Evisceration, MosquitoSwarm, ChainOfPain, CircularImpact, GhostGrip, DoubleStrike, DoubleRangeHit, Hit,
-        DefensiveStance, Bombardment, BirdChallenge, SpearPrick, Defence, Fireball, Earthquake, Cust, FireWhip,
-        FieryRain, Combustion, Piercing, Jump, Landing, Spit, Bite, WordPrick, TurretCreation, OverflowingPower,
-        RobotCreation, IceShot, SeaOfAnger,
-    };
-    enum class Projectiles : std::uint8_t {
-        BoomerangAttack, BoomerangReverse, Grenade, GrenadeBurn, ThrowProjectile, SpearOfLight, SpearOfDarkness,
-        Coin, BloodsuckerProjectile, SpearOfLightGreen, BallistaProjectile, HeraldOfLightProjectile,
-        KnifeProjectile, Coconut, IceCoconut, Harpoon, Bomb, Dagger1, Dagger2, Dagger3, Dagger4, Suriken, Saw1,
-        Saw2, Dart, Arrow, Bullet, Bullet1, Bandage, Fireball, Blade1, Blade2, Healball, Deadball, Spitball,
-        HealballBat, SpearOfWrath,
-    };
-    enum class SpineEffects : std::uint8_t {
-        blood01, blood02, blood03, blood04, blood05, bomb01, bomb02, bomb03, bomb04, bandage01, stars01, stars02,
-        ShieldPunch01, transformation01, fire04, light_sword_effect, SwordLight, ice_landing,
-    };
-    enum class FloorSpineEffects : std::uint8_t {
-        dust01, potion01, potion02, potion03, ice01, sword01, sword02, rock01, cage01, beam01, chain01, mosquito01,
-        mosquito02,
-    };
-    enum class ParticleEffects : std::uint8_t {
-        Frozen, Burning, Bleeding, GiftOfLight, GiftOfLightAura, GiftOfDark, GiftOfDarkAura, ShieldSphere,
-        ShieldSphereBlast, SpearOfLight, SpearOfDarkness, ShockOfDarkness, SpearOfLightGreen, HeraldOfLightSplash,
-        Victim, ShieldUlt, SpearOfWrath,
-    };
-    enum class AreaSpineEffects : std::uint8_t {
-        RiftOfLight, SeaOfSwords, SkeletonSeaOfSwords, RainOfArrows, BombBoom, Pictogramm, FireArea, EarthQuake,
-        FireRain, AnotherWorld, RoomSpike,
-    };
-    enum class MockSkillState : std::int32_t { Init = 0, Running = 1, SkillAnim = 2, Ended = 3, Comeback = 4, Final = 5 };
+    using Animations = VisualCodes::Animations;
+    using Projectiles = VisualCodes::Projectiles;
+    using SpineEffects = VisualCodes::SpineEffects;
+    using FloorSpineEffects = VisualCodes::FloorSpineEffects;
+    using ParticleEffects = VisualCodes::ParticleEffects;
+    using AreaSpineEffects = VisualCodes::AreaSpineEffects;
+    using MockSkillState = VisualCodes::MockSkillState;
 
-    void Init() override {}
+    // The battle art and the "Battle" scene become loadable.
+    void Init() override;
     void Uninit() override {}
     bool Ready() override { return true; }
 
@@ -166,41 +132,5 @@ private:
 
 }  // namespace Managers
 
-namespace Entites {
-
-// One visual of the battle scene: what the handlers read and change of it.
-class EntityVisualizer {
-public:
-    explicit EntityVisualizer(std::int16_t id = 0, std::uint8_t relation = 0) : ID(id), Relation(relation) {}
-    virtual ~EntityVisualizer() = default;
-
-    std::int16_t ID = 0;
-    // 0 self, 1 ally, 2 enemy, as the player stands towards the unit.
-    std::uint8_t Relation = 0;
-    std::string Name;
-    // The unit's root object in the battle scene; gone with the unit.
-    Scene::Ref<Scene::Node> Root;
-    // Tap rectangles around the unit's origin, in world units: the body,
-    // and the wider one used when anything may be picked.
-    Scene::Rect Rect;
-    Scene::Rect SecondRect;
-    // The flashes asked for, oldest first.
-    std::vector<std::pair<Scene::Color, float>> Tints;
-
-    void Tint(Scene::Color colour, float intensity) { Tints.emplace_back(colour, intensity); }
-};
-
-// A player character's visual, with its local preview of a skill.
-class UnitVisualizer : public EntityVisualizer {
-public:
-    using EntityVisualizer::EntityVisualizer;
-
-    // The look last set.
-    UnitViewSettings View;
-    int currentSkill = 0;
-    Managers::Visualizers::MockSkillState mockState = Managers::Visualizers::MockSkillState::Init;
-    // The running preview move, hosted by the process root.
-    RoutineHandle runC;
-};
-
-}  // namespace Entites
+#include "client/battle/room_object_visualizer.h"
+#include "client/battle/unit_visualizer.h"

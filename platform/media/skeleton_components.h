@@ -51,6 +51,10 @@ public:
     Scene::Ref<SkeletonAnimation> skeletonRenderer;
     std::string boneName;
     bool followZPosition = true;
+    // The node takes neither the bone's rotation nor the skeleton's flip
+    // here (nothing rotates); the flags are kept for the callers that set them.
+    bool followBoneRotation = true;
+    bool followSkeletonFlip = true;
     // Where it placed the node at its last update.
     Scene::Vec3 lastPosition;
     bool placed = false;

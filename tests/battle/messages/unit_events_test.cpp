@@ -10,6 +10,7 @@
 #include "core/managers_container.h"
 #include "core/serialize_provider.h"
 #include "platform/log/log.h"
+#include "platform/media/skeleton_components.h"
 #include "platform/nrbf/nrbf.h"
 #include "platform/scene/node.h"
 #include "platform/scene/world.h"
@@ -186,33 +187,45 @@ TEST_F(UnitEventsTest, TheRoomObjectAnimatesByKind) {
         event.typo = static_cast<std::int16_t>(typo);
         event.Execute();
     }
-    auto* object = Scene::Node::Create("Turret");
+    auto data = std::make_shared<Media::SkeletonData>();
+    for (const char* name : {"Idle", "Shooting", "Installation", "damage"}) data->Animation(name, 1.0f);
+    auto* room = Scene::Node::Create("Room");
+    auto* object = Scene::Node::Create("Turret", room);
+    auto* skeleton = object->AddComponent<Media::SkeletonAnimation>();
+    skeleton->skeletonData = data;
+    skeleton->Initialize("Turret");
     auto* setter = object->AddComponent<SetAnimation>();
+    setter->skeleton = skeleton;
     auto* changer = object->AddComponent<ChangeAnimation>();
+    changer->skeleton = skeleton;
     struct Case {
         std::int16_t typo;
         std::int16_t dir;
         float delay;
-        std::vector<std::string> setterCalls;
-        int changed;
+        const char* plays;  // on track 0, "" for nothing
+        float side;         // the sign of the room's x scale
+        float alpha;        // the object's colour
     };
     const std::vector<Case> cases{
-        {0, 1, 0.0f, {}, 1},
-        {1, -1, 0.0f, {"DoAnimate(-1)"}, 0},
-        {2, 1, 0.5f, {"DoFlip(1)", "Unfade(0.5)"}, 0},
-        {5, 1, 0.5f, {}, 0},
+        {0, 1, 0.0f, "damage", 1, 0},
+        {1, -1, 0.0f, "Shooting", -1, 0},
+        {2, 1, 0.5f, "", 1, 1},
+        {5, -1, 0.5f, "", 1, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typo);
-        setter->Calls.clear();
-        changer->played = 0;
+        skeleton->state.ClearTracks();
+        room->SetLocalScale({1, 1, 1});
+        setter->tmp.a = 0;
         RoomObjAnimationEvent event;
         event.typo = c.typo;
         event.dir = c.dir;
         event.delay = c.delay;
         event.Execute();
-        EXPECT_EQ(setter->Calls, c.setterCalls);
-        EXPECT_EQ(changer->played, c.changed);
+        const Media::TrackEntry* playing = skeleton->state.GetCurrent(0);
+        EXPECT_EQ(playing ? playing->Name() : "", c.plays);
+        EXPECT_EQ(room->LocalScale().x, c.side);
+        EXPECT_EQ(setter->tmp.a, c.alpha);
     }
 }
 

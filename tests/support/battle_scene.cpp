@@ -1,0 +1,101 @@
+#include "tests/support/battle_scene.h"
+
+#include "client/battle/animation_events.h"
+#include "client/shell/canvas_controller.h"
+#include "core/app.h"
+#include "core/managers_container.h"
+#include "core/tools.h"
+#include "persistence/definitions/definitions_holder.h"
+#include "persistence/definitions_manager.h"
+#include "platform/scene/resources.h"
+#include "platform/scene/scenes.h"
+#include "platform/scene/world.h"
+#include "platform/ui/driver.h"
+#include "tests/support/client_shell.h"
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+void BattleSceneFixture::SetUp() {
+    EngineFixture::SetUp();
+    Tools::Platform() = Tools::PlatformFacts{};
+    Scene::World::Instance().Reset("Main");
+    Scene::Resources::Instance().Reset();
+    ClientShell::Register();
+    root = std::make_unique<AppController>();
+    const char* source = std::getenv("GAME_SOURCE_DIR");
+    std::ifstream in(std::string(source ? source : ".") + "/data/definitions.json");
+    std::stringstream text;
+    text << in.rdbuf();
+    auto definitions = std::make_shared<Managers::Definitions>();
+    auto document = Managers::Definitions::Load(text.str());
+    ASSERT_NE(document, nullptr);
+    definitions->SetLoaded(document);
+    ManagersContainer::RegisterManager(definitions);
+    ManagersContainer::RegisterManager(std::make_shared<Managers::Visualizers>());
+    ManagersContainer::RegisterManager(std::make_shared<Managers::AnimationEvents>());
+    visuals = App::Manager<Managers::Visualizers>();
+    CanvasController::Screen = "Battle";
+    Scene::Scenes::Instance().Load("Battle");
+    Step();
+    ASSERT_TRUE(root->UnitsRoot);
+}
+
+void BattleSceneFixture::TearDown() {
+    ManagersContainer::UnregisterAll();
+    ClientShell::Reset();
+    Scene::World::Instance().Reset();
+    root.reset();
+    Scene::Resources::Instance().Reset();
+    EngineFixture::TearDown();
+}
+
+void BattleSceneFixture::Run(float seconds) { Step(static_cast<int>(seconds / Frame + 0.5f)); }
+
+std::shared_ptr<Entites::UnitVisualizer> BattleSceneFixture::Character(std::int16_t id, int characterClass, int gender,
+                                                                       float x, bool invert, bool usePool,
+                                                                       std::uint8_t relation) {
+    return std::make_shared<Entites::UnitVisualizer>(id, Scene::Vec3{x, 0, 0}, Scene::Vec3{x, 0, 0}, characterClass,
+                                                     gender, invert, usePool, relation);
+}
+
+const Definitions::Monster* BattleSceneFixture::MonsterRow(int monsterId) {
+    return App::Definitions() ? App::Definitions()->MapMonsters.Get(monsterId) : nullptr;
+}
+
+std::shared_ptr<Entites::MonsterVisualizer> BattleSceneFixture::Monster(std::int16_t id, int monsterId, float x) {
+    const Definitions::Monster* row = MonsterRow(monsterId);
+    if (!row) return nullptr;
+    return std::make_shared<Entites::MonsterVisualizer>(id, *row, Scene::Vec3{x, 0, 0}, Scene::Vec3{x, 0, 0}, false,
+                                                        false);
+}
+
+std::string BattleSceneFixture::Dump(const Entites::EntityVisualizer& figure) { return UI::Driver::Dump(figure.Root.Get()); }
+
+std::string BattleSceneFixture::Line(const Scene::Node* root, const std::string& name) {
+    std::istringstream dump(UI::Driver::Dump(root));
+    for (std::string line; std::getline(dump, line);) {
+        const auto start = line.find_first_not_of(' ');
+        if (start != std::string::npos && line.compare(start, name.size(), name) == 0 &&
+            (line.size() == start + name.size() || line[start + name.size()] == ' ')) {
+            return line.substr(start);
+        }
+    }
+    return {};
+}
+
+std::string BattleSceneFixture::Tracks(const Scene::Node* node) {
+    const std::string dump = UI::Driver::Dump(node);
+    const std::string first = dump.substr(0, dump.find('\n'));
+    const auto start = first.find("tracks=[");
+    if (start == std::string::npos) return {};
+    const auto end = first.find(']', start);
+    return first.substr(start + 8, end - start - 8);
+}
+
+std::string BattleSceneFixture::Body(const Entites::EntityVisualizer& figure) {
+    const std::string tracks = Tracks(figure.Root ? figure.Root->Find("Player") : nullptr);
+    if (tracks.rfind("0:", 0) != 0) return {};
+    return tracks.substr(2, tracks.find(',') == std::string::npos ? std::string::npos : tracks.find(',') - 2);
+}
