@@ -231,3 +231,10 @@ CREATE TABLE IF NOT EXISTS analytics_table (
   skill_11 VARCHAR(255) NOT NULL DEFAULT '',
   skill_12 VARCHAR(255) NOT NULL DEFAULT ''
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_unicode_520_ci;
+
+-- Rating rewards the server paid: the reward ID is the key, so a second
+-- record of one reward fails and it is never paid twice.
+CREATE TABLE IF NOT EXISTS character_ratingrewardtaken (
+  reward_id INT NOT NULL PRIMARY KEY,
+  character_id INT NOT NULL DEFAULT 0
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_unicode_520_ci;

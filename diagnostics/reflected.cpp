@@ -5,3 +5,7 @@
 
 // diagnostics/messages/global_message.h
 REFLECT_DEFINE(GlobalMessage)
+
+// diagnostics/messages/firebase_event.h
+#include "diagnostics/messages/firebase_event.h"
+REFLECT_DEFINE(FirebaseEvent)

@@ -219,6 +219,9 @@ constexpr NamedStatement Table[] = {
      "battle_type, power, skill, skill_type, complete_time, skill_1, skill_2, skill_3, skill_4, skill_5, skill_6, "
      "skill_7, skill_8, skill_9, skill_10, skill_11, skill_12) "
      "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 0, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"},
+    {S::InsertRatingRewardTaken, "InsertRatingRewardTaken",
+     "INSERT INTO character_ratingrewardtaken (reward_id, character_id) VALUES (?, ?)"},
+    {S::DeleteRatingRewardTaken, "DeleteRatingRewardTaken", "DELETE FROM character_ratingrewardtaken WHERE reward_id = ?"},
 };
 
 static_assert(sizeof(Table) / sizeof(Table[0]) == static_cast<std::size_t>(DatabaseStatement::Count),

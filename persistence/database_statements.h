@@ -23,6 +23,7 @@ enum class DatabaseStatement {
     UserTakenChapters, ChapterRewardTaken,
     TownsByName, TownsAll, UpdateTown, UpdateTownReward, UpdateTownAttempt, UpdateAllTowns, InsertTown,
     InsertPlayerLog, InsertAnalytics,
+    InsertRatingRewardTaken, DeleteRatingRewardTaken,
     Count
 };
 

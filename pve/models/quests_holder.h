@@ -14,6 +14,8 @@ public:
     int Account = 0;
     int Character = 0;
     std::optional<std::vector<Location>> Locations;
+    // The dialogue the character opened last (its game-data ID); 0 for none.
+    int lastDialog = 0;
 };
 
 }  // namespace Models
