@@ -27,6 +27,7 @@
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 
 namespace {
@@ -154,16 +155,24 @@ TEST_F(HostProgressionTest, AForgedLevelIsAnnouncedClaimedOnceAndItsOfferBoughtO
 }
 
 TEST_F(HostProgressionTest, PowerFollowsTheEquipmentAndTheBoardsAnswer) {
-    auto hero = Enter("Bjorn", {{1106, 1, 0}}, 0, 0);
+    auto hero = Enter("Bjorn", {{1102, 1, 0}}, 0, 0);
     ASSERT_NE(hero, nullptr);
+    // The selection's own recalculation has run; the creation's default
+    // equipment may have set a higher best.
+    const int bare = Stored(hero->ID, "currentCombatPower");
+    const int best = Stored(hero->ID, "maxCombatPower");
     EquipCommand equip;
-    equip.PropertyIndex = IndexOf(1106);
+    equip.PropertyIndex = IndexOf(1102);
     equip.Slot = 1;
     App::Client()->Send(equip);
-    ASSERT_TRUE(RunUntil([&] { return Stored(hero->ID, "currentCombatPower") > 0; }));
+    ASSERT_TRUE(RunUntil([&] { return Stored(hero->ID, "currentCombatPower") > bare; }))
+        << bare << " " << best << " slot " << (lobby->Properties.empty() ? -1 : lobby->Properties[0].Slot) << " "
+        << Stored(hero->ID, "currentCombatPower");
     Quiet(100);
     const int worn = Stored(hero->ID, "currentCombatPower");
-    EXPECT_EQ(Stored(hero->ID, "maxCombatPower"), worn);
+    EXPECT_EQ(Stored(hero->ID, "maxCombatPower"), std::max(best, worn));
+    // The client took the item part from the power event.
+    EXPECT_EQ(lobby->Attribute(Definitions::AttributeCode::_strength), 5);
     EXPECT_EQ(Scalar("SELECT power FROM character_character WHERE id = ?", {std::int64_t{hero->ID}}), worn);
     EXPECT_EQ(Scalar("SELECT amount FROM webapi_rating WHERE character_id = ? AND rating = 'strength'",
                      {std::int64_t{hero->ID}}),
@@ -174,7 +183,9 @@ TEST_F(HostProgressionTest, PowerFollowsTheEquipmentAndTheBoardsAnswer) {
     App::Client()->Send(off);
     ASSERT_TRUE(RunUntil([&] { return Stored(hero->ID, "currentCombatPower") < worn; }));
     Quiet(100);
-    EXPECT_EQ(Stored(hero->ID, "maxCombatPower"), worn);
+    EXPECT_EQ(Stored(hero->ID, "currentCombatPower"), bare);
+    EXPECT_EQ(lobby->Attribute(Definitions::AttributeCode::_strength), 0);
+    EXPECT_EQ(Stored(hero->ID, "maxCombatPower"), std::max(best, worn));
     EXPECT_LT(Scalar("SELECT amount FROM webapi_rating WHERE character_id = ? AND rating = 'strength'",
                      {std::int64_t{hero->ID}}),
               worn);
