@@ -19,9 +19,14 @@ void StatisticsHolder::AddStatistic(Entry entry, bool) {
 }
 
 StatisticsHolder::Entry StatisticsHolder::GetStatistic(const std::string& key) const {
-    for (const auto& s : Statistics)
-        if (s && s->Statitic && s->Statitic->Key == key) return s;
-    return nullptr;
+    if (indexed != Statistics.size()) {
+        index.clear();
+        for (const auto& s : Statistics)
+            if (s && s->Statitic) index.emplace(s->Statitic->Key, s);
+        indexed = Statistics.size();
+    }
+    auto it = index.find(key);
+    return it == index.end() ? nullptr : it->second;
 }
 
 StatisticsHolder::Entry StatisticsHolder::SetStatictic(const std::string& key, int value) {

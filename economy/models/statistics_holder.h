@@ -7,6 +7,7 @@
 
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace Models {
@@ -41,6 +42,9 @@ public:
     ~StatisticsHolder();
 
 private:
+    // Lookups by key, rebuilt when the list grew; the first entry of a key wins.
+    mutable std::unordered_map<std::string, Entry> index;
+    mutable std::size_t indexed = 0;
     std::weak_ptr<PropertiesHolder> watched;
     SubscriptionId changeId = 0, removeId = 0;
     void Unwatch();
