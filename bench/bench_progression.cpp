@@ -2,7 +2,9 @@
 // 5 levels each, two of them on the incremented key: the level
 // announcements, the two new-achievement checks and the events they send
 // to a client over the in-memory transport. The store is left out (no
-// database manager): bench_database measures a statement.
+// database manager): bench_database measures a statement. The second run
+// leaves the account without a stored current character, so the server's
+// per-character traffic log (a file line per event) is not written.
 
 #include "core/app.h"
 #include "core/app_controller.h"
@@ -27,7 +29,7 @@ namespace {
 
 constexpr int Achievements = 200, Levels = 5;
 
-void BM_IncrementWithAchievementChecks(benchmark::State& state) {
+void Increment(benchmark::State& state, bool trafficLog) {
     Log::SetConsole(false);
     auto app = std::make_unique<AppController>();
     app->Config.ServerPort = 0;
@@ -81,7 +83,7 @@ void BM_IncrementWithAchievementChecks(benchmark::State& state) {
     model->ID = 10;
     auto character = std::make_shared<Entites::Character>(model, false);
     account->Characters.push_back(character);
-    account->SetCurrentCharacter(character);
+    if (trafficLog) account->SetCurrentCharacter(character);
     connections.front()->MarkSignedIn();
     App::Manager<Managers::Players>()->players.push_back(std::make_shared<Entites::Player>(connections.front(), account));
     auto* statistics = App::Manager<Managers::Statistics>();
@@ -111,7 +113,11 @@ void BM_IncrementWithAchievementChecks(benchmark::State& state) {
     ManagersContainer::UnregisterManager(Managers::Definitions::StaticClass());
 }
 
+void BM_IncrementWithAchievementChecks(benchmark::State& state) { Increment(state, true); }
+void BM_IncrementWithAchievementChecksNoTrafficLog(benchmark::State& state) { Increment(state, false); }
+
 BENCHMARK(BM_IncrementWithAchievementChecks)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_IncrementWithAchievementChecksNoTrafficLog)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

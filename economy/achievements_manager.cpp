@@ -58,10 +58,11 @@ void AchievementsManager::CheckNew(int accountId, int characterId) {
     if (!holder || !stats) return;
     bool epic = false, peaceful = false, battle = false;
     int total = 0;
-    for (const auto& row : holder->achievementsList) {
+    const auto& followed = holder->RowStatistics(*stats);
+    for (std::size_t i = 0; i < holder->achievementsList.size(); ++i) {
+        const auto& row = holder->achievementsList[i];
         if (!row || !row->achievement) continue;
-        auto entry = stats->GetStatistic(row->achievement->Parameter);
-        const int value = entry ? entry->Value : 0;
+        const int value = followed[i] ? followed[i]->Value : 0;
         int top = 0, reached = 0;
         for (const auto* level : LevelsOf(row->achievement->ID))
             if (level->StatAmount <= value) {

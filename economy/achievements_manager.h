@@ -7,7 +7,7 @@
 #include "economy/models/achievements_holder.h"
 #include "persistence/definitions/enums.h"
 
-#include <map>
+#include <unordered_map>
 #include <memory>
 #include <vector>
 
@@ -69,7 +69,7 @@ private:
     // Level rows by achievement, rebuilt when the game data changes.
     const Models::DefinitionsHolder* indexed = nullptr;
     std::size_t indexedRows = 0;
-    std::map<int, Levels> levels;
+    std::unordered_map<int, Levels> levels;
 
     REFLECT(AchievementsManager, "Managers.AchievementsManager")
 };

@@ -4,6 +4,7 @@
 #include "economy/achievements_manager.h"
 #include "economy/properties.h"
 #include "economy/reward_grant.h"
+#include "economy/models/statistics_holder.h"
 #include "economy/statistics.h"
 #include "persistence/database.h"
 #include "persistence/definitions/characters.h"
@@ -21,6 +22,21 @@ std::shared_ptr<AchievementProgress> AchievementsHolder::Row(int achievementId) 
     for (const auto& row : achievementsList)
         if (row && row->achievement && row->achievement->ID == achievementId) return row;
     return nullptr;
+}
+
+const std::vector<std::shared_ptr<CharacterStatistic>>& AchievementsHolder::RowStatistics(
+    const StatisticsHolder& statistics) {
+    if (rowStatisticsOf != &statistics || rowStatisticsSizes[0] != achievementsList.size() ||
+        rowStatisticsSizes[1] != statistics.Statistics.size()) {
+        rowStatistics.clear();
+        for (const auto& row : achievementsList)
+            rowStatistics.push_back(row && row->achievement ? statistics.GetStatistic(row->achievement->Parameter)
+                                                            : nullptr);
+        rowStatisticsOf = &statistics;
+        rowStatisticsSizes[0] = achievementsList.size();
+        rowStatisticsSizes[1] = statistics.Statistics.size();
+    }
+    return rowStatistics;
 }
 
 namespace {

@@ -9,6 +9,7 @@
 
 namespace Models {
 
+class CharacterStatistic;
 class StatisticsHolder;
 
 // The window's summary of claimable rewards per category and levels claimed.
@@ -33,10 +34,18 @@ public:
     std::shared_ptr<StatisticsHolder> statHolder;
 
     std::shared_ptr<AchievementProgress> Row(int achievementId) const;
+    // The statistic each row follows (null when the holder lacks it), in
+    // row order; kept until the rows or the statistics change in number.
+    const std::vector<std::shared_ptr<CharacterStatistic>>& RowStatistics(const StatisticsHolder& statistics);
     // Claims one level, settled all or nothing; answered runs once the claim
     // settled or when it had nothing to pay (not when it was refused or undone).
     void TakeReward(int achievementId, std::function<void()> answered = {});
     void InitAchievements() {}
+
+private:
+    std::vector<std::shared_ptr<CharacterStatistic>> rowStatistics;
+    const StatisticsHolder* rowStatisticsOf = nullptr;
+    std::size_t rowStatisticsSizes[2] = {0, 0};
 };
 
 }  // namespace Models
