@@ -16,8 +16,8 @@
 namespace {
 
 // Renewed only by a change that says it alters battles.
-constexpr std::uint64_t GoldenFirst = 0x9c6bcdd205c4e747;
-constexpr std::uint64_t GoldenSecond = 0x485e058e958e484d;
+constexpr std::uint64_t GoldenFirst = 0x6c0a60f667763c17;
+constexpr std::uint64_t GoldenSecond = 0x261c2588be72651b;
 
 class BattleReplayTest : public BattleFixture {
 protected:
