@@ -35,13 +35,20 @@ void Effects::Uninit() {
         Unsubscribe(b);
     }
     container.reset();
+    byTarget.clear();
+}
+
+const std::vector<Effects::Behaviour>* Effects::On(const UnitPtr& target) const {
+    if (!target || !container) return nullptr;
+    auto it = byTarget.find(std::weak_ptr<Entites::Unit>(target));
+    return it == byTarget.end() ? nullptr : &it->second;
 }
 
 template <class P>
-Effects::Behaviour Effects::First(P match) const {
-    if (!container) return nullptr;
-    for (const auto& b : *container)
-        if (b && b->Model && match(*b->Model)) return b;
+Effects::Behaviour Effects::First(const UnitPtr& target, P match) const {
+    if (const auto* list = On(target))
+        for (const auto& b : *list)
+            if (b && b->Model && Is(b->Model->Target, target) && match(*b->Model)) return b;
     return nullptr;
 }
 
@@ -102,8 +109,7 @@ void Effects::Apply(const std::shared_ptr<Models::Effect>& effect, bool replaceE
     }
     behaviour->Model = effect;
     if (replaceExist) {
-        const auto running =
-            First([&](const Models::Effect& m) { return m.ID == effect->ID && Is(m.Target, target); });
+        const auto running = First(target, [&](const Models::Effect& m) { return m.ID == effect->ID; });
         if (running) {
             if (!behaviour->CheckReplace(*running->Model)) return;
             EffectCancelHandler(running);
@@ -114,8 +120,8 @@ void Effects::Apply(const std::shared_ptr<Models::Effect>& effect, bool replaceE
 
 Effects::Behaviour Effects::GetEffectController(const UnitPtr& target, const std::string& effectUID,
                                                 bool activeOnly) const {
-    return First([&](const Models::Effect& m) {
-        return m.UID == effectUID && Is(m.Target, target) && !(activeOnly && m.Passive);
+    return First(target, [&](const Models::Effect& m) {
+        return m.UID == effectUID && !(activeOnly && m.Passive);
     });
 }
 
@@ -127,39 +133,41 @@ std::shared_ptr<Models::Effect> Effects::GetEffect(const UnitPtr& target, const 
 
 std::vector<Effects::Behaviour> Effects::GetEffects(const UnitPtr& target, const std::string& effectUID) const {
     std::vector<Behaviour> found;
-    if (!container) return found;
-    for (const auto& b : *container)
-        if (b && b->Model && b->Model->UID == effectUID && Is(b->Model->Target, target)) found.push_back(b);
+    if (const auto* list = On(target))
+        for (const auto& b : *list)
+            if (b && b->Model && b->Model->UID == effectUID && Is(b->Model->Target, target)) found.push_back(b);
     return found;
 }
 
 void Effects::CancelEffect(const UnitPtr& target, std::int32_t effectID, bool forceCancel) {
-    auto b = First([&](const Models::Effect& m) { return m.ID == effectID && Is(m.Target, target); });
+    auto b = First(target, [&](const Models::Effect& m) { return m.ID == effectID; });
     if (b && (!b->Model->Passive || forceCancel)) EffectCancelHandler(b);
 }
 
 void Effects::CancelEffect(const std::shared_ptr<Models::Effect>& effect) {
     if (!effect) return;
-    if (auto b = First([&](const Models::Effect& m) { return &m == effect.get(); })) EffectCancelHandler(b);
-}
-
-void Effects::CancelEffect(const UnitPtr& target, const std::string& effectUID) {
-    if (auto b = First([&](const Models::Effect& m) { return m.UID == effectUID && Is(m.Target, target); }))
+    if (auto b = First(effect->Target.lock(), [&](const Models::Effect& m) { return &m == effect.get(); }))
         EffectCancelHandler(b);
 }
 
+void Effects::CancelEffect(const UnitPtr& target, const std::string& effectUID) {
+    if (auto b = First(target, [&](const Models::Effect& m) { return m.UID == effectUID; })) EffectCancelHandler(b);
+}
+
 void Effects::CancelEffects(const UnitPtr& unit) {
-    if (!container) return;
+    const auto* list = On(unit);
+    if (!list) return;
     std::vector<Behaviour> found;
-    for (const auto& b : *container)
+    for (const auto& b : *list)
         if (b && b->Model && b->Model->Negative && Is(b->Model->Target, unit)) found.push_back(b);
     for (const auto& b : found) EffectCancelHandler(b);
 }
 
 void Effects::CancelEffectsAll(const UnitPtr& unit) {
-    if (!container) return;
+    const auto* list = On(unit);
+    if (!list) return;
     std::vector<Behaviour> found;
-    for (const auto& b : *container)
+    for (const auto& b : *list)
         if (b && b->Model && Is(b->Model->Target, unit)) found.push_back(b);
     for (const auto& b : found) EffectCancelHandler(b);
 }
@@ -180,6 +188,7 @@ void Effects::EffectStartHandler(const Behaviour& behaviour) {
     behaviour->run.started = true;
     behaviour->Start();
     container->push_back(behaviour);
+    if (behaviour->Model) byTarget[behaviour->Model->Target].push_back(behaviour);
     Subscribe(behaviour);
 }
 
@@ -198,6 +207,11 @@ bool Effects::Remove(const Behaviour& behaviour) {
     auto it = std::find(container->begin(), container->end(), behaviour);
     if (it == container->end()) return false;
     container->erase(it);
+    if (behaviour->Model)
+        if (auto entry = byTarget.find(behaviour->Model->Target); entry != byTarget.end()) {
+            std::erase(entry->second, behaviour);
+            if (entry->second.empty()) byTarget.erase(entry);
+        }
     behaviour->run.stopped = true;
     return true;
 }

@@ -8,6 +8,7 @@
 #include "core/manager.h"
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -70,8 +71,16 @@ private:
     bool Remove(const Behaviour& behaviour);
     void Subscribe(const Behaviour& behaviour);
     void Unsubscribe(const Behaviour& behaviour);
+    // The first running behaviour on that target that matches, in start order.
     template <class P>
-    Behaviour First(P match) const;
+    Behaviour First(const UnitPtr& target, P match) const;
+    // The running behaviours on that target, in start order.
+    const std::vector<Behaviour>* On(const UnitPtr& target) const;
+
+    // The same behaviours by target: lookups look only at their target's
+    // share instead of every battle's. Keyed by the control block, so a gone
+    // unit's entry is never mistaken for a new unit at the same address.
+    std::map<std::weak_ptr<Entites::Unit>, std::vector<Behaviour>, std::owner_less<>> byTarget;
 };
 
 }  // namespace Managers

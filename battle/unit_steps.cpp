@@ -40,8 +40,19 @@ Vector2 FollowDestination(Entites::Unit& unit, const Entites::Unit& target, cons
     return {OwnSide(x, target.PosX, unit.PosX), OwnSide(y, target.PosY, unit.PosY)};
 }
 
-UnitPtr UnitAction::Self() const { return FromBoard(Owner(), Unit); }
-UnitPtr UnitCondition::Self() const { return FromBoard(Owner(), Unit); }
+UnitPtr UnitCache::Get(const Graph::Runner* runner, const std::string& name) {
+    if (!runner || runner != owner || runner->Variables().Version() != version) {
+        auto found = FromBoard(runner, name);
+        owner = runner;
+        version = runner ? runner->Variables().Version() : 0;
+        unit = found;
+        return found;
+    }
+    return unit.lock();
+}
+
+UnitPtr UnitAction::Self() const { return cache.Get(Owner(), Unit); }
+UnitPtr UnitCondition::Self() const { return cache.Get(Owner(), Unit); }
 
 bool UnitCondition::OnCheck() {
     auto unit = Self();

@@ -7,6 +7,7 @@
 #include "platform/graph/graph.h"
 #include "platform/reflect/reflect.h"
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <utility>
@@ -20,6 +21,15 @@ using Vector2 = std::pair<float, float>;
 // target's attack position, on the unit's side of the target.
 Vector2 FollowDestination(Entites::Unit& unit, const Entites::Unit& target, const Entites::IUsable& usable);
 
+// A step's unit as last read from its blackboard: every unit step asks for
+// it each frame, and the variable is set once when the unit's graph is made.
+struct UnitCache {
+    const Graph::Runner* owner = nullptr;
+    std::uint64_t version = 0;
+    std::weak_ptr<Entites::Unit> unit;
+    UnitPtr Get(const Graph::Runner* runner, const std::string& name);
+};
+
 class UnitAction : public Graph::ActionStep {
 public:
     // The blackboard variable that holds the unit.
@@ -28,6 +38,9 @@ public:
 protected:
     UnitPtr Self() const;
     REFLECT(UnitAction, "Server.UnitAction", FIELD(Unit))
+
+private:
+    mutable UnitCache cache;
 };
 
 class UnitCondition : public Graph::ConditionStep {
@@ -43,6 +56,9 @@ protected:
     virtual const char* Name() const { return ""; }
     UnitPtr Self() const;
     REFLECT(UnitCondition, "Server.UnitCondition", FIELD(Unit))
+
+private:
+    mutable UnitCache cache;
 };
 
 class FollowAction : public UnitAction {

@@ -73,9 +73,13 @@ bool LoadRoster(const Db::Settings& settings, const std::string& source) {
     return sql.ExecuteScript(text.str()).Ok;
 }
 
-// Web answers finish between frames, as a busy server sees them.
+// Web answers finish between frames, as a busy server sees them. Bounded
+// by wall time, not by a count of polls: the stand-in answers thousands of
+// equipment calls at its own pace, and a bot whose answer comes after the
+// frames have started joins a battle that is already fighting.
 void Drain() {
-    for (int i = 0; i < 20000 && Http::Client::Shared().InFlight() > 0; ++i) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(5);
+    while (Http::Client::Shared().InFlight() > 0 && std::chrono::steady_clock::now() < deadline) {
         Http::Client::Shared().PollNow();
         Engine::Instance().Step(0.0f);
         if (Http::Client::Shared().InFlight() > 0) std::this_thread::sleep_for(std::chrono::microseconds(200));
@@ -98,7 +102,7 @@ void BM_ThousandBattles(benchmark::State& state) {
     db.Database = env["GAME_DB_NAME"];
     db.User = env["GAME_DB_USER"];
     db.Password = env["GAME_DB_PASSWORD"];
-    Log::SetConsole(false);
+    Log::SetConsole(std::getenv("GAME_BENCH_LOG") != nullptr);
     if (!LoadRoster(db, source)) {
         state.SkipWithError("the bot roster could not be loaded");
         for (auto _ : state) {
@@ -209,6 +213,8 @@ void BM_ThousandBattles(benchmark::State& state) {
         if (i % 50 == 49) Drain();
     }
     Drain();
+    std::size_t attached = 0;
+    for (const auto& b : created) attached += b->Units.size();
 
     std::vector<double> ms;
     ms.reserve(Frames);
@@ -249,6 +255,7 @@ void BM_ThousandBattles(benchmark::State& state) {
     state.counters["finished"] = finished;
     state.counters["unfinished_untouched"] = untouched;
     state.counters["unfinished_dead_units"] = losses;
+    state.counters["units_missing_at_start"] = static_cast<double>(created.size() * 6 - attached);
     state.counters["proxies"] = static_cast<double>(withPlayers ? BattleCount : 0);
 
     for (auto& c : clients) c->StopClient();

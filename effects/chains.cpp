@@ -14,7 +14,8 @@ namespace {
 
 [[maybe_unused]] const bool registered = Register<ChainsOfPainEffect>("ChainsOfPainEffect") &&
                                          Register<ChainsOfPainWarlockEffect>("ChainsOfPainWarlockEffect") &&
-                                         Register<DestructiveBeamEffect>("DestructiveBeamEffect");
+                                         Register<DestructiveBeamEffect>("DestructiveBeamEffect") &&
+                                         Register<LucasHealingRayEffect>("LucasHealingRayEffect");
 
 using A = Definitions::AttributeCode;
 using C = Definitions::CombatAttributeCode;
@@ -89,6 +90,10 @@ void Chain::Start() {
         beginBeamTime = now + 0.35f, beamAnimStart = now + 0.4f, readyNextTime = now + Model->Duration - 1.2f;
         author->SetAnimation(static_cast<std::uint8_t>(V::Animations::DestructiveBeam), false);
         return;
+    case Link::HealingRay:
+        beginBeamTime = now + 0.25f, beamAnimStart = now + 0.3f, readyNextTime = now + Model->Duration - 1.2f;
+        author->SetAnimation(static_cast<std::uint8_t>(V::Animations::HealingBeam), false);
+        return;
     }
 }
 
@@ -99,7 +104,8 @@ void Chain::Tick() {
     switch (link_) {
     case Link::Thrown: return TickThrown(author, target);
     case Link::Warlock: return TickWarlock(author, target);
-    case Link::Beam: return TickBeam(author, target);
+    case Link::Beam:
+    case Link::HealingRay: return TickBeam(author, target);
     }
 }
 
@@ -178,13 +184,18 @@ void Chain::TickBeam(const UnitPtr& author, const UnitPtr& target) {
     }
     if (!step1Complete && Passed(beginBeamTime)) {
         step1Complete = true;
-        StartDamage(author, target);
+        if (link_ == Link::HealingRay) StartHeal(author, target);
+        else StartDamage(author, target);
         nextTickTime = Now() + 1.0f;
     }
     if (step1Complete && !interrupted && Passed(nextTickTime)) {
         if (auto* combat = Rules()) {
-            combat->DealSimpleDamage(author, target, tickValue, Model->DamageCode);
-            if (healValue > 0) combat->SimpleHeal(author, author, healValue);
+            if (link_ == Link::HealingRay) {
+                if (healValue > 0) combat->SimpleHeal(author, target, healValue);
+            } else {
+                combat->DealSimpleDamage(author, target, tickValue, Model->DamageCode);
+                if (healValue > 0) combat->SimpleHeal(author, author, healValue);
+            }
         }
         nextTickTime = Now() + 1.0f;
     }
@@ -208,6 +219,15 @@ void Chain::StartDamage(const UnitPtr& author, const UnitPtr& target) {
     combat->HealOfTime(author, author, heal, Model->FullDuration, [this](std::int32_t tick) { healValue = tick; });
 }
 
+void Chain::StartHeal(const UnitPtr& author, const UnitPtr& target) {
+    auto* combat = Rules();
+    if (!combat) return;
+    auto settings = SettingsOf(*Model, Model->Value);
+    settings.CanDodge = false;
+    Model->Duration = Model->FullDuration;
+    combat->HealOfTime(author, target, settings, Model->FullDuration, [this](std::int32_t tick) { healValue = tick; });
+}
+
 void Chain::Detach() {
     if (redirect_) redirect_->Detach();
 }
@@ -215,6 +235,8 @@ void Chain::Detach() {
 void Chain::Finish() {
     Detach();
     ClearAction(*this);
+    // The darkness weapon bleeds the healed unit too, rolled at every end.
+    if (link_ == Link::HealingRay) DarknessBleed(Autor(), Target());
 }
 
 }  // namespace Controllers::Effects

@@ -2,7 +2,8 @@
 // A visible link from the caster to the aimed unit: the thrown chain strikes
 // and pulls, the warlock's chain passes the caster's every loss of health on
 // until a share of the skill's value has passed and then breaks with a final
-// blow, and the destructive beam burns the unit once a second.
+// blow, the destructive beam burns the unit once a second, and the healing
+// ray heals it once a second.
 
 #include "effects/toolkit.h"
 
@@ -14,7 +15,7 @@ namespace Controllers::Effects {
 class Chain : public EffectController {
 public:
     // What the client draws: the thrown chain, the warlock's chain, the beam.
-    enum class Link : std::int32_t { Thrown = 0, Warlock = 1, Beam = 2 };
+    enum class Link : std::int32_t { Thrown = 0, Warlock = 1, Beam = 2, HealingRay = 3 };
 
     explicit Chain(Link link) : link_(link) {}
 
@@ -42,6 +43,7 @@ private:
     void TickWarlock(const UnitPtr& author, const UnitPtr& target);
     void TickBeam(const UnitPtr& author, const UnitPtr& target);
     void StartDamage(const UnitPtr& author, const UnitPtr& target);
+    void StartHeal(const UnitPtr& author, const UnitPtr& target);
     void Detach();
 
     Link link_;
@@ -59,6 +61,11 @@ public:
 class DestructiveBeamEffect : public Chain {
 public:
     DestructiveBeamEffect() : Chain(Link::Beam) {}
+};
+
+class LucasHealingRayEffect : public Chain {
+public:
+    LucasHealingRayEffect() : Chain(Link::HealingRay) {}
 };
 
 }  // namespace Controllers::Effects

@@ -3,13 +3,15 @@
 #include "battle/entities/unit.h"
 #include "client/battle/visualizers.h"
 #include "effects/registry.h"
+#include "platform/log/log.h"
 
 namespace Controllers::Effects {
 
 namespace {
 
 [[maybe_unused]] const bool registered =
-    Register<MassCurseEffect>("MassCurseEffect") && Register<AuraOfCurseEffect>("AuraOfCurseEffect");
+    Register<MassCurseEffect>("MassCurseEffect") && Register<AuraOfCurseEffect>("AuraOfCurseEffect") &&
+    Register<TotemCurseEffect>("TotemCurseEffect");
 
 using V = Managers::Visualizers;
 
@@ -25,9 +27,15 @@ void CurseCast::Start() {
     auto target = Target();
     if (!author || !target) return;
     startTime = Now();
+    if (traits_.totem) {
+        startTime += Model->CastTime;
+        author->addComebackTime += Model->CastTime;
+        Log::Info("MassCurseEffect.Start");
+    }
     if (traits_.mass) {
         const auto team = author->Team;
         targets = UnitsWhere(*target, [team](const Unit& unit) { return unit.Team != team; });
+        if (traits_.totem) return;
         author->SetAnimation(static_cast<std::uint8_t>(V::Animations::AuraDamnation), false);
         return;
     }
@@ -49,6 +57,8 @@ void CurseCast::Tick() {
             cursed = true;
             for (const auto& handle : targets)
                 if (auto unit = handle.lock()) Curse().Apply(unit, author, Model->Value, 0, Model->Duration);
+            if (traits_.totem)
+                if (auto proxy = FindAuthorProxy(*Model)) RoomObjectAnimation(*proxy, 0, 1, 0.0f);
         }
         if (!struck && Due(traits_.hitAt)) {
             struck = true;

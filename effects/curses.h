@@ -15,6 +15,9 @@ public:
     struct Traits {
         bool mass = true;  // every enemy at the start; else the aimed unit
         float curseAt = 2.3f, hitAt = 2.5f, endAt = 2.5f;
+        // The totem: times from the end of the row's cast, no animation of
+        // its own, the room object animated for the party.
+        bool totem = false;
     };
 
     explicit CurseCast(Traits traits) : traits_(traits) {}
@@ -44,6 +47,10 @@ public:
 class AuraOfCurseEffect : public CurseCast {
 public:
     AuraOfCurseEffect() : CurseCast({false, 2.1f, 2.1f, 2.5f}) {}
+};
+class TotemCurseEffect : public CurseCast {
+public:
+    TotemCurseEffect() : CurseCast({true, 0.3f, 0.5f, 0.5f, true}) {}
 };
 
 }  // namespace Controllers::Effects

@@ -36,4 +36,23 @@ protected:
     std::function<void(Unit&, bool on)> Switch() const override;
 };
 
+// Heals given grow by a share of an attribute while less than half of the
+// maximum health is left; compared in double precision at every change of
+// the damage taken.
+class HeartOfLightEffect : public EffectController {
+public:
+    void Start() override;
+
+    std::int32_t value = 0;
+};
+
+// Dark damage and dark resistance grow by one step below half health and by
+// a second one below a quarter.
+class PowerOfDarknessEffect : public EffectController {
+public:
+    void Start() override;
+
+    std::int32_t amplify = 0, resist = 0;
+};
+
 }  // namespace Controllers::Effects

@@ -1,6 +1,14 @@
 #include "effects/toolkit.h"
 
+#include "battle/battles.h"
 #include "battle/effects.h"
+#include "battle/entities/proxy.h"
+#include "battle/messages/unit_events.h"
+#include "client/battle/visualizers.h"
+#include "core/entities/account.h"
+#include "core/entities/character.h"
+#include "core/server.h"
+#include "matchmaking/parties.h"
 #include "battle/entities/unit.h"
 #include "battle/models/battle.h"
 #include "core/app.h"
@@ -282,6 +290,135 @@ void StatusChange::Finish() {
     if (undone_) return;
     undone_ = true;
     Undo();
+}
+
+std::shared_ptr<Models::Attribute> AttributeRecord(Entites::Unit& unit, Definitions::AttributeCode code, bool create) {
+    if (auto found = FirstOf(unit.Attributes, code)) return found;
+    if (!create) return nullptr;
+    unit.SetAttribute(code, 0);
+    return FirstOf(unit.Attributes, code);
+}
+
+std::shared_ptr<Models::CombatAttribute> CombatRecord(Entites::Unit& unit, Definitions::CombatAttributeCode code,
+                                                      bool create) {
+    if (auto found = FirstOf(unit.CombatAttributes, code)) return found;
+    if (!create) return nullptr;
+    unit.SetCombatAttribute(code, 0);
+    return FirstOf(unit.CombatAttributes, code);
+}
+
+Managers::Combat::DamageSettings FlatSettings(Definitions::DamageCode code, std::int64_t n) {
+    return {Numeric::Clamp32(n), code, {}, Definitions::AttributeCode::None};
+}
+
+void LightHeal(const UnitPtr& author, const UnitPtr& receiver, std::int32_t amount, Definitions::DamageCode code) {
+    if (!author || !receiver) return;
+    const float flight = std::hypot(author->PosX - receiver->PosX, author->PosY - receiver->PosY) * 0.125f + 1.0f;
+    author->ShowProjectile(static_cast<std::int32_t>(Managers::Visualizers::Projectiles::HeraldOfLightProjectile),
+                           author->PosX, author->PosY, receiver->ID, flight, 0, std::int16_t{0}, std::int16_t{0});
+    After(flight / 1.3f, [a = std::weak_ptr(author), u = std::weak_ptr(receiver), amount, code] {
+        auto healer = a.lock();
+        auto unit = u.lock();
+        auto* combat = Rules();
+        if (!healer || !unit || !combat) return;
+        auto settings = FlatSettings(code, amount);
+        combat->Heal(healer, unit, settings, nullptr);
+        unit->ShowParticleEffect(static_cast<std::uint8_t>(Managers::Visualizers::ParticleEffects::HeraldOfLightSplash),
+                                 true, 0);
+    });
+}
+
+UnitPtr MostWoundedAlly(const UnitPtr& author) {
+    if (!author) return nullptr;
+    using C = Definitions::CombatAttributeCode;
+    UnitPtr choice = author;
+    const auto battle = author->Battle.lock();
+    if (!battle) return choice;
+    for (const auto& handle : battle->Units) {
+        auto unit = handle.lock();
+        if (!unit || unit->IsDead || unit->Team != author->Team) continue;
+        if (unit->CombatAttribute(C::Damage) > choice->CombatAttribute(C::Damage)) choice = unit;
+    }
+    return choice;
+}
+
+void HealMostWounded(const UnitPtr& author, std::int32_t amount, Definitions::DamageCode code) {
+    auto choice = MostWoundedAlly(author);
+    if (!choice || choice->CombatAttribute(Definitions::CombatAttributeCode::Damage) == 0) return;
+    if (choice->ID != author->ID) return LightHeal(author, choice, amount, code);
+    if (auto* combat = Rules()) {
+        auto settings = FlatSettings(code, amount);
+        combat->Heal(author, author, settings, nullptr);
+    }
+    author->ShowParticleEffect(static_cast<std::uint8_t>(Managers::Visualizers::ParticleEffects::HeraldOfLightSplash),
+                               true, 0);
+}
+
+void WatchHealth(Entites::Unit& unit, std::function<bool(Entites::Unit&)> fire) {
+    struct Watch {
+        std::function<bool(Entites::Unit&)> fire;
+        SubscriptionId id = 0;
+        bool spent = false, running = false;
+    };
+    auto watch = std::make_shared<Watch>();
+    watch->fire = std::move(fire);
+    watch->id = unit.OnHealthChanged.Add([watch](Entites::Unit& changed, std::int32_t, Entites::Unit*, std::uint8_t) {
+        // A heal in fire raises the event again: this watcher sits that one out.
+        if (watch->spent || watch->running) return;
+        watch->running = true;
+        const bool spent = watch->fire(changed);
+        watch->running = false;
+        if (!spent) return;
+        watch->spent = true;
+        changed.OnHealthChanged.Remove(watch->id);
+    });
+}
+
+std::shared_ptr<Entites::Proxy> FindAuthorProxy(const Models::Effect& model) {
+    const auto author = model.Autor.lock();
+    auto* battles = App::Manager<Managers::Battles>();
+    if (!author || !battles) return nullptr;
+    for (const auto& proxy : battles->Proxies)
+        if (auto avatar = proxy ? proxy->Avatar.lock() : nullptr; avatar && avatar->ID == author->ID) return proxy;
+    return nullptr;
+}
+
+std::shared_ptr<Entites::Proxy> FindPlayerProxy(const Models::Battle& battle) {
+    auto* battles = App::Manager<Managers::Battles>();
+    if (!battles) return nullptr;
+    UnitPtr player;
+    for (const auto& handle : battle.Units)
+        if (auto unit = handle.lock(); unit && unit->CharacterPrototype) {
+            player = unit;
+            break;
+        }
+    if (!player) return nullptr;
+    for (const auto& proxy : battles->Proxies)
+        if (auto avatar = proxy ? proxy->Avatar.lock() : nullptr; avatar && avatar->ID == player->ID) return proxy;
+    return nullptr;
+}
+
+void BroadcastToParty(const Entites::Proxy& proxy, const std::function<std::unique_ptr<IEvent>()>& make) {
+    auto* parties = App::Manager<Managers::Parties>();
+    auto* server = App::Manager<Managers::Server>();
+    if (!proxy.Account || !parties || !server) return;
+    const auto character = proxy.Account->CurrentCharacter();
+    if (!character) return;
+    for (const auto& connection : parties->GetPartyConnections(character->ID))
+        if (auto event = make()) server->Send(connection, *event);
+}
+
+void RoomObjectAnimation(const Entites::Proxy& proxy, std::int16_t typo, std::int16_t dir, float delay) {
+    BroadcastToParty(proxy, [=] {
+        auto event = std::make_unique<RoomObjAnimationEvent>();
+        event->typo = typo, event->dir = dir, event->delay = delay;
+        return event;
+    });
+}
+
+void SendTo(const Net::ConnectionPtr& connection, const IEvent& event) {
+    auto* server = App::Manager<Managers::Server>();
+    if (connection && server) server->Send(connection, event);
 }
 
 }  // namespace Controllers::Effects

@@ -7,11 +7,23 @@
 #include "battle/combat.h"
 #include "battle/effect_controller.h"
 
+#include "platform/net/connection_fwd.h"
+
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
+
+class IEvent;
+namespace Entites {
+class Proxy;
+}
+namespace Models {
+class Attribute;
+class CombatAttribute;
+class Battle;
+}  // namespace Models
 
 namespace Controllers::Effects {
 
@@ -174,5 +186,45 @@ protected:
 private:
     bool undone_ = false;
 };
+
+// The unit's record of the code; created with 0 when asked and missing.
+std::shared_ptr<Models::Attribute> AttributeRecord(Entites::Unit& unit, Definitions::AttributeCode code, bool create);
+std::shared_ptr<Models::CombatAttribute> CombatRecord(Entites::Unit& unit, Definitions::CombatAttributeCode code,
+                                                      bool create);
+
+// A heal of n before the amplifiers: the effect's damage code, no elements,
+// no attribute.
+Managers::Combat::DamageSettings FlatSettings(Definitions::DamageCode code, std::int64_t n);
+
+// The light heal: a light projectile to the receiver, flight = distance ×
+// 0.125 + 1.0; the flat heal lands after flight / 1.3, on a receiver still
+// there (a dead one gets nothing from the rules).
+void LightHeal(const UnitPtr& author, const UnitPtr& receiver, std::int32_t amount, Definitions::DamageCode code);
+
+// The most wounded ally: the author first, then the living units of its team
+// in list order; strictly more damage taken replaces, so the author and the
+// earlier unit win ties.
+UnitPtr MostWoundedAlly(const UnitPtr& author);
+// Heals that choice with amount: nothing when it is unhurt, at once when it
+// is the author, else by the light heal.
+void HealMostWounded(const UnitPtr& author, std::int32_t amount, Definitions::DamageCode code);
+
+// A watcher of a unit's health changes. It runs inside OnHealthChanged,
+// before the unit's death is decided, so a heal there saves it. fire answers
+// whether the watcher is spent; a spent watcher detaches itself. It outlives
+// the behaviour that set it and holds no handle of its unit.
+void WatchHealth(Entites::Unit& unit, std::function<bool(Entites::Unit&)> fire);
+
+// The first proxy whose avatar is the effect's author, or null.
+std::shared_ptr<Entites::Proxy> FindAuthorProxy(const Models::Effect& model);
+// The proxy of the battle's first player unit, or null.
+std::shared_ptr<Entites::Proxy> FindPlayerProxy(const Models::Battle& battle);
+// A fresh event from make for every connection of the proxy's party, in
+// party order; nothing without a current character.
+void BroadcastToParty(const Entites::Proxy& proxy, const std::function<std::unique_ptr<IEvent>()>& make);
+// The room object's animation (objID 0) to the party of the proxy.
+void RoomObjectAnimation(const Entites::Proxy& proxy, std::int16_t typo, std::int16_t dir, float delay);
+// The event to one connection; nothing without one.
+void SendTo(const Net::ConnectionPtr& connection, const IEvent& event);
 
 }  // namespace Controllers::Effects

@@ -4,7 +4,10 @@
 
 #include "core/manager.h"
 
+#include "platform/net/connection_fwd.h"
+
 #include <string>
+#include <vector>
 
 namespace Managers {
 
@@ -22,6 +25,11 @@ public:
     // A length from minCharAmount up to but excluding maxCharAmount (exactly
     // minCharAmount when both are equal), each character drawn from glyphs.
     static std::string GetRandomString(int minCharAmount, int maxCharAmount);
+
+    // One connection per signed-in member of the character's party, the
+    // character included. Pending the parties: the character's own
+    // connection alone, when its player is signed in.
+    std::vector<Net::ConnectionPtr> GetPartyConnections(int characterId) const;
 
     REFLECT(Parties, "Managers.Parties")
 };

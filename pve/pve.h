@@ -7,6 +7,7 @@
 #include "core/manager.h"
 #include "persistence/definitions/world.h"
 #include "persistence/models/pve_progress.h"
+#include "platform/event/multicast.h"
 #include "platform/net/connection_fwd.h"
 #include "pve/models/quests_holder.h"
 
@@ -46,6 +47,8 @@ public:
         // Pending the trigger engine: records each firing for its reader.
         void TriggerHandler(::BattleTriggerType type, int, int) { Fired.push_back(type); }
         std::vector<::BattleTriggerType> Fired;
+        // Raised when the room is completed.
+        Multicast<> OnComplete;
     };
     using Rooms = std::vector<std::shared_ptr<RoomProgress>>;
 

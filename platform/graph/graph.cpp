@@ -188,9 +188,10 @@ void Runner::Update(float deltaTime) {
         bool take = t.conditions.empty() ? allEnded : true;
         for (auto& c : t.conditions) take = take && c->Holds();
         if (!take) continue;
-        State* next = nullptr;
-        for (auto& s : states_)
-            if (s->name == t.target) next = s.get();
+        if (!t.resolved)
+            for (auto& s : states_)
+                if (s->name == t.target) t.resolved = s.get();
+        State* next = t.resolved;
         Leave();
         if (next) Enter(next);
         return;

@@ -11,6 +11,7 @@
 #include <nlohmann/json.hpp>
 
 #include <any>
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -28,7 +29,12 @@ using Variable = std::variant<bool, int, float, std::string, std::any>;
 
 class Blackboard {
 public:
-    void Set(const std::string& name, Variable value) { values_[name] = std::move(value); }
+    void Set(const std::string& name, Variable value) {
+        values_[name] = std::move(value);
+        ++version_;
+    }
+    // Changes with every Set, so a step may keep what it read until then.
+    std::uint64_t Version() const { return version_; }
     const Variable* Find(const std::string& name) const {
         auto it = values_.find(name);
         return it == values_.end() ? nullptr : &it->second;
@@ -57,6 +63,7 @@ public:
 
 private:
     std::map<std::string, Variable> values_;
+    std::uint64_t version_ = 0;
 };
 
 class ActionStep : public Reflect::Object {
@@ -99,9 +106,13 @@ private:
     Runner* owner_ = nullptr;
 };
 
+struct State;
+
 struct Transition {
     std::string target;
     std::vector<std::shared_ptr<ConditionStep>> conditions;
+    // The target state, found by name the first time the transition is taken.
+    State* resolved = nullptr;
 };
 
 struct State {

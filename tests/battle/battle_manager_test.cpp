@@ -10,10 +10,14 @@
 #include "battle/messages/scene_events.h"
 #include "battle/messages/show_unit_events.h"
 #include "battle/messages/unit_events.h"
+#include "battle/effects.h"
 #include "battle/units.h"
 #include "core/entities/account.h"
 #include "core/entities/character.h"
+#include "persistence/database.h"
 #include "platform/log/log.h"
+#include "platform/loop/wall_clock.h"
+#include "pve/models/t_battle.h"
 #include "platform/loop/engine.h"
 #include "tests/support/battle_fixture.h"
 
@@ -109,6 +113,43 @@ TEST_F(BattleManagerTest, AMemberWhoseAccountIsGoneJoinsAsABot) {
     ASSERT_EQ(battle->Bots.size(), 1u);
     EXPECT_TRUE(stranger->Events<BattleEvent>().empty());
     stranger->StopClient();
+}
+
+// A town's defenders weaken by ten points for every hour since its
+// conquest; a town nobody holds keeps the room effect's own value.
+TEST_F(BattleManagerTest, ATownsSideEffectFollowsTheHoursSinceItsConquest) {
+    auto* db = App::Manager<Managers::Database>();
+    ASSERT_NE(db, nullptr);
+    db->TestAddTowers();
+    db->UpdateConqueredTown("silverTower1", 1, 2, 3);
+    WallClock::Advance(5 * 3600 + 60);
+    const struct {
+        const char* town;
+        int value;
+    } cases[] = {{"silverTower1", 250}, {"unheldTower", 11}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.town);
+        auto battle = battles->CreateBattle(Config("1v1"));
+        battle->dops = std::make_shared<TBattle>();
+        battle->dops->townName = c.town;
+        battle->rightEffects = {1};
+        battles->AddBattleRoomMember(battle, std::make_shared<Bot>(BotCharacter(0)), 1, false);
+        battles->AddBattleRoomMember(battle, std::make_shared<Bot>(BotCharacter(1)), 2, false);
+        Wait();
+        Quiet(*battle);
+        battle->Start();
+        // Just past the three seconds before the start, before the effect's
+        // first burn can end the fight.
+        Step(31);
+        ASSERT_EQ(battle->State(), State::Active);
+        auto defender = BotOf(*battle, 2);
+        ASSERT_NE(defender, nullptr);
+        auto effect = App::Manager<Managers::Effects>()->GetEffect(defender, "BurningArenaEffect", false);
+        ASSERT_NE(effect, nullptr);
+        EXPECT_EQ(effect->Value, c.value);
+        EXPECT_EQ(App::Manager<Managers::Effects>()->GetEffect(BotOf(*battle, 1), "BurningArenaEffect", false),
+                  nullptr);
+    }
 }
 
 TEST_F(BattleManagerTest, AFinishedBattleReleasesEveryUnitItHeld) {
@@ -266,6 +307,10 @@ TEST_F(BattleManagerTest, TheUnitStreamFollowsTheTable) {
          {},
          {"SkillHighlightEvent"}},
         {"a mark goes to the avatar's own player", [&] { a->OnMarkSkill(5, 2.0f); }, {"MarkSkillEvent"}, {}},
+        {"the shield's particle is shown once by each proxy",
+         [&] { a->OnActivateShield(*a, true); },
+         {"ShowUnitVisualEffectEvent_Show", "ShowUnitVisualEffectEvent_Show"},
+         {"ShowUnitVisualEffectEvent_Show", "ShowUnitVisualEffectEvent_Show"}},
     };
     for (const auto& c : cases) {
         Clear();

@@ -316,4 +316,27 @@ TEST_F(EffectsTest, GoneUnitsFinishTheirEffects) {
     EXPECT_EQ(journal.back(), "ProbeEffect finish");
 }
 
+// Lookups go by target; a unit made after another has gone (perhaps at
+// the same address) must not see, replace or cancel the gone one's effects.
+TEST_F(EffectsTest, AGoneUnitsEffectsAreNotItsSuccessors) {
+    Probe(target, 30);
+    units->RemoveUnit(target->ID);
+    std::erase_if(battle->Units, [&](const auto& w) { return w.lock() == target; });
+    target.reset();
+    auto successor = Fighter(2);
+    EXPECT_TRUE(effects->GetEffects(successor, "ProbeEffect").empty());
+    EXPECT_EQ(effects->GetEffect(successor, "ProbeEffect", false), nullptr);
+    replaceAnswer = true;
+    journal.clear();
+    ASSERT_NE(Probe(successor, 30, false, "ProbeEffect", true), nullptr);
+    EXPECT_EQ(journal, (std::vector<std::string>{"ProbeEffect start"}));
+    effects->CancelEffectsAll(successor);
+    EXPECT_EQ(journal.back(), "ProbeEffect cancel");
+    // The gone one is left to finish on its own.
+    EXPECT_EQ(Running(), 1u);
+    Step(1);
+    EXPECT_EQ(Running(), 0u);
+    EXPECT_EQ(journal.back(), "ProbeEffect finish");
+}
+
 }  // namespace

@@ -185,7 +185,7 @@ TEST_F(EffectMatrixTest, EveryRegisteredBehaviourOfTheSampleKeepsItsBattleSoundA
             EXPECT_EQ(Battle(row.UID, seed), first) << "seed " << seed << " replays";
         }
     }
-    EXPECT_GE(tried, 158) << "the ranged and area hits, statuses, passives, close-range strikes and melee hits";
+    EXPECT_EQ(tried, 213) << "every behaviour of the game data";
 }
 
 }  // namespace

@@ -6,11 +6,14 @@
 #include "effects/melee_hits.h"
 #include "effects/toolkit.h"
 #include "platform/log/log.h"
+#include "persistence/definitions/validator.h"
+#include "tests/persistence/definitions/sample.h"
 #include "tests/support/battle_combat.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <set>
 #include <typeinfo>
 #include <fmt/format.h>
 
@@ -105,6 +108,33 @@ TEST(EffectRegistry, StatusesPassivesAndCloseRangeStrikesResolve) {
     EXPECT_EQ(Controllers::Effects::Create("ShadowBladeEffect")->Handlers, C::ApplyEffect);
     EXPECT_EQ(Controllers::Effects::Create("EricEviscerationEffect")->Handlers, C::DealDamage);
     EXPECT_EQ(Controllers::Effects::Create("BleedingEffect")->Handlers, 0);
+}
+
+// The heals, shields, survival passives, summons, room objects and bosses
+// complete the game data: every row of the sample resolves, and the rows
+// and the validator's list name the same behaviours.
+TEST(EffectRegistry, EveryEffectRowOfTheSampleResolves) {
+    const auto document = SampleDocument::Holder();
+    ASSERT_TRUE(document);
+    std::set<std::string> rows, listed(Definitions::EffectBehaviourUIDs().begin(),
+                                       Definitions::EffectBehaviourUIDs().end());
+    for (const auto& row : document->Effects) {
+        rows.insert(row.UID);
+        EXPECT_NE(Controllers::Effects::Create(row.UID), nullptr) << row.UID;
+    }
+    EXPECT_EQ(rows.size(), 213u);
+    EXPECT_EQ(rows, listed);
+    const auto same = [](const char* a, const char* b) {
+        auto x = Controllers::Effects::Create(a), y = Controllers::Effects::Create(b);
+        return x && y && typeid(*x) == typeid(*y);
+    };
+    EXPECT_TRUE(same("RaiseShieldEffect", "LucasSheildProtectionEffect"));
+    EXPECT_TRUE(same("ProtectorSheildUpEffect", "ThugProtectivePositionEffect"));
+    EXPECT_TRUE(same("MonsterAllyEffect", "MonsterAllyEffect2"));
+    EXPECT_FALSE(same("ChestBattleHealEffect", "ChestBattleHealEffect_old"));
+    using C = EffectController;
+    EXPECT_EQ(Controllers::Effects::Create("BloodsuckerEffect")->Handlers, C::DealDamage | C::DealMassDamage);
+    EXPECT_EQ(Controllers::Effects::Create("HeraldOfLightEffect")->Handlers, C::ApplyEffect);
 }
 
 TEST(EffectRegistry, OnlyOverriddenHandlersAreAttached) {

@@ -188,3 +188,95 @@ TEST(EffectSampleData, EveryRangedAndAreaBehaviourHasACarrierThatActs) {
 }
 
 }  // namespace
+
+namespace {
+
+// The heals, shields, survival passives, summons, room objects and bosses:
+// each has a carrier whose values let it act, and the rows that name other
+// rows name existing ones.
+TEST(EffectSampleData, EveryHealShieldSummonRoomAndBossBehaviourHasACarrierThatActs) {
+    const auto document = SampleDocument::Holder();
+    ASSERT_TRUE(document);
+    struct Carrier {
+        Definitions::LevelValues values;
+        bool passive = false;
+        int characteristic = 0;
+        bool found = false;
+    };
+    const auto carrierOf = [&](const std::string& uid) {
+        Carrier c;
+        const auto* effect = document->EffectByUID(uid);
+        if (!effect) return c;
+        for (const auto& s : document->Skills)
+            if (s.Effect == effect->ID && !c.found)
+                c = {document->SkillValues(s, 1), s.Passive, static_cast<int>(s.Characteristic), true};
+        for (const auto& s : document->MapMonsterSkills)
+            if (s.Effect == effect->ID && !c.found)
+                c = {document->MonsterSkillValues(s, 1), s.Passive, static_cast<int>(s.Characteristic), true};
+        for (const auto& s : document->MapLevelEffects)
+            if (s.Effect == effect->ID && !c.found) c = {document->RoomEffectValues(s, 1), s.Passive, s.Characteristic, true};
+        return c;
+    };
+    for (const char* uid :
+         {"HealPotionEffect", "MonsterHealPotionEffect", "PurifyingPotionEffect", "BandageEffect", "RegenerationEffect",
+          "CrabHealingEffect", "BottomlessBottleEffect", "MassHealEffect", "GiftOfLightEffect", "BansheeBlessingEffect",
+          "LucasHealingRayEffect", "HeraldOfLightEffect", "HealingShield", "SpearmanEffect", "BloodsuckerEffect",
+          "TemporaryShieldEffect", "RaiseShieldEffect", "LucasSheildProtectionEffect", "PharmacistShieldEffect",
+          "DivineShieldEffect", "ExplosionShieldEffect", "DoubleShieldEffect", "IceSkinEffect",
+          "ProtectorSheildUpEffect", "ThugProtectivePositionEffect", "ProtectiveAuraEffect", "HeartOfLightEffect",
+          "PowerOfDarknessEffect", "SecondLifeEffect", "SecondWindEffect", "DemonicProtectionEffect",
+          "DemonicPowerEffect", "BlackBoxEffect", "ItWillNotDieEffect", "MonsterAllyEffect", "MonsterAllyEffect2",
+          "CageEffect", "CreatorBoxEffect", "InteractWithObjectEffect", "TurretCreationEffect", "TurretEffect",
+          "DarkOrchidEffect", "HealingBushEffect", "RipGraveEffect", "ShipWreckageEffect", "ChestBattleHealEffect",
+          "ChestBattleHealEffect_old", "ChestBombEffect", "TotemCurseEffect", "GlobalEffect", "RogueEquipmentEffect",
+          "ToolkitEffect", "BossMonsterEffect", "BoneCellEffect", "TransformationEffect"}) {
+        SCOPED_TRACE(uid);
+        ASSERT_NE(Controllers::Effects::Create(uid), nullptr);
+        const auto c = carrierOf(uid);
+        ASSERT_TRUE(c.found) << "a skill, monster skill or room effect carries it";
+        EXPECT_GT(c.values.Value, 0);
+    }
+    for (const char* uid : {"HeraldOfLightEffect", "HealingShield", "BloodsuckerEffect", "ProtectiveAuraEffect",
+                            "HeartOfLightEffect", "SecondLifeEffect", "SecondWindEffect"}) {
+        const auto c = carrierOf(uid);
+        EXPECT_TRUE(c.passive) << uid;
+    }
+    for (const char* uid : {"HeraldOfLightEffect", "GiftOfLightEffect", "HealingShield", "ProtectiveAuraEffect"})
+        EXPECT_NE(carrierOf(uid).characteristic, 0) << uid << ": its heal or bonus scales by an attribute";
+    EXPECT_GT(carrierOf("GiftOfLightEffect").values.SecondValue, 0) << "the gift's heal";
+    EXPECT_GT(carrierOf("DivineShieldEffect").values.SecondValue, 0) << "else it grants every frame";
+    EXPECT_EQ(document->CharacteristicOf(carrierOf("ItWillNotDieEffect").characteristic),
+              Definitions::AttributeCode::Health);
+    const auto monster = [&](int id) { return document->MapMonsters.Get(id); };
+    EXPECT_NE(monster(carrierOf("MonsterAllyEffect").values.Value), nullptr);
+    EXPECT_NE(monster(carrierOf("MonsterAllyEffect").values.SecondValue), nullptr);
+    EXPECT_NE(monster(carrierOf("CageEffect").values.Value), nullptr);
+    const int cageTeam = carrierOf("CageEffect").values.SecondValue;
+    EXPECT_TRUE(cageTeam == 1 || cageTeam == 2);
+    EXPECT_NE(monster(carrierOf("CreatorBoxEffect").values.SecondValue), nullptr);
+    const auto* transformed = monster(carrierOf("TransformationEffect").values.SecondValue);
+    ASSERT_NE(transformed, nullptr);
+    EXPECT_FALSE(transformed->Skills.empty());
+    EXPECT_NE(document->MapLevelEffects.Get(carrierOf("ChestBattleHealEffect").values.Value), nullptr);
+    // The rogue reward raised through room effect 25: the percent and the tier below.
+    const auto* rogue = document->MapLevelEffects.Get(25);
+    ASSERT_NE(rogue, nullptr);
+    EXPECT_EQ(document->EffectOf(rogue->Effect)->UID, "RogueEquipmentEffect");
+    for (int level = 1; level <= 3; ++level) {
+        const auto values = document->RoomEffectValues(*rogue, level);
+        EXPECT_GT(values.Value, 0) << level;
+        EXPECT_EQ(values.SecondValue, level - 1) << level;
+    }
+    // The rat bite's bleeding lasts and hurts by itself.
+    const auto* bite = document->MapMonsterSkills.Get(2);
+    ASSERT_NE(bite, nullptr);
+    const auto biteValues = document->MonsterSkillValues(*bite, 1);
+    EXPECT_EQ(biteValues.SecondValue, 70);
+    EXPECT_EQ(biteValues.Duration, 6.0f);
+    for (const auto& s : document->Skills)
+        if (s.Class == 10 && s.Passive) {
+            EXPECT_NE(static_cast<int>(s.Characteristic), 0) << "knight passive " << s.ID;
+        }
+}
+
+}  // namespace

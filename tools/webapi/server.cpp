@@ -6,6 +6,7 @@
 #include "tools/webapi/store.h"
 
 #include <httplib.h>
+#include <sys/socket.h>
 
 #include <algorithm>
 #include <cctype>
@@ -216,6 +217,14 @@ Server::Server(Options options) : options_(std::move(options)), http_(std::make_
     // Headers and body go out in two writes; without this each answer waits
     // for the peer's delayed acknowledgement.
     http_->set_tcp_nodelay(true);
+    // The library listens with a backlog of five: a burst of a game
+    // server's calls (a thousand battles asking for their bots' equipment)
+    // would see most connects dropped and retried for tens of seconds. The
+    // listening socket is noted here and its backlog widened once bound.
+    http_->set_socket_options([this](int sock) {
+        httplib::default_socket_options(sock);
+        listenSocket_ = sock;
+    });
     auto handler = [this](const httplib::Request& request, httplib::Response& response) { Handle(request, response); };
     http_->Get(".*", handler);
     http_->Post(".*", [this](const httplib::Request& request, httplib::Response& response,
@@ -252,10 +261,14 @@ void Server::AddRoute(const std::string& path, Route route) { routes_[path] = st
 bool Server::Bind() {
     if (options_.port == 0) {
         port_ = http_->bind_to_any_port(options_.listenAddress);
-        return port_ > 0;
+        if (port_ <= 0) return false;
+    } else {
+        if (!http_->bind_to_port(options_.listenAddress, options_.port)) return false;
+        port_ = options_.port;
     }
-    if (!http_->bind_to_port(options_.listenAddress, options_.port)) return false;
-    port_ = options_.port;
+    // A second listen() on a listening socket only changes its backlog.
+    if (listenSocket_ >= 0 && ::listen(listenSocket_, SOMAXCONN) != 0)
+        Log::Warning("webapi: the listen backlog stays at the library's default");
     return true;
 }
 

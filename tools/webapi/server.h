@@ -120,6 +120,7 @@ private:
     std::map<std::string, Route> routes_;
     std::thread thread_;
     int port_ = 0;
+    int listenSocket_ = -1;
     std::mutex seenMutex_;
     std::vector<Seen> seen_;
     std::string definitions_;

@@ -6,7 +6,9 @@
 #include "tools/webapi/server.h"
 
 #include <arpa/inet.h>
+#include <fcntl.h>
 #include <netinet/in.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -130,6 +132,47 @@ TEST(WebApiStandIn, SlowClientsLoseTheirConnectionNotAWorker) {
     }
     EXPECT_TRUE(cut);
     close(trickle);
+}
+
+// A game server starting many battles opens hundreds of connections at
+// once; a short listen queue drops their handshakes, which the peers only
+// retry after a second and more (tens of seconds after a few drops).
+TEST(WebApiStandIn, ABurstOfConnectsIsAcceptedWithoutRetries) {
+    WebApiStandIn standIn;
+    ASSERT_TRUE(standIn.Running());
+    constexpr int Burst = 300;
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_port = htons(static_cast<std::uint16_t>(standIn.Port()));
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    std::vector<pollfd> pending;
+    for (int i = 0; i < Burst; ++i) {
+        int fd = socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
+        ASSERT_GE(fd, 0);
+        const int rc = connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
+        ASSERT_TRUE(rc == 0 || errno == EINPROGRESS);
+        pending.push_back(pollfd{fd, POLLOUT, 0});
+    }
+    // Well inside the first handshake retry.
+    int connected = 0;
+    const auto until = Clock::now() + std::chrono::milliseconds(700);
+    std::vector<bool> done(pending.size(), false);
+    while (connected < Burst && Clock::now() < until) {
+        poll(pending.data(), pending.size(), 50);
+        for (std::size_t i = 0; i < pending.size(); ++i) {
+            if (done[i] || !(pending[i].revents & (POLLOUT | POLLERR | POLLHUP))) continue;
+            int error = 0;
+            socklen_t length = sizeof error;
+            getsockopt(pending[i].fd, SOL_SOCKET, SO_ERROR, &error, &length);
+            if (error == 0) ++connected;
+            done[i] = true;
+            pending[i].events = 0;
+        }
+    }
+    for (auto& p : pending) close(p.fd);
+    EXPECT_EQ(connected, Burst);
+    // And the stand-in still answers.
+    EXPECT_EQ(Exchange(standIn.Port(), Post("/definitions/all/", "")).rfind("HTTP/1.1 200", 0), 0u);
 }
 
 TEST(WebApiStandIn, AHugeChunkedBodyIsRefusedWithinTheLimit) {
