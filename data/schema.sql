@@ -238,3 +238,10 @@ CREATE TABLE IF NOT EXISTS purchase_receipts (
   character_id INT NOT NULL DEFAULT 0,
   used DATETIME NOT NULL DEFAULT '1970-01-01 00:00:00'
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_unicode_520_ci;
+
+-- Rating rewards the server paid: the reward ID is the key, so a second
+-- record of one reward fails and it is never paid twice.
+CREATE TABLE IF NOT EXISTS character_ratingrewardtaken (
+  reward_id INT NOT NULL PRIMARY KEY,
+  character_id INT NOT NULL DEFAULT 0
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_unicode_520_ci;

@@ -73,6 +73,12 @@ public:
         Attempts.push_back({level, characterClass, attempt});
     }
     static void SetUserId(const std::string& nick) { userId = nick; }
+    // The statistics the level-up report asked for; pending: the report itself.
+    static inline std::vector<std::pair<std::string, int>> LevelUpStatistics;
+    static void SecondUp(const std::vector<std::pair<std::string, int>>& statistics) {
+        LevelUpStatistics = statistics;
+        JustSend("Level Up");
+    }
     static void PlayerLogin(const std::string& login) {
         accID = login;
         JustSend("Login Entered");

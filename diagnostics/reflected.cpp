@@ -13,3 +13,7 @@ REFLECT_DEFINE(GlobalMessage)
 // diagnostics/messages/post_match.h
 #include "diagnostics/messages/post_match.h"
 REFLECT_DEFINE(PostMatchEvent)
+
+// diagnostics/messages/firebase_event.h
+#include "diagnostics/messages/firebase_event.h"
+REFLECT_DEFINE(FirebaseEvent)

@@ -1,5 +1,9 @@
 #include "economy/economy_steps.h"
 
+#include "core/app.h"
+#include "core/client.h"
+#include "economy/messages/statistics.h"
+
 namespace Server {
 
 void PowerTick::OnUpdate() {
@@ -11,3 +15,17 @@ void ShopTick::OnUpdate() {
 }
 
 }  // namespace Server
+
+namespace Client {
+
+void ChangeStat::OnExecute() {
+    if (auto* client = App::Client()) {
+        SetStatisticCommand command;
+        command.stat = stat;
+        command.statValue = value;
+        client->Send(command);
+    }
+    EndAction(true);
+}
+
+}  // namespace Client

@@ -137,3 +137,43 @@ REFLECT_DEFINE(BuyVipCommand)
 REFLECT_DEFINE(BuyVipProductCommand)
 REFLECT_DEFINE(BuyCardCommand)
 REFLECT_DEFINE(BuyCardEvent)
+
+// economy/messages/achievements.h
+REFLECT_DEFINE(GetAchievementsCommand)
+REFLECT_DEFINE(TakeRewardCommand)
+REFLECT_DEFINE(TakeAchievementRewardEvent)
+REFLECT_DEFINE(GetAchievementsPickupCommand)
+REFLECT_DEFINE(AchieveLevelEvent)
+REFLECT_DEFINE(ToggleNewAchievementsIndicator)
+REFLECT_DEFINE(SetTotalAchievementsEvent)
+
+// economy/models/achievements_holder.h
+#include "economy/models/achievements_holder.h"
+REFLECT_DEFINE(Models::CompactAchievement)
+
+// economy/economy_steps.h
+REFLECT_DEFINE(Server::RatingsTick)
+REFLECT_DEFINE(Client::ChangeStat)
+
+// economy/ratings.h
+REFLECT_DEFINE(Managers::Score)
+
+// economy/messages/ratings.h
+#include "economy/messages/ratings.h"
+REFLECT_DEFINE(AskRatingsCommand)
+REFLECT_DEFINE(AskForRatingsEvent)
+REFLECT_DEFINE(RatingRewardCommand)
+REFLECT_DEFINE(RatingRewardEvent)
+
+// economy/messages/promo.h
+#include "economy/messages/promo.h"
+REFLECT_DEFINE(AddPromoCommand)
+REFLECT_DEFINE(BuyPromoCommand)
+REFLECT_DEFINE(AddCharacterPromoEvent)
+REFLECT_DEFINE(UpdateCharatcerPromoEvent)
+
+// economy/messages/statistics.h
+#include "economy/messages/statistics.h"
+REFLECT_DEFINE(GetStatisticCommand)
+REFLECT_DEFINE(GetStatForDialEvent)
+REFLECT_DEFINE(SetStatisticCommand)

@@ -1,6 +1,14 @@
 #include "economy/statistics.h"
 
 #include "core/app.h"
+#include "core/players.h"
+#include "core/server.h"
+#include "economy/achievements_manager.h"
+#include "economy/holder_lists.h"
+#include "economy/messages/achievements.h"
+#include "economy/models/properties_holder.h"
+#include "economy/properties.h"
+#include "economy/ratings.h"
 #include "persistence/database.h"
 #include "persistence/definitions/definitions_holder.h"
 #include "platform/log/log.h"
@@ -8,102 +16,159 @@
 namespace Managers {
 
 namespace {
-Database* Db() { return App::Manager<Database>(); }
-}  // namespace
 
-std::shared_ptr<Models::CharacterStatistic> Statistics::Find(List& list, const std::string& key) {
-    for (auto& s : list)
-        if (s && s->Statitic && s->Statitic->Key == key) return s;
-    return nullptr;
+Database* Db() { return App::Manager<Database>(); }
+
+// The highest level of the rows whose amount the value reaches; 0 for none.
+int Reached(const std::vector<const ::Definitions::AchievementLevel*>& rows, int value) {
+    int level = 0;
+    for (const auto* row : rows)
+        if (row->StatAmount <= value && row->Level > level) level = row->Level;
+    return level;
 }
 
-void Statistics::RequestStatistics(int accountId, int characterId) {
-    auto key = std::make_pair(accountId, characterId);
-    if (holders.count(key)) {
-        Log::Info("statistics holder with same owner already exists!");
-        return;
+void AnnounceLevels(int accountId, int characterId, const std::string& key, int before, int after) {
+    auto* achievements = App::Manager<AchievementsManager>();
+    auto holder = achievements ? achievements->GetHolder(accountId, characterId) : nullptr;
+    const auto* document = App::Definitions();
+    if (!holder || !document) return;
+    auto* players = App::Manager<Players>();
+    auto* server = App::Server();
+    for (const auto& row : holder->achievementsList) {
+        if (!row || !row->achievement || row->achievement->Parameter != key) continue;
+        const auto& levels = achievements->LevelsOf(row->achievement->ID);
+        if (levels.empty()) continue;
+        const int now = Reached(levels, after);
+        if (Reached(levels, before) == now) continue;
+        AchieveLevelEvent event;
+        event.nm = row->achievement->Name();
+        event.lvl = now;
+        event.epic = row->achievement->Type == ::AchievementType::epic;
+        event.icon = row->achievement->Icon;
+        if (players && server) server->Send(players->GetConnectionByAccID(accountId), event);
     }
-    auto* db = Db();
-    holders[key] = db ? db->GetCharacterStatistics(characterId) : List{};
+}
+
+void CheckAchievements(int accountId, int characterId) {
+    if (auto* achievements = App::Manager<AchievementsManager>()) achievements->CheckNew(accountId, characterId);
+}
+
+}  // namespace
+
+Statistics::Holder Statistics::GetHolder(int accountId, int characterId) const {
+    return EconomyHolders::FindHolder(holders, accountId, characterId);
 }
 
 int Statistics::GetStatitic(int accountId, int characterId, const std::string& key) {
-    auto it = holders.find({accountId, characterId});
-    if (it == holders.end()) return 0;
-    auto s = Find(it->second, key);
-    return s ? s->Value : 0;
+    auto holder = GetHolder(accountId, characterId);
+    if (!holder) return 0;
+    auto entry = holder->GetStatistic(key);
+    if (!entry) {
+        Log::Info("статистика {} не найдена", key);
+        Log::Error("statistic {} of character {} missing", key, characterId);
+        return 0;
+    }
+    return entry->Value;
 }
 
 void Statistics::SetStatistic(int accountId, int characterId, const std::string& key, int value) {
-    auto it = holders.find({accountId, characterId});
-    if (it == holders.end()) return;
-    auto s = Find(it->second, key);
-    if (!s) return;
-    s->Value = value;
-    if (auto* db = Db()) db->SetCharacterStatictic(s, characterId);
+    auto holder = GetHolder(accountId, characterId);
+    if (!holder) return;
+    if (key == "winsToday")
+        if (auto* ratings = App::Manager<Ratings>()) ratings->Set(characterId, RatingType::Wins, value);
+    auto entry = holder->SetStatictic(key, value);
+    if (!entry) return;
+    if (auto* db = Db()) db->SetCharacterStatictic(entry, characterId);
+    if (holder->OnChangeStatisctic.HasSubscribers()) holder->OnChangeStatisctic.Invoke(entry);
 }
 
-bool Statistics::IncrementStatistic(int accountId, int characterId, const std::string& key, int amount) {
-    auto it = holders.find({accountId, characterId});
-    if (it == holders.end()) return false;
-    auto s = Find(it->second, key);
-    if (!s) return false;
-    s->Value += amount;
-    if (auto* db = Db()) db->SetCharacterStatictic(s, characterId);
-    return true;
+int Statistics::IncrementStatistic(int accountId, int characterId, const std::string& key, int amount) {
+    if (!GetHolder(accountId, characterId)) return 0;
+    const int before = GetStatitic(accountId, characterId, key);
+    const int after = before + amount;
+    AnnounceLevels(accountId, characterId, key, before, after);
+    SetStatistic(accountId, characterId, key, after);
+    CheckAchievements(accountId, characterId);
+    return after;
+}
+
+void Statistics::BestStatictic(int accountId, int characterId, const std::string& key, int value) {
+    if (GetStatitic(accountId, characterId, key) >= value) return;
+    SetStatistic(accountId, characterId, key, value);
+    CheckAchievements(accountId, characterId);
 }
 
 void Statistics::CreateStatistic(int accountId, int characterId, const std::string& key, int value) {
-    auto& list = holders[{accountId, characterId}];
-    auto s = std::make_shared<Models::CharacterStatistic>();
+    auto holder = GetHolder(accountId, characterId);
+    if (!holder) holder = CreateHolder(accountId, characterId);
+    if (!holder) return;
+    auto entry = std::make_shared<Models::CharacterStatistic>();
     if (const auto* document = App::Definitions())
         if (const auto* definition = document->Statistics.Find([&](const auto& d) { return d.Key == key; }))
-            s->Statitic = std::make_shared<::Definitions::Statistic>(*definition);
-    if (!s->Statitic) return;
-    s->Value = value;
-    list.push_back(s);
-    if (auto* db = Db()) db->CreateCharacterStatictic(*s, characterId);
+            entry->Statitic = std::make_shared<::Definitions::Statistic>(*definition);
+    if (!entry->Statitic) {
+        Log::Error("NOT EXIST :  {}", key);
+        return;
+    }
+    entry->Value = value;
+    holder->AddStatistic(entry);
+    if (auto* db = Db()) db->CreateCharacterStatictic(*entry, characterId);
+    if (holder->OnChangeStatisctic.HasSubscribers()) holder->OnChangeStatisctic.Invoke(entry);
 }
 
-Statistics::List Statistics::GetAllStatistics(int accountId, int characterId) { return holders[{accountId, characterId}]; }
-
-void Statistics::BestStatictic(int accountId, int characterId, const std::string& key, int value) {
-    auto it = holders.find({accountId, characterId});
-    if (it == holders.end()) return;
-    auto s = Find(it->second, key);
-    if (!s || s->Value >= value) return;
-    s->Value = value;
-    if (auto* db = Db()) db->SetCharacterStatictic(s, characterId);
+void Statistics::WatchInventory(const Holder& holder) {
+    auto* inventories = App::Manager<Properties>();
+    if (inventories) holder->Watch(inventories->GetHolder(holder->OwnerAccount, holder->OwnerCharacter));
 }
 
-void Statistics::SaveToDB(int accountId, int characterId) {
-    auto it = holders.find({accountId, characterId});
-    if (it == holders.end()) return;
-    if (auto* db = Db()) db->SetCharacterStatictics(it->second, characterId);
+Statistics::Holder Statistics::CreateHolder(int accountId, int characterId) {
+    if (GetHolder(accountId, characterId)) {
+        Log::Error("Statistics holder with same owner already exists!");
+        return nullptr;
+    }
+    auto holder = std::make_shared<Models::StatisticsHolder>(accountId, characterId);
+    holders.push_back(holder);
+    WatchInventory(holder);
+    return holder;
 }
 
-namespace {
-
-void MoveHolder(std::map<std::pair<int, int>, Statistics::List>& from,
-                std::map<std::pair<int, int>, Statistics::List>& to, std::pair<int, int> key) {
-    auto it = from.find(key);
-    if (it == from.end()) return;
-    to[key] = std::move(it->second);
-    from.erase(it);
+void Statistics::RequestStatistics(int accountId, int characterId) {
+    if (GetHolder(accountId, characterId)) {
+        Log::Error("statistics holder with same owner already exists!");
+        return;
+    }
+    auto holder = CreateHolder(accountId, characterId);
+    if (auto* db = Db())
+        for (auto& entry : db->GetCharacterStatistics(characterId)) holder->AddStatistic(entry);
 }
 
-}  // namespace
+Statistics::List Statistics::GetAllStatistics(int accountId, int characterId) {
+    auto holder = GetHolder(accountId, characterId);
+    if (!holder) holder = CreateHolder(accountId, characterId);
+    return holder ? holder->GetAllStatictics() : List{};
+}
 
-void Statistics::StoreHolder(int accId, int chID) { MoveHolder(holders, awaitingHolders, {accId, chID}); }
+void Statistics::StoreHolder(int accId, int chID) {
+    if (auto holder = EconomyHolders::TakeHolder(holders, accId, chID)) awaitingHolders.push_back(holder);
+}
 
-void Statistics::RestoreHolder(int acc, int ch, const Net::ConnectionPtr&) { MoveHolder(awaitingHolders, holders, {acc, ch}); }
+void Statistics::RestoreHolder(int acc, int ch, const Net::ConnectionPtr&) {
+    auto holder = EconomyHolders::TakeHolder(awaitingHolders, acc, ch);
+    if (!holder) return;
+    WatchInventory(holder);
+    holders.push_back(holder);
+    if (auto* achievements = App::Manager<AchievementsManager>())
+        if (auto progress = achievements->GetHolder(acc, ch)) progress->statHolder = holder;
+}
 
-void Statistics::RemoveHolder(int accountId, int characterId) { holders.erase({accountId, characterId}); }
+void Statistics::RemoveHolder(int accountId, int characterId) { EconomyHolders::TakeHolder(holders, accountId, characterId); }
 
 void Statistics::RemoveAccountHolders(int accountId) {
-    for (auto* list : {&holders, &awaitingHolders})
-        for (auto it = list->begin(); it != list->end();)
-            it = it->first.first == accountId ? list->erase(it) : std::next(it);
+    EconomyHolders::RemoveAccountHolders(holders, awaitingHolders, accountId);
+}
+
+void Statistics::CheckMaximumShankLevel(const Models::PropertiesHolder& inventory, int accountId, int characterId) {
+    BestStatictic(accountId, characterId, "maxTotalCharacterShankLevelEquiped", inventory.CalculateMaxShankLevel());
 }
 
 }  // namespace Managers

@@ -1,23 +1,25 @@
 #pragma once
 // The statistic counters of signed-in characters: one holder per
 // character, filled from the stored rows and written back on every change.
-// Only what character creation, selection and progression use so far.
 
 #include "core/manager.h"
-#include "core/models/character_statistic.h"
+#include "economy/models/statistics_holder.h"
 #include "platform/net/connection_fwd.h"
 
-#include <map>
 #include <memory>
 #include <string>
-#include <utility>
 #include <vector>
+
+namespace Models {
+class PropertiesHolder;
+}
 
 namespace Managers {
 
 class Statistics : public IManager {
 public:
-    using List = std::vector<std::shared_ptr<Models::CharacterStatistic>>;
+    using List = Models::StatisticsHolder::List;
+    using Holder = std::shared_ptr<Models::StatisticsHolder>;
 
     void Init() override {}
     void Uninit() override {
@@ -26,30 +28,34 @@ public:
     }
     bool Ready() override { return true; }
 
-    void RequestStatistics(int accountId, int characterId);
+    // 0 without an active holder or entry.
     int GetStatitic(int accountId, int characterId, const std::string& key);
     void SetStatistic(int accountId, int characterId, const std::string& key, int value);
-    bool IncrementStatistic(int accountId, int characterId, const std::string& key, int amount);
-    void CreateStatistic(int accountId, int characterId, const std::string& key, int value);
-    List GetAllStatistics(int accountId, int characterId);
-    // Keeps the larger of the stored value and this one.
+    // Announces the achievement levels the change reaches or leaves, stores
+    // and checks; the new value (0 without an active holder).
+    int IncrementStatistic(int accountId, int characterId, const std::string& key, int amount);
+    // Stores only a strictly greater value.
     void BestStatictic(int accountId, int characterId, const std::string& key, int value);
-    // Writes every counter of the holder.
-    void SaveToDB(int accountId, int characterId);
-    // A disconnected character's statistics wait aside until it comes back
-    // or its wait ends. Pending: the restore relinks the holder to the
-    // inventory and achievements once those notify statistics.
+    void CreateStatistic(int accountId, int characterId, const std::string& key, int value);
+    void RequestStatistics(int accountId, int characterId);
+    List GetAllStatistics(int accountId, int characterId);
+    Holder GetHolder(int accountId, int characterId) const;
+    Holder CreateHolder(int accountId, int characterId);
+    // A disconnected character's statistics wait aside (neither read nor
+    // changed) until it comes back or its wait ends.
     void StoreHolder(int accId, int chID);
     void RestoreHolder(int acc, int ch, const Net::ConnectionPtr& connection);
     void RemoveHolder(int accountId, int characterId);
     void RemoveAccountHolders(int accountId);
+    // Nothing: every change is stored when it is made.
+    void SaveToDB(int, int) {}
+    void CheckMaximumShankLevel(const Models::PropertiesHolder& inventory, int accountId, int characterId);
 
-    // Holders by (account ID, character ID), and those set aside.
-    std::map<std::pair<int, int>, List> holders;
-    std::map<std::pair<int, int>, List> awaitingHolders;
+    std::vector<Holder> holders;
+    std::vector<Holder> awaitingHolders;
 
 private:
-    std::shared_ptr<Models::CharacterStatistic> Find(List& list, const std::string& key);
+    void WatchInventory(const Holder& holder);
 
     REFLECT(Statistics, "Managers.Statistics")
 };

@@ -116,6 +116,10 @@ public:
                     const std::function<bool(const std::string&)>& matches);
     // Gives a claimed notice back.
     void UnclaimNotice(int id);
+    // Records a rating reward as taken; false when it already was (or the
+    // record could not be made).
+    bool ClaimRatingReward(int rewardId, int characterId);
+    void UnclaimRatingReward(int rewardId);
     List<Models::ChatMessage> GetChatMessage(int id);
     List<Models::ChatMessage> GetUnreadChatMessages(const std::string& person);
     List<Models::ChatMessage> GetUnreadChatMessagesLess(const std::string& person, int id);

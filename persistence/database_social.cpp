@@ -58,6 +58,16 @@ int Database::ClaimNotice(const std::string& sender, const std::string& receiver
 
 void Database::UnclaimNotice(int id) { gateway->RequestUpdate(Sql(S::UnclaimNotice), {V(id)}); }
 
+bool Database::ClaimRatingReward(int rewardId, int characterId) {
+    Db::Result result;
+    return gateway->Run(Sql(S::InsertRatingRewardTaken), {V(rewardId), V(characterId)}, {}, &result) &&
+           result.AffectedRows == 1;
+}
+
+void Database::UnclaimRatingReward(int rewardId) {
+    gateway->RequestDelete(Sql(S::DeleteRatingRewardTaken), {V(rewardId)});
+}
+
 Database::List<Models::ChatMessage> Database::GetChatMessage(int id) {
     return ModifyChatMessages(gateway->RequestList<Models::ChatMessage>(Sql(S::ChatById), {V(id)}));
 }

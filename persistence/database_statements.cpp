@@ -223,6 +223,9 @@ constexpr NamedStatement Table[] = {
     {S::InsertReceipt, "InsertReceipt",
      "INSERT IGNORE INTO purchase_receipts (receipt_hash, character_id, used) VALUES (?, ?, ?)"},
     {S::DeleteReceipt, "DeleteReceipt", "DELETE FROM purchase_receipts WHERE receipt_hash = ?"},
+    {S::InsertRatingRewardTaken, "InsertRatingRewardTaken",
+     "INSERT INTO character_ratingrewardtaken (reward_id, character_id) VALUES (?, ?)"},
+    {S::DeleteRatingRewardTaken, "DeleteRatingRewardTaken", "DELETE FROM character_ratingrewardtaken WHERE reward_id = ?"},
 };
 
 static_assert(sizeof(Table) / sizeof(Table[0]) == static_cast<std::size_t>(DatabaseStatement::Count),

@@ -24,6 +24,7 @@ enum class DatabaseStatement {
     TownsByName, TownsAll, UpdateTown, UpdateTownReward, UpdateTownAttempt, UpdateAllTowns, InsertTown,
     InsertPlayerLog, InsertAnalytics,
     InsertReceipt, DeleteReceipt,
+    InsertRatingRewardTaken, DeleteRatingRewardTaken,
     Count
 };
 

@@ -96,6 +96,13 @@ public:
     std::vector<std::shared_ptr<Models::SkillInfo>> Skills;
     std::vector<Models::Property> Properties;
     std::vector<Models::CharacterPromo> Promos;
+    // An offer the server made; pending: the promotion tabs that show the unsold ones.
+    void AddPromo(int id, int promo, int leftTime, bool sold) { Promos.push_back({id, promo, leftTime, sold}); }
+    // The offer with that ID takes the new values.
+    void UpdatePromo(int id, int promo, int leftTime, bool sold) {
+        for (auto& p : Promos)
+            if (p.ID == id) p = {id, promo, leftTime, sold};
+    }
 
     // Power updates come in bursts; each is parked here and applied later
     // by whoever drains it, so the widgets see only the last one.

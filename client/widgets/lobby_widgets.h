@@ -8,20 +8,19 @@
 #include <memory>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace Widgets {
 
 UI_WIDGET_TRIPLE(BattleChatMiniWidget)
 UI_WIDGET_TRIPLE(MapWidget)
-UI_WIDGET_TRIPLE(AchievementsWidget)
 UI_WIDGET_TRIPLE(ChestsWidget)
 UI_WIDGET_TRIPLE(MainMenuWidget)
 UI_WIDGET_TRIPLE(ResourcesWidget)
 UI_WIDGET_TRIPLE(NicknameWidget)
 UI_WIDGET_TRIPLE(BattleChatTabWidget)
 UI_WIDGET_TRIPLE(FriendsWidget)
-UI_WIDGET_TRIPLE(BattleDialogueWidget)
 UI_WIDGET_TRIPLE(BattleChatAlwaysWidget)
 
 // The character card, as far as the daily gift reaches it.
@@ -93,6 +92,44 @@ class AchievementLevelWidgetController
 public:
     void Start() override {}
     void Clear() override {}
+    // One level popup waiting to be shown; reward -1 shows no item.
+    struct Level {
+        std::string name;
+        int level = 0;
+        bool epic = false;
+        int reward = -1;
+        int amount = 0;
+        std::string icon;
+    };
+    // Pending: the popup itself; the queue is kept.
+    void ReceiveLevel(const std::string& name, int level, bool epic, int reward, int amount, const std::string& icon) {
+        Queue.push_back({name, level, epic, reward, amount, icon});
+    }
+    std::vector<Level> Queue;
+};
+
+// The battle's dialogue panel, with the statistic values its text shows.
+class BattleDialogueWidgetView : public UIView {};
+class BattleDialogueWidgetModel : public UIModel {};
+class BattleDialogueWidgetController : public UIController<BattleDialogueWidgetView, BattleDialogueWidgetModel> {
+public:
+    void Start() override {}
+    void Clear() override {}
+    // Pending: the panel; it is open while a battle dialogue runs.
+    bool Opened = false;
+    void ReplaceVariables(const std::vector<std::pair<std::string, int>>& values) { Variables = values; }
+    std::vector<std::pair<std::string, int>> Variables;
+};
+
+// The lobby's achievements button, with its marker of a claimable reward.
+class AchievementsWidgetView : public UIView {};
+class AchievementsWidgetModel : public UIModel {};
+class AchievementsWidgetController : public UIController<AchievementsWidgetView, AchievementsWidgetModel> {
+public:
+    void Start() override {}
+    void Clear() override {}
+    void SetNew(bool isNew) { IsNew = isNew; }
+    bool IsNew = false;
 };
 
 }  // namespace Widgets

@@ -4,6 +4,8 @@
 // world windows.
 
 #include "client/shell/ui_triple.h"
+#include "core/models/character_statistic.h"
+#include "economy/models/achievement_progress.h"
 #include "economy/models/property.h"
 #include "persistence/models/pve_progress.h"
 #include "platform/routine/task.h"
@@ -12,6 +14,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace Definitions {
@@ -133,10 +136,34 @@ public:
     Scene::Ref<Scene::Node> DebugSetNull;
 };
 class AchievementsWindowModel : public WindowModel {};
+// One category tab of the achievements window; its marker shows a claimable reward.
+class AchievementsTypeSelectorTab {
+public:
+    void ChangeNewStatus(bool isNew) { IsNew = isNew; }
+    bool IsNew = false;
+};
+// Pending: the rows and their claim buttons come with the window; it keeps
+// what it was given.
 class AchievementsWindowController : public WindowController<AchievementsWindowView, AchievementsWindowModel> {
 public:
+    using Progress = std::vector<std::shared_ptr<Models::AchievementProgress>>;
+    using Stats = std::vector<std::shared_ptr<Models::CharacterStatistic>>;
     void Start() override {}
     void Clear() override {}
+    void SetContent(const Progress& progress, const Stats& stats) {
+        Content = progress;
+        ContentStats = stats;
+    }
+    // One claimed row: replaces the row with the same achievement.
+    void SetContentSingle(const Progress& progress, const Stats& stats) {
+        Single = progress;
+        ContentStats = stats;
+    }
+    Progress Content, Single;
+    Stats ContentStats;
+    // Tabs 0 battle, 1 peaceful, 2 epic.
+    AchievementsTypeSelectorTab Tabs[3];
+    std::string TotalText;
 };
 
 class PromoWindowView : public WindowView {
@@ -166,6 +193,9 @@ public:
     int contentType = 0;
     // The dialogue tree has started.
     bool treeStarted = false;
+    // The statistic values the dialogue's text shows.
+    void ReplaceVariables(const std::vector<std::pair<std::string, int>>& values) { Variables = values; }
+    std::vector<std::pair<std::string, int>> Variables;
 };
 
 }  // namespace Windows

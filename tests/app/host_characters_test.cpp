@@ -332,7 +332,7 @@ TEST_F(HostCharactersTest, LogoutDropsTheInventoryStatisticsAndMapHoldersOfTheCh
     auto* statistics = App::Manager<Managers::Statistics>();
     auto* pve = App::Manager<Managers::PvE>();
     ASSERT_TRUE(RunUntil([&] { return inventories->GetHolder(accountId, characterId) && !pve->holders.empty(); }));
-    ASSERT_TRUE(statistics->holders.count({accountId, characterId}));
+    ASSERT_TRUE(statistics->GetHolder(accountId, characterId));
 
     lobby->Promos.push_back(Models::CharacterPromo());
     Widgets::BattleChatPanelWidgetView::dod = true;
@@ -342,7 +342,7 @@ TEST_F(HostCharactersTest, LogoutDropsTheInventoryStatisticsAndMapHoldersOfTheCh
     EXPECT_TRUE(lobby->Promos.empty());
     EXPECT_TRUE(lobby->Properties.empty());
     EXPECT_EQ(inventories->GetHolder(accountId, characterId), nullptr);
-    EXPECT_FALSE(statistics->holders.count({accountId, characterId}));
+    EXPECT_FALSE(statistics->GetHolder(accountId, characterId));
     EXPECT_TRUE(pve->holders.empty());
     // The rows stay; the next selection loads them again.
     EXPECT_EQ(Scalar("SELECT COUNT(*) FROM item_item"), 4);

@@ -140,7 +140,7 @@ TEST_F(HostEconomyTest, ItemCommandsLeaveTheDatabaseAndTheLobbyCopyAlike) {
     App::Client()->Send(equip);
     ASSERT_TRUE(RunUntil([&] { return LobbyIndexOf(44, 101) != 0 && LobbyIndexOf(44) != 0; }));
     Quiet();
-    EXPECT_TRUE(App::Manager<Managers::Power>()->timers.count(erik->ID) || Quiet());
+    EXPECT_TRUE(App::Manager<Managers::Power>()->Timers.count(erik->ID) || Quiet());
     EXPECT_EQ(StoredItems(erik->ID), (std::vector<std::string>{"1102 1 1 2", "1106 1 0 3", "44 2 0 0", "44 5 101 0"}));
     EXPECT_EQ(LobbyItems(), StoredItems(erik->ID));
 

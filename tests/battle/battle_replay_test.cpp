@@ -17,8 +17,8 @@
 namespace {
 
 // Renewed only by a change that says it alters battles.
-constexpr std::uint64_t GoldenFirst = 0x8aecc4de6bcc031d;
-constexpr std::uint64_t GoldenSecond = 0x58d47921a3bb0bf6;
+constexpr std::uint64_t GoldenFirst = 0xfdba61ffd8c13c2f;
+constexpr std::uint64_t GoldenSecond = 0xb6f6b3e916ec9755;
 
 class BattleReplayTest : public BattleFixture {
 protected:

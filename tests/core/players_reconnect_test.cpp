@@ -98,7 +98,7 @@ protected:
 
 TEST_F(PlayersReconnectTest, ADisconnectParksTheEntryAndItsHoldersInOrder) {
     auto* statistics = App::Manager<Managers::Statistics>();
-    statistics->holders[{account->ID, hero->ID}] = {};
+    statistics->holders.push_back(std::make_shared<Models::StatisticsHolder>(account->ID, hero->ID));
     auto* shop = App::Manager<Managers::Shop>();
     auto held = std::make_shared<Models::ShopHolder>();
     held->Account = account->ID;
@@ -385,7 +385,7 @@ TEST_F(PlayersReconnectTest, AReconnectFromAnotherScreenEndsTheDuelLobbySeat) {
 
 TEST_F(PlayersReconnectTest, TheHoldersComeBackAndTheEquipmentIsAnnouncedForTheCurrentCharacter) {
     auto* statistics = App::Manager<Managers::Statistics>();
-    statistics->holders[{account->ID, hero->ID}] = {};
+    statistics->holders.push_back(std::make_shared<Models::StatisticsHolder>(account->ID, hero->ID));
     if (!App::Manager<Managers::Properties>())
         ManagersContainer::RegisterManager(std::make_unique<Managers::Properties>());
     auto* properties = App::Manager<Managers::Properties>();

@@ -79,7 +79,7 @@ TEST_F(ProgressionTest, PumpingSpendsExactlyTheUnspentPoints) {
     EXPECT_EQ(character->Attribute(Code::Health), health + 250);
     EXPECT_EQ(character->Attribute(Code::Power), power + 10);
     EXPECT_EQ(Row(character->ID)->Constitution, 10);
-    EXPECT_EQ(App::Manager<Managers::Power>()->timers.count(character->ID), 1u);
+    EXPECT_EQ(App::Manager<Managers::Power>()->Timers.count(character->ID), 1u);
 
     character->Set(Code::Points, 9);
     pump.Execute(connection);  // 10 of 9

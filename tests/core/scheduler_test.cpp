@@ -160,7 +160,9 @@ TEST_F(SchedulerTest, WinsResetOnlyWhenAskedWithOne) {
     victories->Statitic->Key = "victories";
     victories->Value = 4;
     auto* statistics = App::Manager<Managers::Statistics>();
-    statistics->holders[{5, 50}] = {victories};
+    auto holder = std::make_shared<Models::StatisticsHolder>(5, 50);
+    holder->AddStatistic(victories);
+    statistics->holders.push_back(holder);
     for (int reset : {2, 0, 1}) {
         Models::CharacterDelta delta;
         delta.ServerTime = 1000;

@@ -4,8 +4,14 @@
 #include "core/app.h"
 #include "core/managers_container.h"
 #include "core/messages/progression.h"
+#include "core/players.h"
+#include "economy/messages/items.h"
+#include "economy/statistics.h"
 #include "platform/graph/graph.h"
 #include "tests/support/character_session.h"
+#include "tests/support/progression_fixture.h"
+
+#include <fmt/format.h>
 
 #include <gtest/gtest.h>
 
@@ -62,3 +68,102 @@ TEST_F(PowerTest, ARepeatedRequestRestartsTheTimer) {
     Frames(5, 0.1f);
     EXPECT_EQ(Events<CharacterPowerChanged>().size(), 1u);
 }
+
+namespace {
+
+class PowerRecalculationTest : public ProgressionFixture {
+protected:
+    // A knight (base 10, 5, 8) with 4 and 2 points invested in Strength and Constitution.
+    std::shared_ptr<Entites::Character> Knight(const std::string& name, int slot) {
+        auto knight = Enter(name, {{PowerRing, 1, slot}});
+        knight->IncrementAttribute(Code::Strength, 4);
+        knight->IncrementAttribute(Code::Constitution, 2);
+        power = App::Manager<Managers::Power>();
+        return knight;
+    }
+    std::shared_ptr<CharacterPowerChanged> Recalculated(int characterId) {
+        power->QueueCharacterRecalculate(characterId);
+        for (int i = 0; i < 12; ++i) power->Tick(0.1f);
+        auto changed = Events<CharacterPowerChanged>();
+        return changed.empty() ? nullptr : changed.back();
+    }
+    static std::tuple<int, int, int> Of(const IntTriple& t) { return {t.Item1, t.Item2, t.Item3}; }
+    Managers::Power* power = nullptr;
+};
+
+TEST_F(PowerRecalculationTest, BaseInvestedAndEquippedPartsMakeThePower) {
+    auto knight = Knight("Hero", Neck);
+    auto changed = Recalculated(knight->ID);
+    ASSERT_NE(changed, nullptr);
+    EXPECT_EQ(Of(changed->Amount), std::make_tuple(26, 8, 10));
+    EXPECT_EQ(Of(changed->FromItems), std::make_tuple(12, 3, 0));
+    EXPECT_EQ(knight->Attribute(Code::Power), 44);
+    EXPECT_EQ(Row(knight->ID)->Power, 44);
+    EXPECT_EQ(StoredStatistic(knight->ID, "maxCombatPower"), 44);
+    EXPECT_EQ(StoredStatistic(knight->ID, "currentCombatPower"), 44);
+    Settle();
+    EXPECT_EQ(Scalar("SELECT amount FROM webapi_rating WHERE character_id = ? AND rating = 'strength'",
+                     {std::int64_t{knight->ID}}),
+              44);
+}
+
+TEST_F(PowerRecalculationTest, WhatTheItemPartLeavesOut) {
+    struct Case {
+        const char* name;
+        int slot;
+        bool inventory;
+        std::tuple<int, int, int> amount;
+    };
+    const std::vector<Case> cases = {
+        {"a ring in the bag adds nothing", 0, true, {14, 5, 10}},
+        {"no inventory holder: base and invested points", Neck, false, {14, 5, 10}},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto knight = Knight(fmt::format("Knight{}", n++), c.slot);
+        if (!c.inventory) {
+            // The worn ring's attributes leave with its holder.
+            knight->IncrementAttribute(Code::Strength, -12);
+            knight->IncrementAttribute(Code::Intelligence, -3);
+            knight->Set(Code::_strength, 0);
+            knight->Set(Code::_intelligence, 0);
+            inventories->RemoveAccountHolders(account->ID);
+        }
+        peer->events.clear();
+        auto changed = Recalculated(knight->ID);
+        ASSERT_NE(changed, nullptr);
+        EXPECT_EQ(Of(changed->Amount), c.amount);
+        EXPECT_EQ(Of(changed->FromItems), std::make_tuple(0, 0, 0));
+    }
+}
+
+TEST_F(PowerRecalculationTest, UnequippingLowersTheCurrentPowerButNotTheBest) {
+    auto knight = Knight("Hero", Neck);
+    ASSERT_NE(Recalculated(knight->ID), nullptr);
+    UnequipCommand off;
+    off.Slot = Neck;
+    off.Execute(connection);
+    SettleAll();
+    auto changed = Recalculated(knight->ID);
+    ASSERT_NE(changed, nullptr);
+    EXPECT_EQ(knight->Attribute(Code::Power), 29);
+    EXPECT_EQ(StoredStatistic(knight->ID, "maxCombatPower"), 44);
+    EXPECT_EQ(StoredStatistic(knight->ID, "currentCombatPower"), 29);
+    Settle();
+    EXPECT_EQ(Scalar("SELECT amount FROM webapi_rating WHERE character_id = ? AND rating = 'strength'",
+                     {std::int64_t{knight->ID}}),
+              29);
+}
+
+TEST_F(PowerRecalculationTest, ACharacterGoneOfflineIsDroppedWithNothingStoredOrSent) {
+    auto knight = Knight("Hero", Neck);
+    power->QueueCharacterRecalculate(knight->ID);
+    App::Manager<Managers::Players>()->players.clear();
+    for (int i = 0; i < 12; ++i) power->Tick(0.1f);
+    EXPECT_FALSE(power->Timers.count(knight->ID));
+    EXPECT_TRUE(Events<CharacterPowerChanged>().empty());
+    EXPECT_EQ(StoredStatistic(knight->ID, "currentCombatPower"), 0);
+}
+
+}  // namespace

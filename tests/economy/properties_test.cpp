@@ -86,7 +86,7 @@ TEST_F(PropertiesTest, EquippingAStackKeepsTheStackSizeAndBagsTheRest) {
     SettleAll();
     EXPECT_EQ(StoredItems(character->ID), (std::vector<std::string>{"43 2 0 0 0", "43 5 10 0 0"}));
     EXPECT_EQ(Holder()->properties.size(), 2u);
-    EXPECT_TRUE(App::Manager<Managers::Power>()->timers.count(character->ID)) << "power follows";
+    EXPECT_TRUE(App::Manager<Managers::Power>()->Timers.count(character->ID)) << "power follows";
 }
 
 TEST_F(PropertiesTest, EquippingOverAnOccupiedSlotTakesTheOldItemOutFirst) {

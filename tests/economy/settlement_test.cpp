@@ -10,7 +10,11 @@
 #include "economy/messages/items.h"
 #include "platform/log/log.h"
 #include "platform/random/random.h"
-#include "tests/support/economy_fixture.h"
+#include "economy/messages/achievements.h"
+#include "economy/messages/promo.h"
+#include "economy/messages/ratings.h"
+#include "economy/statistics.h"
+#include "tests/support/progression_fixture.h"
 
 #include <fmt/format.h>
 #include <fmt/ranges.h>
@@ -20,10 +24,10 @@
 
 namespace {
 
-class SettlementTest : public EconomyFixture {
+class SettlementTest : public ProgressionFixture {
 protected:
     void SetUp() override {
-        EconomyFixture::SetUp();
+        ProgressionFixture::SetUp();
         if (HasFatalFailure()) return;
         root->Config.SettlementSeconds = 2.5;
     }
@@ -58,7 +62,18 @@ protected:
         std::function<void()> run;
         // Whether the client was told of the success.
         std::function<bool()> succeeded;
+        // The stand-in paths whose calls are failed in turn.
+        std::vector<std::string> paths = {"item/update/"};
     };
+
+    // The selected character's achievement rows, holder and statistics, as an entry makes them.
+    void EnterProgression() {
+        auto* statistics = App::Manager<Managers::Statistics>();
+        for (const auto& key : ProgressionKeys) statistics->CreateStatistic(account->ID, character->ID, key, 0);
+        for (const auto& a : document->Achievements) achievements->AddAchievement(*character->GetModel(), a);
+        achievements->RemoveAccountHolders(account->ID);
+        achievements->RequestAchievements(account->ID, character->ID);
+    }
 
     // The character, its state before and after one run of the operation.
     struct Run {
@@ -165,6 +180,41 @@ TEST_F(SettlementTest, EveryOperationStoresAllOrNothing) {
              c.Execute(connection);
          },
          [this] { return Told<RemovePropertyEvent>(); }},
+        {"AchievementClaim", {}, 0, 0, 1,
+         [this] {
+             EnterProgression();
+             App::Manager<Managers::Statistics>()->SetStatistic(account->ID, character->ID, "totalNumberPvP", 60);
+             achievements->GetHolder(account->ID, character->ID)->Row(PvPLadder)->LastLevelRewardTaken = 1;
+             TakeRewardCommand c;
+             c.AchievementID = PvPLadder;
+             c.Execute(connection);
+         },
+         [this] { return Told<TakeAchievementRewardEvent>(); }},
+        {"PromoPurchase", {}, 0, 50, 1,
+         [this] {
+             EnterProgression();
+             promo->CreateCharacterHolder(account->ID);
+             Settle();
+             App::Manager<Managers::Statistics>()->SetStatistic(account->ID, character->ID, "totalNumberPvP", 10);
+             Settle();
+             auto holder = promo->GetHolder(account->ID, character->ID);
+             ASSERT_TRUE(holder && !holder->Promos.empty());
+             BuyPromoCommand c;
+             c.CharacterPromoID = holder->Promos.back().ID;
+             c.Execute(connection);
+         },
+         [this] { return Told<UpdateCharatcerPromoEvent>(); },
+         {"item/update/", "promo/buy/"}},
+        {"RatingReward", {}, 0, 0, 1,
+         [this] {
+             Exec("INSERT INTO webapi_ratingreward (character_id, amount, prototype, source) VALUES (?, 50, ?, 'rank')",
+                  {std::int64_t{character->ID}, std::int64_t{BloodCrystals}});
+             RatingRewardCommand c;
+             c.item = std::make_shared<Windows::RewardItem>();
+             c.item->id = static_cast<int>(Scalar("SELECT MAX(id) FROM webapi_ratingreward"));
+             c.Execute(connection);
+         },
+         [this] { return Told<RatingRewardEvent>(); }},
     };
     // How each call fails: given up on by the web client, an "error" after
     // the work, every answer lost after the work, held past the time limit.
@@ -177,12 +227,14 @@ TEST_F(SettlementTest, EveryOperationStoresAllOrNothing) {
         const auto clean = Once(op, fmt::format("Clean{}", n++), "");
         EXPECT_NE(clean.end, clean.start) << "the operation changes something";
         EXPECT_TRUE(clean.told);
-        const int calls = Calls("item/update/");
+        for (const auto& path : op.paths) {
+        SCOPED_TRACE(path);
+        const int calls = Calls(path);
         int undoneRuns = 0;
         for (int k = 0; k < calls; ++k)
             for (const auto& [how, control] : failures) {
                 SCOPED_TRACE(fmt::format("call {} {}", k, how));
-                const auto aim = fmt::format("{}&path=item/update/&after={}", control, k);
+                const auto aim = fmt::format("{}&path={}&after={}", control, path, k);
                 const auto run = Once(op, fmt::format("Run{}", n++), aim);
                 const bool settled = run.end == State{clean.end.balances, clean.end.items};
                 const bool undone = run.end == run.start;
@@ -199,6 +251,7 @@ TEST_F(SettlementTest, EveryOperationStoresAllOrNothing) {
             }
         if (calls > 0) {
             EXPECT_GT(undoneRuns, 0) << "no failure reached the operation";
+        }
         }
     }
 }

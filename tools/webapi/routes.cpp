@@ -246,10 +246,9 @@ void Server::AddBattleRoutes() {
             if (!table) return Failed();
             a.body[member] = std::move(*table);
         }
-        long long now = Now();
-        a.body["topWinsTime"] = now;
-        a.body["topRankTime"] = now;
-        a.body["topStrengthTime"] = now;
+        a.body["topWinsTime"] = RatingSecondsLeft("wins");
+        a.body["topRankTime"] = RatingSecondsLeft("rank");
+        a.body["topStrengthTime"] = RatingSecondsLeft("strength");
         return a;
     });
 }

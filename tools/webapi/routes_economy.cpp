@@ -151,11 +151,65 @@ void AddEconomyRoutes(Server& server, const std::string& dataFolder, bool testPa
         return s.SetBattlepassTaken(*id, *level) ? Answer::Data(true) : Failed();
     });
 
-    server.AddRoute("promo/get/", [](const Call& call) {
+    AddDbRoute(server, "promo/get/", [](Store& s, const Call& call) {
         if (!call.data) return Missing("data");
-        if (!Int32(*call.data, "id")) return Missing("id");
-        return Answer::Data(Json::array());
+        auto id = Int32(*call.data, "id");
+        if (!id) return Missing("id");
+        auto promos = s.Promos(*id);
+        return promos ? Answer::Data(std::move(*promos)) : Failed();
     });
+
+    // {ID: the character, Promo, LeftTime: Unix seconds, possibly with a fraction}.
+    AddDbRoute(server, "promo/set/", [](Store& s, const Call& call) {
+        if (!call.data) return Missing("data");
+        auto id = Int32(*call.data, "id");
+        auto promo = Int32(*call.data, "promo");
+        const auto* left = Member(*call.data, "leftTime");
+        if (!id || !promo || !left || !left->is_number()) return Missing("id");
+        const double leftTime = left->get<double>();
+        if (!(leftTime >= 0 && leftTime < 4.0e9)) return Answer::Error("bad leftTime");
+        auto offer = s.AddPromo(*id, *promo, static_cast<long long>(leftTime));
+        return offer ? Answer::Data(std::move(*offer)) : Failed();
+    });
+
+    AddDbRoute(server, "promo/buy/", [](Store& s, const Call& call) {
+        if (!call.data) return Missing("data");
+        auto id = Int32(*call.data, "id");
+        if (!id) return Missing("id");
+        auto sold = s.SellPromo(*id);
+        if (!sold) return Failed();
+        return *sold ? Answer::Data(true) : Answer::Error("unknown or sold offer");
+    });
+
+    AddDbRoute(server, "character/rewards/", [](Store& s, const Call& call) {
+        if (!call.data) return Missing("data");
+        auto id = Int32(*call.data, "id");
+        if (!id) return Missing("id");
+        auto rewards = s.PendingRatingRewards(*id);
+        return rewards ? Answer::Data(std::move(*rewards)) : Failed();
+    });
+
+    // A reward the server has not recorded as taken stays pending; the
+    // answer is the same either way.
+    AddDbRoute(server, "character/reward/delete", [](Store& s, const Call& call) {
+        if (!call.data) return Missing("data");
+        auto id = Int32(*call.data, "id");
+        if (!id) return Missing("id");
+        return s.DeleteTakenRatingReward(*id) ? Answer::Data(true) : Failed();
+    });
+
+    // Tests add a pending rating reward: {character, amount, prototype, source}.
+    if (testPaths)
+        AddDbRoute(server, "stand-in/reward/", [](Store& s, const Call& call) {
+            if (!call.data) return Missing("data");
+            auto character = Int32(*call.data, "character");
+            auto amount = Int32(*call.data, "amount");
+            auto prototype = Int32(*call.data, "prototype");
+            auto source = Text(*call.data, "source");
+            if (!character || !amount || !prototype || !source) return Missing("character");
+            auto id = s.AddRatingReward(*character, *amount, *prototype, *source);
+            return id ? Answer::Data(*id) : Failed();
+        });
 }
 
 }  // namespace WebApi

@@ -492,7 +492,7 @@ Answer Server::Dispatch(const httplib::Request& request) {
     return route->second(call);
 }
 
-Answer Server::ServeImage(const std::string& path) {
+Answer Server::ServeImage(std::string path) {
     Answer notFound = Answer::Error("not found", 404);
     if (path.empty() || path.find('\\') != std::string::npos || path.find('\0') != std::string::npos)
         return notFound;
@@ -502,7 +502,11 @@ Answer Server::ServeImage(const std::string& path) {
         if (segment.empty() || segment == "." || segment == "..") return notFound;
     }
     std::error_code ec;
-    fs::path root = fs::weakly_canonical(fs::path(options_.dataFolder) / "images", ec);
+    // The dialogue files sit beside the game data, at the paths the dialogues name.
+    static const std::string DialoguePrefix = "dialogues/";
+    const bool dialogue = path.rfind(DialoguePrefix, 0) == 0;
+    fs::path root = fs::weakly_canonical(fs::path(options_.dataFolder) / (dialogue ? "dialogues" : "images"), ec);
+    if (dialogue) path = path.substr(DialoguePrefix.size());
     if (ec) return notFound;
     fs::path file = fs::weakly_canonical(root / path, ec);
     if (ec) return notFound;

@@ -103,7 +103,7 @@ private:
                     const std::function<bool(const std::function<bool(const char*, std::size_t)>&)>& read);
     bool HandleControl(const httplib::Request& request, httplib::Response& response);
     Answer Dispatch(const httplib::Request& request);
-    Answer ServeImage(const std::string& path);
+    Answer ServeImage(std::string path);
     void Record(const httplib::Request& request);
     void AddRoutes();
     // AddRoutes by family, in the order it registers them.

@@ -2,6 +2,7 @@
 
 #include "platform/db/db.h"
 #include "platform/log/log.h"
+#include "tools/webapi/call_fields.h"
 #include "tools/webapi/hashes.h"
 
 
@@ -41,6 +42,18 @@ const char* OwnTables[] = {
     "mask TEXT NOT NULL) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4",
     "CREATE TABLE IF NOT EXISTS webapi_labprogress (id INT NOT NULL AUTO_INCREMENT PRIMARY KEY, "
     "character_id INT NOT NULL, level_id INT NOT NULL, value INT NOT NULL) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4",
+    "CREATE TABLE IF NOT EXISTS webapi_promo (id INT NOT NULL AUTO_INCREMENT PRIMARY KEY, character_id INT NOT NULL, "
+    "promo INT NOT NULL, left_time BIGINT NOT NULL, sold TINYINT NOT NULL DEFAULT 0, KEY (character_id)) "
+    "ENGINE=InnoDB DEFAULT CHARSET=utf8mb4",
+    "CREATE TABLE IF NOT EXISTS webapi_ratingstart (character_id INT NOT NULL, rating VARCHAR(16) NOT NULL, "
+    "period BIGINT NOT NULL, amount INT NOT NULL, PRIMARY KEY (character_id, rating, period)) "
+    "ENGINE=InnoDB DEFAULT CHARSET=utf8mb4",
+    "CREATE TABLE IF NOT EXISTS webapi_ratingreward (id INT NOT NULL AUTO_INCREMENT PRIMARY KEY, "
+    "character_id INT NOT NULL, amount INT NOT NULL, prototype INT NOT NULL, source VARCHAR(16) NOT NULL DEFAULT '', "
+    "KEY (character_id)) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4",
+    // The server's record of the rating rewards it paid; data/schema.sql makes it too.
+    "CREATE TABLE IF NOT EXISTS character_ratingrewardtaken (reward_id INT NOT NULL PRIMARY KEY, "
+    "character_id INT NOT NULL DEFAULT 0) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4",
 };
 
 long long Int(const Db::Row& row, std::string_view column) {
@@ -537,8 +550,25 @@ bool Store::SaveBattle(int battleId, const std::string& record) {
                       {std::int64_t(battleId), record});
 }
 
+namespace {
+
+// Wins are counted per day, strength per week, rank per season of 30 days.
+long long RatingPeriodSeconds(const std::string& rating) {
+    if (rating == "wins") return 24 * 3600;
+    if (rating == "strength") return 7 * 24 * 3600;
+    return 30 * 24 * 3600;
+}
+
+}  // namespace
+
 bool Store::SetRating(int characterId, const std::string& rating, int amount) {
     std::lock_guard lock(mutex_);
+    // The value before the first change of the period is where its delta counts from.
+    const long long period = Now() / RatingPeriodSeconds(rating);
+    if (!impl_->Run("INSERT IGNORE INTO webapi_ratingstart (character_id, rating, period, amount) "
+                    "SELECT ?, ?, ?, COALESCE((SELECT amount FROM webapi_rating WHERE character_id = ? AND rating = ?), 0)",
+                    {std::int64_t(characterId), rating, std::int64_t(period), std::int64_t(characterId), rating}))
+        return false;
     return impl_->Run("INSERT INTO webapi_rating (character_id, rating, amount) VALUES (?, ?, ?) "
                       "ON DUPLICATE KEY UPDATE amount = VALUES(amount)",
                       {std::int64_t(characterId), rating, std::int64_t(amount)});
@@ -548,13 +578,16 @@ std::optional<Json> Store::RatingTable(const std::string& rating, int limit) {
     std::lock_guard lock(mutex_);
     Json table = Json::object();
     int place = 0;
-    if (!impl_->Run("SELECT r.character_id, r.amount, c.name FROM webapi_rating r LEFT JOIN character_character c "
-                    "ON c.id = r.character_id WHERE r.rating = ? ORDER BY r.amount DESC, r.character_id LIMIT ?",
-                    {rating, std::int64_t(limit)}, [&](const Db::Row& row) {
+    const long long period = Now() / RatingPeriodSeconds(rating);
+    if (!impl_->Run("SELECT r.character_id, r.amount, c.name, COALESCE(s.amount, r.amount) AS start "
+                    "FROM webapi_rating r LEFT JOIN character_character c ON c.id = r.character_id "
+                    "LEFT JOIN webapi_ratingstart s ON s.character_id = r.character_id AND s.rating = r.rating "
+                    "AND s.period = ? WHERE r.rating = ? ORDER BY r.amount DESC, r.character_id LIMIT ?",
+                    {std::int64_t(period), rating, std::int64_t(limit)}, [&](const Db::Row& row) {
                         Json score = {{"ID", Int(row, "character_id")},
                                       {"Name", Text(row, "name")},
                                       {"Value", Int(row, "amount")},
-                                      {"Delta", 0}};
+                                      {"Delta", Int(row, "amount") - Int(row, "start")}};
                         table[std::to_string(++place)] = std::move(score);
                     }))
         return std::nullopt;
@@ -659,6 +692,73 @@ std::optional<std::optional<int>> Store::Gold(int characterId) {
                     [&](const Db::Row& row) { gold = static_cast<int>(Int(row, "gold")); }))
         return std::nullopt;
     return gold;
+}
+
+long long RatingSecondsLeft(const std::string& rating) {
+    const long long length = RatingPeriodSeconds(rating);
+    return length - Now() % length;
+}
+
+std::optional<Json> Store::Promos(int characterId) {
+    std::lock_guard lock(mutex_);
+    Json list = Json::array();
+    if (!impl_->Run("SELECT id, promo, left_time, sold FROM webapi_promo WHERE character_id = ? ORDER BY id",
+                    {std::int64_t(characterId)}, [&](const Db::Row& row) {
+                        list.push_back({{"ID", Int(row, "id")},
+                                        {"Promo", Int(row, "promo")},
+                                        {"LeftTime", Int(row, "left_time")},
+                                        {"Sold", Int(row, "sold") != 0}});
+                    }))
+        return std::nullopt;
+    return list;
+}
+
+std::optional<Json> Store::AddPromo(int characterId, int promo, long long leftTime) {
+    std::lock_guard lock(mutex_);
+    Db::Result result;
+    if (!impl_->Run("INSERT INTO webapi_promo (character_id, promo, left_time) VALUES (?, ?, ?)",
+                    {std::int64_t(characterId), std::int64_t(promo), std::int64_t(leftTime)}, {}, &result))
+        return std::nullopt;
+    return Json{{"ID", static_cast<long long>(result.LastInsertId)}, {"Promo", promo}, {"LeftTime", leftTime}, {"Sold", false}};
+}
+
+std::optional<bool> Store::SellPromo(int offerId) {
+    std::lock_guard lock(mutex_);
+    Db::Result result;
+    if (!impl_->Run("UPDATE webapi_promo SET sold = 1 WHERE id = ? AND sold = 0", {std::int64_t(offerId)}, {}, &result))
+        return std::nullopt;
+    return result.AffectedRows == 1;
+}
+
+std::optional<Json> Store::PendingRatingRewards(int characterId) {
+    std::lock_guard lock(mutex_);
+    Json list = Json::array();
+    if (!impl_->Run("SELECT id, amount, prototype, source FROM webapi_ratingreward WHERE character_id = ? AND id NOT IN "
+                    "(SELECT reward_id FROM character_ratingrewardtaken) ORDER BY id",
+                    {std::int64_t(characterId)}, [&](const Db::Row& row) {
+                        list.push_back({{"id", Int(row, "id")},
+                                        {"amount", Int(row, "amount")},
+                                        {"prototype", Int(row, "prototype")},
+                                        {"source", Text(row, "source")}});
+                    }))
+        return std::nullopt;
+    return list;
+}
+
+bool Store::DeleteTakenRatingReward(int rewardId) {
+    std::lock_guard lock(mutex_);
+    return impl_->Run("DELETE FROM webapi_ratingreward WHERE id = ? AND id IN "
+                      "(SELECT reward_id FROM character_ratingrewardtaken)",
+                      {std::int64_t(rewardId)});
+}
+
+std::optional<int> Store::AddRatingReward(int characterId, int amount, int prototype, const std::string& source) {
+    std::lock_guard lock(mutex_);
+    Db::Result result;
+    if (!impl_->Run("INSERT INTO webapi_ratingreward (character_id, amount, prototype, source) VALUES (?, ?, ?, ?)",
+                    {std::int64_t(characterId), std::int64_t(amount), std::int64_t(prototype), source}, {}, &result))
+        return std::nullopt;
+    return static_cast<int>(result.LastInsertId);
 }
 
 std::optional<Db::Settings> ReadDatabaseEnv(const std::string& path) {

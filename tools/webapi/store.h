@@ -20,6 +20,9 @@ namespace WebApi {
 
 using Json = nlohmann::ordered_json;
 
+// The seconds left of a rating board's current period.
+long long RatingSecondsLeft(const std::string& rating);
+
 // The connection settings in a database settings file (scripts/db env);
 // nullopt when the file is missing or empty.
 std::optional<Db::Settings> ReadDatabaseEnv(const std::string& path);
@@ -87,6 +90,19 @@ public:
     // Moves gold (never below 0); the amount that moved.
     std::optional<int> Rob(int whom, int amount, int percent);
     std::optional<std::optional<int>> Gold(int characterId);
+
+    // A character's offers in the order they were made.
+    std::optional<Json> Promos(int characterId);
+    // A new offer {ID, Promo, LeftTime, Sold}.
+    std::optional<Json> AddPromo(int characterId, int promo, long long leftTime);
+    // False for an unknown offer or one already sold.
+    std::optional<bool> SellPromo(int offerId);
+    // The pending rating rewards {id, amount, prototype, source}, without
+    // those the server recorded as taken.
+    std::optional<Json> PendingRatingRewards(int characterId);
+    // Removes a reward only once the server recorded it as taken.
+    bool DeleteTakenRatingReward(int rewardId);
+    std::optional<int> AddRatingReward(int characterId, int amount, int prototype, const std::string& source);
 
 private:
     struct Impl;

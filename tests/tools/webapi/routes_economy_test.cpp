@@ -70,6 +70,44 @@ TEST_F(EconomyRoutes, AShopIsDrawnOnceRedrawnOnRequestAndItsProductsBought) {
     EXPECT_EQ(set["data"]["products"][0]["Amount"], 7);
 }
 
+TEST_F(EconomyRoutes, OffersAreMadeInOrderAndSoldOnce) {
+    auto first = Post("/promo/set/", R"({"ID":41,"Promo":4,"LeftTime":1798000000.75})");
+    auto second = Post("/promo/set/", R"({"ID":41,"Promo":2,"LeftTime":1798003600.0})");
+    ASSERT_EQ(first["error"], "");
+    EXPECT_EQ(first["data"]["Promo"], 4);
+    EXPECT_EQ(first["data"]["LeftTime"], 1798000000);
+    EXPECT_FALSE(first["data"]["Sold"].get<bool>());
+    const int id = first["data"]["ID"].get<int>();
+    EXPECT_GT(second["data"]["ID"].get<int>(), id);
+    auto offers = Post("/promo/get/", R"({"ID":41})");
+    ASSERT_EQ(offers["data"].size(), 2u);
+    EXPECT_EQ(offers["data"][0], first["data"]);
+    EXPECT_EQ(Post("/promo/buy/", "{\"ID\":" + std::to_string(id) + "}")["error"], "");
+    EXPECT_NE(Post("/promo/buy/", "{\"ID\":" + std::to_string(id) + "}")["error"], "") << "sold already";
+    EXPECT_NE(Post("/promo/buy/", R"({"ID":987654})")["error"], "") << "unknown";
+    EXPECT_TRUE(Post("/promo/get/", R"({"ID":41})")["data"][0]["Sold"].get<bool>());
+    EXPECT_NE(Post("/promo/set/", R"({"ID":41,"Promo":4,"LeftTime":"soon"})")["error"], "");
+}
+
+TEST_F(EconomyRoutes, ARatingRewardStaysPendingUntilTheServerRecordedItTaken) {
+    Exec("INSERT INTO webapi_ratingreward (character_id, amount, prototype, source) VALUES (41, 50, 91, 'wins')");
+    const auto reward = Scalar("SELECT MAX(id) FROM webapi_ratingreward");
+    const std::string body = "{\"ID\":" + std::to_string(reward) + "}";
+    auto pending = Post("/character/rewards/", R"({"ID":41})");
+    ASSERT_EQ(pending["data"].size(), 1u);
+    EXPECT_EQ(pending["data"][0]["amount"], 50);
+    EXPECT_EQ(pending["data"][0]["prototype"], 91);
+    EXPECT_EQ(pending["data"][0]["source"], "wins");
+    // The client's delete before the server took it keeps it pending.
+    EXPECT_EQ(Post("/character/reward/delete", body)["error"], "");
+    EXPECT_EQ(Post("/character/rewards/", R"({"ID":41})")["data"].size(), 1u);
+    // Once recorded it is no longer listed, and a delete removes it.
+    Exec("INSERT INTO character_ratingrewardtaken (reward_id, character_id) VALUES (?, 41)", {reward});
+    EXPECT_TRUE(Post("/character/rewards/", R"({"ID":41})")["data"].empty());
+    EXPECT_EQ(Post("/character/reward/delete", body)["error"], "");
+    EXPECT_EQ(Scalar("SELECT COUNT(*) FROM webapi_ratingreward WHERE id = ?", {reward}), 0);
+}
+
 TEST_F(EconomyRoutes, OffersAreEmptyAndABodyWithoutIdIsRefused) {
     auto offers = Post("/promo/get/", R"({"id":41})");
     EXPECT_EQ(offers["error"], "");

@@ -1,0 +1,21 @@
+#pragma once
+// One pending rating reward as the ratings window lists it.
+
+#include "platform/reflect/reflect.h"
+
+#include <cstdint>
+#include <string>
+
+namespace Windows {
+
+class RewardItem {
+public:
+    std::int32_t id = 0;
+    std::int32_t amount = 0;
+    std::int32_t prototype = 0;
+    std::string source;  // the board's name
+
+    REFLECT(RewardItem, "Windows.RewardItem", FIELD(id), FIELD(amount), FIELD(prototype), FIELD(source))
+};
+
+}  // namespace Windows

@@ -1,0 +1,17 @@
+#pragma once
+// A product-analytics event the server asks the client to report.
+
+#include "core/messages/message.h"
+
+#include <string>
+
+class FirebaseEvent : public IEvent {
+public:
+    std::string Name;
+    std::string Param;
+    std::string Value;
+
+    // Pending: the client's analytics service; the reporter keeps the name.
+    void Execute() override;
+    REFLECT(FirebaseEvent, "FirebaseEvent", FIELD(Name), FIELD(Param), FIELD(Value))
+};

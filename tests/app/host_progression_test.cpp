@@ -1,0 +1,261 @@
+// Statistics, achievements, promotions, power and the boards end to end:
+// the game's own graphs in host mode, the sample game data, the stand-in
+// web back end and the database.
+
+#include "client/shell/gui.h"
+#include "client/shell/lobby.h"
+#include "client/windows/stats_anim_window_controller.h"
+#include "core/app.h"
+#include "core/client.h"
+#include "core/entities/account.h"
+#include "core/entities/character.h"
+#include "core/messages/characters.h"
+#include "core/players.h"
+#include "economy/messages/achievements.h"
+#include "economy/messages/forge.h"
+#include "economy/messages/items.h"
+#include "economy/messages/promo.h"
+#include "economy/messages/ratings.h"
+#include "economy/messages/statistics.h"
+#include "economy/statistics.h"
+#include "persistence/models/responce.h"
+#include "persistence/requests.h"
+#include "pve/pve.h"
+#include "tests/support/client_shell.h"
+#include "tests/support/host_fixture.h"
+
+#include <fmt/format.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+
+namespace {
+
+class HostProgressionTest : public HostFixture {
+protected:
+    void SetUp() override {
+        DatabaseFixture::SetUp();
+        if (HasFatalFailure()) return;
+        ASSERT_TRUE(StartGraphs("host-progression"));
+        lobby = App::Manager<Managers::Lobby>();
+        ASSERT_NE(lobby, nullptr);
+        ASSERT_TRUE(SignInGuest("Guest_progression"));
+    }
+    void TearDown() override {
+        StopGraphs();
+        ClientShell::Reset();
+        DatabaseFixture::TearDown();
+    }
+    std::shared_ptr<Entites::Character> ServerCharacter(const std::string& name) {
+        for (auto& player : App::Manager<Managers::Players>()->players)
+            if (player->Account)
+                for (auto& c : player->Account->Characters)
+                    if (c->Name == name) return c;
+        return nullptr;
+    }
+    bool Quiet(int frames = 60) {
+        RunUntil([] { return false; }, frames);
+        return true;
+    }
+    // A knight created, given these stored items {prototype, amount, slot}
+    // and balances, and selected again.
+    std::shared_ptr<Entites::Character> Enter(const std::string& name, const std::vector<std::array<int, 3>>& items,
+                                              int gold, int crystals) {
+        AddCharCommand add;
+        add.chr = std::make_shared<Models::Character>();
+        add.chr->Name = name;
+        add.chr->CharacterClass = "Knight";
+        App::Client()->Send(add);
+        if (!RunUntil([&] { return lobby->Name == name; })) return nullptr;
+        Quiet(100);
+        auto hero = ServerCharacter(name);
+        const auto key = std::int64_t{hero->ID};
+        Exec("DELETE FROM item_item WHERE character_id = ?", {key});
+        for (const auto& [prototype, amount, slot] : items)
+            Exec("INSERT INTO item_item (character_id, player_id, prototype_id, amount, slot, shank) "
+                 "VALUES (?, 1, ?, ?, ?, 0)",
+                 {key, std::int64_t{prototype}, std::int64_t{amount}, std::int64_t{slot}});
+        hero->Gold.SetValue(gold);
+        hero->Crystal.SetValue(crystals);
+        App::GUI()->AchievementsWindow->TotalText.clear();
+        SelectCharCommand select;
+        select.charName = name;
+        App::Client()->Send(select);
+        if (!RunUntil([&] { return lobby->Properties.size() == items.size() && !App::GUI()->AchievementsWindow->TotalText.empty(); }))
+            return nullptr;
+        Quiet(100);
+        return ServerCharacter(name);
+    }
+    int IndexOf(int prototype) {
+        for (const auto& p : lobby->Properties)
+            if (p.Prototype == prototype) return p.Index;
+        return 0;
+    }
+    int Stored(int characterId, const std::string& key) {
+        return static_cast<int>(Scalar(
+            "SELECT value FROM statistic_characterstatistic WHERE character_id = ? AND statistic_id = ?",
+            {std::int64_t{characterId}, key}));
+    }
+    Managers::Lobby* lobby = nullptr;
+};
+
+TEST_F(HostProgressionTest, AForgedLevelIsAnnouncedClaimedOnceAndItsOfferBoughtOnce) {
+    auto hero = Enter("Sven", {{1902, 1, 0}}, 5000, 35);
+    ASSERT_NE(hero, nullptr);
+    auto& levels = App::GUI()->AchievementLevel->Queue;
+    levels.clear();
+    ShankItemCommand enchant;
+    enchant.Index = IndexOf(1902);
+    App::Client()->Send(enchant);
+    ASSERT_TRUE(RunUntil([&] { return !levels.empty(); }));
+    Quiet(100);
+    ASSERT_EQ(levels.size(), 1u);
+    EXPECT_EQ(levels[0].icon, "ach_109");
+    EXPECT_EQ(levels[0].level, 1);
+    EXPECT_EQ(levels[0].reward, -1);
+    EXPECT_TRUE(App::GUI()->AchievementsWidget->IsNew);
+    EXPECT_TRUE(App::GUI()->AchievementsWindow->Tabs[1].IsNew);
+
+    // The first enchant meets the forge promotion's condition.
+    ASSERT_TRUE(RunUntil([&] { return !lobby->Promos.empty(); }));
+    const auto offer = lobby->Promos.back();
+    EXPECT_EQ(offer.Promo, 7);
+
+    for (int i = 0; i < 2; ++i) {
+        TakeRewardCommand claim;
+        claim.AchievementID = 109;
+        claim.type = AchievementType::peaceful;
+        App::Client()->Send(claim);
+    }
+    ASSERT_TRUE(RunUntil([&] { return lobby->Crystal == 40; }));
+    Quiet(100);
+    EXPECT_EQ(lobby->Crystal, 40) << "level 2 is not reached";
+    EXPECT_EQ(Scalar("SELECT lastLevelRewardTaken FROM character_characterachievements WHERE character_id = ? AND "
+                     "achievement_id = 109",
+                     {std::int64_t{hero->ID}}),
+              1);
+    EXPECT_EQ(Scalar("SELECT crystal FROM character_character WHERE id = ?", {std::int64_t{hero->ID}}), 40);
+    EXPECT_FALSE(App::GUI()->AchievementsWidget->IsNew);
+
+    // Exactly the cost: 0 crystals left, the gold and the potions stored, sold once.
+    for (int i = 0; i < 2; ++i) {
+        BuyPromoCommand buy;
+        buy.CharacterPromoID = offer.ID;
+        App::Client()->Send(buy);
+    }
+    ASSERT_TRUE(RunUntil([&] { return lobby->Promos.back().Sold; }));
+    Quiet(150);
+    EXPECT_EQ(lobby->Crystal, 0);
+    EXPECT_EQ(Scalar("SELECT gold FROM character_character WHERE id = ?", {std::int64_t{hero->ID}}), lobby->Gold);
+    EXPECT_EQ(Scalar("SELECT COALESCE(SUM(amount), 0) FROM item_item WHERE character_id = ? AND prototype_id = 43",
+                     {std::int64_t{hero->ID}}),
+              10);
+    EXPECT_EQ(Scalar("SELECT sold FROM webapi_promo WHERE id = ?", {std::int64_t{offer.ID}}), 1);
+}
+
+TEST_F(HostProgressionTest, PowerFollowsTheEquipmentAndTheBoardsAnswer) {
+    auto hero = Enter("Bjorn", {{1102, 1, 0}}, 0, 0);
+    ASSERT_NE(hero, nullptr);
+    // The selection's own recalculation has run; the creation's default
+    // equipment may have set a higher best.
+    const int bare = Stored(hero->ID, "currentCombatPower");
+    const int best = Stored(hero->ID, "maxCombatPower");
+    EquipCommand equip;
+    equip.PropertyIndex = IndexOf(1102);
+    equip.Slot = 1;
+    App::Client()->Send(equip);
+    ASSERT_TRUE(RunUntil([&] { return Stored(hero->ID, "currentCombatPower") > bare; }))
+        << bare << " " << best << " slot " << (lobby->Properties.empty() ? -1 : lobby->Properties[0].Slot) << " "
+        << Stored(hero->ID, "currentCombatPower");
+    Quiet(100);
+    const int worn = Stored(hero->ID, "currentCombatPower");
+    EXPECT_EQ(Stored(hero->ID, "maxCombatPower"), std::max(best, worn));
+    // The client took the item part from the power event.
+    EXPECT_EQ(lobby->Attribute(Definitions::AttributeCode::_strength), 5);
+    EXPECT_EQ(Scalar("SELECT power FROM character_character WHERE id = ?", {std::int64_t{hero->ID}}), worn);
+    EXPECT_EQ(Scalar("SELECT amount FROM webapi_rating WHERE character_id = ? AND rating = 'strength'",
+                     {std::int64_t{hero->ID}}),
+              worn);
+
+    UnequipCommand off;
+    off.Slot = 1;
+    App::Client()->Send(off);
+    ASSERT_TRUE(RunUntil([&] { return Stored(hero->ID, "currentCombatPower") < worn; }));
+    Quiet(100);
+    EXPECT_EQ(Stored(hero->ID, "currentCombatPower"), bare);
+    EXPECT_EQ(lobby->Attribute(Definitions::AttributeCode::_strength), 0);
+    EXPECT_EQ(Stored(hero->ID, "maxCombatPower"), std::max(best, worn));
+    EXPECT_LT(Scalar("SELECT amount FROM webapi_rating WHERE character_id = ? AND rating = 'strength'",
+                     {std::int64_t{hero->ID}}),
+              worn);
+
+    auto& window = *App::GUI()->StatsAnimWindow;
+    AskRatingsCommand ask;
+    ask.charID = hero->ID;
+    ask.rato = Managers::RatingType::Strength;
+    ask.real = true;
+    App::Client()->Send(ask);
+    ASSERT_TRUE(RunUntil([&] { return window.LeaderEquip != nullptr; }));
+    EXPECT_EQ(window.LeaderEquip->place, 1);
+    ASSERT_FALSE(window.Equips.empty());
+    for (std::size_t i = 1; i < window.Equips.size(); ++i)
+        EXPECT_LE(window.Equips[i - 1]->place, window.Equips[i]->place);
+    EXPECT_EQ(window.Equips.front()->charid, hero->ID);
+}
+
+TEST_F(HostProgressionTest, ARatingRewardIsPaidOnceEvenWhenTheClientsDeleteComesFirst) {
+    auto hero = Enter("Olaf", {}, 0, 0);
+    ASSERT_NE(hero, nullptr);
+    Exec("INSERT INTO webapi_ratingreward (character_id, amount, prototype, source) VALUES (?, 50, 91, 'wins')",
+         {std::int64_t{hero->ID}});
+    const int reward = static_cast<int>(Scalar("SELECT MAX(id) FROM webapi_ratingreward"));
+    Models::BaseRequest remove(reward);
+    App::Request<std::string>("character/reward/delete", &remove, std::function<void(std::string)>([](std::string) {}));
+    Quiet(60);
+    for (int id : {reward, reward, reward + 100}) {
+        RatingRewardCommand claim;
+        claim.item = std::make_shared<Windows::RewardItem>();
+        claim.item->id = id;
+        App::Client()->Send(claim);
+    }
+    ASSERT_TRUE(RunUntil([&] { return lobby->Crystal == 50; }));
+    Quiet(150);
+    EXPECT_EQ(lobby->Crystal, 50);
+    EXPECT_EQ(Scalar("SELECT crystal FROM character_character WHERE id = ?", {std::int64_t{hero->ID}}), 50);
+}
+
+TEST_F(HostProgressionTest, OnlyAStepOfTheLastDialogueSetsAStatistic) {
+    auto hero = Enter("Leif", {}, 0, 0);
+    ASSERT_NE(hero, nullptr);
+    auto* pve = App::Manager<Managers::PvE>();
+    ASSERT_TRUE(RunUntil([&] { return !pve->holders.empty(); }));
+    auto holder = pve->holders.back();
+    struct Case {
+        int dialogue;
+        int value;
+        int stored;
+    };
+    // Dialogue 1 sets "G3" to 1; dialogue 4 names "G3" only in its text.
+    for (const auto& c : std::vector<Case>{{1, 2, 0}, {4, 1, 0}, {1, 1, 1}}) {
+        holder->lastDialog = c.dialogue;
+        SetStatisticCommand set;
+        set.stat = "G3";
+        set.statValue = c.value;
+        set.accSave = 999;
+        App::Client()->Send(set);
+        Quiet(100);
+        EXPECT_EQ(Stored(hero->ID, "G3"), c.stored) << c.dialogue << " " << c.value;
+    }
+    // Dialogue 5 would set "G3" to 2, but without a quest holder nothing is asked.
+    holder->lastDialog = 5;
+    pve->holders.clear();
+    SetStatisticCommand again;
+    again.stat = "G3";
+    again.statValue = 2;
+    App::Client()->Send(again);
+    Quiet(60);
+    EXPECT_EQ(Stored(hero->ID, "G3"), 1);
+}
+
+}  // namespace
