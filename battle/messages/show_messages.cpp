@@ -39,8 +39,9 @@ void SpineEffect(const ShowUnitVisualEffectFields& m, bool end) {
 
 // Kinds of floating number that do not flash their unit.
 bool Untinted(Billboard::Type type) {
-    using enum Billboard::Type;
-    return type == None || type == SimpleMessage || type == SmallBlue || type == SmallGreen || type == SmallRed;
+    using T = Billboard::Type;
+    return type == T::None || type == T::SimpleMessage || type == T::SmallBlue || type == T::SmallGreen ||
+           type == T::SmallRed;
 }
 
 }  // namespace
