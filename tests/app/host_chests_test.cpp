@@ -24,7 +24,7 @@
 #include "economy/messages/vip.h"
 #include "economy/statistics.h"
 #include "tests/support/client_shell.h"
-#include "tests/support/host_fixture.h"
+#include "tests/support/signed_in_host.h"
 
 #include <gtest/gtest.h>
 
@@ -32,31 +32,18 @@
 
 namespace {
 
-class HostChestsTest : public HostFixture {
+class HostChestsTest : public SignedInHostFixture {
 protected:
     void SetUp() override {
-        DatabaseFixture::SetUp();
+        StartSignedIn("host-chests", "Guest_chests");
         if (HasFatalFailure()) return;
-        ASSERT_TRUE(StartGraphs("host-chests"));
-        lobby = App::Manager<Managers::Lobby>();
-        ASSERT_NE(lobby, nullptr);
-        ASSERT_TRUE(SignInGuest("Guest_chests"));
         VipShopController::Instance = &shop;
     }
     void TearDown() override {
         VipShopController::Instance = nullptr;
-        StopGraphs();
-        ClientShell::Reset();
-        DatabaseFixture::TearDown();
+        SignedInHostFixture::TearDown();
     }
 
-    std::shared_ptr<Entites::Character> ServerCharacter(const std::string& name) {
-        for (auto& player : App::Manager<Managers::Players>()->players)
-            if (player->Account)
-                for (auto& c : player->Account->Characters)
-                    if (c->Name == name) return c;
-        return nullptr;
-    }
     // A knight created, given these bag items {prototype, amount} and
     // balances, and selected again so its holder loads them.
     std::shared_ptr<Entites::Character> Prepare(const std::string& name, const std::vector<std::pair<int, int>>& items,
@@ -104,10 +91,6 @@ protected:
         return fmt::format("{} {}", Scalar("SELECT gold FROM character_character WHERE id = ?", {std::int64_t{characterId}}),
                            Scalar("SELECT crystal FROM character_character WHERE id = ?", {std::int64_t{characterId}}));
     }
-    bool Quiet(int frames = 60) {
-        RunUntil([] { return false; }, frames);
-        return true;
-    }
     int Counted(const std::shared_ptr<Entites::Character>& who, const char* key) {
         auto* players = App::Manager<Managers::Players>();
         auto* statistics = App::Manager<Managers::Statistics>();
@@ -118,7 +101,6 @@ protected:
         App::Client()->Send(command);
     }
 
-    Managers::Lobby* lobby = nullptr;
     VipShopController shop;
 };
 

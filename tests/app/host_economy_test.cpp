@@ -17,7 +17,7 @@
 #include "economy/power.h"
 #include "economy/properties.h"
 #include "tests/support/client_shell.h"
-#include "tests/support/host_fixture.h"
+#include "tests/support/signed_in_host.h"
 
 #include <gtest/gtest.h>
 
@@ -29,29 +29,12 @@ namespace {
 
 using Code = Definitions::AttributeCode;
 
-class HostEconomyTest : public HostFixture {
+class HostEconomyTest : public SignedInHostFixture {
 protected:
     void SetUp() override {
-        DatabaseFixture::SetUp();
-        if (HasFatalFailure()) return;
-        ASSERT_TRUE(StartGraphs("host-economy"));
-        lobby = App::Manager<Managers::Lobby>();
-        ASSERT_NE(lobby, nullptr);
-        ASSERT_TRUE(SignInGuest("Guest_economy"));
-    }
-    void TearDown() override {
-        StopGraphs();
-        ClientShell::Reset();
-        DatabaseFixture::TearDown();
+        StartSignedIn("host-economy", "Guest_economy");
     }
 
-    std::shared_ptr<Entites::Character> ServerCharacter(const std::string& name) {
-        for (auto& player : App::Manager<Managers::Players>()->players)
-            if (player->Account)
-                for (auto& c : player->Account->Characters)
-                    if (c->Name == name) return c;
-        return nullptr;
-    }
     // A knight of that name created and selected, once the lobby shows it.
     std::shared_ptr<Entites::Character> Create(const std::string& name) {
         AddCharCommand add;
@@ -105,12 +88,7 @@ protected:
             if (p.Prototype == prototype && p.Slot == slot) return p.Index;
         return 0;
     }
-    bool Quiet(int frames = 60) {
-        RunUntil([] { return false; }, frames);
-        return true;
-    }
 
-    Managers::Lobby* lobby = nullptr;
 };
 
 TEST_F(HostEconomyTest, ItemCommandsLeaveTheDatabaseAndTheLobbyCopyAlike) {

@@ -22,7 +22,7 @@
 #include "persistence/requests.h"
 #include "pve/pve.h"
 #include "tests/support/client_shell.h"
-#include "tests/support/host_fixture.h"
+#include "tests/support/signed_in_host.h"
 
 #include <fmt/format.h>
 #include <gtest/gtest.h>
@@ -32,31 +32,10 @@
 
 namespace {
 
-class HostProgressionTest : public HostFixture {
+class HostProgressionTest : public SignedInHostFixture {
 protected:
     void SetUp() override {
-        DatabaseFixture::SetUp();
-        if (HasFatalFailure()) return;
-        ASSERT_TRUE(StartGraphs("host-progression"));
-        lobby = App::Manager<Managers::Lobby>();
-        ASSERT_NE(lobby, nullptr);
-        ASSERT_TRUE(SignInGuest("Guest_progression"));
-    }
-    void TearDown() override {
-        StopGraphs();
-        ClientShell::Reset();
-        DatabaseFixture::TearDown();
-    }
-    std::shared_ptr<Entites::Character> ServerCharacter(const std::string& name) {
-        for (auto& player : App::Manager<Managers::Players>()->players)
-            if (player->Account)
-                for (auto& c : player->Account->Characters)
-                    if (c->Name == name) return c;
-        return nullptr;
-    }
-    bool Quiet(int frames = 60) {
-        RunUntil([] { return false; }, frames);
-        return true;
+        StartSignedIn("host-progression", "Guest_progression");
     }
     // A knight created, given these stored items {prototype, amount, slot}
     // and balances, and selected again.
@@ -97,7 +76,6 @@ protected:
             "SELECT value FROM statistic_characterstatistic WHERE character_id = ? AND statistic_id = ?",
             {std::int64_t{characterId}, key}));
     }
-    Managers::Lobby* lobby = nullptr;
 };
 
 TEST_F(HostProgressionTest, AForgedLevelIsAnnouncedClaimedOnceAndItsOfferBoughtOnce) {
