@@ -243,13 +243,16 @@ TEST_F(HostEconomyTest, EquipmentEffectsAndPowerAcrossALogoutAndTheNextSelection
     swap.Slot = 1;
     App::Client()->Send(swap);
     ASSERT_TRUE(RunUntil([&] { return gunnar->Attribute(Code::WeaponShank) == 0; }));
-    Quiet(100);
+    // Both rows go to the back end one after the other; under load the
+    // second can take longer than a fixed wait.
+    const std::vector<std::string> swapped{"1102 1 0 2", "1102 1 1 0", "44 2 0 0", "44 5 101 0"};
+    RunUntil([&] { return StoredItems(gunnar->ID) == swapped && LobbyItems() == swapped; });
     {
         SCOPED_TRACE("swapped");
         expectWorn(*gunnar, {0, 0, 2, 5, 0, 0, 0});
     }
     const auto stored = StoredItems(gunnar->ID);
-    EXPECT_EQ(stored, (std::vector<std::string>{"1102 1 0 2", "1102 1 1 0", "44 2 0 0", "44 5 101 0"}));
+    EXPECT_EQ(stored, swapped);
     EXPECT_EQ(LobbyItems(), stored);
     EXPECT_EQ(Scalar("SELECT COUNT(*) FROM item_item_bonuses WHERE item_id = ?", {std::int64_t{spare}}), 1);
 
@@ -273,7 +276,8 @@ TEST_F(HostEconomyTest, EquipmentEffectsAndPowerAcrossALogoutAndTheNextSelection
     setPerIndex.clear();
     App::Client()->Send(select);
     ASSERT_TRUE(RunUntil([&] { return lobby->Properties.size() == 4; }));
-    Quiet(100);
+    RunUntil([&] { return LobbyItems() == stored; });
+    Quiet(20);
     auto again = ServerCharacter("Gunnar");
     ASSERT_NE(again, nullptr);
     EXPECT_EQ(LobbyItems(), stored);
@@ -380,7 +384,13 @@ TEST_F(HostEconomyTest, ForgeSynthesisAndShopReachTheirWindows) {
     Quiet();
     EXPECT_EQ(lobby->CoinCount(), 0);
     EXPECT_EQ(Scalar("SELECT COUNT(*) FROM item_item WHERE character_id = ? AND prototype_id = 431", {key}), 0);
-    EXPECT_EQ(lobby->Crystal, 600);
+    // The refreshed shop is drawn at random and may offer crystals as a good.
+    int crystals = 600;
+    const auto [wonId, wonItem] = shopWindow.rewards.back();
+    if (wonItem == ::Definitions::ItemType::Crystals)
+        for (const auto& p : shopWindow.products)
+            if (p.ID == wonId) crystals += p.Amount;
+    EXPECT_EQ(lobby->Crystal, crystals);
     ExpectAlike(key, "lucky for a coin");
 }
 
