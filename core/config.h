@@ -37,7 +37,7 @@ public:
     double NetSignInIdleTimeout = 60.0;
     double NetFrameTimeout = 10.0;
     // Bytes of unfinished frames over all connections.
-    int NetMaxUnfinishedBytes = 256 << 20;
+    int NetMaxUnfinishedBytes = 64 << 20;
     // The server's message work per frame (a count and seconds), and a
     // connection's rate: messages a second on average over a window.
     int NetFrameMessageBudget = 20000;

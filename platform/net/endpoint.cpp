@@ -224,7 +224,7 @@ Endpoint::Take Endpoint::TakeOne(const ConnectionPtr& c, bool betweenFrames) {
 }
 
 void Endpoint::CountUnfinished(Connection& c) {
-    const std::size_t now = c.state_ == Connection::State::Closed ? 0 : c.reader_.UnfinishedBytes();
+    const std::size_t now = c.state_ == Connection::State::Closed ? 0 : c.reader_.UnfinishedHeld();
     unfinishedBytes_ = unfinishedBytes_ - c.unfinishedCounted_ + now;
     c.unfinishedCounted_ = now;
     while (unfinishedBytes_ > settings_.MaxUnfinishedBytes) {

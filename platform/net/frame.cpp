@@ -29,6 +29,21 @@ void FrameReader::Append(std::span<const std::uint8_t> bytes) {
         scan_ -= pos_;
         pos_ = 0;
     }
+    // One large frame must not leave its allocation behind on a connection
+    // that now sends small ones.
+    if (buffer_.empty() && buffer_.capacity() > KeptCapacity) std::vector<std::uint8_t>().swap(buffer_);
+    const std::size_t need = buffer_.size() + bytes.size();
+    if (need > buffer_.capacity()) {
+        std::size_t target = std::max(need, buffer_.capacity() * 2);
+        // Growing past the end of the frame being read only wastes memory:
+        // its length is known once its header is here.
+        if (buffer_.size() - scan_ >= FrameHeaderSize) {
+            Wire::Reader header(std::span<const std::uint8_t>(buffer_).subspan(scan_, FrameHeaderSize));
+            const std::uint32_t length = header.UInt32();
+            if (length > 0 && length <= max_) target = std::min(target, std::max(need, scan_ + FrameHeaderSize + length));
+        }
+        buffer_.reserve(target);
+    }
     buffer_.insert(buffer_.end(), bytes.begin(), bytes.end());
     // Steps over whole frames; a bad length stops the scan and is reported by Next.
     while (buffer_.size() - scan_ >= FrameHeaderSize) {

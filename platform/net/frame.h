@@ -64,10 +64,15 @@ public:
     bool HasCompleteFrame() const { return scan_ > pos_; }
     // Bytes after the last whole frame: the start of a frame still arriving.
     std::size_t UnfinishedBytes() const { return buffer_.size() - scan_; }
+    // Memory the unfinished frame holds: its bytes and the room reserved
+    // for the rest of it.
+    std::size_t UnfinishedHeld() const { return UnfinishedBytes() == 0 ? 0 : buffer_.capacity() - scan_; }
     bool Failed() const { return failed_ != ReadStatus::Frame; }
     std::size_t MaxFrameSize() const { return max_; }
 
 private:
+    // Capacity a drained buffer keeps for the next frames.
+    static constexpr std::size_t KeptCapacity = 64 * 1024;
     std::vector<std::uint8_t> buffer_;
     std::size_t pos_ = 0;
     // Where the first frame not known to be whole starts (pos_ or later).

@@ -31,9 +31,11 @@ struct Settings {
     float SignInIdleTimeout = 60.0f;
     // Seconds a frame may take to arrive once its first bytes are here.
     float FrameTimeout = 10.0f;
-    // Bytes buffered in unfinished frames, all connections together; past
-    // it the connection with the oldest unfinished frame is closed.
-    std::size_t MaxUnfinishedBytes = 256 * 1024 * 1024;
+    // Memory held by unfinished frames, all connections together; past it
+    // the connection with the oldest unfinished frame is closed. Players'
+    // commands are small, so this is room for hundreds of full-size frames
+    // in flight at once.
+    std::size_t MaxUnfinishedBytes = 64 * 1024 * 1024;
     // Seconds a client waits for the server to take its connection.
     float ConnectTimeout = 10.0f;
     // Largest frame accepted (kind byte, identifier and body).

@@ -124,3 +124,33 @@ TEST(FrameReader, UnfinishedBytesAreThoseAfterTheLastWholeFrame) {
         }
     }
 }
+
+TEST(FrameReader, MemoryHeldFollowsTheFrameBeingReadAndIsGivenBackAfterALargeOne) {
+    std::vector<std::uint8_t> large;
+    AppendMessageFrame(large, 0x5633, std::vector<std::uint8_t>(200000, 3));
+    FrameReader reader(256 * 1024);
+    // Arriving in reads of 1 KiB, the reserve never runs past the frame's end.
+    std::size_t most = 0;
+    for (std::size_t pos = 0; pos + 1024 < large.size(); pos += 1024) {
+        reader.Append(std::span<const std::uint8_t>(large).subspan(pos, 1024));
+        most = std::max(most, reader.UnfinishedHeld());
+    }
+    EXPECT_GE(most, reader.UnfinishedBytes());
+    EXPECT_LE(most, large.size());
+    const std::size_t sent = (large.size() - 1) / 1024 * 1024;
+    reader.Append(std::span<const std::uint8_t>(large).subspan(sent));
+    Frame f;
+    ASSERT_EQ(reader.Next(f), ReadStatus::Frame);
+    EXPECT_EQ(f.body.size(), 200000u);
+    EXPECT_EQ(reader.UnfinishedHeld(), 0u);
+
+    // The next small frame's start holds its own few bytes, not the old room.
+    std::vector<std::uint8_t> small;
+    AppendMessageFrame(small, 0x5633, std::vector<std::uint8_t>(100, 4));
+    reader.Append(std::span<const std::uint8_t>(small).first(30));
+    EXPECT_EQ(reader.UnfinishedBytes(), 30u);
+    EXPECT_LT(reader.UnfinishedHeld(), 70 * 1024u);
+    reader.Append(std::span<const std::uint8_t>(small).subspan(30));
+    ASSERT_EQ(reader.Next(f), ReadStatus::Frame);
+    EXPECT_EQ(f.body.size(), 100u);
+}

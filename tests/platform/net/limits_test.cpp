@@ -243,10 +243,12 @@ TEST_F(NetLimits, ConnectionsPerAddressAreCappedAndFreedOnClose) {
 
 TEST_F(NetLimits, UnfinishedBytesAreCappedOldestFrameFirst) {
     server.settings.MaxMessageSize = 4096;
-    server.settings.MaxUnfinishedBytes = 3000;
+    // The cap counts the memory an unfinished frame holds, between its bytes
+    // (1900) and its whole length (about 2000): two fit, three do not.
+    server.settings.MaxUnfinishedBytes = 5000;
     Start();
     const auto frame = Message(5, 2000);
-    const std::vector<std::uint8_t> part(frame.begin(), frame.begin() + 1200);
+    const std::vector<std::uint8_t> part(frame.begin(), frame.begin() + 1900);
     std::vector<std::unique_ptr<RawPeer>> peers;
     for (int i = 0; i < 3; ++i) {
         peers.push_back(Raw());
@@ -258,14 +260,14 @@ TEST_F(NetLimits, UnfinishedBytesAreCappedOldestFrameFirst) {
     }
     const auto sides = server.connected;
     ASSERT_EQ(sides.size(), 3u);
-    // 3600 bytes: the first is closed, the two younger stay.
+    // Three: the first is closed, the two younger stay.
     EXPECT_FALSE(Open(sides[0]));
     EXPECT_TRUE(Open(sides[1]));
     EXPECT_TRUE(Open(sides[2]));
-    EXPECT_EQ(CountPart(log, "oldest unfinished frame while more than 3000 bytes wait in unfinished frames"), 1);
+    EXPECT_EQ(CountPart(log, "oldest unfinished frame while more than 5000 bytes wait in unfinished frames"), 1);
 
     // A finished frame no longer counts: a fourth fits beside the third.
-    peers[1]->Write({frame.begin() + 1200, frame.end()});
+    peers[1]->Write({frame.begin() + 1900, frame.end()});
     for (int k = 0; k < 4; ++k) Pump(0.01f);
     ASSERT_EQ(handled.size(), 1u);
     EXPECT_EQ(handled[0].connection, sides[1]->ConnectionId());
