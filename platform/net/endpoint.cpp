@@ -50,6 +50,7 @@ void Endpoint::Poll() {
         if (!c->arrived_ && (c->reader_.Buffered() > 0 || c->peerClosed_)) list.push_back(c);
     }
     for (auto& c : list) c->arrived_ = false;
+    LightFirst(list);
     const bool budgeted = Budgeted();
     const int messages = budgeted && settings_.FrameMessageBudget > 0 ? settings_.FrameMessageBudget
                                                                       : std::numeric_limits<int>::max();
@@ -69,6 +70,13 @@ void Endpoint::Poll() {
     lastPoll_ = Engine::Instance().RealTime();
     OnPoll();
     DeliverClosed();
+}
+
+void Endpoint::LightFirst(std::vector<ConnectionPtr>& list) {
+    // A client that sends a command and waits for its answer has one frame
+    // waiting; a flood has many. The one goes before the many, so a flood
+    // that outruns the server delays its own senders, not everyone.
+    std::stable_partition(list.begin(), list.end(), [](const ConnectionPtr& c) { return !c->reader_.HasBacklog(); });
 }
 
 void Endpoint::Flush() { FlushUnsent(); }
@@ -118,6 +126,7 @@ bool Endpoint::HandleUntil(std::chrono::steady_clock::time_point deadline) {
     arrived_.clear();
     leftover_.clear();
     for (auto& c : list) c->arrived_ = false;
+    LightFirst(list);
     // A short slice, so what arrives meanwhile is read soon. What the
     // deadline (the frame's, or the end of a turn) or the slice cuts off
     // stays listed for the next call; the frame's poll takes whatever is

@@ -61,6 +61,7 @@ protected:
     // Keeps the total of unfinished bytes and closes the oldest unfinished
     // frames while it is over the limit.
     void CountUnfinished(Connection& connection);
+    static void LightFirst(std::vector<ConnectionPtr>& list);
 
     enum class Take {
         Message,  // one message handled; more may follow

@@ -54,6 +54,12 @@ void FrameReader::Append(std::span<const std::uint8_t> bytes) {
     }
 }
 
+bool FrameReader::HasBacklog() const {
+    if (scan_ <= pos_) return false;
+    Wire::Reader header(std::span<const std::uint8_t>(buffer_).subspan(pos_, FrameHeaderSize));
+    return scan_ > pos_ + FrameHeaderSize + header.UInt32();
+}
+
 ReadStatus FrameReader::Next(Frame& frame) {
     if (failed_ != ReadStatus::Frame) return failed_;
     const std::size_t available = buffer_.size() - pos_;

@@ -62,6 +62,9 @@ public:
     std::size_t Buffered() const { return buffer_.size() - pos_; }
     // Whether a whole frame waits to be read.
     bool HasCompleteFrame() const { return scan_ > pos_; }
+    // Whether more than one whole frame waits: the peer sends faster than
+    // it is served.
+    bool HasBacklog() const;
     // Bytes after the last whole frame: the start of a frame still arriving.
     std::size_t UnfinishedBytes() const { return buffer_.size() - scan_; }
     // Memory the unfinished frame holds: its bytes and the room reserved

@@ -413,6 +413,22 @@ TEST_F(Budget, TheRateCutsOffFloodsButNotPacedClientsOfASlowLoop) {
     }
 }
 
+TEST_F(Budget, AClientWithOneMessageWaitingGoesBeforeTheBacklogs) {
+    server.settings.FrameMessageBudget = 40;
+    server.settings.MaxMessagesPerSecond = 0.0f;
+    Start();
+    std::vector<Sender*> flooders;
+    for (int i = 0; i < 4; ++i) flooders.push_back(&Connect());
+    auto& player = Connect();
+    const int playerId = server.connected.back()->ConnectionId();
+    for (auto* f : flooders) Send(*f, 200, 9);
+    Send(player, 1, 1);
+    engine().Step(0.1f);
+    engine().Step(0.1f);
+    ASSERT_FALSE(handled.empty());
+    EXPECT_EQ(handled.front().connection, playerId) << "ahead of the flooders that arrived first";
+}
+
 TEST_F(Budget, FloodersShareTheFrameWithEveryoneAndLoseNothing) {
     server.settings.FrameMessageBudget = 40;
     server.settings.MaxMessagesPerSecond = 0.0f;
