@@ -50,6 +50,7 @@ protected:
         p->account->IsStuff = true;
         p->recorder->Send(CreateTournamentCommand());
         if (!StepUntil([&] { return !lobby->allTour.empty(); }, 100)) return nullptr;
+        Deliver();
         return lobby->allTour.back();
     }
     static std::vector<std::shared_ptr<Models::UnoResult>> Round(const Models::TournamentMatch& m, int part) {
@@ -94,8 +95,8 @@ TEST_F(TournamentTest, AStaffCommandRunsTheBracketAgainstSevenBotsToItsEnd) {
     EXPECT_EQ(alpha->recorder->Events<CorrectChoseEvent>().size(), 8u) << "two per match";
     EXPECT_EQ(alpha->recorder->Events<HidePrepEvent>().size(), 4u);
     for (const auto& chosen : match->effects) ASSERT_EQ(chosen.size(), 1u) << "no choice gives a random one";
-    Step(40);
-    EXPECT_GE(alpha->recorder->Events<TournamentSimpleEvent>().size(), 2u);
+    EXPECT_TRUE(StepUntil([&] { return alpha->recorder->Events<TournamentSimpleEvent>().size() >= 2; }, 150))
+        << "the tracker tells the entrants every second";
 
     ASSERT_TRUE(StepUntil([&] { return match->round == 1; }, 400));
     auto quarter = Round(*match, 0);
@@ -155,7 +156,7 @@ TEST_F(TournamentTest, RefusalsLeavingAndChoices) {
         chose.state = c.state;
         chose.isTour = true;
         alpha->recorder->Send(chose);
-        Step(1);
+        Deliver();
         EXPECT_EQ(match->effects[0], c.after) << c.state;
     }
     auto confirmed = alpha->recorder->Events<CorrectChoseEvent>();
@@ -164,11 +165,11 @@ TEST_F(TournamentTest, RefusalsLeavingAndChoices) {
     EXPECT_EQ(confirmed[0]->rnds, std::vector<int>{55});
 
     beta->recorder->Send(leave);
-    Step(2);
+    Deliver();
     EXPECT_EQ(match->conns[0], alpha->connection) << "leaving from outside changes nothing";
     for (int i = 0; i < 2; ++i) {
         alpha->recorder->Send(leave);
-        Step(2);
+        Deliver();
         EXPECT_EQ(match->conns[0], nullptr);
         EXPECT_TRUE(static_cast<bool>(match->bots[0]));
     }
@@ -195,6 +196,7 @@ TEST_F(TournamentTest, ARoundMadeTournamentOfThreeHumansAndFiveBots) {
     const auto items = alpha->character->GetModel()->Inventory.size();
     lobby->CreateTournament(chars, conns);
     ASSERT_TRUE(StepUntil([&] { return !lobby->allTour.empty(); }, 100));
+    Deliver();
     auto match = lobby->allTour[0];
     for (auto* p : {alpha, beta, gamma}) {
         const auto names = p->recorder->Names();
