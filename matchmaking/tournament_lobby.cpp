@@ -156,24 +156,7 @@ void TournamentLobby::CreateTournament(const std::vector<std::shared_ptr<Models:
     for (int i = 0; i < Entrants; ++i)
         if (match->bots[static_cast<std::size_t>(i)]) RandomChoice(*match, i);
     SendConnected(*match, JoinTourEvent(match, 0));
-    auto* db = App::Manager<Database>();
-    if (!db) return;
-    std::weak_ptr<Models::TournamentMatch> weak = match;
-    db->GetCharactersInventory(Ids(*match), [weak](const Sys::Dictionary<int, std::vector<Models::Property>>& items) {
-        auto match = weak.lock();
-        auto* self = App::Manager<TournamentLobby>();
-        auto* db = App::Manager<Database>();
-        if (!match || !self || !db) return;
-        KeepBattleItems(*match, items, true);
-        for (auto& c : match->chars) {
-            if (!c) continue;
-            c->Inventory.clear();
-            if (c->Skills.empty()) c->Skills = db->GetCharacterSkills(c->ID);
-        }
-        self->Begin(match);
-    });
-    // The answer's callback holds the match weakly; it lives here until then.
-    pending.push_back(match);
+    RequestEquipment(match, true);
 }
 
 void TournamentLobby::CreateTournament(const std::shared_ptr<Models::Character>& charo,
@@ -198,17 +181,32 @@ void TournamentLobby::CreateTournament(const std::shared_ptr<Models::Character>&
     }
     PrepareBracket(*match);
     StrengthMarks(*match);
+    RequestEquipment(match, false);
+}
+
+void TournamentLobby::RequestEquipment(const std::shared_ptr<Models::TournamentMatch>& match, bool fromRound) {
     auto* db = App::Manager<Database>();
     if (!db) return;
+    // The answer's callback holds the match weakly; it lives here until then.
+    pending.push_back(match);
     std::weak_ptr<Models::TournamentMatch> weak = match;
-    db->GetCharactersInventory(Ids(*match), [weak](const Sys::Dictionary<int, std::vector<Models::Property>>& items) {
+    db->GetCharactersInventory(Ids(*match), [weak, fromRound](
+                                                const Sys::Dictionary<int, std::vector<Models::Property>>& items) {
         auto match = weak.lock();
         auto* self = App::Manager<TournamentLobby>();
-        if (!match || !self) return;
-        KeepBattleItems(*match, items, false);
+        auto* db = App::Manager<Database>();
+        if (!match || !self || !db) return;
+        KeepBattleItems(*match, items, fromRound);
+        // A round's records travel without items and with their skills;
+        // a command's are left as they are.
+        if (fromRound)
+            for (auto& c : match->chars) {
+                if (!c) continue;
+                c->Inventory.clear();
+                if (c->Skills.empty()) c->Skills = db->GetCharacterSkills(c->ID);
+            }
         self->Begin(match);
     });
-    pending.push_back(match);
 }
 
 void TournamentLobby::Begin(const std::shared_ptr<Models::TournamentMatch>& match) {

@@ -31,7 +31,10 @@ public:
     static const std::vector<int>& Candidates();
 
     void Init() override {}
-    void Uninit() override { allTour.clear(); }
+    void Uninit() override {
+        allTour.clear();
+        pending.clear();
+    }
     bool Ready() override { return true; }
 
     // From a round: eight characters and their connections in matching
@@ -70,6 +73,8 @@ private:
     // Keeps each entrant's items that lie in a battle slot.
     static void KeepBattleItems(Models::TournamentMatch& match,
                                 const Sys::Dictionary<int, std::vector<Models::Property>>& items, bool log);
+    // Asks for the entrants' equipment, then begins the first round.
+    void RequestEquipment(const std::shared_ptr<Models::TournamentMatch>& match, bool fromRound);
     void Begin(const std::shared_ptr<Models::TournamentMatch>& match);
     bool Running(const std::shared_ptr<Models::TournamentMatch>& match) const;
     void StartMatch(const std::shared_ptr<Models::TournamentMatch>& match,
