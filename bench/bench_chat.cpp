@@ -1,7 +1,8 @@
 // The chat's fan-out: one general message delivered to 5000 signed-in
 // players over the in-memory transport, each copy with that player's own
 // name as `me`. The clients drain what arrived between iterations, outside
-// the timing. Reports the server's cost per delivery.
+// the timing; the server writes its traffic logs as it does in service.
+// Reports the server's cost per delivery.
 
 #include "core/app.h"
 #include "core/app_controller.h"
@@ -22,8 +23,12 @@
 
 #include <benchmark/benchmark.h>
 
+#include <filesystem>
 #include <memory>
+#include <string>
 #include <vector>
+
+#include <unistd.h>
 
 namespace {
 
@@ -33,6 +38,9 @@ void BM_GeneralMessageFanOut(benchmark::State& state) {
     Log::SetConsole(false);
     auto app = std::make_unique<AppController>();
     app->Config.ServerPort = 0;
+    // The traffic logs of 5000 characters, as a server writes them, removed afterwards.
+    const auto folder = std::filesystem::temp_directory_path() / ("bench_chat-" + std::to_string(::getpid()));
+    app->Config.DataFolder = folder.string();
     app->Config.NetMaxConnectionsPerAddress = Players + 10;
     app->Network().settings.Transport = Net::TransportKind::Memory;
     ManagersContainer::RegisterManager(std::make_unique<Managers::Players>());
@@ -53,6 +61,7 @@ void BM_GeneralMessageFanOut(benchmark::State& state) {
         state.SkipWithError("not every client connected");
         for (auto _ : state) {
         }
+        std::filesystem::remove_all(folder);
         return;
     }
     auto* players = App::Manager<Managers::Players>();
@@ -72,6 +81,9 @@ void BM_GeneralMessageFanOut(benchmark::State& state) {
     auto message = std::make_shared<Models::ChatMessage>("Anyone up for a duel tonight?", "Player0", 1, "*", false,
                                                          false, 42, 1800, 0);
     message->ID = 1;
+    // Once untimed: the first send to a character opens its traffic log.
+    Chat::Broadcast(message);
+    Engine::Instance().Step(0.0f);
     for (auto _ : state) {
         Chat::Broadcast(message);
         state.PauseTiming();
@@ -84,6 +96,7 @@ void BM_GeneralMessageFanOut(benchmark::State& state) {
     for (auto& client : clients) client->StopClient();
     App::Server()->Stop();
     ManagersContainer::UnregisterAll();
+    std::filesystem::remove_all(folder);
 }
 BENCHMARK(BM_GeneralMessageFanOut)->Unit(benchmark::kMillisecond)->UseRealTime();
 
