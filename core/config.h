@@ -74,6 +74,11 @@ public:
     // Every battle's source of chance is seeded from this and the battle's
     // ID, so a battle replays from it; 0 draws one at start-up and logs it.
     std::int64_t BattleSeed = 0;
+    // Chat: the longest text in UTF-16 units, and one character's sending
+    // limit: a burst of this many, then one every this many seconds.
+    int ChatMaxLength = 512;
+    int ChatBurst = 6;
+    double ChatInterval = 2.0;
 
     REFLECT(Config, "Config", FIELD(IsProduction), FIELD(DatabaseAddress), FIELD(DatabaseBase),
             FIELD(DatabaseUsername), FIELD(DatabasePassword), FIELD(ApiAddress), FIELD(ServerAddress),
@@ -87,5 +92,5 @@ public:
             FIELD(SignInAddressMaxDelay),
             FIELD(SignInNewAccountsPerHour), FIELD(SocialTestTokens), FIELD(TrafficLogMaxBytes),
             FIELD(TrafficLogKeep), FIELD(ScreenWaitSeconds), FIELD(CommunityLink), FIELD(BattleSeed),
-            FIELD(PurchaseTestReceipts))
+            FIELD(PurchaseTestReceipts), FIELD(ChatMaxLength), FIELD(ChatBurst), FIELD(ChatInterval))
 };

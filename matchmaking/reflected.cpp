@@ -13,16 +13,32 @@
 #include "matchmaking/models/uno_result.h"
 #include "matchmaking/parties.h"
 #include "matchmaking/tournament_lobby.h"
-// The characters that the lobby records hold by pointer.
+// The characters and items that the lobby records hold by pointer.
 #include "core/models/character.h"
+#include "economy/models/property.h"
 
 // matchmaking/match_lobby.h
 REFLECT_DEFINE(Managers::MatchLobby)
 
 // matchmaking/messages/chat.h
+REFLECT_DEFINE(SendChatCommand)
 REFLECT_DEFINE(ReceiveChatEvent)
+REFLECT_DEFINE(RequestChatCommand)
+REFLECT_DEFINE(RequestChatNextCommand)
+REFLECT_DEFINE(RequestPrivateNextCommand)
+REFLECT_DEFINE(RequestChatLastIDCommand)
+REFLECT_DEFINE(RecieveChatLastIDEvent)
+REFLECT_DEFINE(SaveChatLastIDCommand)
+REFLECT_DEFINE(DeleteChatCommand)
+REFLECT_DEFINE(DeleteChatEvent)
+REFLECT_DEFINE(MessagesTimeCommand)
+REFLECT_DEFINE(MessagesTimeEvent)
+REFLECT_DEFINE(CheckAccExistsCommand)
+REFLECT_DEFINE(CheckAccExistsEvent)
 
 // matchmaking/messages/friends.h
+REFLECT_DEFINE(FriendsCommand)
+REFLECT_DEFINE(ListFriendsCommand)
 REFLECT_DEFINE(UpdateFriendsEvent)
 
 // matchmaking/messages/lobby.h
@@ -32,9 +48,18 @@ REFLECT_DEFINE(JoinLobbyEvent)
 REFLECT_DEFINE(LeaveFromPartyCommand)
 
 // matchmaking/messages/tournament.h
+REFLECT_DEFINE(CreateTournamentCommand)
 REFLECT_DEFINE(LeaveTournamentCommand)
+REFLECT_DEFINE(JoinTourEvent)
 REFLECT_DEFINE(CreateTournamentEvent)
+REFLECT_DEFINE(CorrectChoseEvent)
+REFLECT_DEFINE(TickingTourEvent)
 REFLECT_DEFINE(TournamentSimpleEvent)
+
+// matchmaking/messages/choice.h
+#include "matchmaking/messages/choice.h"
+REFLECT_DEFINE(PlayerChoseCommand)
+REFLECT_DEFINE(HidePrepEvent)
 
 // matchmaking/models/battle_result.h
 REFLECT_DEFINE(Models::BattleResult)

@@ -5,6 +5,7 @@
 #include "core/models/compact_equip.h"
 #include "core/players.h"
 #include "core/server.h"
+#include "matchmaking/friends.h"
 #include "matchmaking/match_lobby.h"
 #include "matchmaking/messages/friends.h"
 #include "matchmaking/models/battle_result.h"
@@ -149,52 +150,6 @@ void Database::DeleteFriend(int char1, int char2) {
     ChangeFriends(char1, char2, false);
 }
 
-namespace {
-
-// The connections of the signed-in players whose current character it is.
-std::vector<Net::ConnectionPtr> PlayersOf(int character) {
-    std::vector<Net::ConnectionPtr> found;
-    auto* players = App::Manager<Players>();
-    if (!players) return found;
-    for (const auto& player : players->All()) {
-        auto current = player->Account ? player->Account->CurrentCharacter() : nullptr;
-        if (current && current->ID == character) found.push_back(player->Connection);
-    }
-    return found;
-}
-
-void Send(int character, const UpdateFriendsEvent& event) {
-    auto* server = App::Server();
-    if (!server) return;
-    for (const auto& connection : PlayersOf(character)) server->Send(connection, event);
-}
-
-// Sends a character's friend list, with each friend's compact description,
-// to its signed-in players.
-void TellFriends(int character, const std::vector<int>& ids) {
-    auto* players = App::Manager<Players>();
-    // Only a signed-in side is told, so an offline one costs no web call.
-    if (!players || PlayersOf(character).empty()) return;
-    if (ids.empty()) {
-        Send(character, UpdateFriendsEvent());
-        return;
-    }
-    players->GetEquip(ids, [character, ids](const Sys::Dictionary<int, std::shared_ptr<CompactEquip>>& map) {
-        auto* info = App::Manager<LoginInfoManager>();
-        std::vector<std::shared_ptr<CompactEquip>> friends;
-        for (int id : ids) {
-            const auto* entry = map.Find(id);
-            if (!entry || !*entry) continue;
-            (*entry)->charid = id;
-            if (info) (*entry)->lastlogin = info->GetLastLogin(id);
-            friends.push_back(*entry);
-        }
-        Send(character, UpdateFriendsEvent(std::move(friends)));
-    });
-}
-
-}  // namespace
-
 // Tells both sides their friend IDs; the other party is listed after an
 // accept (even one the limit refused) and left out after a delete.
 void Database::ChangeFriends(int char1, int char2, bool add) {
@@ -208,8 +163,8 @@ void Database::ChangeFriends(int char1, int char2, bool add) {
     };
     std::vector<int> first = idsOf(char1, char2);
     std::vector<int> second = idsOf(char2, char1);
-    TellFriends(char1, first);
-    TellFriends(char2, second);
+    Friends::SendList(char1, first);
+    Friends::SendList(char2, second);
 }
 
 Database::List<Models::FriendRequest> Database::ListFriendList(int char1) {

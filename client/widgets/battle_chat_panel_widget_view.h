@@ -43,6 +43,8 @@ public:
     float lastClose = -1000.0f;
     // The selected category: 1 personal.
     int curSelected = 0;
+    // A round search is shown on the panel.
+    bool searching = false;
 };
 
 }  // namespace Widgets

@@ -4,8 +4,12 @@
 
 #include "client/shell/ui_triple.h"
 #include "client/windows/battle_result_windows.h"
+#include "matchmaking/models/tournament_match.h"
+#include "matchmaking/models/uno_result.h"
+#include "platform/routine/task.h"
 
 #include <map>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -40,6 +44,20 @@ public:
     std::map<int, int> wasSel;
     // The round caption; hidden when a battle opens.
     bool RoundShown = true;
+
+    // The bracket shown, as the tournament events hand it over. Pending: the
+    // drawing of the bracket itself.
+    std::shared_ptr<Models::TournamentMatch> tour;
+    float countdown = 0;     // the choice time left
+    float roundSeconds = 0;  // the round's battle time left
+    bool lodo = false;       // the loading overlay
+    void ReinitAll() { tour.reset(); }
+    void ReceiveTournament(std::shared_ptr<Models::TournamentMatch> m, float tuu);
+    void CorrectChoice(int who, const std::vector<int>& rnds);
+    void ParseUnoResult(const std::shared_ptr<Models::UnoResult>& uno, bool flag);
+    Task TourTicking(float seconds);
+    // Whether the local character lost a bracket match of the shown bracket.
+    bool LocalLost() const;
 };
 
 }  // namespace Windows

@@ -1,12 +1,13 @@
 #pragma once
-// One running eight-player bracket. It travels whole inside
-// CreateTournamentEvent, so the order of its field list is part of the wire
-// form; the connections stay on the server. Only what the session code
-// reads so far.
+// One running eight-player bracket. It travels whole inside JoinTourEvent
+// and CreateTournamentEvent, so the order of its field list is part of the
+// wire form; the connections stay on the server. An entrant's index is its
+// place in `chars`, and addresses every per-entrant list.
 
 #include "battle/models/flag.h"
 #include "platform/net/connection_fwd.h"
 #include "platform/reflect/reflect.h"
+#include "platform/reflect/sys_types.h"
 
 #include <cstdint>
 #include <memory>
@@ -15,18 +16,34 @@
 namespace Models {
 
 class Character;
+class Property;
+class UnoResult;
 
 class TournamentMatch {
 public:
-    std::vector<Net::ConnectionPtr> conns;          // per seat; empty where no human is attached
-    std::vector<std::shared_ptr<Character>> chars;  // per seat
-    std::vector<Flag> bots;
-    std::int32_t round = 0;            // 0 quarter-final, 1 semi-final, 2 final
-    std::vector<std::int32_t> bmMark;  // per seat, the bracket mark 0 to 3
-    float tuu = 0;                     // seconds to the bracket's next step
+    std::vector<Net::ConnectionPtr> conns;          // per entrant; none for a bot or a human who left
+    std::vector<std::shared_ptr<Character>> chars;  // per entrant
+    std::vector<std::int32_t> teams;                // not used
+    std::vector<Flag> bots;                         // played by a bot
+    std::vector<Flag> readys;                       // not used
+    std::int32_t round = 0;                         // 0 quarter-final, 1 semi-final, 2 final
+    // Per entrant, its items in a battle slot.
+    Sys::Array<std::vector<std::shared_ptr<Property>>> charItems;
+    float lasUpdate = 0;
+    float timeLeft = 100;
+    bool vizov = false;
+    // Per entrant, the room effects chosen so far, in round order.
+    Sys::Array<std::vector<std::int32_t>> effects;
+    std::vector<std::shared_ptr<UnoResult>> resos;  // every match of every round, in order of creation
+    std::vector<std::int32_t> bmMark;               // per entrant, the strength mark 0 to 3
+    float tuu = 0;                                  // the choice countdown of the round
 
-    REFLECT(TournamentMatch, "Models.TournamentMatch", FIELD(chars), FIELD(bots), FIELD(round), FIELD(bmMark),
-            FIELD(tuu))
+    // The entrant's index, or -1.
+    int IndexOf(int characterId) const;
+
+    REFLECT(TournamentMatch, "Models.TournamentMatch", FIELD(chars), FIELD(teams), FIELD(bots), FIELD(readys),
+            FIELD(round), FIELD(charItems), FIELD(lasUpdate), FIELD(timeLeft), FIELD(vizov), FIELD(effects),
+            FIELD(resos), FIELD(bmMark), FIELD(tuu))
 };
 
 }  // namespace Models

@@ -77,13 +77,16 @@ TEST_F(AssemblyTest, TournamentQueuesAreGroupedByStrengthAndFilledWithBots) {
         Tours().allTour.clear();
         auto queue = Queue(c.strengths);
         battles->StartBattle(queue, Config("Tournament 1v1"), 8, -1);
+        // A bracket runs once its entrants' equipment has arrived.
+        Wait();
         ASSERT_EQ(Tours().allTour.size(), c.humans.size()) << c.strengths.size();
         std::set<std::string> botNames;
+        std::vector<std::size_t> humansPerTournament;
         for (std::size_t t = 0; t < c.humans.size(); ++t) {
             const auto& match = *Tours().allTour[t];
             ASSERT_EQ(match.chars.size(), 8u);
             const auto humans = std::count_if(match.conns.begin(), match.conns.end(), [](const auto& x) { return x; });
-            EXPECT_EQ(static_cast<std::size_t>(humans), c.humans[t]);
+            humansPerTournament.push_back(static_cast<std::size_t>(humans));
             for (std::size_t s = 0; s < 8; ++s) {
                 EXPECT_EQ(static_cast<bool>(match.bots[s]), match.conns[s] == nullptr);
                 if (!match.bots[s]) continue;
@@ -93,6 +96,10 @@ TEST_F(AssemblyTest, TournamentQueuesAreGroupedByStrengthAndFilledWithBots) {
                     EXPECT_NE(match.chars[s]->Name, "#" + players[i]->character->Name);
             }
         }
+        std::sort(humansPerTournament.begin(), humansPerTournament.end());
+        auto expected = c.humans;
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(humansPerTournament, expected);
     }
 }
 
