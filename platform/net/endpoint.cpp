@@ -344,13 +344,25 @@ ConnectionPtr Server::FindConnection(int connectionId) const {
     return nullptr;
 }
 
-void Server::OnAccept(LinkPtr link) {
-    if (static_cast<int>(connections_.size()) >= settings_.MaxConnections) {
-        Log::Warning("Net: connection from {} refused: {} connections is the limit", link->RemoteAddress(),
-                     settings_.MaxConnections);
-        link->Close();
-        return;
+Connection* Server::QuietestNotSignedIn() const {
+    // Not ready goes before ready; among each, the one quiet the longest.
+    // Anyone busy within the grace is still on its way in.
+    const double now = Engine::Instance().RealTime();
+    Connection* found = nullptr;
+    double foundSince = 0.0;
+    for (auto& c : connections_) {
+        if (c->state_ != Connection::State::Open || c->signedIn_) continue;
+        const double since = c->ready_ ? c->lastMessage_ : c->openedAt_;
+        if (now - since < EvictionGrace) continue;
+        if (!found || (!c->ready_ && found->ready_) || (c->ready_ == found->ready_ && since < foundSince)) {
+            found = c.get();
+            foundSince = since;
+        }
     }
+    return found;
+}
+
+void Server::OnAccept(LinkPtr link) {
     const std::string address = link->RemoteAddress();
     auto counted = perAddress_.find(address);
     if (settings_.MaxConnectionsPerAddress > 0 && counted != perAddress_.end() &&
@@ -359,6 +371,20 @@ void Server::OnAccept(LinkPtr link) {
                      settings_.MaxConnectionsPerAddress);
         link->Close();
         return;
+    }
+    if (static_cast<int>(connections_.size()) >= settings_.MaxConnections) {
+        // Full: a connection that has not signed in and says nothing makes
+        // room, so idle sockets cannot lock players out until their deadlines.
+        Connection* idle = QuietestNotSignedIn();
+        if (!idle) {
+            Log::Warning("Net: connection from {} refused: {} connections is the limit", address,
+                         settings_.MaxConnections);
+            link->Close();
+            return;
+        }
+        Log::Warning("Net: closing connection {} ({}): {} connections is the limit and it has not signed in",
+                     idle->id_, idle->address_, settings_.MaxConnections);
+        idle->Close(true);
     }
     auto c = std::make_shared<Connection>(this, ++lastId_, link, settings_);
     c->state_ = Connection::State::Open;

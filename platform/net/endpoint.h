@@ -131,6 +131,11 @@ private:
     // A ready report only sets a flag.
     bool ControlWaitsForFrame() const override { return false; }
     void OnAccept(LinkPtr link);
+    // The connection a full server closes for a new one, or none.
+    Connection* QuietestNotSignedIn() const;
+    // Seconds a connection may take over its handshake or sign-in before a
+    // full server may close it for a new one.
+    static constexpr double EvictionGrace = 2.0;
 
     bool active_ = false;
     int lastId_ = 0;

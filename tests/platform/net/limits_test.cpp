@@ -214,6 +214,37 @@ TEST_F(NetLimits, EachDeadlineClosesOnlyTheLateConnection) {
     }
 }
 
+TEST_F(NetLimits, AFullServerMakesRoomByClosingTheQuietestNotSignedIn) {
+    server.settings.MaxConnections = 3;
+    Start();
+    auto player = Raw("127.0.0.1");
+    player->Write(Ready());
+    auto silent = Raw("127.0.0.2");
+    silent->Write(Ready());
+    auto neverReady = Raw("127.0.0.3");
+    Pump(0.01f);
+    ASSERT_EQ(server.connected.size(), 3u);
+    server.connected[0]->MarkSignedIn();
+    auto silentSide = server.connected[1], neverReadySide = server.connected[2];
+    for (int i = 0; i < 6; ++i) Pump(0.5f);
+
+    // Not ready goes first, then ready and silent; a signed-in player never.
+    auto first = Raw("127.0.0.4");
+    EXPECT_TRUE(first->accepted);
+    EXPECT_FALSE(Open(neverReadySide));
+    EXPECT_TRUE(Open(silentSide));
+    auto second = Raw("127.0.0.5");
+    EXPECT_TRUE(second->accepted);
+    EXPECT_FALSE(Open(silentSide));
+    EXPECT_TRUE(Open(server.connected[0]));
+    EXPECT_EQ(CountPart(log, "3 connections is the limit and it has not signed in"), 2);
+
+    // Those still within their first seconds keep their place: refused.
+    auto third = Raw("127.0.0.6");
+    EXPECT_FALSE(third->accepted);
+    EXPECT_EQ(log.Count("Net: connection from 127.0.0.6 refused: 3 connections is the limit"), 1);
+}
+
 TEST_F(NetLimits, ConnectionsPerAddressAreCappedAndFreedOnClose) {
     server.settings.MaxConnectionsPerAddress = 2;
     Start();
