@@ -20,6 +20,8 @@ public:
     std::string currentBackground = DefaultBackground;
     // The marker under the selected unit.
     Targetino target;
+    // The room's floor spikes, shown by the other-world area.
+    Scene::Ref<Scene::Node> spikes;
     // The room's canvas, parent of the room-event bubbles.
     Scene::Ref<Scene::Node> canvRoot;
 
