@@ -2,8 +2,10 @@
 
 #include "client/battle/area_effect_controller.h"
 #include "client/battle/billboard.h"
+#include "client/battle/camera_controller.h"
 #include "client/battle/pool_control.h"
 #include "client/battle/projectile_controller.h"
+#include "client/battle/room_controller.h"
 #include "client/battle/room_object_animation.h"
 #include "client/battle/sfx_controller.h"
 #include "client/battle/visualizer_controller.h"
@@ -449,6 +451,54 @@ void BuildBattleScene(Scene::Level&) {
     Node* areas = Node::Create("AreaEffects");
     Node* pool = Node::Create("Pool");
     pool->AddComponent<PoolControl>()->pool = pool;
+    // The room view: two stages with their layers, the backgrounds of the
+    // sample rooms' skins and of the kinds with seam rules, the bubbles'
+    // canvas, the spikes and the marker under the target.
+    Node* view = Node::Create("Room");
+    view->SetActive(false);
+    auto* rooms = view->AddComponent<RoomController>();
+    auto& resources = Scene::Resources::Instance();
+    for (const char* name : {"battle_01", "cave_01", "cave_02", "forest_00", "forest_01", "forest_02", "forest_03",
+                             "forest_04", "boat_01", "beach_01", "jungle_02", "Ruin_01", "Ruin_03", "necropolis_02",
+                             "necropolis_04"}) {
+        rooms->Backgrounds.push_back(resources.LoadSprite(name));
+        for (const char* layer : {"front", "btw"}) {
+            const std::string layerName = RoomController::Layer(name, layer);
+            bool known = false;
+            for (const auto& sprite : rooms->Backgrounds) known = known || sprite->name == layerName;
+            if (!known) rooms->Backgrounds.push_back(resources.LoadSprite(layerName));
+        }
+    }
+    for (const char* stage : {"Room1", "Room2"}) {
+        Node* room = Node::Create(stage, view);
+        room->AddComponent<Scene::SpriteRenderer>();
+        Node::Create("Front", room)->AddComponent<Scene::SpriteRenderer>();
+        Node::Create("Between", room)->AddComponent<Scene::SpriteRenderer>();
+        (std::string(stage) == "Room1" ? rooms->Room1 : rooms->Room2) = room;
+    }
+    rooms->Room2->SetLocalPosition({rooms->Width, 0, 2});
+    rooms->Room1->SetLocalPosition({0, 0, 2});
+    rooms->canvRoot = Node::Create("Canvas", view);
+    Node* spikes = Node::Create("Spikes", view);
+    spikes->SetActive(false);
+    rooms->spikes = spikes;
+    Node* marker = Node::Create("Target");
+    marker->SetTag("Target");
+    marker->AddComponent<Scene::SpriteRenderer>()->sprite = resources.LoadSprite("target");
+    view->SetActive(true);
+    // The main camera with its shake and flash.
+    Node* camera = Node::Create("Main Camera");
+    camera->SetTag("MainCamera");
+    camera->AddComponent<Scene::Camera>();
+    camera->SetLocalPosition({0, 0, -10});
+    Node* flash = Node::Create("Flash", camera);
+    auto* overlay = flash->AddComponent<UI::CanvasGroup>();
+    flash->SetActive(false);
+    auto* shaker = camera->AddComponent<CameraController>();
+    shaker->ShakeAnimationCurveX = Media::AnimationCurve::EaseInOut(0, 0.2f, 1, 0);
+    shaker->ShakeAnimationCurveY = Media::AnimationCurve::EaseInOut(0, 0.1f, 1, 0);
+    shaker->FlashAnimationCurve = Media::AnimationCurve::Linear(0, 1, 0.5f, 0);
+    shaker->FlashLight = overlay;
     if (auto* app = AppController::Instance) {
         app->UnitsRoot = units;
         app->ProjectilesRoot = projectiles;
