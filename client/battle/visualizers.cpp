@@ -68,13 +68,15 @@ void Visualizers::MarkRelation(Entites::EntityVisualizer& unit, std::uint8_t rel
     if (auto* room = RoomController::Instance) room->target.UpdateTargetRelation(unit.Root.Get(), relation);
 }
 
+Scene::Vec3 Visualizers::Placed(Scene::Vec3 position, bool ignoreInvert) const {
+    const bool invert = InvertScene && !ignoreInvert;
+    return {invert ? -position.x : position.x, position.y, position.y / 100.0f};
+}
+
 void Visualizers::Place(Entites::EntityVisualizer& unit, Scene::Vec3 position, Scene::Vec3 defaultPosition,
                         bool ignoreInvert, bool facingLeft, int health, int damage, std::uint8_t relation) const {
-    const bool invert = InvertScene && !ignoreInvert;
-    const float x = invert ? -position.x : position.x;
-    const float dx = invert ? -defaultPosition.x : defaultPosition.x;
-    if (auto* root = unit.Root.Get()) root->SetPosition({x, position.y, position.y / 100.0f});
-    unit.DefaultPosition = {dx, defaultPosition.y, defaultPosition.y / 100.0f};
+    if (auto* root = unit.Root.Get()) root->SetPosition(Placed(position, ignoreInvert));
+    unit.DefaultPosition = Placed(defaultPosition, ignoreInvert);
     unit.Relation = relation;
     unit.Flip(facingLeft);
     if (auto* panel = unit.BillboardController.Get()) {
@@ -105,13 +107,10 @@ void Visualizers::ShowCharacter(std::int16_t id, Scene::Vec3 position, Scene::Ve
                        ignoreInvert, usePool));
     auto* unit = GetUnit(id);
     if (!unit) {
-        const bool invert = InvertScene && !ignoreInvert;
-        const Scene::Vec3 placed{invert ? -position.x : position.x, position.y, position.y / 100.0f};
-        const Scene::Vec3 home{invert ? -defaultPosition.x : defaultPosition.x, defaultPosition.y,
-                               defaultPosition.y / 100.0f};
         unit = Units
-                   .emplace_back(std::make_shared<Entites::UnitVisualizer>(id, placed, home, characterClass, gender,
-                                                                           InvertScene, usePool, relation))
+                   .emplace_back(std::make_shared<Entites::UnitVisualizer>(
+                       id, Placed(position, ignoreInvert), Placed(defaultPosition, ignoreInvert), characterClass,
+                       gender, InvertScene, usePool, relation))
                    .get();
     }
     unit->Name = name;
@@ -134,13 +133,10 @@ void Visualizers::ShowMonster(std::int16_t id, Scene::Vec3 position, Scene::Vec3
     if (!row) return;
     auto* unit = GetUnit(id);
     if (!unit) {
-        const bool invert = InvertScene && !ignoreInvert;
-        const Scene::Vec3 placed{invert ? -position.x : position.x, position.y, position.y / 100.0f};
-        const Scene::Vec3 home{invert ? -defaultPosition.x : defaultPosition.x, defaultPosition.y,
-                               defaultPosition.y / 100.0f};
         unit = Units
-                   .emplace_back(std::make_shared<Entites::MonsterVisualizer>(id, *row, placed, home, InvertScene,
-                                                                              instMethod != 0))
+                   .emplace_back(std::make_shared<Entites::MonsterVisualizer>(
+                       id, *row, Placed(position, ignoreInvert), Placed(defaultPosition, ignoreInvert), InvertScene,
+                       instMethod != 0))
                    .get();
         unit->Relation = relation;
         unit->SetAnimation(Animations::Idle, true);

@@ -181,6 +181,9 @@ private:
     Entites::EntityVisualizer* Find(std::int16_t id, const char* missing = nullptr) const;
     // The room's marker follows the unit when a room exists.
     void MarkRelation(Entites::EntityVisualizer& unit, std::uint8_t relation) const;
+    // Where the stream's point stands: x mirrored in an inverted scene, the
+    // depth following the height; the given z is ignored.
+    Scene::Vec3 Placed(Scene::Vec3 position, bool ignoreInvert) const;
     void Place(Entites::EntityVisualizer& unit, Scene::Vec3 position, Scene::Vec3 defaultPosition, bool ignoreInvert,
                bool facingLeft, int health, int damage, std::uint8_t relation) const;
     void TapTarget();
