@@ -1,5 +1,6 @@
 #include "battle/messages/show_messages.h"
 
+#include "client/battle/unit_visualizer.h"
 #include "client/shell/gui.h"
 #include "core/app.h"
 

@@ -1,5 +1,6 @@
 #include "battle/messages/skill_messages.h"
 
+#include "client/battle/unit_visualizer.h"
 #include "client/shell/gui.h"
 #include "client/shell/lobby.h"
 #include "core/app.h"

@@ -1,7 +1,11 @@
 #include "client/battle/battle_art.h"
 
+#include "client/battle/area_effect_controller.h"
 #include "client/battle/billboard.h"
+#include "client/battle/camera_controller.h"
 #include "client/battle/pool_control.h"
+#include "client/battle/projectile_controller.h"
+#include "client/battle/room_controller.h"
 #include "client/battle/room_object_animation.h"
 #include "client/battle/sfx_controller.h"
 #include "client/battle/visualizer_controller.h"
@@ -340,6 +344,106 @@ NodePtr SkeletonRoomObject(const std::string& key, bool installs, bool damages) 
     return root;
 }
 
+// An arc that rises to a fifth of the throw's width at half way.
+Media::AnimationCurve Arc() { return Media::AnimationCurve({{0, 0, 0.8f, 0.8f}, {0.5f, 0.2f, 0, 0}, {1, 0, -0.8f, -0.8f}}); }
+
+enum class Flight { Homing, Point, Frag };
+
+Flight FlightOf(VisualCodes::Projectiles code) {
+    using P = VisualCodes::Projectiles;
+    switch (code) {
+        case P::Grenade: case P::GrenadeBurn: case P::Bomb: case P::Coconut: case P::IceCoconut: return Flight::Frag;
+        case P::BoomerangAttack: case P::BoomerangReverse: case P::Saw1: case P::Saw2: case P::Blade1: case P::Blade2:
+        case P::SpearOfWrath: return Flight::Point;
+        default: return Flight::Homing;
+    }
+}
+
+// A projectile: the flight on the root, the visible sprite as its child.
+NodePtr ProjectileTemplate(const std::string& name, Flight flight) {
+    NodePtr root = Node::CreateDetached(name);
+    Node* body = Node::Create("Sprite", root.get());
+    body->AddComponent<Scene::SpriteRenderer>()->sprite = Scene::Resources::Instance().LoadSprite("projectiles/" + name);
+    ProjectileController* controller = nullptr;
+    if (flight == Flight::Frag) {
+        auto* frag = root->AddComponent<FragProjectileController>();
+        Node::Create("Splash", body)->SetActive(false);
+        Node* boom = Node::Create("BombBoom", root.get());
+        boom->SetActive(false);
+        frag->bombBoom = boom;
+        controller = frag;
+    } else if (flight == Flight::Point) {
+        controller = root->AddComponent<AdvancedProjectileController>();
+    } else {
+        controller = root->AddComponent<ProjectileController>();
+    }
+    controller->FlightPath = Arc();
+    controller->ChildTransform = body;
+    return root;
+}
+
+NodePtr DropTemplate(const std::string& name) {
+    NodePtr root = Node::CreateDetached(name);
+    Node* body = Node::Create("Sprite", root.get());
+    body->AddComponent<Scene::SpriteRenderer>()->sprite = Scene::Resources::Instance().LoadSprite("drops/" + name);
+    auto* drop = root->AddComponent<DropItemController>();
+    drop->JumpingPath = Arc();
+    drop->FlightPath = Arc();
+    drop->ChildTransform = body;
+    return root;
+}
+
+void BattleTemplates(Scene::Resources& resources) {
+    for (int code = 0; code < 256; ++code) {
+        const auto projectile = VisualCodes::FromByte<VisualCodes::Projectiles>(code);
+        if (!projectile || VisualCodes::Name(*projectile).empty()) continue;
+        const std::string name(VisualCodes::Name(*projectile));
+        if (*projectile == VisualCodes::Projectiles::Coin) {
+            resources.RegisterTemplate("Battle/Projectiles/Coin", [] { return DropTemplate("Coin"); });
+            continue;
+        }
+        const Flight flight = FlightOf(*projectile);
+        resources.RegisterTemplate("Battle/Projectiles/" + name, [name, flight] { return ProjectileTemplate(name, flight); });
+    }
+    resources.RegisterTemplate("Battle/Projectiles/Experience", [] { return DropTemplate("Experience"); });
+    resources.RegisterTemplate("Battle/Projectiles/Death", [] {
+        auto data = std::make_shared<SkeletonData>();
+        data->name = "death";
+        data->Animation("death01", AnimationLength);
+        NodePtr root = Node::CreateDetached("Death");
+        Skeleton(root.get(), data);
+        return root;
+    });
+    for (int code = 0; code < 256; ++code) {
+        const auto area = VisualCodes::FromByte<VisualCodes::AreaSpineEffects>(code);
+        if (!area || VisualCodes::Name(*area).empty()) continue;
+        const std::string name(VisualCodes::Name(*area));
+        const auto effect = *area;
+        resources.RegisterTemplate("Battle/AreaEffects/" + name, [name, effect] {
+            NodePtr root = Node::CreateDetached(name);
+            root->AddComponent<UsedPool>();
+            root->AddComponent<AreaEffectController>()->Effect = effect;
+            Node::Create("Sprite", root.get())->AddComponent<Scene::SpriteRenderer>()->sprite =
+                Scene::Resources::Instance().LoadSprite("areas/" + name);
+            // The rain's hundred drops.
+            if (effect == VisualCodes::AreaSpineEffects::FireRain) {
+                Node* drops = Node::Create("Drops", root.get());
+                for (int i = 0; i < 100; ++i)
+                    Node::Create("OneFire", drops)->AddComponent<Scene::SpriteRenderer>()->sprite =
+                        Scene::Resources::Instance().LoadSprite("areas/fire_drop");
+            }
+            return root;
+        });
+    }
+    resources.RegisterTemplate("Battle/RoomObjects/Box", [] {
+        NodePtr root = Sprite("Box", "box");
+        root->SetTag("Box");
+        Node::Create("Body", root.get());
+        Node::Create("Burst", root.get())->SetActive(false);
+        return root;
+    });
+}
+
 void BuildBattleScene(Scene::Level&) {
     Node* units = Node::Create("Units");
     units->AddComponent<PoolReturn>();
@@ -347,6 +451,54 @@ void BuildBattleScene(Scene::Level&) {
     Node* areas = Node::Create("AreaEffects");
     Node* pool = Node::Create("Pool");
     pool->AddComponent<PoolControl>()->pool = pool;
+    // The room view: two stages with their layers, the backgrounds of the
+    // sample rooms' skins and of the kinds with seam rules, the bubbles'
+    // canvas, the spikes and the marker under the target.
+    Node* view = Node::Create("Room");
+    view->SetActive(false);
+    auto* rooms = view->AddComponent<RoomController>();
+    auto& resources = Scene::Resources::Instance();
+    for (const char* name : {"battle_01", "cave_01", "cave_02", "forest_00", "forest_01", "forest_02", "forest_03",
+                             "forest_04", "boat_01", "beach_01", "jungle_02", "Ruin_01", "Ruin_03", "necropolis_02",
+                             "necropolis_04"}) {
+        rooms->Backgrounds.push_back(resources.LoadSprite(name));
+        for (const char* layer : {"front", "btw"}) {
+            const std::string layerName = RoomController::Layer(name, layer);
+            bool known = false;
+            for (const auto& sprite : rooms->Backgrounds) known = known || sprite->name == layerName;
+            if (!known) rooms->Backgrounds.push_back(resources.LoadSprite(layerName));
+        }
+    }
+    for (const char* stage : {"Room1", "Room2"}) {
+        Node* room = Node::Create(stage, view);
+        room->AddComponent<Scene::SpriteRenderer>();
+        Node::Create("Front", room)->AddComponent<Scene::SpriteRenderer>();
+        Node::Create("Between", room)->AddComponent<Scene::SpriteRenderer>();
+        (std::string(stage) == "Room1" ? rooms->Room1 : rooms->Room2) = room;
+    }
+    rooms->Room2->SetLocalPosition({rooms->Width, 0, 2});
+    rooms->Room1->SetLocalPosition({0, 0, 2});
+    rooms->canvRoot = Node::Create("Canvas", view);
+    Node* spikes = Node::Create("Spikes", view);
+    spikes->SetActive(false);
+    rooms->spikes = spikes;
+    Node* marker = Node::Create("Target");
+    marker->SetTag("Target");
+    marker->AddComponent<Scene::SpriteRenderer>()->sprite = resources.LoadSprite("target");
+    view->SetActive(true);
+    // The main camera with its shake and flash.
+    Node* camera = Node::Create("Main Camera");
+    camera->SetTag("MainCamera");
+    camera->AddComponent<Scene::Camera>();
+    camera->SetLocalPosition({0, 0, -10});
+    Node* flash = Node::Create("Flash", camera);
+    auto* overlay = flash->AddComponent<UI::CanvasGroup>();
+    flash->SetActive(false);
+    auto* shaker = camera->AddComponent<CameraController>();
+    shaker->ShakeAnimationCurveX = Media::AnimationCurve::EaseInOut(0, 0.2f, 1, 0);
+    shaker->ShakeAnimationCurveY = Media::AnimationCurve::EaseInOut(0, 0.1f, 1, 0);
+    shaker->FlashAnimationCurve = Media::AnimationCurve::Linear(0, 1, 0.5f, 0);
+    shaker->FlashLight = overlay;
     if (auto* app = AppController::Instance) {
         app->UnitsRoot = units;
         app->ProjectilesRoot = projectiles;
@@ -403,6 +555,7 @@ void Register() {
     resources.RegisterTemplate("Battle/RoomObjects/Turret", [] { return SkeletonRoomObject("Turret", true, false); });
     resources.RegisterTemplate("Battle/RoomObjects/RipGrave", [] { return SkeletonRoomObject("RipGrave", false, false); });
     resources.RegisterTemplate("Battle/RoomObjects/ShipWreckage", [] { return SkeletonRoomObject("ShipWreckage", false, true); });
+    BattleTemplates(resources);
     Scene::Scenes::Instance().Register("Battle", BuildBattleScene);
 }
 

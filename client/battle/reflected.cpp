@@ -9,3 +9,6 @@ REFLECT_DEFINE(Managers::Visualizers)
 
 // client/battle/animation_events.h
 REFLECT_DEFINE(Managers::AnimationEvents)
+
+// client/battle/visualizers.h
+REFLECT_DEFINE(Client::VisualizerAction)

@@ -1,31 +1,83 @@
 #pragma once
-// The battle room's view, as far as the background message uses it.
-// Pending: the room view comes with the battle presentation (only the
-// background, the target marker and the bubbles' canvas so far).
+// The battle's two side-by-side room stages: the current one in view and
+// the next one a stage width to the right. Moving on slides both one width
+// to the left while every unit runs to the entry point, then copies the
+// next stage back into the current one.
 
 #include "client/battle/targetino.h"
+#include "platform/routine/task.h"
+#include "platform/scene/component.h"
 #include "platform/scene/node.h"
 #include "platform/scene/ref.h"
+#include "platform/scene/render.h"
 
+#include <functional>
+#include <memory>
 #include <string>
+#include <vector>
 
-class RoomController {
+namespace Entites {
+class EntityVisualizer;
+}
+
+class RoomController : public Scene::Component {
 public:
     // The room view while one exists.
     static inline RoomController* Instance = nullptr;
-    // The background used when the room view starts.
+    // The background list of the first room, applied when the view starts.
     static inline std::string StartBackground;
-    static inline const std::string DefaultBackground = "default";
+    static inline const std::string DefaultBackground = "battle_01";
+    // The kind and the full name of the background last applied.
+    static inline std::string lastBG;
+    static inline std::string lastBGfull;
 
+    // The current and the next stage; each draws its base sprite and has
+    // the children "Front" and "Between".
+    Scene::Ref<Scene::Node> Room1, Room2;
+    std::vector<Scene::SpritePtr> Backgrounds;
+    float AnimationTime = 1.5f;
+    float Width = 19.2f;
+    bool locked = false;
+    std::function<void()> onFinish;
+    Scene::Ref<Scene::Node> nextObject, nextObject1;
+    Scene::Vec3 nextObjectPos, nextObject1Pos;
+    // The current stage's background name.
     std::string currentBackground = DefaultBackground;
     // The marker under the selected unit.
     Targetino target;
     // The room's canvas, parent of the room-event bubbles.
     Scene::Ref<Scene::Node> canvRoot;
+    // The room's floor spikes, shown by the other-world area.
+    Scene::Ref<Scene::Node> spikes;
+    float t = 1;
 
-    // The first entry of a ", " separated list; the default when empty.
-    void SetCurrentBackground(const std::string& bg) {
-        const std::string first = bg.substr(0, bg.find(", "));
-        currentBackground = first.empty() ? DefaultBackground : first;
-    }
+    ~RoomController() override;
+    void Awake() override;
+
+    // The first name of a ", " separated list (the default when empty)
+    // goes on the current stage.
+    void SetCurrentBackground(const std::string& bg);
+    // One name of the list, at random or at bgnum, goes on the next stage,
+    // with the seam rules between the two.
+    void SetNextBackground(const std::string& bg, int bgnum);
+    // Ignored while a transition runs (the callback is dropped).
+    void Next(std::function<void()> finish);
+    void DestroyObjects();
+
+    // "jungle" of "jungle_02"; the whole name without a "_".
+    static std::string Kind(const std::string& name);
+    // "jungle_front" of "jungle_02"; "front" without a "_".
+    static std::string Layer(const std::string& name, const std::string& layer);
+    // The names of a ", " separated list, blanks trimmed.
+    static std::vector<std::string> Names(const std::string& bg);
+
+private:
+    Scene::SpritePtr Find(const std::string& name) const;
+    Scene::SpritePtr Base(const std::string& name) const;
+    // Draws a layer child of a stage; shown exactly when its sprite exists.
+    void DrawLayer(Scene::Node* stage, const char* child, const Scene::SpritePtr& sprite) const;
+    static void Show(Scene::Node* stage, const char* child, bool shown);
+    Task Transition();
+    Task Slide();
+    Task UnitRun(std::shared_ptr<Entites::EntityVisualizer> unit);
 };

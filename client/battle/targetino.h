@@ -22,6 +22,10 @@ public:
         relation = rel;
         isSet = true;
     }
+    // A unit shown again may have changed sides.
+    void UpdateTargetRelation(Scene::Node* unit, std::uint8_t rel) {
+        if (isSet && unit && follow.Get() == unit) relation = rel;
+    }
     // Leaves who and follow as they were.
     void Unset() { isSet = false; }
 };

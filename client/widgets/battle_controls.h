@@ -20,6 +20,8 @@ class Movable {
 public:
     // Seconds the joystick stays blocked, counted down each frame.
     static inline float canUse = 0.0f;
+    // When the server last moved a unit (frame clock).
+    static inline float servMvt = 0.0f;
 };
 
 class HoldAttack {

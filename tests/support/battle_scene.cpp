@@ -10,6 +10,7 @@
 #include "platform/scene/resources.h"
 #include "platform/scene/scenes.h"
 #include "platform/scene/world.h"
+#include "platform/net/network_manager.h"
 #include "platform/ui/driver.h"
 #include "tests/support/client_shell.h"
 
@@ -43,12 +44,40 @@ void BattleSceneFixture::SetUp() {
 }
 
 void BattleSceneFixture::TearDown() {
+    sceneFrames = false;
+    server.reset();
+    client.reset();
     ManagersContainer::UnregisterAll();
     ClientShell::Reset();
     Scene::World::Instance().Reset();
     root.reset();
     Scene::Resources::Instance().Reset();
     EngineFixture::TearDown();
+}
+
+bool BattleSceneFixture::Connect() {
+    root->Config.ServerAddress = "127.0.0.1";
+    root->Network().settings.Transport = Net::TransportKind::Memory;
+    if (!root->Network().StartServer()) return false;
+    root->Config.ServerPort = root->Network().GetServer().ListeningPort();
+    client = std::make_unique<Managers::Client>();
+    client->Init();
+    client->StartClient();
+    Step(3);
+    if (!client->Connected() || root->Network().GetServer().Connections().size() != 1) return false;
+    server = root->Network().GetServer().Connections()[0];
+    return true;
+}
+
+void BattleSceneFixture::Feed(std::uint16_t id, const std::vector<std::uint8_t>& body) {
+    if (server) server->Send(id, body, Net::ReliableChannel);
+}
+
+void BattleSceneFixture::Step(int frames) {
+    for (int i = 0; i < frames; ++i) {
+        Frames(1, Frame);
+        if (auto* scene = App::Manager<Managers::Visualizers>(); scene && sceneFrames) scene->Update();
+    }
 }
 
 void BattleSceneFixture::Run(float seconds) { Step(static_cast<int>(seconds / Frame + 0.5f)); }

@@ -6,6 +6,8 @@
 
 #include "client/battle/visualizers.h"
 #include "core/app_controller.h"
+#include "core/client.h"
+#include "platform/net/connection.h"
 #include "persistence/definitions/world.h"
 #include "tests/support/engine_fixture.h"
 
@@ -19,9 +21,11 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
-    // Steps the client for that long, frame by frame.
+    // Steps the client for that long, frame by frame; with sceneFrames the
+    // battle scene's own frame step runs too, as the client graph runs it.
     static void Run(float seconds);
-    static void Step(int frames = 1) { Frames(frames, Frame); }
+    static inline bool sceneFrames = false;
+    static void Step(int frames = 1);
 
     // A character figure of a sample class (10 the knight, 11 the warlock).
     std::shared_ptr<Entites::UnitVisualizer> Character(std::int16_t id, int characterClass = 10, int gender = 0,
@@ -41,6 +45,18 @@ protected:
     // The body's track 0 as the dump lists it ("Attack", "Idle loop").
     static std::string Body(const Entites::EntityVisualizer& figure);
 
+    // The client's network manager over the in-memory transport, with the
+    // server's end of its connection; false when it does not come up.
+    bool Connect();
+    // One fast message as the wire carries it: identifier and body.
+    void Feed(std::uint16_t id, const std::vector<std::uint8_t>& body);
+    template <class M>
+    void Feed(const M& message) {
+        message.Send(server);
+    }
+
     std::unique_ptr<AppController> root;
+    std::unique_ptr<Managers::Client> client;
+    Net::ConnectionPtr server;
     Managers::Visualizers* visuals = nullptr;
 };

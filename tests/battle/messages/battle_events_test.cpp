@@ -429,6 +429,11 @@ TEST_F(BattleEventsClientTest, TheResultShowsTheFinishWindowAtOnceOrAfterTheEnd)
         event.Execute();
         EXPECT_FALSE(gui->RewardEffectsWindow->IsShown());
         EXPECT_EQ(visuals->Calls, c.calls);
+        // The window waits for the end-of-battle shower (about 4.6 s).
+        if (!c.withoutAnimation) {
+            EXPECT_TRUE(gui->BattleFinishWindow->Contents.empty());
+            Frames(150, 1.0f / 30);
+        }
         EXPECT_EQ(AnalyticsController::LevelResults, c.results);
         EXPECT_EQ(lobby->lastReasonLeave, c.win ? -1 : (c.conceded ? 1 : -1));
         ASSERT_EQ(gui->BattleFinishWindow->Contents.size(), 1u);

@@ -169,7 +169,7 @@ TEST_F(UnitEventsTest, TheBackgroundIsTheFirstOfTheList) {
         std::string background;
         std::string shown;
     };
-    for (const Case& c : std::vector<Case>{{"cave, forest", "cave"}, {"forest", "forest"}, {"", "default"}}) {
+    for (const Case& c : std::vector<Case>{{"cave, forest", "cave"}, {"forest", "forest"}, {"", "battle_01"}}) {
         ChangeBattleBackgroundEvent event;
         event.Background = c.background;
         event.Execute();

@@ -149,7 +149,8 @@ TEST_F(BillboardTest, MarksShowTargetsAndRanks) {
 TEST_F(BillboardTest, TheRoomEventBubbleFadesInStaysAndGoes) {
     Log::Capture log;
     panel->ShowInterrupt(2, 0);
-    Scene::Node* bubble = UI::Driver::Find("bubble");
+    // Under the room view's canvas.
+    Scene::Node* bubble = UI::Driver::Find("Room/Canvas/bubble");
     ASSERT_NE(bubble, nullptr);
     EXPECT_TRUE(log.Contains("====================DOING======================="));
     EXPECT_EQ(Line(bubble, "Text3"), "Text3 text=\"<color=#f64831>Ранение!</color>\"");
@@ -161,18 +162,18 @@ TEST_F(BillboardTest, TheRoomEventBubbleFadesInStaysAndGoes) {
     Run(0.2f);
     EXPECT_EQ(bubble->GetComponent<UI::CanvasGroup>()->alpha, 1.0f);
     Run(1.0f);
-    EXPECT_NE(UI::Driver::Find("bubble"), nullptr);
+    EXPECT_NE(UI::Driver::Find("Room/Canvas/bubble"), nullptr);
     Run(0.2f);
-    EXPECT_EQ(UI::Driver::Find("bubble"), nullptr);
+    EXPECT_EQ(UI::Driver::Find("Room/Canvas/bubble"), nullptr);
     // A power bonus names its share; a good and a bad outcome a joke.
     panel->ShowInterrupt(1, 15);
-    bubble = UI::Driver::Find("bubble");
+    bubble = UI::Driver::Find("Room/Canvas/bubble");
     EXPECT_EQ(Line(bubble, "Text1"), "Text1 text=\"<color=#faec58>Боевая мощь</color> \"");
     EXPECT_EQ(Line(bubble, "Text2"), "Text2 text=\"<color=#faec58>+15%</color>\"");
     Scene::DestroyImmediate(bubble);
     const std::set<std::string> good{"Отличный удар!", "Так держать!", "Великолепно!"};
     panel->ShowInterrupt(3, 0);
-    bubble = UI::Driver::Find("bubble");
+    bubble = UI::Driver::Find("Room/Canvas/bubble");
     const std::string text = bubble->Find("Layout/Text3")->GetComponent<UI::Text>()->text;
     EXPECT_TRUE(good.count(text.substr(13, text.size() - 13 - 8))) << text;
     Scene::DestroyImmediate(bubble);
