@@ -91,6 +91,13 @@ public:
         int bgNum = -1;
         int LastDialogue = 0;
         bool HasObject = false;
+        // The dialogue a trigger opened: state 1 running, 2 ended.
+        class RoomDialogue {
+        public:
+            int state = 0;
+            int dialogue = 0;
+        };
+        std::shared_ptr<RoomDialogue> roomCurDialogue;
 
         // The party enters: a new battle, the owner attached, the opening
         // sent; the rest follows in the delayed entry.
@@ -201,8 +208,8 @@ public:
     void ForgetRoomQuery(int accountId) { curQueryRooms.erase(accountId); }
     Holder GetQuest(const AccountPtr& acc, const CharacterPtr& chr) const;
     Holder GetQuest(int acc, int chr) const;
-    // Saves the holder and sends each location and the content lock. Pending:
-    // the slot rebuild comes with the map quests.
+    // Rebuilds every location's slots, saves the holder and sends each
+    // location and the content lock.
     void UpdateMap(const AccountPtr& acc, const CharacterPtr& chr, bool forced);
 
     // ---- starts ----
@@ -242,6 +249,19 @@ public:
     static Task GetRegionsProgress(int account, int character);
     // Grants a chapter's reward once; a claim in flight blocks a second.
     void TakeChapterReward(const Net::ConnectionPtr& sender, int chapter);
+
+    // ---- map quests (quests.cpp) ----
+    // The daily quest draw of a location: stored as its CurrentDaily.
+    std::shared_ptr<Models::Quest> GetMapQuest(int acc, int chr, int lid);
+    std::shared_ptr<Models::Quest> GetMapQuest(const AccountPtr& acc, const CharacterPtr& chr, int lid);
+    // The slots of one location of the holder from its mask and statistics.
+    void RebuildSlots(const Models::QuestsHolder& holder, Models::Location& location);
+    void RefreshMap(const AccountPtr& acc, const CharacterPtr& chr);
+    // lvl repeats level and is not read.
+    void StartQuest(const Net::ConnectionPtr& sender, int acc, int chr, int level, int quest, int location, int lvl,
+                    const std::shared_ptr<::TBattle>& over);
+    void CompleteQuest(const Net::ConnectionPtr& sender, const AccountPtr& acc, const CharacterPtr& chr,
+                       int location);
 
     // ---- tick and towns ----
     void Tick(float delta);

@@ -2,7 +2,9 @@
 // once here and registered by full name at start-up.
 
 #include "pve/messages/level_events.h"
+#include "pve/messages/dialogues.h"
 #include "pve/messages/map.h"
+#include "pve/messages/quests.h"
 #include "pve/messages/story.h"
 #include "pve/models/t_battle.h"
 #include "pve/pve.h"
@@ -34,3 +36,16 @@ REFLECT_DEFINE(UnlockLocationCommand)
 REFLECT_DEFINE(GetFullChapterCommand)
 REFLECT_DEFINE(ReceiveFullChapterEvent)
 REFLECT_DEFINE(TakeChapterRewardCommand)
+
+// pve/messages/quests.h
+REFLECT_DEFINE(StartQuestCommand)
+REFLECT_DEFINE(CompleteQuestCommand)
+REFLECT_DEFINE(UpdateMapCommand)
+
+// pve/messages/dialogues.h
+REFLECT_DEFINE(CutsceneVector)
+REFLECT_DEFINE(ShowBattleDialogueEvent)
+REFLECT_DEFINE(UseBattleDialogCommand)
+REFLECT_DEFINE(UseDialogCommand)
+REFLECT_DEFINE(DialogueFinishBattle)
+REFLECT_DEFINE(CutsceneFlowersCommand)
