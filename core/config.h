@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 class Config {
 public:
@@ -74,6 +75,8 @@ public:
     // Every battle's source of chance is seeded from this and the battle's
     // ID, so a battle replays from it; 0 draws one at start-up and logs it.
     std::int64_t BattleSeed = 0;
+    // The three holders the test towns are given (character IDs).
+    std::vector<int> TestTownHolders{14415, 14443, 14260};
 
     REFLECT(Config, "Config", FIELD(IsProduction), FIELD(DatabaseAddress), FIELD(DatabaseBase),
             FIELD(DatabaseUsername), FIELD(DatabasePassword), FIELD(ApiAddress), FIELD(ServerAddress),
@@ -87,5 +90,5 @@ public:
             FIELD(SignInAddressMaxDelay),
             FIELD(SignInNewAccountsPerHour), FIELD(SocialTestTokens), FIELD(TrafficLogMaxBytes),
             FIELD(TrafficLogKeep), FIELD(ScreenWaitSeconds), FIELD(CommunityLink), FIELD(BattleSeed),
-            FIELD(PurchaseTestReceipts))
+            FIELD(PurchaseTestReceipts), FIELD(TestTownHolders))
 };

@@ -267,6 +267,29 @@ public:
     void Tick(float delta);
     static std::string GetReward(const std::string& nm, int level);
 
+    // ---- town assaults (assaults.cpp) ----
+    // An attacking character's last town assault whose battle has ended.
+    class AssaultRecord {
+    public:
+        std::string town;
+        std::shared_ptr<::TBattle> lineUp;
+        std::vector<std::string> holders;  // the town's three holders then
+        bool won = false;
+        bool conquestTaken = false;
+        bool rewardTaken = false;
+    };
+    // At most two allies, the sender and repeats dropped, the gaps filled
+    // with mercenaries; the assault logs each draw.
+    void CompleteMercs(::TBattle& btl, const Entites::Character& sender, bool assault);
+    void Assault(const Net::ConnectionPtr& sender, const std::shared_ptr<::TBattle>& btl);
+    // The end of a battle with a town line-up; team 0 when nobody won.
+    void RecordAssault(const Models::Battle& battle, int winningTeam);
+    // FriendsCommand type 4.
+    void TakeConquest(const Net::ConnectionPtr& sender, const std::string& town);
+    void TowerReward(const Net::ConnectionPtr& sender, const std::string& town);
+    void FullTowns(const Net::ConnectionPtr& sender);
+    std::map<int, AssaultRecord> assaults;  // by the attacker's character ID
+
     std::vector<Holder> holders;
     std::vector<std::shared_ptr<MapLevelProgress>> levels;
     std::vector<Holder> awaitingHolders;
@@ -283,6 +306,13 @@ public:
 
 private:
     void PayTowns();
+    class RunningAssault {
+    public:
+        std::weak_ptr<Models::Battle> battle;
+        int attacker = 0;
+        std::vector<std::string> holders;
+    };
+    std::vector<RunningAssault> runningAssaults;
     // Takes the run apart for its last player: bots, battle, list entry.
     void DropRun(const std::shared_ptr<MapLevelProgress>& run);
 };

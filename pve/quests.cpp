@@ -91,7 +91,11 @@ std::shared_ptr<Models::Quest> PvE::GetMapQuest(const AccountPtr& acc, const Cha
 
 void PvE::RebuildSlots(const Models::QuestsHolder& holder, Models::Location& location) {
     const auto* definitions = App::Definitions();
-    const auto* opening = definitions ? definitions->MapOpeningLocations.Get(location.ID) : nullptr;
+    // Opening locations carry an ID of their own beside the row's.
+    const ::Definitions::OpeningLocation* opening = nullptr;
+    if (definitions)
+        for (const auto& row : definitions->MapOpeningLocations)
+            if (row.ID == location.ID) opening = &row;
     if (!opening) return;
     const std::string mask = holder.Mask.value_or(std::string());
     Log::Info("{} {}", mask, opening->Order);

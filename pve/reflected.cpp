@@ -6,6 +6,7 @@
 #include "pve/messages/map.h"
 #include "pve/messages/quests.h"
 #include "pve/messages/story.h"
+#include "pve/messages/towns.h"
 #include "pve/models/t_battle.h"
 #include "pve/pve.h"
 #include "pve/pve_steps.h"
@@ -49,3 +50,13 @@ REFLECT_DEFINE(UseBattleDialogCommand)
 REFLECT_DEFINE(UseDialogCommand)
 REFLECT_DEFINE(DialogueFinishBattle)
 REFLECT_DEFINE(CutsceneFlowersCommand)
+
+// pve/messages/towns.h
+REFLECT_DEFINE(Entites::CharacterRecord)
+REFLECT_DEFINE(ShturmCommand)
+REFLECT_DEFINE(CompleteMercCommand)
+REFLECT_DEFINE(CompleteMercEvent)
+REFLECT_DEFINE(TowerRewardCommand)
+REFLECT_DEFINE(FullTownsCommand)
+REFLECT_DEFINE(ReceiveTownEvent)
+REFLECT_DEFINE(FriendsCommand)

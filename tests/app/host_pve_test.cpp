@@ -135,9 +135,13 @@ TEST_F(HostPvETest, ANewCharactersMapComesFromTheOpeningLocationsAndItsRegionsFr
         EXPECT_EQ(location.Slot1->ID, 1);
         EXPECT_EQ(location.Slot2->ID, 2);
         EXPECT_EQ(location.Slot3->ID, 3);
-        EXPECT_EQ(location.Slot3->CurrentQuest, nullptr);
         EXPECT_EQ(location.AssignedQuests, std::vector<int>{});
-        EXPECT_EQ(location.CurrentDaily, nullptr);
+        // A daily quest only on a bridged location, and there in Slot3 too.
+        if (pve->locationBridge.count(location.ID)) {
+            EXPECT_EQ(location.Slot3->CurrentQuest, location.CurrentDaily);
+        } else {
+            EXPECT_EQ(location.CurrentDaily, nullptr);
+        }
     }
     // Nothing opened yet: one '0' per position up to the largest Order.
     EXPECT_EQ(*holder->Mask, std::string(35, '0'));
@@ -160,7 +164,9 @@ TEST_F(HostPvETest, ANewCharactersMapComesFromTheOpeningLocationsAndItsRegionsFr
     EXPECT_EQ(Keys(first), (std::vector<std::string>{"id", "slot1", "slot2", "slot3", "assignedQuests", "currentDaily"}));
     EXPECT_TRUE(first["currentDaily"].is_null());
     EXPECT_EQ(Keys(first["slot1"]), (std::vector<std::string>{"id", "currentQuest"}));
-    EXPECT_TRUE(first["slot1"]["currentQuest"].is_null());
+    // The first location's plot quest is at its amount for a new character.
+    EXPECT_EQ(first["slot1"]["currentQuest"]["id"], 1);
+    EXPECT_TRUE(first["slot2"]["currentQuest"].is_null());
 }
 
 TEST_F(HostPvETest, ALimitedLevelStartedTwiceKeepsOneRunAndWonPaysOnceAndOpensARegion) {
