@@ -153,8 +153,13 @@ TEST_F(HostPvETest, ANewCharactersMapComesFromTheOpeningLocationsAndItsRegionsFr
     auto* gui = App::GUI();
     ASSERT_TRUE(RunUntil([&] { return gui->MapWindow->Locations.size() == opening.size(); }));
     EXPECT_EQ(gui->contentLocked, 1);
-    auto saves = Bodies("/pveprogress/set/");
-    ASSERT_FALSE(saves.empty());
+    // Saved again once the regions have filled the slots.
+    std::vector<nlohmann::ordered_json> saves;
+    ASSERT_TRUE(RunUntil([&] {
+        saves = Bodies("/pveprogress/set/");
+        return !saves.empty() && saves.back()["locations"].size() == opening.size() &&
+               saves.back()["locations"][0]["slot1"]["currentQuest"].is_object();
+    }));
     const auto& body = saves.back();
     EXPECT_EQ(Keys(body), (std::vector<std::string>{"id", "locations", "mask"}));
     EXPECT_TRUE(body["mask"].is_null());
