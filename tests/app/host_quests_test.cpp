@@ -5,6 +5,14 @@
 
 #include "battle/entities/unit.h"
 #include "battle/models/battle.h"
+#include "client/battle/entity_visualizer.h"
+#include "client/battle/visualizers.h"
+#include "client/shell/canvas_controller.h"
+#include "client/widgets/battle_controls.h"
+#include "client/widgets/lobby_widgets.h"
+#include "client/widgets/pve_widget_controller.h"
+#include "platform/media/skeleton_components.h"
+#include "platform/scene/node.h"
 #include "client/shell/gui.h"
 #include "client/windows/battle_result_windows.h"
 #include "client/windows/world_windows.h"
@@ -354,6 +362,83 @@ TEST_F(HostQuestsTest, TheFlowersCutSceneWalksMaraToHerPlace) {
         EXPECT_FLOAT_EQ(toY, 1.0f);
         EXPECT_EQ(mara->Flip, c.flip);
     }
+}
+
+// The client's opener: the dialogue waits for every unit to stand idle in
+// its place (or for 3 s), then its delay; leaving the battle ends it.
+TEST_F(HostQuestsTest, ABattleDialogueOpensOnceTheSceneHasSettled) {
+    StartLevelForceCommand start;
+    start.level = 51;
+    Send(start);
+    auto* gui = App::GUI();
+    auto* visualizers = App::Manager<Managers::Visualizers>();
+    ASSERT_TRUE(RunUntil([&] { return CanvasController::Screen == "Battle" && !visualizers->Units.empty(); }));
+    Quiet(100);
+    // Pending the battle scene's figures: each visual gets a plain object
+    // in its place.
+    for (auto& unit : visualizers->Units) {
+        if (!unit->Root.Get()) unit->Root = Scene::Node::Create("unit", AppController::Instance->Node);
+        unit->Root.Get()->SetPosition(unit->DefaultPosition);
+        unit->Immortal = true;
+    }
+    auto& widget = *gui->BattleDialogueWidget;
+    auto open = [&](int dialogue, float delay) {
+        widget.Content = 0;
+        ShowBattleDialogueEvent event;
+        event.Dialogue = dialogue;
+        event.delay = delay;
+        event.Execute();
+    };
+    auto framesUntil = [&](int dialogue, int most) {
+        int frames = 0;
+        for (; frames < most && widget.Content != dialogue; ++frames) Frames(1, 0.02f);
+        return frames;
+    };
+
+    Widgets::UsableElementWidgetView::wait = false;
+    gui->PveWidget->ShowArrow(true);
+    open(21, 0.0f);
+    EXPECT_LE(framesUntil(21, 10), 1);
+    EXPECT_TRUE(Widgets::UsableElementWidgetView::wait);
+    EXPECT_FALSE(gui->PveWidget->ArrowShown);
+    EXPECT_TRUE(widget.IsShown());
+
+    // Away from its place: the settle timer ends the wait, then the delay.
+    auto& unit = *visualizers->Units.front();
+    auto art = std::make_shared<Media::SkeletonData>();
+    art->Animation("Idle", 1.0f).Animation("Attack", 1.0f);
+    auto* skeleton = unit.Root.Get()->AddComponent<Media::SkeletonAnimation>();
+    skeleton->state.SetData(art);
+    ASSERT_NE(skeleton->state.SetAnimation(0, "Attack", true), nullptr);
+    unit.skeletonAnimation = skeleton;
+    unit.Immortal = false;
+    unit.Root.Get()->SetPosition(unit.DefaultPosition + Scene::Vec3(4.0f, 0.0f));
+    open(22, 0.5f);
+    const int waited = framesUntil(22, 400);
+    EXPECT_GE(waited, 170);
+    EXPECT_LE(waited, 180);
+
+    // Back in place and idle after a second: opened a delay later.
+    open(23, 0.5f);
+    Frames(50, 0.02f);
+    EXPECT_EQ(widget.Content, 0);
+    unit.Root.Get()->SetPosition(unit.DefaultPosition);
+    // In place but still attacking: not yet.
+    Frames(25, 0.02f);
+    EXPECT_EQ(widget.Content, 0);
+    ASSERT_NE(skeleton->state.SetAnimation(0, "Idle", true), nullptr);
+    const int rest = framesUntil(23, 400);
+    EXPECT_GE(rest, 24);
+    EXPECT_LE(rest, 30);
+
+    // Off the battle screen the wait ends without opening.
+    unit.Root.Get()->SetPosition(unit.DefaultPosition + Scene::Vec3(4.0f, 0.0f));
+    open(24, 0.0f);
+    const std::string screen = CanvasController::Screen;
+    CanvasController::Screen = "Lobby";
+    Frames(250, 0.02f);
+    CanvasController::Screen = screen;
+    EXPECT_EQ(widget.Content, 0);
 }
 
 // ---- the dialogue files ----
