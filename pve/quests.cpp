@@ -12,8 +12,6 @@
 #include "persistence/definitions/definitions_holder.h"
 #include "platform/log/log.h"
 #include "platform/random/random.h"
-#include "platform/scene/node.h"
-#include "platform/ui/controls.h"
 #include "pve/messages/map.h"
 #include "pve/messages/quests.h"
 #include "pve/models/t_battle.h"
@@ -213,16 +211,6 @@ void UpdateMapCommand::Execute(const Net::ConnectionPtr& sender) {
     auto* pve = App::Manager<Managers::PvE>();
     if (!account || !pve) return;
     pve->RefreshMap(account, account->CurrentCharacter());
-}
-
-void QuestStarter::Start() {
-    auto* node = button.Get() ? button.Get() : GetNode();
-    auto* control = node ? node->GetComponent<UI::Button>() : nullptr;
-    if (!control) return;
-    std::weak_ptr<Scene::Component> self = weak_from_this();
-    control->onClick.AddListener([self] {
-        if (auto starter = std::static_pointer_cast<QuestStarter>(self.lock())) starter->OnClick();
-    });
 }
 
 void QuestStarter::OnClick() const {

@@ -3,8 +3,7 @@
 // it, asking for the map again, and the quest-starter button.
 
 #include "core/messages/message.h"
-#include "platform/scene/component.h"
-#include "platform/scene/ref.h"
+#include "pve/messages/story.h"
 
 #include <cstdint>
 #include <memory>
@@ -40,11 +39,9 @@ public:
 };
 
 // A map button that starts one quest of one location.
-class QuestStarter : public Scene::Component {
+class QuestStarter : public StarterButton {
 public:
     int locId = 0;
     int questId = 0;
-    Scene::Ref<Scene::Node> button;
-    void Start() override;
-    void OnClick() const;
+    void OnClick() const override;
 };

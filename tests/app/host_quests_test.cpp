@@ -13,6 +13,7 @@
 #include "client/widgets/pve_widget_controller.h"
 #include "platform/media/skeleton_components.h"
 #include "platform/scene/node.h"
+#include "platform/ui/controls.h"
 #include "client/shell/gui.h"
 #include "client/windows/battle_result_windows.h"
 #include "client/windows/world_windows.h"
@@ -207,6 +208,20 @@ TEST_F(HostQuestsTest, AStartedQuestRunsOneOfItsLevelsAndADailyIsStampedByItsCat
     Send(start);
     EXPECT_GE(daily->AvailableTime, before + 1800);
     EXPECT_LE(daily->AvailableTime, Tools::GetCurrentTimestamp() + 1800);
+}
+
+// The map's quest button starts its quest with a level of its own.
+TEST_F(HostQuestsTest, TheQuestButtonStartsItsQuest) {
+    auto* node = Scene::Node::Create("quest", AppController::Instance->Node);
+    auto* button = node->AddComponent<UI::Button>();
+    auto* starter = node->AddComponent<QuestStarter>();
+    starter->locId = 1;
+    starter->questId = 82;
+    Quiet(5);
+    button->onClick.Invoke();
+    ASSERT_TRUE(RunUntil([&] { return Run() != nullptr; }));
+    EXPECT_EQ(Run()->QuestID, 82);
+    EXPECT_EQ(Run()->Definition->ID, 1);
 }
 
 TEST_F(HostQuestsTest, CompletingAQuestDrawsTheNextDailyOnceAndSendsTheLocation) {
