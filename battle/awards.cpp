@@ -30,6 +30,8 @@
 #include "platform/log/log.h"
 #include "platform/loop/engine.h"
 #include "platform/loop/wall_clock.h"
+#include "pve/models/t_battle.h"
+#include "pve/pve.h"
 
 #include <algorithm>
 #include <cmath>
@@ -176,6 +178,8 @@ Task Battles::OnTeamKillAwaiter(std::weak_ptr<Models::Battle> weak, std::uint8_t
         for (const auto& handle : std::vector<Models::Battle::UnitHandle>(battle->Units))
             if (auto unit = handle.lock()) effects->CancelEffects(unit);
     self->battlesLooserTeams.erase(battle->ID);
+    if (battle->dops && !battle->dops->townName.empty())
+        if (auto* pve = App::Manager<PvE>()) pve->RecordAssault(*battle, losing == 1 ? 2 : losing == 2 ? 1 : 0);
     std::erase_if(self->ended, [](const auto& h) { return h.expired(); });
     self->ended.push_back(battle);
 

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 class Config {
 public:
@@ -79,6 +80,8 @@ public:
     int ChatMaxLength = 512;
     int ChatBurst = 6;
     double ChatInterval = 2.0;
+    // The three holders the test towns are given (character IDs).
+    std::vector<int> TestTownHolders{14415, 14443, 14260};
 
     REFLECT(Config, "Config", FIELD(IsProduction), FIELD(DatabaseAddress), FIELD(DatabaseBase),
             FIELD(DatabaseUsername), FIELD(DatabasePassword), FIELD(ApiAddress), FIELD(ServerAddress),
@@ -92,5 +95,6 @@ public:
             FIELD(SignInAddressMaxDelay),
             FIELD(SignInNewAccountsPerHour), FIELD(SocialTestTokens), FIELD(TrafficLogMaxBytes),
             FIELD(TrafficLogKeep), FIELD(ScreenWaitSeconds), FIELD(CommunityLink), FIELD(BattleSeed),
-            FIELD(PurchaseTestReceipts), FIELD(ChatMaxLength), FIELD(ChatBurst), FIELD(ChatInterval))
+            FIELD(PurchaseTestReceipts), FIELD(ChatMaxLength), FIELD(ChatBurst), FIELD(ChatInterval),
+            FIELD(TestTownHolders))
 };

@@ -2,6 +2,7 @@
 // keeps; names become IDs through the login-information cache.
 
 #include "matchmaking/friends.h"
+#include "pve/pve.h"
 
 #include "core/app.h"
 #include "core/entities/account.h"
@@ -71,6 +72,10 @@ void SendList(int character, const std::vector<int>& ids) {
 }  // namespace Friends
 
 void FriendsCommand::Execute(const Net::ConnectionPtr& connection) {
+    if (type == 4 || type == 5 || type == 7) {
+        if (auto* pve = App::Manager<Managers::PvE>()) pve->TownOperation(connection, type, townName);
+        return;
+    }
     auto sender = Chat::Find(connection);
     auto* db = App::Manager<Managers::Database>();
     if (!sender.character || !db) return;
@@ -109,7 +114,6 @@ void FriendsCommand::Execute(const Net::ConnectionPtr& connection) {
         Chat::MarkTaken(sender, msgId);
         return;
     default:
-        // Types 4, 5 and 7 are the town operations, pending with the town assaults.
         return;
     }
 }

@@ -5,6 +5,7 @@
 #include "persistence/models/social.h"
 
 #include "core/app.h"
+#include "core/app_controller.h"
 #include "economy/statistics.h"
 
 #include <algorithm>
@@ -137,10 +138,13 @@ void Database::UpdateConqueredAttempt(const std::string& town) {
 void Database::UpdateAllTowers() { gateway->RequestUpdate(Sql(S::UpdateAllTowns), {DatabaseRows::UtcNowText()}); }
 
 void Database::TestAddTowers() {
+    std::vector<int> holders{14415, 14443, 14260};
+    if (const auto* root = AppController::Instance; root && root->Config.TestTownHolders.size() == 3)
+        holders = root->Config.TestTownHolders;
     for (const char* town : {"bronzeTower1", "silverTower1", "goldTower2"}) {
         const std::string now = DatabaseRows::UtcNowText();
-        std::int64_t id =
-            gateway->RequestInsert(Sql(S::InsertTown), {town, now, V(14415), V(14443), V(14260), now});
+        std::int64_t id = gateway->RequestInsert(Sql(S::InsertTown),
+                                                 {town, now, V(holders[0]), V(holders[1]), V(holders[2]), now});
         Log::Info("{} {}", town, id);
     }
 }

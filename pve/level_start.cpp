@@ -212,13 +212,13 @@ void SceneLoadedCommand::Execute(const Net::ConnectionPtr& sender) {
     if (auto flag = pve->curQueryRooms.find(account->ID); flag != pve->curQueryRooms.end()) flag->second = 1;
 }
 
-void LevelStarter::Start() {
+void StarterButton::Start() {
     auto* node = button.Get() ? button.Get() : GetNode();
     auto* control = node ? node->GetComponent<UI::Button>() : nullptr;
     if (!control) return;
     std::weak_ptr<Scene::Component> self = weak_from_this();
     control->onClick.AddListener([self] {
-        if (auto starter = std::static_pointer_cast<LevelStarter>(self.lock())) starter->OnClick();
+        if (auto starter = std::static_pointer_cast<StarterButton>(self.lock())) starter->OnClick();
     });
 }
 

@@ -205,6 +205,8 @@ void PvE::UpdateMap(const AccountPtr& acc, const CharacterPtr& chr, bool) {
     auto holder = GetQuest(acc, chr);
     if (!holder) return;
     auto player = Online(acc->ID);
+    if (holder->Locations)
+        for (auto& location : *holder->Locations) RebuildSlots(*holder, location);
     SaveHolder(acc, chr);
     if (!player) return;
     auto* server = App::Server();

@@ -91,6 +91,13 @@ public:
         int bgNum = -1;
         int LastDialogue = 0;
         bool HasObject = false;
+        // The dialogue a trigger opened: state 1 running, 2 ended.
+        class RoomDialogue {
+        public:
+            int state = 0;
+            int dialogue = 0;
+        };
+        std::shared_ptr<RoomDialogue> roomCurDialogue;
 
         // The party enters: a new battle, the owner attached, the opening
         // sent; the rest follows in the delayed entry.
@@ -201,8 +208,8 @@ public:
     void ForgetRoomQuery(int accountId) { curQueryRooms.erase(accountId); }
     Holder GetQuest(const AccountPtr& acc, const CharacterPtr& chr) const;
     Holder GetQuest(int acc, int chr) const;
-    // Saves the holder and sends each location and the content lock. Pending:
-    // the slot rebuild comes with the map quests.
+    // Rebuilds every location's slots, saves the holder and sends each
+    // location and the content lock.
     void UpdateMap(const AccountPtr& acc, const CharacterPtr& chr, bool forced);
 
     // ---- starts ----
@@ -243,9 +250,48 @@ public:
     // Grants a chapter's reward once; a claim in flight blocks a second.
     void TakeChapterReward(const Net::ConnectionPtr& sender, int chapter);
 
+    // ---- map quests (quests.cpp) ----
+    // The daily quest draw of a location: stored as its CurrentDaily.
+    std::shared_ptr<Models::Quest> GetMapQuest(int acc, int chr, int lid);
+    std::shared_ptr<Models::Quest> GetMapQuest(const AccountPtr& acc, const CharacterPtr& chr, int lid);
+    // The slots of one location of the holder from its mask and statistics.
+    void RebuildSlots(const Models::QuestsHolder& holder, Models::Location& location);
+    void RefreshMap(const AccountPtr& acc, const CharacterPtr& chr);
+    // lvl repeats level and is not read.
+    void StartQuest(const Net::ConnectionPtr& sender, int acc, int chr, int level, int quest, int location, int lvl,
+                    const std::shared_ptr<::TBattle>& over);
+    void CompleteQuest(const Net::ConnectionPtr& sender, const AccountPtr& acc, const CharacterPtr& chr,
+                       int location);
+
     // ---- tick and towns ----
     void Tick(float delta);
     static std::string GetReward(const std::string& nm, int level);
+
+    // ---- town assaults (assaults.cpp) ----
+    // An attacking character's last town assault whose battle has ended.
+    class AssaultRecord {
+    public:
+        std::string town;
+        std::shared_ptr<::TBattle> lineUp;
+        std::vector<std::string> holders;  // the town's three holders then
+        bool won = false;
+        bool conquestTaken = false;
+        bool rewardTaken = false;
+    };
+    // At most two allies, the sender and repeats dropped, the gaps filled
+    // with mercenaries; the assault logs each draw.
+    void CompleteMercs(::TBattle& btl, const Entites::Character& sender, bool assault);
+    void Assault(const Net::ConnectionPtr& sender, const std::shared_ptr<::TBattle>& btl);
+    // The end of a battle with a town line-up; team 0 when nobody won.
+    void RecordAssault(const Models::Battle& battle, int winningTeam);
+    // FriendsCommand type 4.
+    void TakeConquest(const Net::ConnectionPtr& sender, const std::string& town);
+    // The town operations of the friend command: 4 records a conquest, 5
+    // resets every town's assault lock, 7 adds the test towns (staff only).
+    void TownOperation(const Net::ConnectionPtr& sender, int type, const std::string& town);
+    void TowerReward(const Net::ConnectionPtr& sender, const std::string& town);
+    void FullTowns(const Net::ConnectionPtr& sender);
+    std::map<int, AssaultRecord> assaults;  // by the attacker's character ID
 
     std::vector<Holder> holders;
     std::vector<std::shared_ptr<MapLevelProgress>> levels;
@@ -263,6 +309,13 @@ public:
 
 private:
     void PayTowns();
+    class RunningAssault {
+    public:
+        std::weak_ptr<Models::Battle> battle;
+        int attacker = 0;
+        std::vector<std::string> holders;
+    };
+    std::vector<RunningAssault> runningAssaults;
     // Takes the run apart for its last player: bots, battle, list entry.
     void DropRun(const std::shared_ptr<MapLevelProgress>& run);
 };

@@ -2,8 +2,11 @@
 // once here and registered by full name at start-up.
 
 #include "pve/messages/level_events.h"
+#include "pve/messages/dialogues.h"
 #include "pve/messages/map.h"
+#include "pve/messages/quests.h"
 #include "pve/messages/story.h"
+#include "pve/messages/towns.h"
 #include "pve/models/t_battle.h"
 #include "pve/pve.h"
 #include "pve/pve_steps.h"
@@ -34,3 +37,25 @@ REFLECT_DEFINE(UnlockLocationCommand)
 REFLECT_DEFINE(GetFullChapterCommand)
 REFLECT_DEFINE(ReceiveFullChapterEvent)
 REFLECT_DEFINE(TakeChapterRewardCommand)
+
+// pve/messages/quests.h
+REFLECT_DEFINE(StartQuestCommand)
+REFLECT_DEFINE(CompleteQuestCommand)
+REFLECT_DEFINE(UpdateMapCommand)
+
+// pve/messages/dialogues.h
+REFLECT_DEFINE(CutsceneVector)
+REFLECT_DEFINE(ShowBattleDialogueEvent)
+REFLECT_DEFINE(UseBattleDialogCommand)
+REFLECT_DEFINE(UseDialogCommand)
+REFLECT_DEFINE(DialogueFinishBattle)
+REFLECT_DEFINE(CutsceneFlowersCommand)
+
+// pve/messages/towns.h
+REFLECT_DEFINE(Entites::CharacterRecord)
+REFLECT_DEFINE(ShturmCommand)
+REFLECT_DEFINE(CompleteMercCommand)
+REFLECT_DEFINE(CompleteMercEvent)
+REFLECT_DEFINE(TowerRewardCommand)
+REFLECT_DEFINE(FullTownsCommand)
+REFLECT_DEFINE(ReceiveTownEvent)

@@ -18,4 +18,8 @@ std::string GetDictNotify(const std::string& nm);
 // The conquest note's text key; tested from "diamond" down.
 std::string GetTwr(const std::string& nm);
 
+// Stores a system note to the character of that name and sends it to every
+// online player whose current character bears the name.
+void DeliverNote(const std::string& text, const std::string& receiver);
+
 }  // namespace Towns

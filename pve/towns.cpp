@@ -50,6 +50,23 @@ std::string GetTwr(const std::string& nm) {
     return "hard_notifications_text_" + std::to_string(314 + tier);
 }
 
+void DeliverNote(const std::string& text, const std::string& receiver) {
+    auto* db = App::Manager<Managers::Database>();
+    if (!db) return;
+    auto note = std::make_shared<Models::ChatMessage>(text, "System", 0, receiver, false, false, 99, 666, 0);
+    note->ID = static_cast<std::int32_t>(db->LogChatMessage(*note));
+    auto* players = App::Manager<Managers::Players>();
+    auto* server = App::Server();
+    if (receiver.empty() || !players || !server) return;
+    ReceiveChatEvent event;
+    event.messages = {note};
+    event.me = receiver;
+    for (const auto& player : players->players) {
+        auto current = player && player->Account ? player->Account->CurrentCharacter() : nullptr;
+        if (current && current->Name == receiver) server->Send(player->Connection, event);
+    }
+}
+
 }  // namespace Towns
 
 namespace Managers {
@@ -80,8 +97,6 @@ void PvE::PayTowns() {
     auto* db = App::Manager<Database>();
     if (!db) return;
     auto* cache = App::Manager<LoginInfoManager>();
-    auto* players = App::Manager<Players>();
-    auto* server = App::Server();
     const double now = WallClock::UtcNow();
     for (const auto& row : db->ListConqueredTownsAll()) {
         if (!row) continue;
@@ -90,18 +105,8 @@ void PvE::PayTowns() {
         for (int id : {row->user1_id, row->user2_id, row->user3_id}) {
             const std::string name = cache ? cache->GetName(id).value_or(std::string()) : std::string();
             const int level = cache ? cache->GetLevel(id) : 0;
-            auto note = std::make_shared<Models::ChatMessage>(
-                Towns::GetDictNotify(row->townName) + "#reward," + GetReward(row->townName, level), "System", 0, name,
-                false, false, 99, 666, 0);
-            note->ID = static_cast<std::int32_t>(db->LogChatMessage(*note));
-            if (name.empty() || !players || !server) continue;
-            ReceiveChatEvent event;
-            event.messages = {note};
-            event.me = name;
-            for (const auto& player : players->players) {
-                auto current = player && player->Account ? player->Account->CurrentCharacter() : nullptr;
-                if (current && current->Name == name) server->Send(player->Connection, event);
-            }
+            Towns::DeliverNote(Towns::GetDictNotify(row->townName) + "#reward," + GetReward(row->townName, level),
+                               name);
         }
         db->UpdateConqueredTownReward(row->townName, row->lastReward + 1);
     }

@@ -12,6 +12,8 @@ public:
     static inline bool OutOfBattle = false;
     // Input waits for the start countdown.
     static inline bool WaitingForSrart = false;
+    // A dialogue holds the buttons until it lets the battle go on.
+    static inline bool wait = false;
 };
 
 }  // namespace Widgets

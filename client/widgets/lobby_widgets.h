@@ -117,6 +117,12 @@ public:
     void Clear() override {}
     // Pending: the panel; it is open while a battle dialogue runs.
     bool Opened = false;
+    // Pending: the dialogue tree; the panel keeps the dialogue it was handed.
+    void SetContent(int dialogue) {
+        Content = dialogue;
+        Opened = true;
+    }
+    int Content = 0;
     void ReplaceVariables(const std::vector<std::pair<std::string, int>>& values) { Variables = values; }
     std::vector<std::pair<std::string, int>> Variables;
 };

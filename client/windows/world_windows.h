@@ -5,6 +5,7 @@
 
 #include "client/shell/ui_triple.h"
 #include "core/models/character_statistic.h"
+#include "core/models/compact_equip.h"
 #include "economy/models/achievement_progress.h"
 #include "economy/models/property.h"
 #include "persistence/models/pve_progress.h"
@@ -17,6 +18,8 @@
 #include <utility>
 #include <vector>
 
+class TBattle;
+
 namespace Definitions {
 class MapLevel;
 class Quest;
@@ -28,12 +31,26 @@ namespace Windows {
 // and towers come with the world windows; it keeps each location given.
 class MapWindowView : public UIView {};
 class MapWindowModel : public UIModel {};
+// One town of the world map. Pending: its scene object; it keeps the
+// holders, the conquest date and what its avatar and info texts show.
+class UnoTown {
+public:
+    std::string townName;
+    std::vector<std::shared_ptr<CompactEquip>> units;
+    Sys::DateTime conqDate;
+    std::shared_ptr<CompactEquip> avatar;  // the holder drawn on the avatar child
+    std::string infoName;                  // "info/name"
+    std::string infoPower;                 // "info/power"
+};
+
 class MapWindowController : public UIController<MapWindowView, MapWindowModel> {
 public:
     void Start() override {}
     void Clear() override {}
     void SetLocation(int id, std::shared_ptr<Models::Location> location) { Locations[id] = std::move(location); }
     std::map<int, std::shared_ptr<Models::Location>> Locations;
+    // The towers of the map, by town name.
+    std::map<std::string, std::shared_ptr<UnoTown>> towers;
 };
 
 UI_WINDOW_TRIPLE(AbilitiesWindow)
@@ -48,7 +65,16 @@ public:
     void BuildMap(const Definitions::MapLevel* level) { BuiltLevel = level; }
     const Definitions::MapLevel* BuiltLevel = nullptr;
 };
-UI_WINDOW_TRIPLE(FriendSelectWindow)
+// The ally selection for towns and quests. Pending: its contents; it keeps
+// the line-up the server last completed.
+class FriendSelectWindowView : public WindowView {};
+class FriendSelectWindowModel : public WindowModel {};
+class FriendSelectWindowController : public WindowController<FriendSelectWindowView, FriendSelectWindowModel> {
+public:
+    void Start() override {}
+    void Clear() override {}
+    std::shared_ptr<TBattle> lastBattle;
+};
 UI_WINDOW_TRIPLE(ReplaceWindow)
 UI_WINDOW_TRIPLE(SelectSkillWindow)
 

@@ -28,12 +28,19 @@ public:
     REFLECT(SceneLoadedCommand, "SceneLoadedCommand")
 };
 
-// A button that starts one map level; lvlId comes with the button.
-class LevelStarter : public Scene::Component {
+// A map button whose click sends a start; the button is its own object
+// unless one is given.
+class StarterButton : public Scene::Component {
 public:
-    int lvlId = 0;
     Scene::Ref<Scene::Node> button;
     void Start() override;
     // What a click sends.
-    void OnClick() const;
+    virtual void OnClick() const = 0;
+};
+
+// A button that starts one map level; lvlId comes with the button.
+class LevelStarter : public StarterButton {
+public:
+    int lvlId = 0;
+    void OnClick() const override;
 };

@@ -135,9 +135,13 @@ TEST_F(HostPvETest, ANewCharactersMapComesFromTheOpeningLocationsAndItsRegionsFr
         EXPECT_EQ(location.Slot1->ID, 1);
         EXPECT_EQ(location.Slot2->ID, 2);
         EXPECT_EQ(location.Slot3->ID, 3);
-        EXPECT_EQ(location.Slot3->CurrentQuest, nullptr);
         EXPECT_EQ(location.AssignedQuests, std::vector<int>{});
-        EXPECT_EQ(location.CurrentDaily, nullptr);
+        // A daily quest only on a bridged location, and there in Slot3 too.
+        if (pve->locationBridge.count(location.ID)) {
+            EXPECT_EQ(location.Slot3->CurrentQuest, location.CurrentDaily);
+        } else {
+            EXPECT_EQ(location.CurrentDaily, nullptr);
+        }
     }
     // Nothing opened yet: one '0' per position up to the largest Order.
     EXPECT_EQ(*holder->Mask, std::string(35, '0'));
@@ -149,8 +153,13 @@ TEST_F(HostPvETest, ANewCharactersMapComesFromTheOpeningLocationsAndItsRegionsFr
     auto* gui = App::GUI();
     ASSERT_TRUE(RunUntil([&] { return gui->MapWindow->Locations.size() == opening.size(); }));
     EXPECT_EQ(gui->contentLocked, 1);
-    auto saves = Bodies("/pveprogress/set/");
-    ASSERT_FALSE(saves.empty());
+    // Saved again once the regions have filled the slots.
+    std::vector<nlohmann::ordered_json> saves;
+    ASSERT_TRUE(RunUntil([&] {
+        saves = Bodies("/pveprogress/set/");
+        return !saves.empty() && saves.back()["locations"].size() == opening.size() &&
+               saves.back()["locations"][0]["slot1"]["currentQuest"].is_object();
+    }));
     const auto& body = saves.back();
     EXPECT_EQ(Keys(body), (std::vector<std::string>{"id", "locations", "mask"}));
     EXPECT_TRUE(body["mask"].is_null());
@@ -160,7 +169,9 @@ TEST_F(HostPvETest, ANewCharactersMapComesFromTheOpeningLocationsAndItsRegionsFr
     EXPECT_EQ(Keys(first), (std::vector<std::string>{"id", "slot1", "slot2", "slot3", "assignedQuests", "currentDaily"}));
     EXPECT_TRUE(first["currentDaily"].is_null());
     EXPECT_EQ(Keys(first["slot1"]), (std::vector<std::string>{"id", "currentQuest"}));
-    EXPECT_TRUE(first["slot1"]["currentQuest"].is_null());
+    // The first location's plot quest is at its amount for a new character.
+    EXPECT_EQ(first["slot1"]["currentQuest"]["id"], 1);
+    EXPECT_TRUE(first["slot2"]["currentQuest"].is_null());
 }
 
 TEST_F(HostPvETest, ALimitedLevelStartedTwiceKeepsOneRunAndWonPaysOnceAndOpensARegion) {

@@ -16,6 +16,7 @@
 #include "core/entities/character.h"
 #include "persistence/database.h"
 #include "platform/log/log.h"
+#include "persistence/database_rows.h"
 #include "platform/loop/wall_clock.h"
 #include "pve/models/t_battle.h"
 #include "platform/loop/engine.h"
@@ -123,10 +124,18 @@ TEST_F(BattleManagerTest, ATownsSideEffectFollowsTheHoursSinceItsConquest) {
     db->TestAddTowers();
     db->UpdateConqueredTown("silverTower1", 1, 2, 3);
     WallClock::Advance(5 * 3600 + 60);
+    // Conquered 0, 29 and 31 hours ago.
+    for (const auto& [town, hours] : std::vector<std::pair<std::string, int>>{
+             {"goldTower0", 0}, {"goldTower29", 29}, {"goldTower31", 31}}) {
+        const auto time = DatabaseRows::FormatDateTime(Sys::DateTime::FromUnixSeconds(WallClock::UtcNow() - hours * 3600.0 - 60));
+        Exec("INSERT INTO character_characterconqueredtowns (townName, time, user1_id, user2_id, user3_id, lastAttempt, "
+             "lastReward) VALUES (?, ?, 1, 2, 3, ?, 0)",
+             {town, time, time});
+    }
     const struct {
         const char* town;
         int value;
-    } cases[] = {{"silverTower1", 250}, {"unheldTower", 11}};
+    } cases[] = {{"silverTower1", 250}, {"unheldTower", 11}, {"goldTower0", 300}, {"goldTower29", 10}, {"goldTower31", 0}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.town);
         auto battle = battles->CreateBattle(Config("1v1"));

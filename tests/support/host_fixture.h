@@ -26,6 +26,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <unistd.h>
@@ -54,6 +55,24 @@ protected:
         TrafficLog::CloseAllForTests();
     }
 
+    // The stand-in's bot roster, as its run script loads it.
+    void LoadBotSeed() {
+        std::ifstream in(std::string(std::getenv("GAME_SOURCE_DIR")) + "/tools/webapi/seed.sql");
+        std::stringstream text;
+        text << in.rdbuf();
+        std::string statement, line;
+        while (std::getline(text, line)) {
+            if (line.rfind("--", 0) == 0) continue;
+            statement += line + "\n";
+            if (!line.empty() && line.back() == ';') {
+                statement.pop_back();
+                statement.pop_back();
+                Exec(statement);
+                statement.clear();
+            }
+        }
+    }
+
     // A root that reaches this test's stand-in and database over the
     // in-memory transport.
     void Configure(AppController& target) const {
@@ -72,6 +91,7 @@ protected:
     bool StartGraphs(const std::string& prefix) {
         StartStandIn(prefix);
         if (::testing::Test::HasFatalFailure()) return false;
+        if (seedBots) LoadBotSeed();
         Roles::Options options;
         options.host = true;
         options.graphsFolder = std::string(std::getenv("GAME_SOURCE_DIR")) + "/data/graphs";
@@ -115,6 +135,8 @@ protected:
 
     std::filesystem::path folder;
     std::unique_ptr<WebApiStandIn> webapi;
+    // StartGraphs loads the stand-in's bot roster first.
+    bool seedBots = false;
     std::unique_ptr<AppController> root;
     std::unique_ptr<Roles::Process> process;
 };

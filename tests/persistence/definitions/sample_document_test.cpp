@@ -24,11 +24,14 @@ TEST(SampleDocument, LoadsCompleteAndPassesTheValidator) {
     ASSERT_TRUE(holder);
     EXPECT_FALSE(holder->Loading);
     auto problems = Definitions::Validate(*holder);
-    // One VIP condition is broken on purpose, so the sample shows that it never holds.
-    const std::string kept = "VipProperties record 6 (ID 7): condition \"between\" never holds";
-    auto at = std::find(problems.begin(), problems.end(), kept);
-    EXPECT_NE(at, problems.end());
-    if (at != problems.end()) problems.erase(at);
+    // One VIP condition and one quest category condition are broken on
+    // purpose, so the sample shows that they never hold.
+    for (const std::string kept : {"VipProperties record 6 (ID 7): condition \"between\" never holds",
+                                   "MapQuestsCategories record 7 (ID 8): condition \"between\" never holds"}) {
+        auto at = std::find(problems.begin(), problems.end(), kept);
+        EXPECT_NE(at, problems.end()) << kept;
+        if (at != problems.end()) problems.erase(at);
+    }
     EXPECT_TRUE(problems.empty()) << Joined(problems);
 }
 
