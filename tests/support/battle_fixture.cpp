@@ -25,20 +25,8 @@ bool BattleFixture::StartServer(std::int64_t seed) {
     StartStandIn("battle");
     if (::testing::Test::HasFatalFailure()) return false;
     // The stand-in's bot roster, as its run script loads it.
-    std::ifstream in(std::string(std::getenv("GAME_SOURCE_DIR")) + "/tools/webapi/seed.sql");
-    std::stringstream text;
-    text << in.rdbuf();
-    std::string statement, line;
-    while (std::getline(text, line)) {
-        if (line.rfind("--", 0) == 0) continue;
-        statement += line + "\n";
-        if (!line.empty() && line.back() == ';') {
-            statement.pop_back();
-            statement.pop_back();
-            Exec(statement);
-            statement.clear();
-        }
-    }
+    ExecFile(std::string(std::getenv("GAME_SOURCE_DIR")) + "/tools/webapi/seed.sql");
+    if (::testing::Test::HasFatalFailure()) return false;
     Tools::Platform().editor = false;
     Roles::Options options;
     options.noDevice = true;
