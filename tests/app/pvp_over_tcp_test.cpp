@@ -5,6 +5,7 @@
 #include "battle/battles.h"
 #include "battle/messages/battle_commands.h"
 #include "battle/messages/result_events.h"
+#include "diagnostics/messages/post_match.h"
 #include "matchmaking/messages/matchmaker.h"
 #include "tests/support/pvp_tcp_fixture.h"
 
@@ -41,6 +42,21 @@ protected:
         return Scalar("SELECT COALESCE(MAX(amount), 0) FROM webapi_rating WHERE character_id = ? AND rating = ?",
                       {std::int64_t{p->characterId}, std::string(rating)});
     }
+    // Alpha's skills, sent as a client sends them, until `over` holds.
+    template <class P>
+    bool Fight(const TcpPlayer* attacker, P over) {
+        const auto skills = BarSkills(attacker);
+        if (skills.empty()) return false;
+        std::size_t next = 0;
+        return Await(
+            [&] {
+                if (over()) return true;
+                attacker->Send(UseSkillCommand_Skill(skills[next++ % skills.size()], 0));
+                Pump(200ms);
+                return false;
+            },
+            240s);
+    }
     // The skills the character has in its bar, as its creation reported them.
     static std::vector<int> BarSkills(const TcpPlayer* p) {
         std::vector<int> skills;
@@ -73,27 +89,13 @@ TEST_F(PvpOverTcpTest, TwoPlayersQueueForADuelPlayItToTheEndAndKeepTheirAwards) 
     EXPECT_GT(waited.back()->tmLeft, waited.front()->tmLeft) << "the waiting time counts up";
     EXPECT_EQ(waited.front()->battleType, 0);
 
-    // Each game: alpha's skills, sent as a client sends them, until beta's
-    // side is out.
-    const auto skills = BarSkills(alpha);
-    ASSERT_FALSE(skills.empty());
-    std::size_t next = 0;
-    auto fight = [&](auto over) {
-        return Await(
-            [&] {
-                if (over()) return true;
-                alpha->Send(UseSkillCommand_Skill(skills[next++ % skills.size()], 0));
-                Pump(200ms);
-                return false;
-            },
-            240s);
-    };
-    ASSERT_TRUE(fight([&] { return alpha->Count<EndRoundEvent>() && beta->Count<EndRoundEvent>(); })) << Tail();
+    // Each game is fought by alpha's skills until beta's side is out.
+    ASSERT_TRUE(Fight(alpha, [&] { return alpha->Count<EndRoundEvent>() && beta->Count<EndRoundEvent>(); })) << Tail();
     EXPECT_TRUE(alpha->Events<EndBattleEvent>().empty()) << "one game does not decide the duel";
     // The second game decides the duel 2-0.
     ASSERT_TRUE(Await([&] { return alpha->Count<PVPStartEvent>() >= 2 && beta->Count<PVPStartEvent>() >= 2; }, 60s))
         << Tail();
-    ASSERT_TRUE(fight([&] { return alpha->Count<EndBattleEvent>() && beta->Count<EndBattleEvent>(); })) << Tail();
+    ASSERT_TRUE(Fight(alpha, [&] { return alpha->Count<EndBattleEvent>() && beta->Count<EndBattleEvent>(); })) << Tail();
     Pump(3s);
     ASSERT_EQ(alpha->Count<EndBattleEvent>(), 1u);
     ASSERT_EQ(beta->Count<EndBattleEvent>(), 1u);
@@ -138,6 +140,35 @@ TEST_F(PvpOverTcpTest, TwoPlayersQueueForADuelPlayItToTheEndAndKeepTheirAwards) 
               0)
         << "the winner's crystals";
     EXPECT_EQ(webapi->Requests("info/battleend/") - battleEnds, 4) << "two awards a game";
+}
+
+class PvpAgainstABotOverTcpTest : public PvpOverTcpTest {
+protected:
+    PvpAgainstABotOverTcpTest() { production = true; }
+};
+
+TEST_F(PvpAgainstABotOverTcpTest, ANewcomerAloneMeetsANewbieBotAndTheWinnerAsksForTheBotsGold) {
+    auto* alpha = SignUp("Tcploner");
+    ASSERT_NE(alpha, nullptr) << Tail();
+    const int asked = webapi->Requests("character/getcurrency/");
+    const int robbed = webapi->Requests("character/rob/");
+    ToBattleCommand join;
+    join.BattleType = Managers::Battles::BattleType::Battle1x1;
+    alpha->Send(join);
+    ASSERT_TRUE(Await([&] { return alpha->Count<PVPStartEvent>() > 0; }, 120s)) << Tail();
+    ASSERT_TRUE(Fight(alpha, [&] { return alpha->Count<EndBattleEvent>() > 0; })) << Tail();
+    Pump(3s);
+    ASSERT_EQ(alpha->Count<EndBattleEvent>(), 1u);
+    ASSERT_TRUE(alpha->Events<EndBattleEvent>().front()->IsWin) << "the scripted fight wins";
+    const auto reports = alpha->Events<PostMatchEvent>();
+    ASSERT_FALSE(reports.empty());
+    EXPECT_TRUE(reports.back()->enemyType) << "a bot";
+    const auto enemy = Scalar("SELECT id FROM character_character WHERE name = ?", {reports.back()->enemy});
+    EXPECT_GE(enemy, Models::Character::FirstNewbie) << reports.back()->enemy;
+    EXPECT_LE(enemy, Models::Character::LastNewbie) << reports.back()->enemy;
+    EXPECT_GT(webapi->Requests("character/getcurrency/"), asked);
+    EXPECT_EQ(webapi->Requests("character/rob/") - robbed, 1);
+    EXPECT_EQ(Statistic(alpha, "victories"), 1);
 }
 
 }  // namespace

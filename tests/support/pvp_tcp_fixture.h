@@ -85,7 +85,8 @@ protected:
                                                 {"DatabaseBase", Settings().Database},
                                                 {"DatabaseUsername", Settings().User},
                                                 {"DatabasePassword", Settings().Password},
-                                                {"DataFolder", (folder / "data").string()}}
+                                                {"DataFolder", (folder / "data").string()},
+                                                {"IsProduction", production}}
                                      .dump(2);
         std::filesystem::permissions(config, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
         const std::string source = std::getenv("GAME_SOURCE_DIR");
@@ -157,6 +158,8 @@ protected:
         return out.size() > 6000 ? out.substr(out.size() - 6000) : out;
     }
 
+    // A production server (set before SetUp): no development bots.
+    bool production = false;
     int port = 0;
     std::unique_ptr<ChildProcess> server;
     std::vector<std::unique_ptr<TcpPlayer>> players;
