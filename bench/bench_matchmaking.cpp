@@ -4,6 +4,7 @@
 // created (no units: the units manager is absent, so members are not
 // placed); and the matchmaker's frame with 5000 queued connections, whose
 // waiting-time events the send layer drops (no connection is ready).
+// Each event's traffic-log line is written as a running server writes it.
 // Goals: StartBattle under 50 ms; Tick under 5 ms a frame.
 
 #include "battle/battles.h"
@@ -17,6 +18,7 @@
 #include "core/models/character.h"
 #include "core/players.h"
 #include "core/server.h"
+#include "core/traffic_log.h"
 #include "matchmaking/match_lobby.h"
 #include "matchmaking/matchmaker.h"
 #include "matchmaking/parties.h"
@@ -109,7 +111,14 @@ void BM_MatchmakerTick(benchmark::State& state) {
                                                    Managers::Battles::BattleType::Battle3x3,
                                                    Managers::Battles::BattleType::Tournament};
     for (std::size_t i = 0; i < connections.size(); ++i) mm->JoinToQueue(connections[i], kinds[i % 4], -1);
-    for (auto _ : state) mm->Tick(0.1f);
+    // The first frame opens each character's traffic log; a running server
+    // opened them at the characters' first events.
+    mm->Tick(0.1f);
+    // The frame's end writes the traffic-log lines that are due.
+    for (auto _ : state) {
+        mm->Tick(0.1f);
+        TrafficLog::FlushDue();
+    }
 }
 BENCHMARK(BM_MatchmakerTick)->Unit(benchmark::kMillisecond);
 

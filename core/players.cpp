@@ -79,19 +79,58 @@ std::shared_ptr<Entites::Account> Players::GetAccount(int id) {
     return player ? player->Account : nullptr;
 }
 
+bool Players::IndexCurrent() const {
+    if (index_.stale || index_.size != players.size() || index_.data != players.data()) return false;
+    return players.empty() || (index_.front == players.front().get() && index_.back == players.back().get());
+}
+
+void Players::Reindex() {
+    index_.byConnection.clear();
+    index_.byAccount.clear();
+    for (std::size_t i = 0; i < players.size(); ++i) {
+        const auto& p = players[i];
+        if (!p) continue;
+        if (p->Connection) index_.byConnection.emplace(p->Connection.get(), i);
+        if (p->Account) index_.byAccount.emplace(p->Account->ID, i);
+    }
+    index_.data = players.data();
+    index_.size = players.size();
+    index_.front = players.empty() ? nullptr : players.front().get();
+    index_.back = players.empty() ? nullptr : players.back().get();
+    index_.stale = false;
+}
+
+namespace {
+
+// The entry the index names for the key. A position whose entry no longer
+// holds the key (edited outside this class) rebuilds the index once.
+template <class Key, class Map, class Reindex, class Holds>
+std::shared_ptr<Entites::Player> Indexed(const std::vector<std::shared_ptr<Entites::Player>>& players,
+                                         const Key& key, const Map& map, bool current, Reindex reindex,
+                                         Holds holds) {
+    if (!current) reindex();
+    for (bool retried = !current;; retried = true) {
+        auto it = map.find(key);
+        if (it == map.end()) return nullptr;
+        const auto& entry = it->second < players.size() ? players[it->second] : nullptr;
+        if (entry && holds(*entry)) return entry;
+        if (retried) return nullptr;
+        reindex();
+    }
+}
+
+}  // namespace
+
 std::shared_ptr<Entites::Player> Players::GetPlayer(const Net::ConnectionPtr& connection) {
     if (!connection) return nullptr;
-    for (const auto& p : players) {
-        if (p->Connection == connection) return p;
-    }
-    return nullptr;
+    return Indexed(players, static_cast<const Net::Connection*>(connection.get()), index_.byConnection,
+                   IndexCurrent(), [this] { Reindex(); },
+                   [&](const Entites::Player& p) { return p.Connection == connection; });
 }
 
 std::shared_ptr<Entites::Player> Players::GetPlayer(int acc) {
-    for (const auto& p : players) {
-        if (p->Account && p->Account->ID == acc) return p;
-    }
-    return nullptr;
+    return Indexed(players, acc, index_.byAccount, IndexCurrent(), [this] { Reindex(); },
+                   [acc](const Entites::Player& p) { return p.Account && p.Account->ID == acc; });
 }
 
 Net::ConnectionPtr Players::GetConnectionByAccID(int accID) {
@@ -363,6 +402,7 @@ void Players::ResponceAccountHandler(const Net::ConnectionPtr& connection, const
     auto account = std::make_shared<Entites::Account>(responce.Data);
     Log::Info("LOGIN DEBUG: acc {}", account->ToString());
     players.push_back(std::make_shared<Entites::Player>(connection, account));
+    Changed();
     Log::Info("LOGIN DEBUG: acc {}added to player", account->ToString());
     auto waiting = std::find_if(awaiting.begin(), awaiting.end(),
                                 [&](const auto& p) { return p->Account && p->Account->ID == account->ID; });
@@ -390,6 +430,7 @@ void Players::UpdateAccountHandler(const Models::LoginResponce& responce, const 
     // The former connection is neither closed nor told.
     player->Connection = connection;
     player->Account = account;
+    Changed();
     failures.erase(std::remove_if(failures.begin(), failures.end(),
                                   [&](const Failures& f) { return f.connection.lock() == connection; }),
                    failures.end());
@@ -440,6 +481,7 @@ bool Players::EndSession(const Net::ConnectionPtr& connection) {
     if (entry == players.end()) return false;
     const int accountId = (*entry)->Account ? (*entry)->Account->ID : 0;
     players.erase(entry);
+    Changed();
     PingTimers.erase(accountId);
     reconnectTokens.erase(accountId);
     // The holders go with the entry; their changes are stored as they happen.

@@ -16,6 +16,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace Models {
@@ -154,6 +155,26 @@ private:
     std::map<std::string, int> pendingSignIns;
     std::map<std::int32_t, std::string> reconnectTokens;
     SubscriptionId disconnectSub_ = 0;
+
+    // Positions in `players` by connection and by account, the first match
+    // kept. `players` is public, so the index also notes the list's shape
+    // (storage, size, first and last entry) and is rebuilt when that
+    // changed or this class replaced an entry's keys; a position is checked
+    // against its entry before it is used. An entry given a key another
+    // way is found once the list changes.
+    struct Index {
+        std::unordered_map<const Net::Connection*, std::size_t> byConnection;
+        std::unordered_map<int, std::size_t> byAccount;
+        const void* data = nullptr;
+        const void* front = nullptr;
+        const void* back = nullptr;
+        std::size_t size = 0;
+        bool stale = true;
+    };
+    Index index_;
+    bool IndexCurrent() const;
+    void Reindex();
+    void Changed() { index_.stale = true; }
 
     REFLECT(Players, "Managers.Players", CONSTANT(ResetAttributesPrice), CONSTANT(ResetShopPrice),
             CONSTANT(DisconnectAfterBackground), CONSTANT(PingDelay), FIELD(NextTick), FIELD(NextPing))

@@ -97,6 +97,7 @@ void Players::PlayerDisconnected(const Net::ConnectionPtr& connection) {
                    awaiting.end());
     awaiting.push_back(entry);
     players.erase(std::find(players.begin(), players.end(), entry));
+    Changed();
     if (auto* shop = Get<Shop>()) shop->StoreHolder(accountId);
     Log::Info("PING DEBUG: shop saved");
 
@@ -146,6 +147,7 @@ void Players::PlayerReconnect(const Net::ConnectionPtr& sender, const std::strin
     entry->Connection = sender;
     awaiting.erase(waiting);
     players.push_back(entry);
+    Changed();
     awaitTimers.erase(account->ID);
     Log::Info("PING DEBUG: move to players");
 
@@ -300,6 +302,7 @@ void Players::ExpireAwaiting(double now) {
         const auto player = *entry;
         awaiting.erase(entry);
         players.erase(std::remove(players.begin(), players.end(), player), players.end());
+        Changed();
         dropped.push_back(accountId);
         Expire(player);
         Log::Info("DEBUG RECONNECT: Player kicked {}", accountId);

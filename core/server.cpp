@@ -7,6 +7,7 @@
 #include "core/serialize_provider.h"
 #include "core/tools.h"
 #include "platform/log/log.h"
+#include "platform/loop/engine.h"
 #include "platform/net/network_manager.h"
 
 #include <fmt/format.h>
@@ -71,6 +72,9 @@ void Server::Init() {
                                std::max(config.TrafficLogKeep, 0)});
     }
     if (!mainWriter) mainWriter = TrafficLog::OpenMain(DataFolder());
+    // The traffic logs gather their lines: a write per line would cost more
+    // than the rest of sending an event.
+    if (!flushSub_) flushSub_ = Engine::Instance().Phase(FramePhase::EndOfFrame).Add([] { TrafficLog::FlushDue(); });
 }
 
 void Server::Uninit() {
@@ -79,7 +83,9 @@ void Server::Uninit() {
     AppController::OnServerDisconnected.Remove(disconnectSub_);
     AppController::OnServerStarted.Remove(startSub_);
     AppController::OnServerStoped.Remove(stopSub_);
-    connectSub_ = disconnectSub_ = startSub_ = stopSub_ = 0;
+    if (flushSub_) Engine::Instance().Phase(FramePhase::EndOfFrame).Remove(flushSub_);
+    connectSub_ = disconnectSub_ = startSub_ = stopSub_ = flushSub_ = 0;
+    TrafficLog::FlushAll();
 }
 
 void Server::Start() {
@@ -227,12 +233,21 @@ void Server::LogCommandLine(const Net::ConnectionPtr& connection, const ICommand
 }
 
 void Server::LogEventLine(const Net::ConnectionPtr& connection, const IEvent& event) {
-    if (event.GetClass().ShortName() == "PingEvent") return;
+    // The short name without cutting it: this runs for every event sent.
+    constexpr std::string_view ping = "PingEvent";
+    const std::string_view name = event.GetClass().fullName;
+    if (name.ends_with(ping) &&
+        (name.size() == ping.size() || name[name.size() - ping.size() - 1] == '.' ||
+         name[name.size() - ping.size() - 1] == '+'))
+        return;
     int id = -1;
     auto* writer = WriterFor(connection, id);
     if (!writer) return;
-    writer->WriteLine(fmt::format("{0} SEND EVENT FOR userid={1} with params: {2} ", TrafficLog::TimeStamp(), id,
-                                  event.GetClass().fullName));
+    thread_local fmt::memory_buffer line;
+    line.clear();
+    fmt::format_to(std::back_inserter(line), "{0} SEND EVENT FOR userid={1} with params: {2} ", TrafficLog::TimeStamp(),
+                   id, event.GetClass().fullName);
+    writer->WriteLine(std::string_view(line.data(), line.size()));
 }
 
 }  // namespace Managers

@@ -62,7 +62,7 @@ private:
 
     std::unique_ptr<ISerializeProvider> serializer;
     std::unique_ptr<TrafficLog::Writer> mainWriter;
-    SubscriptionId connectSub_ = 0, disconnectSub_ = 0, startSub_ = 0, stopSub_ = 0;
+    SubscriptionId connectSub_ = 0, disconnectSub_ = 0, startSub_ = 0, stopSub_ = 0, flushSub_ = 0;
     std::map<const Net::Connection*, std::set<std::string>> refusals_;
 
     REFLECT(Server, "Managers.Server", FIELD(serverVersion))

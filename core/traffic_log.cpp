@@ -7,21 +7,31 @@
 
 #include <algorithm>
 #include <cctype>
+#include <chrono>
+#include <deque>
 #include <cmath>
 #include <ctime>
 #include <filesystem>
 #include <map>
+#include <unordered_map>
+#include <vector>
 
 namespace TrafficLog {
 
-std::string TimeStamp() {
+const std::string& TimeStamp() {
     const auto seconds = static_cast<std::time_t>(std::floor(WallClock::LocalNow()));
+    // A busy frame stamps thousands of lines within one second.
+    thread_local std::time_t cachedSecond = -1;
+    thread_local std::string cached;
+    if (seconds == cachedSecond) return cached;
     std::tm tm{};
     gmtime_r(&seconds, &tm);
     int hour = tm.tm_hour % 12;
     if (hour == 0) hour = 12;
-    return fmt::format("{:04}-{:02}-{:02} {:02}:{:02}:{:02}", tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, hour,
-                       tm.tm_min, tm.tm_sec);
+    cached = fmt::format("{:04}-{:02}-{:02} {:02}:{:02}:{:02}", tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, hour,
+                         tm.tm_min, tm.tm_sec);
+    cachedSecond = seconds;
+    return cached;
 }
 
 namespace {
@@ -160,18 +170,58 @@ Limits& CurrentLimits() {
 
 void SetLimits(Limits limits) { CurrentLimits() = limits; }
 
+namespace {
+
+// Gathered lines are written once they pass this size, whatever the frame.
+constexpr std::size_t BatchBytes = 64u << 10;
+
+// Both lists outlive every writer, static ones included.
+std::vector<Writer*>& OpenWriters() {
+    static auto* writers = new std::vector<Writer*>;
+    return *writers;
+}
+
+// Writers holding gathered lines, oldest first, with the time each began
+// gathering; null where a writer closed meanwhile.
+struct Waiting {
+    Writer* writer;
+    std::chrono::steady_clock::time_point since;
+};
+std::deque<Waiting>& WaitingWriters() {
+    static auto* waiting = new std::deque<Waiting>;
+    return *waiting;
+}
+
+}  // namespace
+
 Writer::Writer(std::FILE* file, std::string path) : file_(file), path_(std::move(path)) {
     if (file_ && std::fseek(file_, 0, SEEK_END) == 0) {
         const long at = std::ftell(file_);
         if (at > 0) size_ = static_cast<std::uint64_t>(at);
     }
+    OpenWriters().push_back(this);
 }
 
 Writer::~Writer() {
+    Flush();
+    auto& open = OpenWriters();
+    open.erase(std::remove(open.begin(), open.end(), this), open.end());
+    for (auto& w : WaitingWriters())
+        if (w.writer == this) w.writer = nullptr;
     if (file_) std::fclose(file_);
 }
 
+void Writer::Flush() {
+    if (pending_.empty()) return;
+    if (file_) {
+        std::fwrite(pending_.data(), 1, pending_.size(), file_);
+        std::fflush(file_);
+    }
+    pending_.clear();
+}
+
 void Writer::Rotate() {
+    Flush();
     const Limits limits = CurrentLimits();
     std::fclose(file_);
     std::error_code ec;
@@ -185,15 +235,34 @@ void Writer::Rotate() {
     size_ = 0;
 }
 
-void Writer::WriteLine(const std::string& line) {
+void Writer::WriteLine(std::string_view line) {
     if (!file_) return;
     const std::uint64_t bytes = line.size() + 1;
     if (size_ > 0 && size_ + bytes > CurrentLimits().maxBytes) Rotate();
     if (!file_) return;
-    std::fwrite(line.data(), 1, line.size(), file_);
-    std::fputc('\n', file_);
-    std::fflush(file_);
+    if (pending_.empty()) WaitingWriters().push_back({this, std::chrono::steady_clock::now()});
+    pending_.append(line);
+    pending_ += '\n';
     size_ += bytes;
+    if (pending_.size() >= BatchBytes) Flush();
+}
+
+void FlushDue() {
+    auto& waiting = WaitingWriters();
+    if (waiting.empty()) return;
+    const auto due = std::chrono::steady_clock::now() -
+                     std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                         std::chrono::duration<double>(FlushDelay));
+    while (!waiting.empty() && waiting.front().since <= due) {
+        auto* writer = waiting.front().writer;
+        waiting.pop_front();
+        if (writer) writer->Flush();
+    }
+}
+
+void FlushAll() {
+    for (auto* writer : OpenWriters()) writer->Flush();
+    WaitingWriters().clear();
 }
 
 namespace {
@@ -204,6 +273,12 @@ std::filesystem::path Folder(const std::string& dataFolder) {
     // The folder is expected; making it costs nothing when it is there.
     std::filesystem::create_directories(folder, ec);
     return folder;
+}
+
+// Counts the times every character writer was closed.
+int& Generation() {
+    static int generation = 0;
+    return generation;
 }
 
 std::map<std::string, std::unique_ptr<Writer>>& CharacterWriters() {
@@ -224,15 +299,31 @@ std::unique_ptr<Writer> OpenMain(const std::string& dataFolder) {
 }
 
 Writer* CharacterWriter(const std::string& dataFolder, int characterId) {
-    const auto path = (Folder(dataFolder) / (std::to_string(characterId) + ".log")).string();
+    // Every sent event asks: the writers made for the current folder by ID.
+    static std::string knownFolder;
+    static std::unordered_map<int, Writer*> known;
+    static int knownGeneration = -1;
     auto& writers = CharacterWriters();
+    if (knownFolder != dataFolder || knownGeneration != Generation()) {
+        known.clear();
+        knownFolder = dataFolder;
+        knownGeneration = Generation();
+    }
+    if (auto hit = known.find(characterId); hit != known.end()) return hit->second;
+    const auto path = (Folder(dataFolder) / (std::to_string(characterId) + ".log")).string();
     auto it = writers.find(path);
-    if (it != writers.end()) return it->second.get();
-    std::FILE* file = std::fopen(path.c_str(), "w");
-    if (!file) return nullptr;
-    return writers.emplace(path, std::make_unique<Writer>(file, path)).first->second.get();
+    if (it == writers.end()) {
+        std::FILE* file = std::fopen(path.c_str(), "w");
+        if (!file) return nullptr;
+        it = writers.emplace(path, std::make_unique<Writer>(file, path)).first;
+    }
+    known.emplace(characterId, it->second.get());
+    return it->second.get();
 }
 
-void CloseAllForTests() { CharacterWriters().clear(); }
+void CloseAllForTests() {
+    CharacterWriters().clear();
+    ++Generation();
+}
 
 }  // namespace TrafficLog

@@ -9,11 +9,12 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <string_view>
 
 namespace TrafficLog {
 
 // Local time as "yyyy-MM-dd hh:mm:ss" on the 12-hour clock, without AM/PM.
-std::string TimeStamp();
+const std::string& TimeStamp();
 
 // A value longer than this is cut in the payload, its length noted.
 constexpr std::size_t MaxValueBytes = 1024;
@@ -36,22 +37,35 @@ struct Limits {
 };
 void SetLimits(Limits limits);
 
-// One open log file; lines are flushed as they are written, and the file
-// rotates once a line would take it past the size bound.
+// One open log file. Lines are gathered and written once the first of them
+// waited FlushDelay (the server checks every frame), once a batch is large,
+// or by FlushAll; the file rotates once a line would take it past the size
+// bound. A file a line a frame goes to is written once a second, not once a
+// line.
 class Writer {
 public:
     Writer(std::FILE* file, std::string path);
     ~Writer();
     Writer(const Writer&) = delete;
     Writer& operator=(const Writer&) = delete;
-    void WriteLine(const std::string& line);
+    void WriteLine(std::string_view line);
+    void Flush();
 
 private:
     void Rotate();
     std::FILE* file_;
     std::string path_;
+    std::string pending_;
     std::uint64_t size_ = 0;
 };
+
+// Seconds a gathered line waits at most before FlushDue writes it.
+constexpr double FlushDelay = 1.0;
+
+// Writes the writers whose first gathered line waited FlushDelay.
+void FlushDue();
+// Writes what every open writer gathered.
+void FlushAll();
 
 // Opens "<folder>/userlogs/all.log" for appending; null when it cannot.
 std::unique_ptr<Writer> OpenMain(const std::string& dataFolder);

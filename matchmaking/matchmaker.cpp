@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <unordered_set>
 
 namespace Managers {
 
@@ -53,7 +54,12 @@ void Append(Matchmaker::Queue& queue, const Net::ConnectionPtr& connection) {
 }
 
 void MoveIn(Matchmaker::Queue& queue, Matchmaker::Queue& waiting) {
-    for (const auto& connection : waiting) Append(queue, connection);
+    // Thousands may wait for a round: one pass, not a search per entry.
+    std::unordered_set<const Net::Connection*> held;
+    held.reserve(queue.size() + waiting.size());
+    for (const auto& connection : queue) held.insert(connection.get());
+    for (const auto& connection : waiting)
+        if (held.insert(connection.get()).second) queue.push_back(connection);
     waiting.clear();
 }
 

@@ -31,6 +31,11 @@ void RoutineDetail::SuspendTimed(RoutineState* routine, std::coroutine_handle<> 
     Suspend(routine, leaf, std::move(wait));
 }
 
+namespace {
+// A sweep was asked for while a routine ran, so it waits for the next one.
+bool sweepDeferred = false;
+}  // namespace
+
 Routines& Routines::Shared() {
     static Routines shared;
     return shared;
@@ -69,7 +74,9 @@ RoutineHandle Routines::Start(Task task, const void* owner) {
     routines_.push_back(std::move(state));
     RoutineHandle result{ref.id};
     Resume(ref, handle);
-    Sweep();
+    // Only this run can have finished a routine or deferred a sweep since
+    // the last one; a sweep per start would visit every waiting routine.
+    if (ref.finished || sweepDeferred) Sweep();
     return result;
 }
 
@@ -138,7 +145,11 @@ std::size_t Routines::Count() const {
 void Routines::Sweep() {
     // Frames are destroyed only when no routine is executing, so a routine
     // that stops itself or another is never freed under its own feet.
-    if (depth_ > 0) return;
+    if (depth_ > 0) {
+        sweepDeferred = true;
+        return;
+    }
+    sweepDeferred = false;
     auto it = std::remove_if(routines_.begin(), routines_.end(), [](auto& r) {
         if (!r->finished) return false;
         if (r->root) r->root.destroy();

@@ -12,15 +12,12 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
-#include <arpa/inet.h>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <netinet/in.h>
 #include <sstream>
 #include <string>
-#include <sys/socket.h>
 #include <unistd.h>
 #include <vector>
 
@@ -65,21 +62,6 @@ std::string ReadLine(const std::string& path) {
     std::string line;
     std::getline(in, line);
     return line;
-}
-
-// A loopback port nobody listens on right now.
-int FreePort() {
-    const int s = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t size = sizeof address;
-    int port = 0;
-    if (bind(s, reinterpret_cast<sockaddr*>(&address), size) == 0 &&
-        getsockname(s, reinterpret_cast<sockaddr*>(&address), &size) == 0)
-        port = ntohs(address.sin_port);
-    close(s);
-    return port;
 }
 
 class BinaryStart : public ::testing::Test {
@@ -128,7 +110,7 @@ TEST_F(BinaryStart, ServerAndClientRegisterEveryManagerOfTheirGraphsAndStopOnSig
     ASSERT_TRUE(db) << "the private database is not running; run the tests through ctest";
     const std::string api = ReadLine(BinaryDir() + "/test-webapi/address");
     ASSERT_FALSE(api.empty()) << "the stand-in web back end is not running; run the tests through ctest";
-    const int port = FreePort();
+    const int port = FreeLoopbackPort();
     ASSERT_GT(port, 0);
 
     const auto serverConfig = WriteConfig("server.json", {{"DatabaseAddress", (*db)["GAME_DB_SOCKET"]},

@@ -10,6 +10,7 @@
 #include "core/players.h"
 #include "core/serialize_provider.h"
 #include "core/server.h"
+#include "core/traffic_log.h"
 #include "core/tools.h"
 #include "persistence/definitions_manager.h"
 #include "platform/device/preferences.h"
@@ -267,6 +268,7 @@ TEST_F(NoticesServerTest, LogCommandWritesOneBoundedLineForSignedInPlayersOnly) 
     Send(*peer, LogCommand("12:00 fake\r\nGET COMMAND FROM userid=1"));
     Send(*peer, LogCommand(std::string(5000, 'x')));
 
+    TrafficLog::FlushAll();
     std::ifstream in(file);
     std::stringstream s;
     s << in.rdbuf();

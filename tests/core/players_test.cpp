@@ -168,6 +168,39 @@ TEST_F(PlayersTest, PasswordSignInPostsTheNameAndPassword) {
     for (const auto& entry : log.Entries()) EXPECT_EQ(entry.text.find("pass-word"), std::string::npos) << entry.text;
 }
 
+TEST_F(PlayersTest, LookupsFollowTheListWhoeverChangesIt) {
+    auto entry = [](int connection, int account) {
+        auto a = std::make_shared<Entites::Account>(std::make_shared<Models::Account>());
+        a->ID = account;
+        return std::make_shared<Entites::Player>(FakeConnection(connection), a);
+    };
+    SignIn(0, 10, "alpha", {{100, "Hero"}});
+    SignIn(1, 11, "beta", {});
+    ASSERT_EQ(players->GetAccount(11)->Name, "beta");
+    // Added straight to the list, as tools and tests do.
+    players->players.push_back(entry(2, 12));
+    EXPECT_EQ(players->GetPlayer(FakeConnection(2)), players->players.back());
+    EXPECT_EQ(players->GetConnectionByAccID(12), FakeConnection(2));
+    // A second entry on a connection: the first from the front still wins.
+    players->players.push_back(entry(0, 13));
+    EXPECT_EQ(players->GetAccount(FakeConnection(0))->ID, 10);
+    EXPECT_EQ(players->GetAccount(13)->ID, 13);
+    // Ending a session moves the entries behind it forward.
+    ASSERT_TRUE(players->EndSession(FakeConnection(0)));
+    EXPECT_EQ(players->GetAccount(10), nullptr);
+    EXPECT_EQ(players->GetAccount(FakeConnection(0))->ID, 13);
+    EXPECT_EQ(players->GetAccount(FakeConnection(2))->ID, 12);
+    // Emptied and filled again with as many others.
+    players->players.clear();
+    for (int i = 0; i < 3; ++i) players->players.push_back(entry(3 + i, 20 + i));
+    EXPECT_EQ(players->GetAccount(11), nullptr);
+    EXPECT_EQ(players->GetPlayer(FakeConnection(1)), nullptr);
+    EXPECT_EQ(players->GetAccount(FakeConnection(4))->ID, 21);
+    // An entry whose account was swapped: its old key no longer finds it.
+    players->players[1]->Account = entry(6, 30)->Account;
+    EXPECT_EQ(players->GetAccount(21), nullptr);
+}
+
 TEST_F(PlayersTest, RepeatedSignInMovesTheEntryToTheNewConnection) {
     SignIn(0, 10, "alpha", {{100, "Hero"}});
     auto entry = players->players[0];

@@ -20,10 +20,10 @@
 #include <chrono>
 #include <filesystem>
 #include <functional>
-#include <thread>
 #include <fstream>
 #include <map>
 #include <sstream>
+#include <thread>
 
 namespace {
 
@@ -98,7 +98,9 @@ public:
 };
 REFLECT_DEFINE(ListTestCommand)
 
+// A log's text once the lines gathered so far are written.
 std::string ReadFile(const std::filesystem::path& path) {
+    TrafficLog::FlushAll();
     std::ifstream in(path);
     std::stringstream s;
     s << in.rdbuf();
@@ -519,6 +521,30 @@ TEST_F(ServerTest, LongValuesAreCutAndPushTokensNeverLogged) {
     EXPECT_NE(lines[1].find("|Name:a\\nb|"), std::string::npos);
 }
 
+TEST_F(ServerTest, TrafficLinesAreGatheredAndWrittenOnceDueInBigBatchesOrAtTheEnd) {
+    const auto file = folder / "userlogs" / "all.log";
+    auto written = [&] {
+        std::ifstream in(file);
+        std::stringstream s;
+        s << in.rdbuf();
+        return s.str();
+    };
+    server->LogCustom("first");
+    Frames(1);
+    EXPECT_EQ(written(), "") << "a line waits for the others of its second";
+    std::this_thread::sleep_for(std::chrono::duration<double>(TrafficLog::FlushDelay + 0.05));
+    Frames(1);
+    EXPECT_EQ(written(), "first\n") << "the frame's end writes what is due";
+
+    const std::string line(1000, 'y');
+    for (int i = 0; i < 80; ++i) server->LogCustom(line);
+    EXPECT_GT(written().size(), 64000u) << "a big batch does not wait";
+    server->LogCustom("last");
+    ManagersContainer::UnregisterAll();
+    const auto text = written();
+    EXPECT_EQ(text.substr(text.size() - 5), "last\n") << "the server writes the rest when it goes";
+}
+
 TEST_F(ServerTest, TrafficLogsRotateAtTheirBoundKeepingAFewOldFiles) {
     ManagersContainer::UnregisterAll();
     root->Config.TrafficLogMaxBytes = 4096;
@@ -528,6 +554,7 @@ TEST_F(ServerTest, TrafficLogsRotateAtTheirBoundKeepingAFewOldFiles) {
     const std::string line(100, 'x');
     for (int i = 0; i < 200; ++i) server->LogCustom(line + std::to_string(i % 10));
     const auto base = folder / "userlogs" / "all.log";
+    TrafficLog::FlushAll();
     for (const auto& path : {base, std::filesystem::path(base.string() + ".1"),
                              std::filesystem::path(base.string() + ".2")}) {
         ASSERT_TRUE(std::filesystem::exists(path)) << path;

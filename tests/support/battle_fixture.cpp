@@ -25,6 +25,7 @@ bool BattleFixture::StartServer(std::int64_t seed) {
     StartStandIn("battle");
     if (::testing::Test::HasFatalFailure()) return false;
     LoadBotSeed();
+    if (::testing::Test::HasFatalFailure()) return false;
     Tools::Platform().editor = false;
     Roles::Options options;
     options.noDevice = true;

@@ -34,3 +34,6 @@ private:
     int out_ = -1;
     std::string output_;
 };
+
+// A loopback port nobody listens on right now, for a child server to take.
+int FreeLoopbackPort();

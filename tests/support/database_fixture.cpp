@@ -126,3 +126,21 @@ void DatabaseFixture::Exec(std::string_view sql, std::initializer_list<Db::Value
     EXPECT_TRUE(r.Ok) << sql << ": " << r.Error;
 }
 
+
+void DatabaseFixture::ExecFile(const std::string& path) {
+    std::ifstream in(path);
+    ASSERT_TRUE(in) << path;
+    std::stringstream text;
+    text << in.rdbuf();
+    std::string statement, line;
+    while (std::getline(text, line)) {
+        if (line.rfind("--", 0) == 0) continue;
+        statement += line + "\n";
+        if (!line.empty() && line.back() == ';') {
+            statement.pop_back();
+            statement.pop_back();
+            Exec(statement);
+            statement.clear();
+        }
+    }
+}

@@ -61,6 +61,9 @@ protected:
     // The single integer a statement returns (-1 on a failure).
     std::int64_t Scalar(std::string_view sql, std::initializer_list<Db::Value> values = {});
     void Exec(std::string_view sql, std::initializer_list<Db::Value> values = {});
+    // Runs a script file's statements one by one (lines ending in ';'),
+    // skipping "--" comment lines.
+    void ExecFile(const std::string& path);
     void WriteSettingsFile(const std::string& path) const { db_.WriteSettingsFile(path); }
 
 private:

@@ -56,22 +56,7 @@ protected:
     }
 
     // The stand-in's bot roster, as its run script loads it.
-    void LoadBotSeed() {
-        std::ifstream in(std::string(std::getenv("GAME_SOURCE_DIR")) + "/tools/webapi/seed.sql");
-        std::stringstream text;
-        text << in.rdbuf();
-        std::string statement, line;
-        while (std::getline(text, line)) {
-            if (line.rfind("--", 0) == 0) continue;
-            statement += line + "\n";
-            if (!line.empty() && line.back() == ';') {
-                statement.pop_back();
-                statement.pop_back();
-                Exec(statement);
-                statement.clear();
-            }
-        }
-    }
+    void LoadBotSeed() { ExecFile(std::string(std::getenv("GAME_SOURCE_DIR")) + "/tools/webapi/seed.sql"); }
 
     // A root that reaches this test's stand-in and database over the
     // in-memory transport.

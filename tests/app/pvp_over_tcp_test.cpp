@@ -1,0 +1,174 @@
+// The main road over real TCP: the server in its own process, two players
+// who sign in, queue for a duel, play it out and keep what it earned, as
+// MariaDB and the stand-in web back end stored it.
+
+#include "battle/battles.h"
+#include "battle/messages/battle_commands.h"
+#include "battle/messages/result_events.h"
+#include "diagnostics/messages/post_match.h"
+#include "matchmaking/messages/matchmaker.h"
+#include "tests/support/pvp_tcp_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr int BloodCrystal = 38;
+
+class PvpOverTcpTest : public PvpTcpFixture {
+protected:
+    std::int64_t Stored(const char* column, const TcpPlayer* p) {
+        return Scalar(std::string("SELECT ") + column + " FROM character_character WHERE id = ?",
+                      {std::int64_t{p->characterId}});
+    }
+    std::int64_t Statistic(const TcpPlayer* p, const char* key) {
+        return Scalar("SELECT COALESCE(SUM(value), 0) FROM statistic_characterstatistic "
+                      "WHERE character_id = ? AND statistic_id = ?",
+                      {std::int64_t{p->characterId}, std::string(key)});
+    }
+    // Whether the stand-in holds the rating, and its amount.
+    std::int64_t Rated(const TcpPlayer* p, const char* rating) {
+        return Scalar("SELECT COUNT(*) FROM webapi_rating WHERE character_id = ? AND rating = ?",
+                      {std::int64_t{p->characterId}, std::string(rating)});
+    }
+    std::int64_t Rating(const TcpPlayer* p, const char* rating) {
+        return Scalar("SELECT COALESCE(MAX(amount), 0) FROM webapi_rating WHERE character_id = ? AND rating = ?",
+                      {std::int64_t{p->characterId}, std::string(rating)});
+    }
+    // Alpha's skills, sent as a client sends them, until `over` holds.
+    template <class P>
+    bool Fight(const TcpPlayer* attacker, P over) {
+        const auto skills = BarSkills(attacker);
+        if (skills.empty()) return false;
+        std::size_t next = 0;
+        return Await(
+            [&] {
+                if (over()) return true;
+                attacker->Send(UseSkillCommand_Skill(skills[next++ % skills.size()], 0));
+                Pump(200ms);
+                return false;
+            },
+            240s);
+    }
+    // The skills the character has in its bar, as its creation reported them.
+    static std::vector<int> BarSkills(const TcpPlayer* p) {
+        std::vector<int> skills;
+        auto added = p->Events<AddCharEvent>();
+        if (!added.empty() && added.back()->charo)
+            for (const auto& s : added.back()->charo->Skills)
+                if (s && s->Slot > 0) skills.push_back(s->Skill);
+        return skills;
+    }
+};
+
+TEST_F(PvpOverTcpTest, TwoPlayersQueueForADuelPlayItToTheEndAndKeepTheirAwards) {
+    auto* alpha = SignUp("Tcpalpha");
+    ASSERT_NE(alpha, nullptr) << Tail();
+    auto* beta = SignUp("Tcpbeta");
+    ASSERT_NE(beta, nullptr) << Tail();
+    ASSERT_TRUE(Await([&] { return alpha->Count<MatchmakerTimerEvent>() && beta->Count<MatchmakerTimerEvent>(); }, 20s))
+        << "the greeting timer";
+    const int battleEnds = webapi->Requests("info/battleend/");
+    const std::int64_t records = Scalar("SELECT COUNT(*) FROM webapi_battlelog");
+    const std::int64_t alphaExperience = Stored("experience", alpha);
+
+    ToBattleCommand join;
+    join.BattleType = Managers::Battles::BattleType::Battle1x1;
+    alpha->Send(join);
+    beta->Send(join);
+    ASSERT_TRUE(Await([&] { return alpha->Count<PVPStartEvent>() && beta->Count<PVPStartEvent>(); }, 120s)) << Tail();
+    const auto waited = alpha->Events<MatchmakerEasyTimerEvent>();
+    ASSERT_GE(waited.size(), 2u);
+    EXPECT_GT(waited.back()->tmLeft, waited.front()->tmLeft) << "the waiting time counts up";
+    EXPECT_EQ(waited.front()->battleType, 0);
+
+    // Each game is fought by alpha's skills until beta's side is out.
+    ASSERT_TRUE(Fight(alpha, [&] { return alpha->Count<EndRoundEvent>() && beta->Count<EndRoundEvent>(); })) << Tail();
+    EXPECT_TRUE(alpha->Events<EndBattleEvent>().empty()) << "one game does not decide the duel";
+    // The second game decides the duel 2-0.
+    ASSERT_TRUE(Await([&] { return alpha->Count<PVPStartEvent>() >= 2 && beta->Count<PVPStartEvent>() >= 2; }, 60s))
+        << Tail();
+    ASSERT_TRUE(Fight(alpha, [&] { return alpha->Count<EndBattleEvent>() && beta->Count<EndBattleEvent>(); })) << Tail();
+    Pump(3s);
+    ASSERT_EQ(alpha->Count<EndBattleEvent>(), 1u);
+    ASSERT_EQ(beta->Count<EndBattleEvent>(), 1u);
+    const auto won = alpha->Events<EndBattleEvent>().front();
+    const auto lost = beta->Events<EndBattleEvent>().front();
+    EXPECT_TRUE(won->IsWin);
+    EXPECT_FALSE(lost->IsWin);
+    EXPECT_GT(won->AddGlory, 0);
+    EXPECT_LT(lost->AddGlory, 0);
+    // The blood crystals are a reward line of the winner's result.
+    const auto crystals = std::find_if(won->Items.begin(), won->Items.end(),
+                                       [](const auto& line) { return line.Prototype == BloodCrystal; });
+    ASSERT_NE(crystals, won->Items.end());
+    EXPECT_GT(crystals->Amount, 0);
+    EXPECT_GE(alpha->Count<EndRoundEvent>(), 1u);
+
+    // What MariaDB holds.
+    EXPECT_GT(Stored("experience", alpha), alphaExperience);
+    EXPECT_EQ(Stored("modifierCs", alpha), 5);
+    EXPECT_EQ(Stored("modifierCs", beta), -15);
+    EXPECT_EQ(Stored("lastBattleWin", alpha), 1);
+    EXPECT_EQ(Stored("lastBattleWin", beta), 0);
+    EXPECT_GT(Stored("strengthCoefficient", alpha), 0);
+    EXPECT_EQ(Statistic(alpha, "victories"), 1);
+    EXPECT_EQ(Statistic(beta, "victories"), 0);
+    EXPECT_EQ(Scalar("SELECT COUNT(*) FROM battles WHERE char1_id = ? AND char2_id = ? AND result = 0",
+                     {std::int64_t{beta->characterId}, std::int64_t{alpha->characterId}}) +
+                  Scalar("SELECT COUNT(*) FROM battles WHERE char1_id = ? AND char2_id = ? AND result = 1",
+                         {std::int64_t{alpha->characterId}, std::int64_t{beta->characterId}}),
+              1)
+        << "the loser's open defeat";
+
+    // What the stand-in stored: a record per game, the rank ratings of both,
+    // the winner's wins, and one battle end per award.
+    EXPECT_EQ(Scalar("SELECT COUNT(*) FROM webapi_battlelog") - records, 2);
+    EXPECT_EQ(Rated(alpha, "rank"), 1);
+    EXPECT_EQ(Rated(beta, "rank"), 1);
+    EXPECT_EQ(Rating(alpha, "wins"), 1);
+    EXPECT_EQ(Rating(beta, "wins"), 0);
+    EXPECT_GT(Scalar("SELECT COALESCE(SUM(amount), 0) FROM item_item WHERE character_id = ? AND prototype_id = ?",
+                     {std::int64_t{alpha->characterId}, std::int64_t{BloodCrystal}}),
+              0)
+        << "the winner's crystals";
+    EXPECT_EQ(webapi->Requests("info/battleend/") - battleEnds, 4) << "two awards a game";
+}
+
+class PvpAgainstABotOverTcpTest : public PvpOverTcpTest {
+protected:
+    PvpAgainstABotOverTcpTest() { production = true; }
+};
+
+TEST_F(PvpAgainstABotOverTcpTest, ANewcomerAloneMeetsANewbieBotAndTheWinnerAsksForTheBotsGold) {
+    auto* alpha = SignUp("Tcploner");
+    ASSERT_NE(alpha, nullptr) << Tail();
+    const int asked = webapi->Requests("character/getcurrency/");
+    const int robbed = webapi->Requests("character/rob/");
+    ToBattleCommand join;
+    join.BattleType = Managers::Battles::BattleType::Battle1x1;
+    alpha->Send(join);
+    ASSERT_TRUE(Await([&] { return alpha->Count<PVPStartEvent>() > 0; }, 120s)) << Tail();
+    ASSERT_TRUE(Fight(alpha, [&] { return alpha->Count<EndBattleEvent>() > 0; })) << Tail();
+    Pump(3s);
+    ASSERT_EQ(alpha->Count<EndBattleEvent>(), 1u);
+    ASSERT_TRUE(alpha->Events<EndBattleEvent>().front()->IsWin) << "the scripted fight wins";
+    const auto reports = alpha->Events<PostMatchEvent>();
+    ASSERT_FALSE(reports.empty());
+    EXPECT_TRUE(reports.back()->enemyType) << "a bot";
+    const auto enemy = Scalar("SELECT id FROM character_character WHERE name = ?", {reports.back()->enemy});
+    EXPECT_GE(enemy, Models::Character::FirstNewbie) << reports.back()->enemy;
+    EXPECT_LE(enemy, Models::Character::LastNewbie) << reports.back()->enemy;
+    EXPECT_GT(webapi->Requests("character/getcurrency/"), asked);
+    EXPECT_EQ(webapi->Requests("character/rob/") - robbed, 1);
+    EXPECT_EQ(Statistic(alpha, "victories"), 1);
+}
+
+}  // namespace
