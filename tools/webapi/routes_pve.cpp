@@ -126,8 +126,9 @@ void AddPvERoutes(Server& server, const std::string& dataFolder) {
 
     AddDbRoute(server, "character/increment_accept_today/", [](Store& s, const Call& call) {
         auto character = FormInt(call, "character_id");
-        if (!character || !FormInt(call, "value")) return Missing("character_id and value");
-        if (!s.AddAcceptedToday(*character)) return Failed();
+        auto value = FormInt(call, "value");
+        if (!character || !value) return Missing("character_id and value");
+        if (!s.AddAcceptedToday(*character, *value)) return Failed();
         Answer a;
         a.body = Json{{"error", ""}};
         return a;

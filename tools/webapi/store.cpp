@@ -52,7 +52,7 @@ const char* OwnTables[] = {
     "character_id INT NOT NULL, amount INT NOT NULL, prototype INT NOT NULL, source VARCHAR(16) NOT NULL DEFAULT '', "
     "KEY (character_id)) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4",
     "CREATE TABLE IF NOT EXISTS webapi_acceptday (character_id INT NOT NULL, day DATE NOT NULL, "
-    "amount INT NOT NULL, PRIMARY KEY (character_id, day)) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4",
+    "amount INT NOT NULL, last_value INT NOT NULL DEFAULT 0, PRIMARY KEY (character_id, day)) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4",
     // The server's record of the rating rewards it paid; data/schema.sql makes it too.
     "CREATE TABLE IF NOT EXISTS character_ratingrewardtaken (reward_id INT NOT NULL PRIMARY KEY, "
     "character_id INT NOT NULL DEFAULT 0) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4",
@@ -696,11 +696,11 @@ std::optional<int> Store::AcceptedToday(int characterId) {
     return amount;
 }
 
-bool Store::AddAcceptedToday(int characterId) {
+bool Store::AddAcceptedToday(int characterId, int value) {
     std::lock_guard lock(mutex_);
-    return impl_->Run("INSERT INTO webapi_acceptday (character_id, day, amount) VALUES (?, UTC_DATE(), 1) "
-                      "ON DUPLICATE KEY UPDATE amount = amount + 1",
-                      {std::int64_t(characterId)});
+    return impl_->Run("INSERT INTO webapi_acceptday (character_id, day, amount, last_value) VALUES (?, UTC_DATE(), 1, ?) "
+                      "ON DUPLICATE KEY UPDATE amount = amount + 1, last_value = VALUES(last_value)",
+                      {std::int64_t(characterId), std::int64_t(value)});
 }
 
 std::optional<std::optional<int>> Store::Gold(int characterId) {
