@@ -353,7 +353,10 @@ void MatchLobby::CreateMatch(const LobbyPtr& lobby) {
     // A lobby without a fighting human on the left can never be played.
     const auto fail = [&](const char* what, int account) {
         Log::Error("Except DEBUGMATCHLOBBY: {} {}", what, account);
-        if (!id.empty()) RemoveLobby(id);
+        if (id.empty()) return;
+        RemoveLobby(id);
+        // Humans turned into bots are mapped too; nothing leads here any more.
+        std::erase_if(playerMapLobbys, [&id](const auto& entry) { return entry.second == id; });
     };
     const int accountId = players->GetAccountByCharacter(IdAt(*lobby, 0));
     auto account = IsBot(*lobby, 0) ? nullptr : players->GetAccount(accountId);
