@@ -1,6 +1,10 @@
 #include "matchmaking/messages/arena.h"
 
+#include "client/shell/gui.h"
+#include "client/windows/arena_window_controller.h"
+#include "client/windows/rematch_window_controller.h"
 #include "core/app.h"
+#include "core/app_controller.h"
 #include "core/entities/account.h"
 #include "core/entities/character.h"
 #include "core/players.h"
@@ -53,8 +57,21 @@ void RequestPartyBossesCommand::Execute(const Net::ConnectionPtr&) {}
 // ---- client halves ----
 
 // A cancelled search neither charges nor refunds: starting one spent nothing.
-void CancelSearchEvent::Execute() { Log::Info("PARTY: search cancelled"); }
+void CancelSearchEvent::Execute() {
+    if (auto* gui = App::Manager<Managers::GUI>()) gui->ArenaWindow->CancelSearch();
+}
 
 void ShowSearchEvent::Execute() {}
 
-void HidePrepEvent::Execute() {}
+void HidePrepEvent::Execute() {
+    auto* gui = App::Manager<Managers::GUI>();
+    if (!gui) return;
+    gui->DeathFaderWidget->Close();
+    // Pending: the battle's room-skill and consumable panels.
+    AppController::Run(CloseRematch());
+}
+
+Task HidePrepEvent::CloseRematch() {
+    co_await Seconds(3.3);
+    if (auto* gui = App::Manager<Managers::GUI>()) gui->Rematch->Close();
+}

@@ -2,6 +2,7 @@
 // Arena tickets and the small messages around the arena search.
 
 #include "core/messages/message.h"
+#include "platform/routine/task.h"
 
 #include <cstdint>
 #include <memory>
@@ -63,5 +64,6 @@ class HidePrepEvent : public IEvent {
 public:
     std::int32_t reason = 0;  // not read
     void Execute() override;
+    static Task CloseRematch();
     REFLECT(HidePrepEvent, "HidePrepEvent", FIELD(reason))
 };

@@ -1,7 +1,11 @@
 #include "matchmaking/messages/lobby.h"
 
 #include "battle/models/skill_info.h"
+#include "client/shell/gui.h"
+#include "client/windows/arena_window_controller.h"
+#include "client/windows/rematch_window_controller.h"
 #include "core/app.h"
+#include "core/app_controller.h"
 #include "core/entities/account.h"
 #include "core/entities/character.h"
 #include "core/models/character.h"
@@ -123,7 +127,19 @@ void CreateLobbyCommand::Execute(const Net::ConnectionPtr& sender) {
 
 // ---- client halves ----
 
-void JoinLobbyEvent::Execute() { Log::Info("LOBBY: join after {} s", waitSec); }
+void JoinLobbyEvent::Execute() { AppController::Run(Join(match, waitSec)); }
+
+Task JoinLobbyEvent::Join(std::shared_ptr<Models::LobbyMatch> match, float waitSec) {
+    co_await Seconds(waitSec);
+    auto* gui = App::Manager<Managers::GUI>();
+    if (!gui) co_return;
+    gui->Rematch->Show();
+    gui->Rematch->match = match;
+    co_await Seconds(1);
+    gui = App::Manager<Managers::GUI>();
+    // Pending: the battle chat panel's searching flag.
+    if (gui) gui->ArenaWindow->CancelSearch();
+}
 
 void PlayerChoseEvent::Execute() {}
 

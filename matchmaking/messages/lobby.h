@@ -4,6 +4,7 @@
 #include "core/messages/message.h"
 #include "economy/models/property.h"
 #include "matchmaking/models/lobby_match.h"
+#include "platform/routine/task.h"
 
 #include <cstdint>
 #include <memory>
@@ -23,6 +24,7 @@ public:
     float waitSec = 0;
 
     void Execute() override;
+    static Task Join(std::shared_ptr<Models::LobbyMatch> match, float waitSec);
     REFLECT(JoinLobbyEvent, "JoinLobbyEvent", FIELD(match), FIELD(waitSec))
 };
 

@@ -2,7 +2,12 @@
 
 #include "battle/battles.h"
 #include "battle/entities/proxy.h"
+#include "client/shell/dict_correction.h"
+#include "client/shell/gui.h"
+#include "client/shell/lobby.h"
+#include "client/windows/arena_window_controller.h"
 #include "core/app.h"
+#include "core/client.h"
 #include "core/entities/account.h"
 #include "core/entities/character.h"
 #include "core/entities/player.h"
@@ -11,6 +16,7 @@
 #include "core/players.h"
 #include "core/server.h"
 #include "economy/properties.h"
+#include "matchmaking/messages/arena.h"
 #include "matchmaking/candidates.h"
 #include "persistence/definitions/definitions_holder.h"
 #include "platform/log/log.h"
@@ -211,14 +217,146 @@ void RequestPlayersCommand::Execute(const Net::ConnectionPtr& sender) {
 
 // ---- client halves ----
 
-void InviteEvent::Execute() { Log::Info("PARTY: invitation from {}", who); }
+namespace {
 
-void FetchPartyEvent::Execute() { Log::Info("PARTY: {} members", party.size()); }
+void ToServer(const ICommand& command) {
+    if (auto* client = App::Client()) client->Send(command);
+}
 
-void HidePopupEvent::Execute() {}
+void CloseIfShown(UIControllerBase* window) {
+    if (window && window->IsShown()) window->Close();
+}
 
-void InviteBattleEvent::Execute() { Log::Info("stateis {}", state); }
+}  // namespace
 
-void GoBattleEvent::Execute() { Log::Info("PARTY: go battle {}", state); }
+void InviteEvent::Execute() {
+    auto* gui = App::Manager<Managers::GUI>();
+    if (!gui || gui->ArenaWindow->WaitingPanelOpen()) return;
+    auto& popup = *gui->PopupWindow;
+    const std::string inviter = who;
+    popup.SetFull(
+        who, DictCorrection::GetStr("header_arena_popup_5"),
+        [&popup] {
+            ToServer(AcceptInviteCommand());
+            popup.Close();
+        },
+        [&popup, inviter] {
+            DeclineInviteCommand decline;
+            decline.who = inviter;
+            ToServer(decline);
+            popup.Close();
+        },
+        DictCorrection::GetStr("hard_duel_button_169"),
+        DictCorrection::GetStr("hard_duel_button_170") + "(#t#)", 2, true,
+        [inviter] {
+            DeclineInviteCommand decline;
+            decline.who = inviter;
+            ToServer(decline);
+        },
+        false, -1, false, -1);
+    popup.Show();
+}
 
-void ReceivePlayersEvent::Execute() {}
+void FetchPartyEvent::Execute() {
+    if (auto* gui = App::Manager<Managers::GUI>())
+        gui->ArenaWindow->ReceiveParty(party, allBossCards ? *allBossCards : std::vector<std::int32_t>());
+}
+
+void HidePopupEvent::Execute() {
+    if (auto* gui = App::Manager<Managers::GUI>()) gui->PopupWindow->Close();
+}
+
+void InviteBattleEvent::Execute() {
+    auto* gui = App::Manager<Managers::GUI>();
+    if (!gui || gui->BattleFinishWindow->IsShown()) return;
+    Log::Info("stateis {}", state);
+    auto& popup = *gui->PopupWindow;
+    const std::int16_t mode = state;
+    popup.SetFull(
+        who, "хочет пригласить вас в бой",
+        [&popup, mode] {
+            popup.Close();
+            AcceptBattle(mode);
+        },
+        [&popup] {
+            ToServer(LeaveFromPartyCommand());
+            popup.Close();
+        },
+        DictCorrection::GetStr("hard_duel_button_169"),
+        DictCorrection::GetStr("hard_allies_search_button_187"), 2, false, nullptr, true, -1, false, -1);
+    popup.Show();
+}
+
+void InviteBattleEvent::AcceptBattle(std::int16_t state) {
+    auto* gui = App::Manager<Managers::GUI>();
+    auto* lobby = App::Manager<Managers::Lobby>();
+    const auto* document = App::Definitions();
+    if (!gui || !lobby || !document) return;
+    CloseIfShown(gui->PartyWindow.get());
+    CloseIfShown(gui->DialogueWindow.get());
+    CloseIfShown(gui->AbilitiesWindow.get());
+    if (!gui->ArenaWindow->IsShown()) gui->ArenaWindow->Show();
+    CloseIfShown(gui->BattleFinishWindow.get());
+    AcceptBattleInviteCommand accept;
+    accept.state = state;
+    // The league gate of the party modes.
+    const int glory = lobby->Attribute(Definitions::AttributeCode::Glory);
+    int tier = 0;
+    for (const auto& league : document->Leagues)
+        if (league.Glory <= glory) tier = league.Tier;
+    const bool gated = (state == 5 && tier <= 14) || (state == 7 && tier < 40);
+    if (gated && !lobby->Staff) {
+        // Pending: the hint's text and its 5 s; the key is logged meanwhile.
+        Log::Info("HINT: {}", DictCorrection::GetStr(state == 5 ? "arena_2x2_popup" : "arena_3x3_popup"));
+        gui->HintWidget->Show();
+        return;
+    }
+    auto& arena = *gui->ArenaWindow;
+    if (state < 10) {
+        if (arena.ArenaCards >= 0) {
+            ToServer(accept);
+            return;
+        }
+        gui->ResetWindow->SetContent(
+            [accept] {
+                if (auto* g = App::Manager<Managers::GUI>()) g->ArenaWindow->ArenaCards += 3;
+                ArenaCardCommand buy;
+                buy.Option = 3;
+                ToServer(buy);
+                ToServer(accept);
+            },
+            "Покупка билетов", "Купить 3 билета для арены ?", 300, 0);
+        gui->ResetWindow->Show();
+        return;
+    }
+    const Definitions::MapLevel* level = nullptr;
+    for (const auto& row : document->MapLevels)
+        if (row.isBoss && row.ID == state) level = &row;
+    if (!level) return;
+    const int card = level->unlockItem;
+    const auto go = [accept, card] {
+        Windows::ArenaWindowController::mode = card == 403 ? 1 : 0;
+        ToServer(accept);
+    };
+    const bool held = std::any_of(lobby->Properties.begin(), lobby->Properties.end(),
+                                  [card](const Models::Property& p) { return p.Prototype == card; });
+    if (held) {
+        go();
+        return;
+    }
+    arena.refuelCard = card;
+    arena.refuelAction = go;
+}
+
+void GoBattleEvent::Execute() {
+    auto* gui = App::Manager<Managers::GUI>();
+    if (!gui) return;
+    CloseIfShown(gui->PartyWindow.get());
+    CloseIfShown(gui->DialogueWindow.get());
+    CloseIfShown(gui->AbilitiesWindow.get());
+    if (!gui->ArenaWindow->IsShown()) gui->ArenaWindow->Show();
+    gui->ArenaWindow->GoPartyBattle(state);
+}
+
+// Pending: the party window's candidate list.
+void ReceivePlayersEvent::Execute() { Log::Info("PARTY: {} candidates", selected.size()); }

@@ -113,6 +113,9 @@ public:
     std::string who;
     std::int16_t state = 0;
     void Execute() override;
+    // The yes of the question: the league gate, then the ticket or boss
+    // card the mode needs, then the vote.
+    static void AcceptBattle(std::int16_t state);
     REFLECT(InviteBattleEvent, "InviteBattleEvent", FIELD(who), FIELD(state))
 };
 

@@ -1,6 +1,8 @@
 #include "matchmaking/messages/results.h"
 
+#include "client/shell/gui.h"
 #include "client/shell/lobby.h"
+#include "client/windows/rematch_window_controller.h"
 #include "core/app.h"
 #include "core/entities/account.h"
 #include "core/entities/character.h"
@@ -93,7 +95,11 @@ void RequestBattleResultsCommand::Execute(const Net::ConnectionPtr& sender) {
 
 void RequestBattleResultsEvent::Execute() { Log::Info("ARENA: {} battle results", mess.size()); }
 
-void RoundWonEvent::Execute() { Log::Info("RAURAURAU"); }
+// Pending: the round-result window and the battle skill panel.
+void RoundWonEvent::Execute() {
+    Log::Info("RAURAURAU");
+    if (auto* gui = App::Manager<Managers::GUI>()) gui->Rematch->wasSel.clear();
+}
 
 void AddLastEnemyEvent::Execute() {
     if (auto* lobby = App::Manager<Managers::Lobby>()) lobby->enemy = enemy;

@@ -1,6 +1,11 @@
 #include "matchmaking/messages/revansh.h"
 
+#include "client/shell/dict_correction.h"
+#include "client/shell/gui.h"
+#include "client/shell/lobby.h"
+#include "client/windows/arena_window_controller.h"
 #include "core/app.h"
+#include "core/client.h"
 #include "core/entities/account.h"
 #include "core/entities/character.h"
 #include "core/models/character.h"
@@ -139,11 +144,45 @@ void AddDenyCommand::Execute(const Net::ConnectionPtr& sender) {
 // ---- client halves ----
 
 void InviteRevanshEvent::Execute() {
+    auto* lobby = App::Manager<Managers::Lobby>();
     Log::Info("DEBUGREVANGE 2{}", expired);
     Log::Info("DEBUGREVANGE 3{}", static_cast<long long>(WallClock::UtcNow()));
-    Log::Info("DEBUGREVANGE 4{}", 0);
+    Log::Info("DEBUGREVANGE 4{}", lobby ? lobby->ServerTimeDelta : 0);
+    auto* gui = App::Manager<Managers::GUI>();
+    auto* client = App::Client();
+    if (!gui || !client) return;
+    DeclineDuelCommand decline;
+    decline.who = who;
+    decline.typo = typo;
+    // Pending: the locked GUI and the chat's robbing view also make busy.
+    if (gui->DialogueWindow->IsShown() || gui->ArenaWindow->WaitingPanelOpen()) {
+        client->Send(decline);
+        return;
+    }
+    auto& popup = *gui->PopupWindow;
+    AcceptRevanshCommand accept;
+    accept.from = charo;
+    accept.price = rcg;
+    popup.SetFull(
+        who, DictCorrection::GetStr("hard_duel_header_166"),
+        [&popup, accept, gui] {
+            if (gui->BattleFinishWindow->IsShown()) gui->BattleFinishWindow->Close();
+            if (auto* c = App::Client()) c->Send(accept);
+            popup.Close();
+        },
+        [&popup, decline] {
+            if (auto* c = App::Client()) c->Send(decline);
+            popup.Close();
+        },
+        DictCorrection::GetStr("hard_duel_button_169"), DictCorrection::GetStr("hard_duel_button_170") + "(#t#)", 2,
+        true, nullptr, true, 10, false, rcg);
+    popup.SetPower(power);
+    popup.Show();
 }
 
-void CancelRevanshEvent::Execute() {}
+void CancelRevanshEvent::Execute() {
+    if (auto* gui = App::Manager<Managers::GUI>()) gui->PopupWindow->Close();
+}
 
+// Pending: the enlarger's follow-up that asks for a new opponent list.
 void DeclineDuelEvent::Execute() { Log::Info("REASON: {}", reason); }
