@@ -48,22 +48,36 @@ std::vector<std::shared_ptr<Entites::Character>> Search(int sender, int pwr, con
                     if (logBusy) Log::Info("BATTLERES: {}", owner->ID);
                     excluded.insert(owner->ID);
                 }
+        // Members of parties of two or more, walked once rather than looked
+        // up per candidate.
+        if (parties)
+            for (const auto& [id, party] : parties->parties) {
+                if (!party || party->size() < 2) continue;
+                for (const auto& member : *party) {
+                    if (!member || !member->charo) continue;
+                    auto mapped = parties->playerMapParties.find(member->charo->ID);
+                    if (mapped != parties->playerMapParties.end() && mapped->second == id)
+                        excluded.insert(member->charo->ID);
+                }
+            }
         if (auto* battles = App::Manager<Managers::Battles>())
             for (const auto& proxy : battles->Proxies)
                 if (auto character = proxy ? Current(proxy->Account) : nullptr) excluded.insert(character->ID);
     }
+    using Code = Definitions::AttributeCode;
+    // The distance is read once per candidate, not per comparison.
+    std::vector<std::pair<int, std::shared_ptr<Entites::Character>>> keyed;
+    keyed.reserve(players->players.size());
     for (const auto& player : players->players) {
         auto character = player ? Current(player->Account) : nullptr;
         if (!character || excluded.contains(character->ID)) continue;
-        if (byName ? Lower(character->Name).find(pref) == std::string::npos
-                   : parties && parties->InBigParty(character->ID))
-            continue;
-        found.push_back(std::move(character));
+        if (byName && Lower(character->Name).find(pref) == std::string::npos) continue;
+        const int distance = std::abs(character->Attribute(Code::Power, true) - pwr);
+        keyed.emplace_back(distance, std::move(character));
     }
-    using Code = Definitions::AttributeCode;
-    std::stable_sort(found.begin(), found.end(), [pwr](const auto& a, const auto& b) {
-        return std::abs(a->Attribute(Code::Power, true) - pwr) < std::abs(b->Attribute(Code::Power, true) - pwr);
-    });
+    std::stable_sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    found.reserve(keyed.size());
+    for (auto& [distance, character] : keyed) found.push_back(std::move(character));
     return found;
 }
 

@@ -101,13 +101,9 @@ void MatchLobby::Uninit() {
     pendingLobbies_.clear();
 }
 
+// The same alphabet as party IDs.
 std::string MatchLobby::GetRandomString(int minCharAmount, int maxCharAmount) {
-    auto& random = Random::Shared();
-    int length = maxCharAmount > minCharAmount ? random.Range(minCharAmount, maxCharAmount) : minCharAmount;
-    std::string text;
-    for (int i = 0; i < length; ++i)
-        text += glyphs[static_cast<std::size_t>(random.Range(0, static_cast<int>(glyphs.size())))];
-    return text;
+    return Parties::GetRandomString(minCharAmount, maxCharAmount);
 }
 
 std::int32_t MatchLobby::GetHash(std::int32_t c1, std::int32_t c2) {

@@ -38,6 +38,7 @@ bool Holds(const Matchmaker::Queue& queue, const Net::ConnectionPtr& connection)
 }  // namespace
 
 void Parties::Uninit() {
+    left_.clear();
     parties.clear();
     playerMapParties.clear();
     inviteTimes.clear();
@@ -77,7 +78,10 @@ Parties::PartyPtr Parties::GetMyPartyList(int charID) {
             const auto& member = (*party)[i];
             const int id = member && member->charo ? member->charo->ID : -1;
             if (players && players->GetAccountByCharacter(id) != -1) continue;
-            playerMapParties.erase(id);
+            if (auto mapped = playerMapParties.find(id); mapped != playerMapParties.end()) {
+                left_.insert(mapped->second);
+                playerMapParties.erase(mapped);
+            }
             party->erase(party->begin() + static_cast<std::ptrdiff_t>(i));
         }
         if (playerMapParties.contains(charID)) return party;
@@ -143,6 +147,7 @@ void Parties::InviteToParty(int who, int whom) {
     if (!member->charo) return;
     member->state = 0;
     party->push_back(member);
+    if (auto old = playerMapParties.find(whom); old != playerMapParties.end()) left_.insert(old->second);
     playerMapParties[whom] = playerMapParties[who];
 }
 
@@ -155,7 +160,10 @@ void Parties::AcceptParty(int who) {
 void Parties::DeclineParty(int who) {
     if (auto party = Find(who); party && party->size() > 1)
         std::erase_if(*party, [who](const Member& m) { return !m || !m->charo || m->charo->ID == who; });
-    playerMapParties.erase(who);
+    if (auto old = playerMapParties.find(who); old != playerMapParties.end()) {
+        left_.insert(old->second);
+        playerMapParties.erase(old);
+    }
     GetMyPartyList(who);
 }
 
@@ -262,44 +270,47 @@ void Parties::Tick() {
     const double now = Engine::Instance().Time();
     // Old invitation times say nothing any more.
     std::erase_if(inviteTimes, [now = WallClock::UtcNow()](const auto& e) { return now - e.second >= InviteCooldown; });
-    std::vector<std::string> ids;
-    ids.reserve(parties.size());
-    for (auto it = parties.begin(); it != parties.end();) {
-        // A record none of its members is mapped to can never be read again.
-        const auto& id = it->first;
-        const bool live = it->second && std::any_of(it->second->begin(), it->second->end(), [&](const Member& m) {
+    // A record none of its members is mapped to can never be read again;
+    // only a party a mapping left can have become one.
+    for (const auto& id : left_) {
+        auto found = parties.find(id);
+        if (found == parties.end()) continue;
+        const bool live = found->second && std::any_of(found->second->begin(), found->second->end(), [&](const Member& m) {
             if (!m || !m->charo) return false;
             auto mapped = playerMapParties.find(m->charo->ID);
             return mapped != playerMapParties.end() && mapped->second == id;
         });
         if (!live) {
             partTimes.erase(id);
-            it = parties.erase(it);
-            continue;
+            parties.erase(found);
         }
-        ids.push_back(id);
-        ++it;
     }
-    for (const auto& id : ids) {
-        auto found = parties.find(id);
-        if (found == parties.end()) continue;
-        const auto party = found->second;
-        auto& since = partTimes.try_emplace(id, -1.0).first->second;
-        if (party->size() <= 1) since = -1;
-        const bool pending = std::any_of(party->begin(), party->end(), [](const Member& m) { return m && m->state == 0; });
-        if (!pending) {
-            since = -1;
-            continue;
+    left_.clear();
+    const auto pending = [](const Party& party) {
+        return party.size() > 1 && std::any_of(party.begin(), party.end(), [](const Member& m) { return m && m->state == 0; });
+    };
+    // A party without a pending member reads as -1 without its entry.
+    std::erase_if(partTimes, [&](const auto& entry) {
+        auto found = parties.find(entry.first);
+        return found == parties.end() || !found->second || !pending(*found->second);
+    });
+    // Kicking makes new parties, so the expired ones are collected first.
+    std::vector<PartyPtr> expired;
+    for (const auto& [id, party] : parties) {
+        if (!party || !pending(*party)) continue;
+        auto since = partTimes.try_emplace(id, -1.0).first;
+        if (since->second < 0) {
+            since->second = now;
+        } else if (now - since->second > InviteExpiry) {
+            expired.push_back(party);
+            since->second = -1;
         }
-        if (since < 0) {
-            since = now;
-        } else if (now - since > InviteExpiry) {
-            std::vector<int> expired;
-            for (const auto& m : *party)
-                if (m && m->state == 0 && m->charo) expired.push_back(m->charo->ID);
-            for (int charId : expired) KickFromParty(charId);
-            partTimes[id] = -1;
-        }
+    }
+    for (const auto& party : expired) {
+        std::vector<int> ids;
+        for (const auto& m : *party)
+            if (m && m->state == 0 && m->charo) ids.push_back(m->charo->ID);
+        for (int charId : ids) KickFromParty(charId);
     }
 }
 

@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <map>
+#include <set>
 #include <memory>
 #include <string>
 #include <vector>
@@ -96,6 +97,9 @@ public:
 
 private:
     PartyPtr Find(int charID) const;
+
+    // Parties a mapping left since the last tick.
+    std::set<std::string> left_;
 };
 
 }  // namespace Managers
