@@ -1,11 +1,14 @@
 #pragma once
-// The best-of-three duel lobbies and the robbery protections. Opening a
-// lobby, its choice phases, rounds and results, the duel-decline cooldowns
-// and the state dump are not built yet.
+// The best-of-three duel lobbies with their choice phases, the duel
+// refusal cooldowns of character pairs and the robbery protections.
 
 #include "core/manager.h"
 #include "matchmaking/models/lobby_match.h"
+#include "core/messages/message.h"
+#include "platform/routine/task.h"
 
+#include <array>
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
@@ -20,53 +23,90 @@ namespace Managers {
 
 class MatchLobby : public IManager {
 public:
-    // Seconds of robbery protection given to a robbed character.
-    static inline float ROB_DENY = 59;
+    using LobbyPtr = std::shared_ptr<Models::LobbyMatch>;
 
-    void Init() override {}
+    // Build-dependent; Init picks the development or production values.
+    static inline float ROB_DENY = 59;
+    static inline int DENY_RESET = 120;
+    static inline std::array<float, 5> TRY_INC = {60, 120, 180, 240, 300};
+    static inline float LOG_TIME = 900;
+    static inline bool USE_LOG = true;
+    static inline const std::string glyphs = "abcdefghijklmnopqrstuvwxyz0123456789";
+    // The room effects a side may choose from, in offer order.
+    static constexpr std::array<std::int32_t, 7> Effects = {52, 53, 54, 55, 56, 57, 59};
+
+    void Init() override;
     void Uninit() override;
     bool Ready() override { return true; }
 
-    // Once per frame: the robbery protections fall by the frame's time step.
+    // Once per frame: the pair cooldowns, the robbery protections and the
+    // periodic state dump.
     void Tick();
 
-    // Opens a best-of-three duel of char1 (left) and char2 (right); realN
-    // tells a connected human from a bot. Until the choice phases exist,
-    // each game's battle is created at once.
+    // Opens a duel of char1 (left) and char2 (right); realN tells a
+    // connected human from a bot. The lobby is stored when the equipment
+    // arrived, and its first choice phase starts then.
     void CreateLobby(int char1, int char2, bool real1, bool real2, bool vizov);
-    // Records a game of the character's duel (leftWon: the left participant
-    // won it). False when there is no lobby (nb -1) or the match is over
-    // (nb -3, rnd the games played); true while it goes on, and for the
-    // second report of the same game.
-    bool UpdateLobbyResult(int charId, bool leftWon, int& glory, int& nb, std::shared_ptr<Models::LobbyMatch>& lb,
-                           int& rnd, bool isVip);
-    // Writes the duel history of one decided battle between the player and
-    // an enemy, for the player's award; revansh: no new row.
+    // Records a round (leftWon: the left participant won it). False when
+    // there is no lobby (nb -1) or the match is over (nb -2 after a
+    // revenge, else -3; rnd the rounds played); true while it goes on, and
+    // for the second report of the same round.
+    bool UpdateLobbyResult(int charId, bool leftWon, int& glory, int& nb, LobbyPtr& lb, int& rnd, bool isVip);
+    // The duel history rows of one decided battle between the player and an
+    // enemy, for the player's award; revansh: no new row.
     void RecordDuel(const Entites::Character& player, const Entites::Character& enemy, const std::string& enemyName,
                     bool isWinner, bool revansh);
 
-    // The lobby a human participant is mapped to, or null.
-    std::shared_ptr<Models::LobbyMatch> FindLobby(int charId);
+    LobbyPtr FindLobby(int charId);
     void RemoveLobby(int charId);
     // Drops the lobby and the entries of its human participants.
     void RemoveLobby(const std::string& lobbyID);
 
-    // A participant (0 left, 1 right) will not come back to the lobby.
-    // Pending: deciding the round comes with the duel lobby; the checks
-    // asked are kept, oldest first.
-    void FinalCheck(const std::shared_ptr<Models::LobbyMatch>& lobby, int side) { FinalChecks.emplace_back(lobby, side); }
-    std::vector<std::pair<std::shared_ptr<Models::LobbyMatch>, int>> FinalChecks;
+    // One choice phase of the lobby; ends early once everybody is ready,
+    // and at once when the lobby is gone.
+    Task LobbyTicking(std::weak_ptr<Models::LobbyMatch> lm);
+    // Before a round's battle: gone humans (and the one at index, unless
+    // -1) become bots, a human is moved to the left, missing choices drawn.
+    void FinalCheck(const LobbyPtr& lobby, int index);
+    // Creates and starts the round's battle; a lobby that cannot is removed.
+    void CreateMatch(const LobbyPtr& lobby);
 
-    std::map<std::string, std::shared_ptr<Models::LobbyMatch>> lobbys;
+    static std::string GetRandomString(int minCharAmount, int maxCharAmount);
+    // (c1 x 1001 + c2) mod 10000001, wrapping as 32-bit arithmetic does.
+    static std::int32_t GetHash(std::int32_t c1, std::int32_t c2);
+    int GetDenyTries(std::int32_t key);
+    static float GetTryTime(int count);
+    // Counts one refusal of the pair key: the cooldown of the refusals
+    // before it starts.
+    void CountRefusal(std::int32_t key);
+    // Whether the pair key's cooldown runs.
+    bool Cooling(std::int32_t key) const;
+
+    std::map<std::string, LobbyPtr> lobbys;
     std::map<int, std::string> playerMapLobbys;  // character ID -> lobby ID
+    std::map<std::int32_t, int> denyTrys;
+    std::map<std::int32_t, float> denyTimes;
     // Character name -> seconds of protection left; above 0: not to be robbed.
     std::map<std::string, float> robDenyTimes;
-
-private:
-    // The battle of the lobby's current game: left on team 1, right on team 2.
-    void CreateMatch(const std::shared_ptr<Models::LobbyMatch>& lobby);
+    // (challenger, challenged) -> the reward offered; one per ordered pair.
+    std::map<std::pair<int, int>, int> pendingChallenges;
+    float maxTime = 35;
+    float t = 0, lastT = 0;
 
     REFLECT(MatchLobby, "Managers.MatchLobby")
+
+private:
+    // A random effect not yet in the list; 0 when all are there.
+    static std::int32_t DrawEffect(const std::vector<std::int32_t>& taken);
+    // Sends the event to every human participant's connection.
+    void ToHumans(const Models::LobbyMatch& lobby, const ::IEvent& event) const;
+    void Open(const std::string& id, const LobbyPtr& lobby);
+    void StartPhase(const LobbyPtr& lobby);
+    // The lobby's ID, empty when it is not stored.
+    std::string IdOf(const LobbyPtr& lobby) const;
+
+    // Lobbies whose equipment is still on its way, by ID.
+    std::map<std::string, LobbyPtr> pendingLobbies_;
 };
 
 }  // namespace Managers

@@ -43,9 +43,33 @@ REFLECT_DEFINE(UpdateFriendsEvent)
 
 // matchmaking/messages/lobby.h
 REFLECT_DEFINE(JoinLobbyEvent)
+REFLECT_DEFINE(PlayerChoseCommand)
+REFLECT_DEFINE(PlayerChoseEvent)
+REFLECT_DEFINE(PlayerReadyCommand)
+REFLECT_DEFINE(PlayerReadyEvent)
+REFLECT_DEFINE(ShowSwapCommand)
+REFLECT_DEFINE(ShowSwapEvent)
+REFLECT_DEFINE(ShowSwapFullCommand)
+REFLECT_DEFINE(ShowSwapFullEvent)
+REFLECT_DEFINE(CreateLobbyCommand)
 
 // matchmaking/messages/party.h
 REFLECT_DEFINE(LeaveFromPartyCommand)
+REFLECT_DEFINE(InviteCommand)
+REFLECT_DEFINE(InviteEvent)
+REFLECT_DEFINE(AcceptInviteCommand)
+REFLECT_DEFINE(DeclineInviteCommand)
+REFLECT_DEFINE(KickFromPartyCommand)
+REFLECT_DEFINE(FetchPartyCommand)
+REFLECT_DEFINE(FetchPartyEvent)
+REFLECT_DEFINE(HidePopupEvent)
+REFLECT_DEFINE(RegisterBattleCommand)
+REFLECT_DEFINE(InviteBattleCommand)
+REFLECT_DEFINE(InviteBattleEvent)
+REFLECT_DEFINE(AcceptBattleInviteCommand)
+REFLECT_DEFINE(GoBattleEvent)
+REFLECT_DEFINE(RequestPlayersCommand)
+REFLECT_DEFINE(ReceivePlayersEvent)
 
 // matchmaking/messages/tournament.h
 REFLECT_DEFINE(CreateTournamentCommand)
@@ -55,11 +79,6 @@ REFLECT_DEFINE(CreateTournamentEvent)
 REFLECT_DEFINE(CorrectChoseEvent)
 REFLECT_DEFINE(TickingTourEvent)
 REFLECT_DEFINE(TournamentSimpleEvent)
-
-// matchmaking/messages/choice.h
-#include "matchmaking/messages/choice.h"
-REFLECT_DEFINE(PlayerChoseCommand)
-REFLECT_DEFINE(HidePrepEvent)
 
 // matchmaking/models/battle_result.h
 REFLECT_DEFINE(Models::BattleResult)
@@ -78,6 +97,7 @@ REFLECT_DEFINE(Models::UnoResult)
 
 // matchmaking/parties.h
 REFLECT_DEFINE(Managers::Parties)
+REFLECT_DEFINE(Models::PartyChar)
 
 // matchmaking/matchmaker.h
 #include "matchmaking/matchmaker.h"
@@ -94,3 +114,26 @@ REFLECT_DEFINE(JoinToQueueEvent)
 #include "matchmaking/messages/results.h"
 REFLECT_DEFINE(RoundWonEvent)
 REFLECT_DEFINE(AddLastEnemyEvent)
+REFLECT_DEFINE(RequestBattleResultsCommand)
+REFLECT_DEFINE(RequestBattleResultsEvent)
+
+// matchmaking/messages/arena.h
+#include "matchmaking/messages/arena.h"
+REFLECT_DEFINE(ArenaCardCommand)
+REFLECT_DEFINE(CancelSearchCommand)
+REFLECT_DEFINE(CancelSearchEvent)
+REFLECT_DEFINE(ShowSearchCommand)
+REFLECT_DEFINE(ShowSearchEvent)
+REFLECT_DEFINE(RequestPartyBossesCommand)
+REFLECT_DEFINE(HidePrepEvent)
+
+// matchmaking/messages/revansh.h
+#include "matchmaking/messages/revansh.h"
+REFLECT_DEFINE(InviteRevanshCommand)
+REFLECT_DEFINE(InviteRevanshEvent)
+REFLECT_DEFINE(AcceptRevanshCommand)
+REFLECT_DEFINE(CancelRevanshCommand)
+REFLECT_DEFINE(CancelRevanshEvent)
+REFLECT_DEFINE(DeclineDuelCommand)
+REFLECT_DEFINE(DeclineDuelEvent)
+REFLECT_DEFINE(AddDenyCommand)

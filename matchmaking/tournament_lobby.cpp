@@ -11,7 +11,8 @@
 #include "core/players.h"
 #include "core/server.h"
 #include "economy/models/property.h"
-#include "matchmaking/messages/choice.h"
+#include "matchmaking/messages/arena.h"
+#include "matchmaking/messages/lobby.h"
 #include "matchmaking/messages/tournament.h"
 #include "matchmaking/models/uno_result.h"
 #include "persistence/database.h"
@@ -432,7 +433,3 @@ void LeaveTournamentCommand::Execute(const Net::ConnectionPtr& connection) {
     if (auto* lobby = App::Manager<Managers::TournamentLobby>()) lobby->LeaveTournament(connection);
 }
 
-void PlayerChoseCommand::Execute(const Net::ConnectionPtr& connection) {
-    if (!isTour) return;
-    if (auto* lobby = App::Manager<Managers::TournamentLobby>()) lobby->Choose(connection, state);
-}

@@ -188,6 +188,8 @@ public:
 
     // The connection the statements run on (tests and tools).
     Db::Connection* Connection() { return gateway ? &gateway->Connection() : nullptr; }
+    // The looks, level and power of a record, for the duel lists.
+    static std::shared_ptr<CompactEquip> EquipOf(const Models::Character& character);
 
 private:
     // The connection settings of the configuration, with a utf8mb4 link.
@@ -196,7 +198,6 @@ private:
                       const std::string& reference, bool isFb, bool isGp, bool isAp, Db::Value key);
     void ChangeFriends(int char1, int char2, bool add);
     List<Models::BattleResult> Grouped(DatabaseStatement statement, int meId, int oppId);
-    static std::shared_ptr<CompactEquip> EquipOf(const Models::Character& character);
 
     std::unique_ptr<DatabaseGateway> gateway;
 

@@ -73,6 +73,8 @@ public:
     std::string levelName;
     // 1 after the player conceded; the next level report reads and resets it.
     int lastReasonLeave = -1;
+    // The opponent of the last finished duel, -1 for none.
+    int enemy = -1;
 
     // The character's figure on the character screen. Pending: the figure
     // itself comes with the battle presentation; the request is kept.

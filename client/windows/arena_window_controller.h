@@ -5,10 +5,12 @@
 
 #include "client/shell/ui_controller.h"
 #include "economy/models/battlepass_holder.h"
+#include "matchmaking/parties.h"
 #include "persistence/models/economy_answers.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/widgets.h"
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <vector>
@@ -75,6 +77,23 @@ public:
     void SetTimeToBattle(Kind kind, double time) {
         timeToBattle[static_cast<int>(kind)] = time;
     }
+
+    // 1 when the boss card of a party boss vote is 403, else 0.
+    static inline int mode = 0;
+    // Whether the waiting panel of the mode buttons is open.
+    bool WaitingPanelOpen() const { return View && View->enlarger.enlarge; }
+    // Pending: the party panel and the queueing of a party battle. The
+    // party lists and battle modes received so far, latest last.
+    void ReceiveParty(std::vector<std::shared_ptr<Models::PartyChar>> party, std::vector<int> allBossCards) {
+        partyMembers = std::move(party);
+        bossCards = std::move(allBossCards);
+    }
+    void GoPartyBattle(int state) { partyBattles.push_back(state); }
+    std::vector<std::shared_ptr<Models::PartyChar>> partyMembers;
+    std::vector<int> partyBattles;
+    // The boss card the ticket panel offers, 0 when closed.
+    int refuelCard = 0;
+    std::function<void()> refuelAction;
 };
 
 }  // namespace Windows

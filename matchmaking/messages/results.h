@@ -6,6 +6,8 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
+#include <vector>
 
 // A round of a duel or a tournament was won or lost, and the match goes on.
 class RoundWonEvent : public IEvent {
@@ -20,7 +22,7 @@ public:
     std::shared_ptr<Models::TournamentMatch> tr;
 
     // Pending: the round-result window comes with the competitive windows.
-    void Execute() override {}
+    void Execute() override;
     REFLECT(RoundWonEvent, "RoundWonEvent", FIELD(num), FIELD(win), FIELD(tour), FIELD(tr))
 };
 
@@ -32,7 +34,42 @@ public:
 
     std::int32_t enemy = 0;
 
-    // Pending: the lobby state that keeps it comes with the duel lobby.
-    void Execute() override {}
+    // Kept as the lobby state's last enemy.
+    void Execute() override;
     REFLECT(AddLastEnemyEvent, "AddLastEnemyEvent", FIELD(enemy))
 };
+
+namespace Models {
+class BattleResult;
+}
+
+// The revenge list (typo 0) or the opponent search.
+class RequestBattleResultsCommand : public ICommand {
+public:
+    std::int32_t typo = 0;
+    std::vector<std::int32_t> eXcharID;  // overwritten by the server
+    std::int32_t pwr = 0;
+    std::string pref;
+    std::int32_t lastPerc = -1;  // the opponent shown last, -1 for none
+    void Execute(const Net::ConnectionPtr& sender) override;
+    REFLECT(RequestBattleResultsCommand, "RequestBattleResultsCommand", FIELD(typo), FIELD(eXcharID), FIELD(pwr),
+            FIELD(pref), FIELD(lastPerc))
+};
+
+class RequestBattleResultsEvent : public IEvent {
+public:
+    std::vector<std::shared_ptr<Models::BattleResult>> mess;
+    void Execute() override;
+    REFLECT(RequestBattleResultsEvent, "RequestBattleResultsEvent", FIELD(mess))
+};
+
+namespace Entites {
+class Account;
+}
+
+namespace Duels {
+// The online characters the account's player may challenge, as rows: the
+// six closest in power, or the one after lastPerc.
+std::vector<std::shared_ptr<Models::BattleResult>> OpponentSearch(const std::shared_ptr<Entites::Account>& account,
+                                                                  int pwr, const std::string& pref, int lastPerc);
+}  // namespace Duels

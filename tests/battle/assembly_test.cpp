@@ -10,6 +10,7 @@
 #include "core/entities/character.h"
 #include "core/models/character.h"
 #include "matchmaking/match_lobby.h"
+#include "matchmaking/messages/lobby.h"
 #include "matchmaking/matchmaker.h"
 #include "matchmaking/tournament_lobby.h"
 #include "persistence/definitions/definitions_holder.h"
@@ -172,6 +173,13 @@ TEST_F(AssemblyTest, DuelsOpenALobby) {
         if (!c.production && !c.secondHuman) {
             EXPECT_EQ(lobby->chars[1]->ID, 14283) << c.what;
         }
+        // The choice phase ends once the humans are ready and a bot has chosen.
+        PlayerReadyCommand ready;
+        ready.state = 1;
+        alpha->recorder->Send(ready);
+        if (c.secondHuman) beta->recorder->Send(ready);
+        Step(60);
+        Wait();
         auto battle = BattleOf(alpha);
         ASSERT_NE(battle, nullptr) << c.what;
         EXPECT_EQ(battle->Definition ? battle->Definition->ID : 0, 1);

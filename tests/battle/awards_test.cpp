@@ -15,6 +15,7 @@
 #include "economy/statistics.h"
 #include "persistence/definitions/definitions_holder.h"
 #include "matchmaking/match_lobby.h"
+#include "matchmaking/messages/lobby.h"
 #include "matchmaking/messages/results.h"
 #include "matchmaking/models/tournament_match.h"
 #include "platform/log/log.h"
@@ -265,6 +266,13 @@ TEST_F(AwardsTest, WithoutAnEnemyTheResultIsStillSent) {
 class DuelAwardsTest : public AwardsTest {
 protected:
     std::shared_ptr<Models::Battle> Game() {
+        // The round's choice phase ends once both humans are ready (a bot
+        // readies itself within 5 s).
+        PlayerReadyCommand ready;
+        ready.state = 1;
+        for (auto* p : {alpha, beta}) p->recorder->Send(ready);
+        Step(60);
+        Wait();
         auto proxy = battles->ProxyOf(alpha->connection);
         auto battle = proxy ? proxy->Battle.lock() : nullptr;
         if (!battle) return nullptr;

@@ -372,14 +372,18 @@ TEST_F(PlayersReconnectTest, AReconnectFromAnotherScreenEndsTheDuelLobbySeat) {
     auto rival = std::make_shared<Models::Character>();
     rival->ID = 555;
     lobby->chars = {rival, hero->GetModel()};
+    lobby->bots = {Models::Flag(true), Models::Flag(false)};
+    lobby->readys = {Models::Flag(false), Models::Flag(false)};
     lobbies->lobbys["duel"] = lobby;
     lobbies->playerMapLobbys[hero->ID] = "duel";
     players->PlayerDisconnected(connection);
     auto fresh = Reconnected();
     players->PlayerReconnect(fresh, account->Name, std::string("Hero"), "Lobby");
-    ASSERT_EQ(lobbies->FinalChecks.size(), 1u);
-    EXPECT_EQ(lobbies->FinalChecks[0].first, lobby);
-    EXPECT_EQ(lobbies->FinalChecks[0].second, 1);
+    // The seat went to a bot; with bots on both sides they swap places.
+    EXPECT_TRUE(lobby->bots[0] && lobby->bots[1]);
+    EXPECT_EQ(lobby->chars[0]->ID, hero->ID);
+    EXPECT_EQ(lobby->leftEffects.size(), 1u);
+    EXPECT_EQ(lobby->rightEffects.size(), 1u);
     EXPECT_FALSE(lobbies->playerMapLobbys.contains(hero->ID));
 }
 

@@ -186,7 +186,7 @@ TEST_F(SchedulerTest, TickStepsDriveTheirManagers) {
     ASSERT_NE(Reflect::FindClass("Server.PlayersTick"), nullptr);
 
     // The player registry's step also counts down the duel lobby's robbery
-    // protections by the frame's time step, below zero too.
+    // protections by the frame's time step; a spent one is dropped.
     for (auto manager : std::vector<std::shared_ptr<IManager>>{std::make_shared<Managers::Players>(),
                                                                 std::make_shared<Managers::Parties>(),
                                                                 std::make_shared<Managers::MatchLobby>()})
@@ -195,11 +195,14 @@ TEST_F(SchedulerTest, TickStepsDriveTheirManagers) {
     lobby->robDenyTimes["Ann"] = 1.0f;
     Server::PlayersTick players;
     players.OnExecute();
-    for (int i = 0; i < 3; ++i) {
+    Frames(1, 0.5f);
+    players.OnUpdate();
+    EXPECT_FLOAT_EQ(lobby->robDenyTimes["Ann"], 0.5f);
+    for (int i = 0; i < 2; ++i) {
         Frames(1, 0.5f);
         players.OnUpdate();
     }
-    EXPECT_FLOAT_EQ(lobby->robDenyTimes["Ann"], -0.5f);
+    EXPECT_FALSE(lobby->robDenyTimes.contains("Ann"));
 }
 
 }  // namespace

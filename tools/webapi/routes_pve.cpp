@@ -113,6 +113,27 @@ void AddPvERoutes(Server& server, const std::string& dataFolder) {
         return a;
     });
 
+    // A count per character and UTC day; tests set it in webapi_acceptday.
+    AddDbRoute(server, "character/get_accept_today/", [](Store& s, const Call& call) {
+        auto character = FormInt(call, "character_id");
+        if (!character) return Missing("character_id");
+        auto amount = s.AcceptedToday(*character);
+        if (!amount) return Failed();
+        Answer a;
+        a.body = Json{{"data", *amount}};
+        return a;
+    });
+
+    AddDbRoute(server, "character/increment_accept_today/", [](Store& s, const Call& call) {
+        auto character = FormInt(call, "character_id");
+        auto value = FormInt(call, "value");
+        if (!character || !value) return Missing("character_id and value");
+        if (!s.AddAcceptedToday(*character, *value)) return Failed();
+        Answer a;
+        a.body = Json{{"error", ""}};
+        return a;
+    });
+
     AddDbRoute(server, "pveprogress/get/", [](Store& s, const Call& call) {
         if (!call.data) return Missing("data");
         auto id = Int32(*call.data, "id");

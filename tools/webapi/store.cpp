@@ -51,6 +51,8 @@ const char* OwnTables[] = {
     "CREATE TABLE IF NOT EXISTS webapi_ratingreward (id INT NOT NULL AUTO_INCREMENT PRIMARY KEY, "
     "character_id INT NOT NULL, amount INT NOT NULL, prototype INT NOT NULL, source VARCHAR(16) NOT NULL DEFAULT '', "
     "KEY (character_id)) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4",
+    "CREATE TABLE IF NOT EXISTS webapi_acceptday (character_id INT NOT NULL, day DATE NOT NULL, "
+    "amount INT NOT NULL, last_value INT NOT NULL DEFAULT 0, PRIMARY KEY (character_id, day)) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4",
     // The server's record of the rating rewards it paid; data/schema.sql makes it too.
     "CREATE TABLE IF NOT EXISTS character_ratingrewardtaken (reward_id INT NOT NULL PRIMARY KEY, "
     "character_id INT NOT NULL DEFAULT 0) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4",
@@ -683,6 +685,22 @@ bool Store::AddLabProgress(int characterId, int level, int value) {
     std::lock_guard lock(mutex_);
     return impl_->Run("INSERT INTO webapi_labprogress (character_id, level_id, value) VALUES (?, ?, ?)",
                       {std::int64_t(characterId), std::int64_t(level), std::int64_t(value)});
+}
+
+std::optional<int> Store::AcceptedToday(int characterId) {
+    std::lock_guard lock(mutex_);
+    int amount = 0;
+    if (!impl_->Run("SELECT amount FROM webapi_acceptday WHERE character_id = ? AND day = UTC_DATE()",
+                    {std::int64_t(characterId)}, [&](const Db::Row& row) { amount = static_cast<int>(Int(row, "amount")); }))
+        return std::nullopt;
+    return amount;
+}
+
+bool Store::AddAcceptedToday(int characterId, int value) {
+    std::lock_guard lock(mutex_);
+    return impl_->Run("INSERT INTO webapi_acceptday (character_id, day, amount, last_value) VALUES (?, UTC_DATE(), 1, ?) "
+                      "ON DUPLICATE KEY UPDATE amount = amount + 1, last_value = VALUES(last_value)",
+                      {std::int64_t(characterId), std::int64_t(value)});
 }
 
 std::optional<std::optional<int>> Store::Gold(int characterId) {

@@ -86,6 +86,10 @@ public:
     std::optional<std::string> RegionMask(int characterId);
     bool SetRegionMask(int characterId, const std::string& mask);
     bool AddLabProgress(int characterId, int level, int value);
+    // The duel challenges a character accepted on the current UTC day; the
+    // value the game posted with the last one is kept beside the count.
+    std::optional<int> AcceptedToday(int characterId);
+    bool AddAcceptedToday(int characterId, int value);
     std::optional<Json> RatingTable(const std::string& rating, int limit);
     // Moves gold (never below 0); the amount that moved.
     std::optional<int> Rob(int whom, int amount, int percent);
