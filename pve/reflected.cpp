@@ -3,6 +3,7 @@
 
 #include "pve/messages/level_events.h"
 #include "pve/messages/map.h"
+#include "pve/messages/room_events.h"
 #include "pve/messages/story.h"
 #include "pve/models/t_battle.h"
 #include "pve/pve.h"
@@ -34,3 +35,22 @@ REFLECT_DEFINE(UnlockLocationCommand)
 REFLECT_DEFINE(GetFullChapterCommand)
 REFLECT_DEFINE(ReceiveFullChapterEvent)
 REFLECT_DEFINE(TakeChapterRewardCommand)
+
+// pve/messages/room_events.h
+REFLECT_DEFINE(PvEGoalProgressChangedEvent)
+REFLECT_DEFINE(SelectRewardEffectCommand)
+REFLECT_DEFINE(SelectRewardEffectsEvent)
+REFLECT_DEFINE(ShowRewardEffectsEvent)
+REFLECT_DEFINE(SetRoomEffectsEvent)
+REFLECT_DEFINE(UpdateRoomEffectsEvent)
+REFLECT_DEFINE(ShowRoomObjectEvent)
+REFLECT_DEFINE(UpdateRoomObjectEvent)
+REFLECT_DEFINE(GetNextRoomInfoCommand)
+REFLECT_DEFINE(SetNextRoomInfoEvent)
+REFLECT_DEFINE(NextRoomCommand)
+REFLECT_DEFINE(CompleteRoomEvent)
+REFLECT_DEFINE(ShowNextRoomButtonEvent)
+REFLECT_DEFINE(HideNextRoomButtonEvent)
+REFLECT_DEFINE(HideNextEvent)
+REFLECT_DEFINE(ContinueBattleCommand)
+REFLECT_DEFINE(ShowBattleDialogueEvent)

@@ -57,6 +57,12 @@ public:
     // The character figure of a screen goes (back to the pool or not);
     // recorded, the figure comes with the battle presentation.
     void RemoveCharacter(int id, bool toPool) { Calls.push_back(fmt::format("RemoveCharacter({}, {})", id, toPool)); }
+    // The room's object shown filled or spent, with a caged monster's skin;
+    // recorded, the figure comes with the battle presentation.
+    void SetRoomObject(int objectId, bool filled, const std::string& skin) {
+        Record(fmt::format("SetRoomObject({}, {}, {})", objectId, filled, skin));
+    }
+    void UpdateRoomObject(bool filled) { Record(fmt::format("UpdateRoomObject({})", filled)); }
     // Every unit visual goes; projectiles and room objects are not built yet.
     void RemoveAll() {
         Units.clear();

@@ -47,6 +47,9 @@ public:
     void Clear() override {}
     void BuildMap(const Definitions::MapLevel* level) { BuiltLevel = level; }
     const Definitions::MapLevel* BuiltLevel = nullptr;
+    // The room graph row the party stands in.
+    void SetCurrentRoom(int room) { CurrentRoom = room; }
+    int CurrentRoom = 0;
 };
 UI_WINDOW_TRIPLE(FriendSelectWindow)
 UI_WINDOW_TRIPLE(ReplaceWindow)
