@@ -797,4 +797,37 @@ TEST_F(HostRoomsTest, ExitsLeadOnlyToRowsOfTheLevelOnceTheRoomIsSettled) {
     ASSERT_TRUE(RunUntil([&] { return Current()->Transitions.ID == 532; }));
 }
 
+TEST_F(HostRoomsTest, TheChestAndTheWreckReachTheRunAndItsPlayer) {
+    ASSERT_TRUE(Enter(60));
+    auto run = Run();
+    auto room = Current();
+    ASSERT_TRUE(Fight());
+    auto avatar = run->Avatar.lock();
+    auto* gui = App::GUI();
+    auto& data = *App::Definitions();
+    auto use = [&](int objectId, int value) {
+        room->PlaceObject(*data.MapRoomObjects.Get(objectId));
+        auto object = room->RoomObject;
+        object->Skill()->Value = value;
+        avatar->InUsingState = false;
+        object->UseSkill(avatar, avatar);
+        return object;
+    };
+    // The battle chest lists its room effect in every room for the run and
+    // tells the owner's client.
+    const int chestEffect = data.MapLevelEffectLevels.Get(55)->Value;
+    use(4, chestEffect);
+    ASSERT_TRUE(RunUntil([&] { return gui->PveWidget->RoomEffects == std::vector<int>{chestEffect}; }));
+    for (const auto& r : run->rooms) {
+        EXPECT_EQ(std::count(r->RoomEffects.begin(), r->RoomEffects.end(), chestEffect), 1);
+        EXPECT_EQ(std::count(r->effToRemove.begin(), r->effToRemove.end(), chestEffect), 1);
+    }
+    // A won wreck raises the rogue reward and shows the player's rewards.
+    use(5, 100);
+    ASSERT_TRUE(RunUntil([&] { return gui->PveWidget->RewardEffects.count(25) == 1; }));
+    EXPECT_EQ(gui->PveWidget->RewardEffects[25], 1);
+    ASSERT_FALSE(run->AppliedEffects.empty());
+    EXPECT_EQ(run->AppliedEffects.back().Definition.ID, 25);
+}
+
 }  // namespace
