@@ -287,10 +287,7 @@ void Battles::RemoveProxiesOf(int accountId) {
 // ---- tick and finish ----
 
 bool Battles::CheckFinish(const BattlePtr& battle) const {
-    // No deadline before the countdown has ended: a PvE room set Active by
-    // its first wave or a dialogue's end would otherwise end at once.
-    return battle && battle->BattleDeadtime > 0 && Now() > battle->BattleDeadtime &&
-           battle->State() == Models::Battle::BattleState::Active;
+    return battle && Now() > battle->BattleDeadtime && battle->State() == Models::Battle::BattleState::Active;
 }
 
 void Battles::Tick() {

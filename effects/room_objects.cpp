@@ -363,9 +363,7 @@ void RoomObjectCast::Case2(const UnitPtr& author, const UnitPtr& target, const E
     if (!run || !reward) return Log::Info("Rogue reward: no level run");
     run->AddRewardEffect(*reward, proxy.Account->ID);
     ShowRewardEffectsEvent shown;
-    for (const auto& applied : run->AppliedEffects)
-        if (applied.forAccount < 0 || applied.forAccount == proxy.Account->ID)
-            shown.Effects[applied.Definition.ID] = applied.Level;
+    for (const auto& [id, rewardLevel] : run->RewardLevels(proxy.Account->ID)) shown.Effects[id] = rewardLevel;
     proxy.SendEvent(shown);
 }
 

@@ -78,14 +78,16 @@ Task Goal::FinishCoroutine(std::weak_ptr<MapLevelProgress> level, bool winner, N
             for (const auto& connection : run->Connections()) server->Send(connection, HideNextRoomButtonEvent{});
     }
     co_await Seconds(1.5);
-    auto run = level.lock();
-    auto* pve = App::Manager<PvE>();
-    // A run already finished (a defeat in the same room) awards nobody twice.
-    if (!run || !pve || std::find(pve->levels.begin(), pve->levels.end(), run) == pve->levels.end()) co_return;
+    if (auto* pve = App::Manager<PvE>()) pve->FinishMembers(level.lock(), winner, ncon);
+}
+
+void PvE::FinishMembers(const std::shared_ptr<MapLevelProgress>& run, bool winner, const Net::ConnectionPtr& ncon) {
+    // A run already finished (a defeat and a goal in one room) awards nobody twice.
+    if (!run || std::find(levels.begin(), levels.end(), run) == levels.end()) return;
     std::vector<int> members;
     for (const auto* account : {&run->Owner, &run->Acc1, &run->Acc2})
         if (*account) members.push_back((*account)->ID);
-    for (int id : members) pve->FinishLevel(id, winner, false, ncon);
+    for (int id : members) FinishLevel(id, winner, false, ncon);
 }
 
 }  // namespace Managers

@@ -223,6 +223,13 @@ std::shared_ptr<Entites::Unit> Run::UnitOf(int accountId) const {
     return Avatar.lock();
 }
 
+std::map<int, int> Run::RewardLevels(int accountId) const {
+    std::map<int, int> levels;
+    for (const auto& applied : AppliedEffects)
+        if (applied.forAccount < 0 || applied.forAccount == accountId) levels[applied.Definition.ID] = applied.Level;
+    return levels;
+}
+
 std::vector<Net::ConnectionPtr> Run::Connections() const {
     std::vector<Net::ConnectionPtr> all;
     for (const auto* c : {&Connection, &Connection1, &Connection2})

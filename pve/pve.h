@@ -142,6 +142,10 @@ public:
         void OnUseAction(const std::shared_ptr<Entites::IUsable>& skill);
         // The room's health handler on the unit (once).
         void Subscribe(const std::shared_ptr<Entites::Unit>& unit);
+        // Active, once the battle's countdown has ended: before it, the
+        // battle manager would see an Active battle past a deadline of 0 and
+        // end it; the countdown itself sets it Active.
+        static void Activate(Models::Battle& battle);
         // Health left in percent, rounded up; 0 for a unit without health.
         static int HealthPercent(const Entites::Unit& unit);
         static Task FinishCoroutine(std::weak_ptr<RoomProgress> self, bool winner);
@@ -252,6 +256,9 @@ public:
         bool Has(int accountId) const;
         // The run's unit of that account, or null.
         std::shared_ptr<Entites::Unit> UnitOf(int accountId) const;
+        // Effect ID -> level of the applied effects that account sees: its
+        // own choices and the owner's.
+        std::map<int, int> RewardLevels(int accountId) const;
 
     private:
         void BuildRooms();
@@ -316,6 +323,9 @@ public:
 
     // ---- finish ----
     void FinishLevel(int acc, bool winner, bool leave, const Net::ConnectionPtr& ncon);
+    // Finishes the level for every member still in the run, once: a run
+    // already taken apart awards nobody again.
+    void FinishMembers(const std::shared_ptr<MapLevelProgress>& run, bool winner, const Net::ConnectionPtr& ncon);
     // Moves the account's party through an exit of its finished room.
     void SwitchRoom(int acc, std::uint8_t direction);
     // The room of the run behind that exit of its current room, or null.

@@ -198,8 +198,6 @@ void SelectRewardEffectCommand::Execute(const Net::ConnectionPtr& sender) {
     if (!row) return;
     run->AddRewardEffect(*row, account->ID);
     ShowRewardEffectsEvent shown;
-    for (const auto& applied : run->AppliedEffects)
-        if (applied.forAccount < 0 || applied.forAccount == account->ID)
-            shown.Effects[applied.Definition.ID] = applied.Level;
+    for (const auto& [id, level] : run->RewardLevels(account->ID)) shown.Effects[id] = level;
     if (auto* server = App::Server()) server->Send(sender, shown);
 }

@@ -145,7 +145,7 @@ void Room::Fire(const ::Definitions::BattleTrigger& row) {
                     ++remaining;
                 }
             }
-        if (remaining > 0 && battle->State() != State::Active) battle->State(State::Active);
+        if (remaining > 0 && battle->State() != State::Active) Activate(*battle);
     }
     // 5: the room's effects replaced.
     if (row.ClearEffects) {
@@ -181,7 +181,7 @@ void Room::Fire(const ::Definitions::BattleTrigger& row) {
         }
         ReopenIfCompleted();
     }
-    if (turned) battle->State(State::Active);
+    if (turned) Activate(*battle);
     // 8: allies turned or brought in, while a slot is free.
     for (int id : row.Allies) {
         auto* slot = run->Ally1.expired() ? &run->Ally1 : run->Ally2.expired() ? &run->Ally2 : nullptr;
@@ -284,7 +284,7 @@ void Room::ReopenIfCompleted() {
     Completed = false;
     for (const auto* ally : {&run->Ally1, &run->Ally2})
         if (auto unit = ally->lock()) unit->GlobalCooldownEndTime = Now() + 3.0f;
-    if (battle->State() != State::Paused) battle->State(State::Active);
+    if (battle->State() != State::Paused) Activate(*battle);
 }
 
 Task Room::UnitLeaveBattleCoroutine(std::weak_ptr<Room> self, std::weak_ptr<Entites::Unit> handle) {
@@ -306,7 +306,7 @@ Task Room::UnitLeaveBattleCoroutine(std::weak_ptr<Room> self, std::weak_ptr<Enti
         auto room = self.lock();
         auto battle = weakBattle.lock();
         if (room) room->Unsubscribe(unit);
-        if (battle) battle->State(State::Active);
+        if (battle) Activate(*battle);
     };
     while (true) {
         if (gone()) co_return;
@@ -347,7 +347,7 @@ Task Room::UnitLeaveBattleCoroutine(std::weak_ptr<Room> self, std::weak_ptr<Enti
         for (const auto* proxy : {&run->Proxy, &run->Proxy1, &run->Proxy2})
             if (*proxy) battle->OnUnitLeave.Invoke(*unit);
     room->Unsubscribe(*unit);
-    if (!battle->InDialog) battle->State(State::Active);
+    if (!battle->InDialog) Activate(*battle);
 }
 
 Task Room::ReturnComebackDelay(std::weak_ptr<Models::Battle> weak) {
@@ -368,7 +368,7 @@ void ContinueBattleCommand::Execute(const Net::ConnectionPtr& sender) {
     // Only a PvE room paused by its dialogue resumes: never a PvP battle
     // paused for a missing player or one still in its countdown.
     if (!battle || !battle->isRoom || battle->IsPvP || !battle->InDialog) return;
-    battle->State(Models::Battle::BattleState::Active);
+    Managers::PvE::RoomProgress::Activate(*battle);
     battle->InDialog = false;
     auto run = proxy->Account && pve ? pve->GetProgress(proxy->Account->ID) : nullptr;
     auto room = run ? run->CurrentRoom : nullptr;

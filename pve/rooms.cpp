@@ -301,7 +301,7 @@ void Room::CheckWaves(bool firstRoom) {
     for (int id : monsters) Spawn(id, 2, firstRoom, 9.0f, true, false);
     if (!(roomCurDialogue && roomCurDialogue->state == 1)) {
         battle->InDialog = false;
-        battle->State(State::Active);
+        Activate(*battle);
     }
 }
 
@@ -329,6 +329,10 @@ void Room::OnUnitDeath(Entites::Unit& unit) {
 
 void Room::OnTeamKill(Models::Battle&, std::uint8_t team) {
     if (team == 2) CheckWaves(false);
+}
+
+void Room::Activate(Models::Battle& battle) {
+    if (battle.BattleDeadtime != 0) battle.State(State::Active);
 }
 
 int Room::HealthPercent(const Entites::Unit& unit) {
@@ -373,14 +377,8 @@ void Room::CompleteRoom() {
 Task Room::FinishCoroutine(std::weak_ptr<Room> self, bool winner) {
     co_await Seconds(1.5);
     auto room = self.lock();
-    auto run = room ? room->Level.lock() : nullptr;
     auto* pve = App::Manager<PvE>();
-    // A run already finished (a goal in the same room) awards nobody twice.
-    if (!pve || !RunAlive(run)) co_return;
-    std::vector<int> members;
-    for (const auto* account : {&run->Owner, &run->Acc1, &run->Acc2})
-        if (*account) members.push_back((*account)->ID);
-    for (int id : members) pve->FinishLevel(id, winner, false, nullptr);
+    if (room && pve) pve->FinishMembers(room->Level.lock(), winner, nullptr);
 }
 
 void Room::Leave() {
