@@ -13,12 +13,14 @@
 #include "core/app.h"
 #include "core/entities/account.h"
 #include "core/entities/character.h"
+#include "core/server.h"
 #include "economy/models/properties_holder.h"
 #include "economy/models/property.h"
 #include "economy/properties.h"
 #include "effects/registry.h"
 #include "persistence/definitions/definitions_holder.h"
 #include "platform/log/log.h"
+#include "pve/messages/room_events.h"
 #include "pve/models/room_interactable_object.h"
 #include "pve/pve.h"
 
@@ -51,9 +53,10 @@ const Definitions::RoomObject* ObjectOf(const Entites::Unit& unit) {
     return battle ? battle->InteractableObject : nullptr;
 }
 
-// Whether the turret stands, per battle. Pending the room object model,
-// which will keep it itself.
+// Whether the turret stands: the room's object keeps it; a battle with
+// only an object row keeps it here.
 std::int16_t& BuildState(const std::shared_ptr<Models::Battle>& battle) {
+    if (battle->RoomObject) return battle->RoomObject->buildState;
     static std::map<std::weak_ptr<Models::Battle>, std::int16_t, std::owner_less<>> states;
     std::erase_if(states, [](const auto& entry) { return entry.first.expired(); });
     return states[battle];
@@ -167,7 +170,8 @@ void RoomWalk::Arrive(const UnitPtr& author, const Definitions::RoomObject& obje
     Face(*author, object);
     if (!build_) {
         EndAction();
-        Models::RoomInteractableObject::Interact(object, author, Target(), object.Skill);
+        const auto battle = author->Battle.lock();
+        if (auto model = battle ? Models::RoomInteractableObject::Of(*battle) : nullptr) model->UseSkill(author, Target());
         completed = true;
         After(1.0f, [unit = std::weak_ptr(author)] {
             auto user = unit.lock();
@@ -353,10 +357,14 @@ void RoomObjectCast::Case2(const UnitPtr& author, const UnitPtr& target, const E
         if (row.Skill == RogueRoomEffect && row.Level == count + 1) level = &row;
     if (!level) return;
     author->OnUnitInterrupted.Invoke(*author, 1, level->Value);
-    // Pending the level run's reward effects: the raised reward and its
-    // announcement to the player come with them.
     auto* pve = App::Manager<Managers::PvE>();
-    if (!pve || !proxy.Account || !pve->LevelOf(proxy.Account->ID)) Log::Info("Rogue reward: no level run");
+    auto run = pve && proxy.Account ? pve->GetProgressAny(proxy.Account->ID) : nullptr;
+    const auto* reward = document->MapLevelEffects.Get(RogueRoomEffect);
+    if (!run || !reward) return Log::Info("Rogue reward: no level run");
+    run->AddRewardEffect(*reward, proxy.Account->ID);
+    ShowRewardEffectsEvent shown;
+    for (const auto& [id, rewardLevel] : run->RewardLevels(proxy.Account->ID)) shown.Effects[id] = rewardLevel;
+    proxy.SendEvent(shown);
 }
 
 void RoomObjectCast::Tick() {
@@ -393,10 +401,22 @@ void RoomObjectCast::OpenChest(const UnitPtr& author) {
                 break;
             }
     if (!run || !roomEffect) return;
+    for (const auto& room : run->rooms)
+        if (std::find(room->RoomEffects.begin(), room->RoomEffects.end(), roomEffect->ID) == room->RoomEffects.end()) {
+            room->RoomEffects.push_back(roomEffect->ID);
+            room->effToRemove.push_back(roomEffect->ID);
+        }
     RoomObjectAnimation(*proxy, 0, 1, 0.0f);
-    // Pending the room effects of the run: listing the chest's room effect
-    // in every room and applying it to the battle's units come with them.
-    Log::Info("Chest: room effect {} for the run", roomEffect->ID);
+    if (run->Connection && App::Server()) {
+        SetRoomEffectsEvent set;
+        set.Effects = {Model->Value};
+        set.CurrentLevel = run->Definition ? run->Definition->ID : 0;
+        App::Server()->Send(run->Connection, set);
+    }
+    const auto battle = author->Battle.lock();
+    if (battle && run->CurrentRoom)
+        for (const auto& handle : std::vector<std::weak_ptr<Unit>>(battle->Units))
+            if (auto unit = handle.lock()) run->CurrentRoom->ApplyEffects(unit, {Model->Value});
     author->SetAction(nullptr, nullptr);
 }
 

@@ -13,6 +13,7 @@
 #include "persistence/definitions/definitions_holder.h"
 #include "platform/log/log.h"
 #include "platform/routine/task.h"
+#include "pve/messages/room_events.h"
 #include "pve/pve.h"
 #include "core/app_controller.h"
 
@@ -134,7 +135,9 @@ void Summon::AttachUnitToBattle(const UnitPtr& unit, std::uint8_t team, bool bot
     if (bot) unit->GlobalCooldownEndTime.SetValue(Now() + 5.0f);
     auto* pve = App::Manager<Managers::PvE>();
     const auto* rooms = pve ? pve->GetCurrentRoom(*battle) : nullptr;
-    if (!rooms || rooms->empty() || !isCage) return;
+    if (!rooms || rooms->empty()) return;
+    rooms->front()->Subscribe(unit);
+    if (!isCage) return;
     // Monsters on the players' side: the first two become the run's allies.
     int count = 0;
     for (const auto& handle : battle->Units)
@@ -182,9 +185,9 @@ void Summon::ReleaseCaged(const UnitPtr& author, const UnitPtr& target) {
         int enemies = 0;
         for (const auto& handle : battle->Units)
             if (auto u = handle.lock(); u && !u->IsDead && u->Team != author->Team) ++enemies;
-        // Pending the PvE rooms: the party's next-room arrow is hidden by its
-        // own event, which is not built yet.
-        if ((enemies > 0 && wasActive) || activated) Log::Info("we are Caging the Effect: next room hidden");
+        if ((enemies > 0 && wasActive) || activated)
+            if (auto proxy = FindAuthorProxy(*Model))
+                BroadcastToParty(*proxy, [] { return std::make_unique<HideNextEvent>(); });
     } else {
         AppController::Run(UnitLeave(unit));
         AttachUnitToBattle(unit, team, true, false, true, false);

@@ -99,8 +99,9 @@ void Run::SetClock(std::int64_t now, int timerDelay) {
 void Run::BuildRooms() {
     const auto* definitions = App::Definitions();
     if (!definitions || !Definition) return;
-    if (const auto* goal = definitions->MapLevelsGoals.Get(Definition->Goal)) Goals = std::make_shared<GoalProgress>(*goal);
     auto self = shared_from_this();
+    if (const auto* goal = definitions->MapLevelsGoals.Get(Definition->Goal))
+        Goals = std::make_shared<GoalProgress>(self, *goal);
     for (const auto* row : definitions->MapRoomTransitions.Get(Definition->Transitions)) {
         if (row->FromRoom == 0) continue;
         rooms.push_back(std::make_shared<RoomProgress>(definitions->MapRooms.Get(row->FromRoom), self, *row));
@@ -222,6 +223,13 @@ std::shared_ptr<Entites::Unit> Run::UnitOf(int accountId) const {
     return Avatar.lock();
 }
 
+std::map<int, int> Run::RewardLevels(int accountId) const {
+    std::map<int, int> levels;
+    for (const auto& applied : AppliedEffects)
+        if (applied.forAccount < 0 || applied.forAccount == accountId) levels[applied.Definition.ID] = applied.Level;
+    return levels;
+}
+
 std::vector<Net::ConnectionPtr> Run::Connections() const {
     std::vector<Net::ConnectionPtr> all;
     for (const auto* c : {&Connection, &Connection1, &Connection2})
@@ -290,8 +298,8 @@ void Run::AddRewardEffect(const ::Definitions::RoomEffect& definition, int accID
         int value = usable.Value;
         auto dependency = Code::None;
         if (usable.Characteristic != Code::None) {
-            value = static_cast<int>(std::ceil(static_cast<double>(usable.Value) / 100.0 *
-                                               target->Attribute(usable.Characteristic)));
+            value = static_cast<int>(std::ceil(static_cast<float>(usable.Value) / 100.0f *
+                                               static_cast<float>(target->Attribute(usable.Characteristic))));
             dependency = usable.Characteristic;
         }
         auto applied = std::make_shared<Models::Effect>(*effect, target, target, value, usable.SecondValue,
@@ -304,124 +312,6 @@ void Run::AddRewardEffect(const ::Definitions::RoomEffect& definition, int accID
         CurrentRoom->RewardSelected = true;
         CurrentRoom->TriggerHandler(::BattleTriggerType::room_effect_level, definition.ID, level);
     }
-}
-
-// ---- rooms ----
-
-PvE::RoomProgress::RoomProgress(const ::Definitions::Room* definition, const std::shared_ptr<MapLevelProgress>& level,
-                                const ::Definitions::RoomTransitions& transitions)
-    : Transitions(transitions), Level(level) {
-    if (definition) {
-        Definition = std::make_shared<const ::Definitions::Room>(*definition);
-        RoomBackground = definition->Skin;
-        RoomEffects = definition->Effects;
-        if (const auto* definitions = App::Definitions())
-            for (int id : definition->Triggers)
-                if (const auto* row = definitions->BattleTriggers.Get(id)) {
-                    auto trigger = std::make_shared<RoomTrigger>();
-                    trigger->Definition = *row;
-                    Triggers.push_back(trigger);
-                }
-    }
-}
-
-void PvE::RoomProgress::Enter(bool firstRoom, int aco) {
-    auto run = Level.lock();
-    if (!run) return;
-    if (std::find(RoomEffects.begin(), RoomEffects.end(), 38) == RoomEffects.end()) RoomEffects.push_back(38);
-    run->CurrentRoom = shared_from_this();
-    const auto* definitions = App::Definitions();
-    auto* battles = App::Manager<Battles>();
-    if (!battles || !definitions) return;
-    auto battle = battles->CreateBattle(definitions->Battleconfig.Get(4));
-    battle->isRoom = true;
-    Battle = battle;
-    auto owner = run->Owner ? run->Owner->CurrentCharacter() : nullptr;
-    if (owner) {
-        Log::Info("SELCTCHAR DEBUG: owner {}", owner->Name);
-        battle->AttachUnit(owner->ID, run->Proxy ? run->Proxy->Avatar.lock() : nullptr, 1, false, false, false, false,
-                           true);
-    } else {
-        battle->AttachUnit(0, run->Avatar.lock(), 1, true, false, false, false, true);
-    }
-    for (const auto* proxy : {&run->Proxy, &run->Proxy1, &run->Proxy2})
-        if (*proxy) (*proxy)->SetBattle(battle);
-    std::vector<std::string> parts;
-    for (std::size_t start = 0; start <= RoomBackground.size();) {
-        auto end = RoomBackground.find(", ", start);
-        if (end == std::string::npos) end = RoomBackground.size();
-        if (end > start) parts.push_back(RoomBackground.substr(start, end - start));
-        start = end + 2;
-    }
-    const int draw = parts.empty() ? 0 : battle->Random().Range(0, static_cast<int>(parts.size()));
-    if (bgNum < 0) bgNum = draw;
-    BattleEvent opening;
-    opening.Time = 0;
-    opening.BattleWithStaff = !firstRoom;
-    opening.PvE = true;
-    opening.CurrentLevel = run->Definition ? run->Definition->ID : 0;
-    opening.CurrentRoom = Transitions.ID;
-    opening.Effects = RoomEffects;
-    opening.bgNum = bgNum;
-    if (auto* server = App::Server())
-        for (const auto& connection : run->Connections()) server->Send(connection, opening);
-    AppController::Run(DelayedEntry(weak_from_this(), firstRoom, aco));
-}
-
-Task PvE::RoomProgress::DelayedEntry(std::weak_ptr<RoomProgress> self, bool firstRoom, int aco) {
-    if (firstRoom) co_await Seconds(4);
-    if (aco == -2) co_await Seconds(5);
-    if (aco > 0 && firstRoom) {
-        while (true) {
-            auto* pve = App::Manager<PvE>();
-            if (!pve) co_return;
-            auto flag = pve->curQueryRooms.find(aco);
-            // A sign-in again took the wait away: the room never starts.
-            if (flag == pve->curQueryRooms.end()) co_return;
-            if (flag->second == 1) break;
-            co_await NextFrame();
-        }
-    }
-    auto room = self.lock();
-    auto run = room ? room->Level.lock() : nullptr;
-    auto battle = room ? room->Battle.lock() : nullptr;
-    if (!run || !battle) co_return;
-    battle->Start();
-    for (auto [unit, account, proxy] : {std::tuple{&run->Ally1, &run->Acc1, &run->Proxy1},
-                                        std::tuple{&run->Ally2, &run->Acc2, &run->Proxy2}}) {
-        auto ally = unit->lock();
-        if (!ally) continue;
-        auto character = *account ? (*account)->CurrentCharacter() : nullptr;
-        if (character && *proxy)
-            battle->AttachUnit(character->ID, (*proxy)->Avatar.lock(), 1, false, true, false, false, true);
-        else
-            battle->AttachUnit(0, ally, 1, true, false, false, false, true);
-    }
-    // Pending: the waves, the room object and the entry trigger come with
-    // the room engine.
-}
-
-void PvE::RoomProgress::Leave() {
-    auto run = Level.lock();
-    auto* effects = App::Manager<Effects>();
-    if (run && effects)
-        for (auto& applied : run->AppliedEffects)
-            if (applied.Effect) effects->CancelEffect(applied.Effect);
-    if (auto battle = Battle.lock()) {
-        auto* units = App::Manager<Units>();
-        auto* bots = App::Manager<Bots>();
-        auto ally1 = run ? run->Ally1.lock() : nullptr;
-        auto ally2 = run ? run->Ally2.lock() : nullptr;
-        for (const auto& handle : std::vector<std::weak_ptr<Entites::Unit>>(battle->Bots)) {
-            auto unit = handle.lock();
-            if (!unit || unit == ally1 || unit == ally2) continue;
-            if (units) units->RemoveUnit(unit->ID);
-            if (bots) bots->RemoveBot(unit->ID);
-        }
-        // Finished here, not by the manager: the run keeps its proxies.
-        battle->Finish();
-    }
-    OnLeave();
 }
 
 }  // namespace Managers

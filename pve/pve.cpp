@@ -270,13 +270,3 @@ const PvE::Rooms* PvE::GetCurrentRoom(const Models::Battle& battle) const {
 }
 
 }  // namespace Managers
-
-namespace Models {
-
-void RoomInteractableObject::Interact(const Definitions::RoomObject& object,
-                                      const std::shared_ptr<Entites::Unit>& avatar,
-                                      const std::shared_ptr<Entites::Unit>&, int skill) {
-    Log::Info("Room object {} used by unit {} with skill {}", object.Name, avatar ? avatar->ID : 0, skill);
-}
-
-}  // namespace Models

@@ -19,8 +19,10 @@
 #include <string>
 #include <vector>
 
+class Random;
 class TBattle;
 namespace Entites {
+class IUsable;
 class Account;
 class Character;
 class Player;
@@ -30,6 +32,7 @@ class Unit;
 namespace Models {
 class Battle;
 class Effect;
+class RoomInteractableObject;
 }  // namespace Models
 
 namespace Managers {
@@ -41,7 +44,7 @@ public:
     using CharacterPtr = std::shared_ptr<Entites::Character>;
     class MapLevelProgress;
 
-    // One trigger of a room. Pending: firing comes with the room engine.
+    // One trigger of a room: it counts its events and fires once per run.
     class RoomTrigger {
     public:
         ::Definitions::BattleTrigger Definition;
@@ -49,27 +52,52 @@ public:
         bool Unactive = false;
     };
 
-    // The level goal of a run. Pending: its counting and finish come with
-    // the level goals; the run only holds it and hands it the events.
+    // The level goal of a run: counts the matching events down and wins the
+    // level once used up (goals.cpp).
     class GoalProgress {
     public:
-        explicit GoalProgress(const ::Definitions::MapLevelGoal& definition)
-            : Definition(definition), Left(definition.Amount) {}
+        enum class GoalEventType : std::int32_t {
+            KillMonsters = 0,
+            ClearRoom = 1,
+            UseSkill = 2,
+            UseRoomSkill = 3,
+            DialogueFinished = 4
+        };
+        GoalProgress(const std::shared_ptr<MapLevelProgress>& level, const ::Definitions::MapLevelGoal& definition);
+        explicit GoalProgress(const ::Definitions::MapLevelGoal& definition) : GoalProgress(nullptr, definition) {}
+
+        std::weak_ptr<MapLevelProgress> Level;
         ::Definitions::MapLevelGoal Definition;
-        int Left = 0;
-        // The goal events the run reported, kind and ID, oldest first.
-        std::vector<std::pair<std::string, int>> Events;
-        void Event(const std::string& kind, int id) { Events.emplace_back(kind, id); }
+        std::string Key;
+        std::int16_t Left = 0;
+        // The winning finish has been started once.
+        bool Finishing = false;
+
+        void GoalEventHandler(GoalEventType type, int id);
+        // The same, by the event type's name; unknown names count nothing.
+        void Event(const std::string& kind, int id);
+        static bool CheckForRoomSkill(int id);
+        static const char* Name(GoalEventType type);
+        static Task FinishCoroutine(std::weak_ptr<MapLevelProgress> level, bool winner, Net::ConnectionPtr ncon);
+
+    private:
+        void Count();
     };
 
-    // One room of a run. Pending: waves, triggers, rewards and exits come
-    // with the room engine; this holds what the start, the run and the
-    // finish use: the entry up to the battle's start and the leave.
+    // One room of a run: its waves, triggers, effects, object and exits
+    // (rooms.cpp, room_triggers.cpp, room_effects.cpp, room_exits.cpp).
     class RoomProgress : public std::enable_shared_from_this<RoomProgress> {
     public:
+        class RoomDialogue {
+        public:
+            int state = 1;  // 1 running, 2 ended
+            int dialogue = 0;
+        };
+
         RoomProgress() = default;
         RoomProgress(const ::Definitions::Room* definition, const std::shared_ptr<MapLevelProgress>& level,
                      const ::Definitions::RoomTransitions& transitions);
+        ~RoomProgress();
 
         std::shared_ptr<const ::Definitions::Room> Definition;
         std::string RoomBackground;
@@ -87,27 +115,81 @@ public:
         // The battles manager owns the room's battle.
         std::weak_ptr<Models::Battle> Battle;
         std::weak_ptr<MapLevelProgress> Level;
+        std::shared_ptr<Models::RoomInteractableObject> RoomObject;
+        // Null entries are missing wave rows: they end the waves.
+        std::vector<std::shared_ptr<const ::Definitions::Wave>> Waves;
+        std::vector<std::shared_ptr<Models::Effect>> Effects;
         std::vector<std::shared_ptr<RoomTrigger>> Triggers;
+        std::shared_ptr<RoomDialogue> roomCurDialogue;
         int bgNum = -1;
         int LastDialogue = 0;
         bool HasObject = false;
-        // The dialogue a trigger opened: state 1 running, 2 ended.
-        class RoomDialogue {
-        public:
-            int state = 0;
-            int dialogue = 0;
-        };
-        std::shared_ptr<RoomDialogue> roomCurDialogue;
 
         // The party enters: a new battle, the owner attached, the opening
         // sent; the rest follows in the delayed entry.
         void Enter(bool firstRoom, int aco);
         void Leave();
-        // Pending the trigger engine: records each firing for its reader.
-        void TriggerHandler(::BattleTriggerType type, int, int) { Fired.push_back(type); }
-        std::vector<::BattleTriggerType> Fired;
-
+        void CompleteRoom();
+        void CheckWaves(bool firstRoom);
+        std::shared_ptr<Entites::Unit> GetMonsterUnit(const ::Definitions::Monster& mob, float hpScale,
+                                                      float dmgScale) const;
+        void AttachUnitToBattle(int character, const std::shared_ptr<Entites::Unit>& unit, std::uint8_t team,
+                                bool bot, bool firstRoom);
+        void OnTeamKill(Models::Battle& battle, std::uint8_t team);
+        void OnUnitDeath(Entites::Unit& unit);
+        void OnHealthChanged(Entites::Unit& unit, int currentReceived, Entites::Unit* author,
+                             std::uint8_t type);
+        void OnUseAction(const std::shared_ptr<Entites::IUsable>& skill);
+        // The room's health handler on the unit (once).
+        void Subscribe(const std::shared_ptr<Entites::Unit>& unit);
+        // Active, once the battle's countdown has ended: before it, the
+        // battle manager would see an Active battle past a deadline of 0 and
+        // end it; the countdown itself sets it Active.
+        static void Activate(Models::Battle& battle);
+        // Health left in percent, rounded up; 0 for a unit without health.
+        static int HealthPercent(const Entites::Unit& unit);
+        static Task FinishCoroutine(std::weak_ptr<RoomProgress> self, bool winner);
         static Task DelayedEntry(std::weak_ptr<RoomProgress> self, bool firstRoom, int aco);
+
+        // ---- triggers ----
+        void TriggerHandler(::BattleTriggerType type, int target, int amount);
+        static Task UnitLeaveBattleCoroutine(std::weak_ptr<RoomProgress> self, std::weak_ptr<Entites::Unit> unit);
+        static Task ReturnComebackDelay(std::weak_ptr<Models::Battle> battle);
+
+        // ---- effects and rewards ----
+        void ApplyRoomEffects(const std::shared_ptr<Entites::Unit>& unit);
+        void ApplyEffects(const std::shared_ptr<Entites::Unit>& unit, const std::vector<int>& effects);
+        void CancelRoomEffects(const std::shared_ptr<Entites::Unit>& unit);
+        // The run's applied effects on the owner's unit, built anew.
+        void ApplyAppliedEffects();
+        static Task SelectRewardCoroutine(std::weak_ptr<RoomProgress> self);
+
+        // ---- object ----
+        // Makes the object of that row the room's and the battle's.
+        void PlaceObject(const ::Definitions::RoomObject& row);
+        void OnInteractObject();
+        void SendShowRoomObject() const;
+
+        // Every connection of the run, in slot order.
+        std::vector<Net::ConnectionPtr> Participants() const;
+        // The shown background index: drawn once, then kept for the run.
+        int ChooseBackground(::Random& random);
+
+        // The exit's row ID: 3 left, 2 bottom, 1 right, anything else top.
+        int Exit(std::uint8_t direction) const;
+        // Completed, with its graph row and its reward settled.
+        bool ExitsOpen() const;
+
+    private:
+        void Fire(const ::Definitions::BattleTrigger& row);
+        // A monster of that row into the battle, as a wave or a trigger brings it.
+        std::shared_ptr<Entites::Unit> Spawn(int monsterId, std::uint8_t team, bool firstRoom, float offset, bool coming,
+                                             bool onlySubscribed);
+        void Unsubscribe(const Entites::Unit& unit);
+        void ReopenIfCompleted();
+        std::vector<std::pair<std::weak_ptr<Entites::Unit>, SubscriptionId>> healthSubs;
+        std::pair<std::weak_ptr<Entites::Unit>, SubscriptionId> actionSub;
+        std::pair<std::weak_ptr<Models::Battle>, std::vector<SubscriptionId>> battleSubs;
     };
     using Rooms = std::vector<std::shared_ptr<RoomProgress>>;
 
@@ -174,6 +256,9 @@ public:
         bool Has(int accountId) const;
         // The run's unit of that account, or null.
         std::shared_ptr<Entites::Unit> UnitOf(int accountId) const;
+        // Effect ID -> level of the applied effects that account sees: its
+        // own choices and the owner's.
+        std::map<int, int> RewardLevels(int accountId) const;
 
     private:
         void BuildRooms();
@@ -238,6 +323,13 @@ public:
 
     // ---- finish ----
     void FinishLevel(int acc, bool winner, bool leave, const Net::ConnectionPtr& ncon);
+    // Finishes the level for every member still in the run, once: a run
+    // already taken apart awards nobody again.
+    void FinishMembers(const std::shared_ptr<MapLevelProgress>& run, bool winner, const Net::ConnectionPtr& ncon);
+    // Moves the account's party through an exit of its finished room.
+    void SwitchRoom(int acc, std::uint8_t direction);
+    // The room of the run behind that exit of its current room, or null.
+    static std::shared_ptr<RoomProgress> NextRoom(const MapLevelProgress& run, std::uint8_t direction);
     void SaveUnitResults(const std::shared_ptr<Entites::Proxy>& proxy);
     static Task SendStat(std::weak_ptr<Entites::Player> player);
     static Task DoRequest(int character, int level, int value);

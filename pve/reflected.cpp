@@ -5,6 +5,7 @@
 #include "pve/messages/dialogues.h"
 #include "pve/messages/map.h"
 #include "pve/messages/quests.h"
+#include "pve/messages/room_events.h"
 #include "pve/messages/story.h"
 #include "pve/messages/towns.h"
 #include "pve/models/t_battle.h"
@@ -59,3 +60,21 @@ REFLECT_DEFINE(CompleteMercEvent)
 REFLECT_DEFINE(TowerRewardCommand)
 REFLECT_DEFINE(FullTownsCommand)
 REFLECT_DEFINE(ReceiveTownEvent)
+
+// pve/messages/room_events.h
+REFLECT_DEFINE(PvEGoalProgressChangedEvent)
+REFLECT_DEFINE(SelectRewardEffectCommand)
+REFLECT_DEFINE(SelectRewardEffectsEvent)
+REFLECT_DEFINE(ShowRewardEffectsEvent)
+REFLECT_DEFINE(SetRoomEffectsEvent)
+REFLECT_DEFINE(UpdateRoomEffectsEvent)
+REFLECT_DEFINE(ShowRoomObjectEvent)
+REFLECT_DEFINE(UpdateRoomObjectEvent)
+REFLECT_DEFINE(GetNextRoomInfoCommand)
+REFLECT_DEFINE(SetNextRoomInfoEvent)
+REFLECT_DEFINE(NextRoomCommand)
+REFLECT_DEFINE(CompleteRoomEvent)
+REFLECT_DEFINE(ShowNextRoomButtonEvent)
+REFLECT_DEFINE(HideNextRoomButtonEvent)
+REFLECT_DEFINE(HideNextEvent)
+REFLECT_DEFINE(ContinueBattleCommand)

@@ -128,8 +128,7 @@ void UseSkillCommand_Interact::Execute(const Net::ConnectionPtr& connection) {
     auto target = TargetOrLog(p, TargetID);
     if (!target) return;
     Log::Info("we are interacting ~~~~~");
-    if (p.battle->InteractableObject)
-        Models::RoomInteractableObject::Interact(*p.battle->InteractableObject, p.avatar, target, Skill);
+    if (auto object = Models::RoomInteractableObject::Of(*p.battle)) object->Interact(p.avatar, target, Skill);
 }
 
 namespace {

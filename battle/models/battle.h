@@ -27,6 +27,7 @@ class TBattle;
 
 namespace Models {
 
+class RoomInteractableObject;
 class TournamentMatch;
 class UnoResult;
 
@@ -87,9 +88,10 @@ public:
     std::vector<UnitLog> UnitLogs;
     // A copy of the configuration row, or none.
     std::shared_ptr<const Definitions::Battleconfig> Definition;
-    // The room's interactive object, as far as the use gate reads it
-    // (pending: the object itself comes with the PvE rooms).
+    // The row of the room's interactive object, as the use gate reads it.
     const Definitions::RoomObject* InteractableObject = nullptr;
+    // The PvE room's object itself; InteractableObject is its row.
+    std::shared_ptr<RoomInteractableObject> RoomObject;
     UnitHandle LastDeadUnit;
     UnitHandle LastDeadUnit2;
     std::int32_t ID = 0;

@@ -240,3 +240,8 @@ Task RoomController::UnitRun(std::shared_ptr<Entites::EntityVisualizer> unit) {
     Widgets::UsableElementWidgetView::WaitingForSrart = false;
     locked = false;
 }
+
+void RoomController::SetNextRoom(int room, const std::string& background, bool hasObject, int usesLeft, int bgNum) {
+    PreparedNext = {room, background, hasObject, usesLeft, bgNum};
+    if (Instance) Instance->SetNextBackground(background, bgNum);
+}

@@ -20,6 +20,21 @@ namespace Entites {
 class EntityVisualizer;
 }
 
+// The exit the hero walks through; dt 2 once the walk has ended.
+class FakeExit {
+public:
+    static inline float dt = 0;
+};
+
+// The next room as its stage was prepared.
+struct NextRoomInfo {
+    int room = 0;
+    std::string background;
+    bool hasObject = false;
+    int usesLeft = 0;
+    int bgNum = -1;
+};
+
 class RoomController : public Scene::Component {
 public:
     // The room view while one exists.
@@ -63,6 +78,11 @@ public:
     // Ignored while a transition runs (the callback is dropped).
     void Next(std::function<void()> finish);
     void DestroyObjects();
+
+    // The next room's row, backgrounds, object and index as prepared; its
+    // background goes on the next stage of the view, when there is one.
+    static inline NextRoomInfo PreparedNext;
+    static void SetNextRoom(int room, const std::string& background, bool hasObject, int usesLeft, int bgNum);
 
     // "jungle" of "jungle_02"; the whole name without a "_".
     static std::string Kind(const std::string& name);

@@ -7,6 +7,8 @@
 #include "platform/reflect/sys_types.h"
 
 #include <array>
+#include <map>
+#include <string>
 #include <vector>
 
 namespace Definitions {
@@ -45,6 +47,14 @@ public:
     const Definitions::MapLevel* TimerLevel = nullptr;
     std::array<Sys::Decimal, 5> Timer{};
     const Definitions::MapLevelGoal* Goal = nullptr;
+    // The goal's count left, the player's reward effects (ID -> level) and
+    // the next room's name.
+    int GoalLeft = 0;
+    std::map<int, int> RewardEffects;
+    std::string nextRoom;
+    void SetGoalProgress(int left) { GoalLeft = left; }
+    void SetRewardEffects(std::map<int, int> effects) { RewardEffects = std::move(effects); }
+    void UpdateRoomEffects(std::vector<int> effects) { RoomEffects = std::move(effects); }
 };
 
 }  // namespace Widgets

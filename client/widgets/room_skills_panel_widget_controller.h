@@ -57,6 +57,18 @@ public:
     void FreezeSkill(int id, float duration) { Calls.push_back(fmt::format("FreezeSkill({}, {})", id, duration)); }
     void FreezeObjectSkill(float duration) { Calls.push_back(fmt::format("FreezeObjectSkill({})", duration)); }
     void ClearSelect() { Calls.push_back("ClearSelect()"); }
+    // The interact button of the room's object: its row ID and uses left.
+    int InteractObject = 0;
+    int InteractUses = 0;
+    void SetInteractSkill(int objectId, int usesLeft) {
+        InteractObject = objectId;
+        InteractUses = usesLeft;
+        Calls.push_back(fmt::format("SetInteractSkill({}, {})", objectId, usesLeft));
+    }
+    void UpdateInteractSkill(int usesLeft) {
+        InteractUses = usesLeft;
+        Calls.push_back(fmt::format("UpdateInteractSkill({})", usesLeft));
+    }
 };
 
 }  // namespace Widgets

@@ -6,6 +6,7 @@
 #include "battle/messages/result_events.h"
 #include "client/shell/ui_controller.h"
 
+#include <map>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -78,6 +79,9 @@ class RewardEffectsWindowController : public WindowController<RewardEffectsWindo
 public:
     void Start() override {}
     void Clear() override {}
+    // Pending the window's cells: the offer shown, effect ID -> level.
+    std::map<int, int> Offer;
+    void SetContent(std::map<int, int> offer, const void*) { Offer = std::move(offer); }
 };
 
 }  // namespace Windows

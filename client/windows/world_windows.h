@@ -64,6 +64,9 @@ public:
     void Clear() override {}
     void BuildMap(const Definitions::MapLevel* level) { BuiltLevel = level; }
     const Definitions::MapLevel* BuiltLevel = nullptr;
+    // The room graph row the party stands in.
+    void SetCurrentRoom(int room) { CurrentRoom = room; }
+    int CurrentRoom = 0;
 };
 // The ally selection for towns and quests. Pending: its contents; it keeps
 // the line-up the server last completed.

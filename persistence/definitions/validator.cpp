@@ -317,13 +317,13 @@ void CheckMonstersAndRooms(Checker& c) {
     c.Each("MapRooms", h.MapRooms, [&](const std::string& w, const Room& r) {
         c.Ref(w, "Object", r.Object, h.MapRoomObjects, "MapRoomObjects");
         c.Refs(w, "Effects", r.Effects, h.MapLevelEffects, "MapLevelEffects");
-        c.Refs(w, "RewardEffects", r.RewardEffects, h.MapLevelEffects, "MapLevelEffects");
+        // Reward IDs without rows are allowed: such a room settles its reward.
         c.Refs(w, "Triggers", r.Triggers, h.BattleTriggers, "BattleTriggers");
         for (auto* plan : {&r.RoomWaves, &r.RoomWaves2, &r.RoomWaves3, &r.RoomWaves4, &r.RoomWaves5})
             for (auto& order : *plan) c.Ref(w, "RoomWaves.Wave", order.Wave, h.MapWaves, "MapWaves", false);
     });
     c.Each("MapRoomTransitions", h.MapRoomTransitions, [&](const std::string& w, const RoomTransitions& t) {
-        for (int room : {t.FromRoom, t.ToTop, t.ToBottom, t.ToLeft, t.ToRight}) c.Ref(w, "room", room, h.MapRooms, "MapRooms");
+        c.Ref(w, "FromRoom", t.FromRoom, h.MapRooms, "MapRooms");
     });
 }
 
@@ -338,6 +338,14 @@ void CheckMapLevels(Checker& c) {
         for (int ally : {l.TopAlly, l.BottomAlly}) c.Ref(w, "ally", ally, h.MapMonsters, "MapMonsters");
         c.Prototype(w, "unlockItem", l.unlockItem);
         c.Stat(w, "RewardStatistic", l.RewardStatistic);
+        // Every exit leads to another row of this level's own graph.
+        for (int id : l.Transitions) {
+            const auto* t = h.MapRoomTransitions.Get(id);
+            if (!t) continue;
+            for (int exit : {t->ToTop, t->ToBottom, t->ToLeft, t->ToRight})
+                if (exit != 0 && std::count(l.Transitions.begin(), l.Transitions.end(), exit) == 0)
+                    c.Problem("{}: room row {} leads to {}, no row of this level", w, id, exit);
+        }
         if (!l.Transitions.empty() && !h.MapRoomTransitions.Find([&](const RoomTransitions& t) {
                 return t.StartRoom && std::count(l.Transitions.begin(), l.Transitions.end(), t.ID);
             }))

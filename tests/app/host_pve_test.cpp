@@ -579,7 +579,14 @@ TEST_F(HostPvETest, ARewardEffectChosenTwiceRisesToLevelTwoAndAStrangersChoiceAp
     EXPECT_TRUE(run->AppliedEffects.empty());
     EXPECT_FALSE(run->CurrentRoom->RewardSelected);
 
+    // A trigger on this effect reaching level 2 fires at the second choice only.
+    auto trigger = std::make_shared<Managers::PvE::RoomTrigger>();
+    trigger->Definition.Type = BattleTriggerType::room_effect_level;
+    trigger->Definition.TargetID = chosen->ID;
+    trigger->Definition.Amount = 2;
+    run->CurrentRoom->Triggers.push_back(trigger);
     run->AddRewardEffect(*chosen, account->ID);
+    EXPECT_FALSE(trigger->Unactive);
     ASSERT_EQ(run->AppliedEffects.size(), 1u);
     auto first = run->AppliedEffects[0].Effect;
     ASSERT_NE(first, nullptr);
@@ -591,9 +598,8 @@ TEST_F(HostPvETest, ARewardEffectChosenTwiceRisesToLevelTwoAndAStrangersChoiceAp
     EXPECT_EQ(record.forAccount, account->ID);  // the first chooser stays
     EXPECT_NE(record.Effect, first);
     EXPECT_TRUE(run->CurrentRoom->RewardSelected);
-    EXPECT_EQ(std::count(run->CurrentRoom->Fired.begin(), run->CurrentRoom->Fired.end(),
-                         BattleTriggerType::room_effect_level),
-              2);
+    EXPECT_TRUE(trigger->Unactive);
+    EXPECT_EQ(trigger->CurrentAmount, 2);
 }
 
 TEST_F(HostPvETest, AThreeMemberRunEndsAtItsLastPlayerAndAnAbsentWinnerStays) {
