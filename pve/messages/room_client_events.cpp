@@ -101,20 +101,14 @@ void SetNextRoomInfoEvent::Execute() {
         gui->PveWidget->nextRoom = roomName;
     }
     RoomController::SetNextRoom(RoomDef, RoomBg, HasObject, UsesLeft, bgnum);
-    auto* room = RoomController::Instance;
-    if (!mn) {
-        if (room) room->Next(nullptr);
-        return;
-    }
-    auto walked = [direction = Direction] {
-        FakeExit::dt = 2;
-        NextRoomCommand next;
-        next.Direction = direction;
-        if (auto* client = App::Client()) client->Send(next);
-    };
-    // Without a room view there is no walk to wait for.
-    if (room) room->Next(walked);
-    else walked();
+    if (auto* room = RoomController::Instance) room->Next(nullptr);
+    if (!mn) return;
+    // Pending the walk through the exit: the command goes at once, beside
+    // the view's slide.
+    FakeExit::dt = 2;
+    NextRoomCommand next;
+    next.Direction = Direction;
+    if (auto* client = App::Client()) client->Send(next);
 }
 
 void CompleteRoomEvent::Execute() {
