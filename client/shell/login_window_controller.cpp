@@ -93,6 +93,13 @@ void Send(const ICommand& command) {
     if (auto* client = App::Client()) client->Send(command);
 }
 
+// The provider's sign-in; its result goes to the window's HandleResult.
+void AskProvider(std::weak_ptr<UIControllerBase> self, Device::SignInProvider provider) {
+    Device::SocialSignIn::SignIn(provider, [self, provider](const Device::SignInResult& result) {
+        if (auto alive = std::static_pointer_cast<LoginWindowController>(self.lock())) alive->HandleResult(provider, result);
+    });
+}
+
 void ClosePopup() {
     if (auto* gui = App::GUI()) gui->PopupWindow->Close();
 }
@@ -300,33 +307,22 @@ void LoginWindowController::LoginWithFacebook() {
     if (!CheckTerms()) return;
     using Device::SignInProvider;
     if (Device::SocialSignIn::IsLoggedIn(SignInProvider::Facebook)) Device::SocialSignIn::SignOut(SignInProvider::Facebook);
-    std::weak_ptr<UIControllerBase> self = weak_from_this();
-    Device::SocialSignIn::SignIn(SignInProvider::Facebook, [self](const Device::SignInResult& result) {
-        if (auto alive = std::static_pointer_cast<LoginWindowController>(self.lock()))
-            alive->HandleResult(SignInProvider::Facebook, result);
-    });
+    AskProvider(weak_from_this(), SignInProvider::Facebook);
     AnalyticsController::UserTryLogin("facebook");
 }
 
 void LoginWindowController::LoginWithGoogle() {
     if (!CheckTerms()) return;
     AnalyticsController::UserTryLogin("google");
-    std::weak_ptr<UIControllerBase> self = weak_from_this();
-    Device::SocialSignIn::SignIn(Device::SignInProvider::Google, [self](const Device::SignInResult& result) {
-        if (auto alive = std::static_pointer_cast<LoginWindowController>(self.lock()))
-            alive->HandleResult(Device::SignInProvider::Google, result);
-    });
+    AskProvider(weak_from_this(), Device::SignInProvider::Google);
 }
 
 void LoginWindowController::LoginWithApple() {
     if (!CheckTerms()) return;
     AnalyticsController::UserTryLogin("apple");
-    std::weak_ptr<UIControllerBase> self = weak_from_this();
-    Device::SocialSignIn::SignIn(Device::SignInProvider::Apple, [self](const Device::SignInResult& result) {
-        if (auto alive = std::static_pointer_cast<LoginWindowController>(self.lock()))
-            alive->HandleResult(Device::SignInProvider::Apple, result);
-    });
+    AskProvider(weak_from_this(), Device::SignInProvider::Apple);
 }
+
 
 void LoginWindowController::HandleResult(Device::SignInProvider provider, const Device::SignInResult& result) {
     // Only the ID and the error: the whole result carries the provider's token.
