@@ -1,5 +1,7 @@
 #include "core/roles.h"
 
+#include "platform/device/preferences.h"
+
 #include "client/shell/canvas_controller.h"
 #include "core/managers_container.h"
 #include "core/tools.h"
@@ -135,6 +137,8 @@ bool Process::Setup() {
         engine.SetRunInBackground(true);
         // The GUI manager builds every window and widget from these files.
         Scene::Resources::Instance().SetTemplateFolder(options_.templatesFolder);
+        // The device's preferences and keychain live in the client's data folder.
+        Device::Preferences::Shared().Open(root_.Config.DataFolder);
         root_.Canvas = Scene::Node::Create("Canvas", root_.Node);
         CanvasController::Attach(root_.Canvas);
         if (!Attach(client_, "client.json")) return false;
@@ -167,6 +171,8 @@ void Process::Shutdown() {
     if (client_) client_->Stop();
     if (server_) server_->Stop();
     ManagersContainer::UnregisterAll();
+    // Nothing more is written to the data folder once the client stopped.
+    if (client_) Device::Preferences::Shared().Open("");
     Routines::Shared().StopAll();
 }
 

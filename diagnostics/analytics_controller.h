@@ -79,6 +79,11 @@ public:
         LevelUpStatistics = statistics;
         JustSend("Level Up");
     }
+    // The way a player tried to sign in, and each showing of the sign-in window.
+    static inline std::vector<std::string> LoginTries;
+    static void UserTryLogin(const std::string& way) { LoginTries.push_back(way); }
+    static inline int appOpens = 0;
+    static void UserOpenApp() { ++appOpens; }
     static void PlayerLogin(const std::string& login) {
         accID = login;
         JustSend("Login Entered");

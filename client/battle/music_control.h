@@ -11,4 +11,6 @@ public:
     static void PlayClick() { Log::Info("~~~ClickPlay"); }
     static void BuildClick() { Log::Info("~~~ClickBuild"); }
     static void PartyNotifClick() { Log::Info("~~~ClickPartyNotif"); }
+    static void MoneyClick() { Log::Info("~~~ClickMoney"); }
+    static void CrystalClick() { Log::Info("~~~ClickCrystal"); }
 };

@@ -9,6 +9,7 @@
 #include "persistence/definitions/definitions_holder.h"
 #include "platform/log/log.h"
 #include "platform/loop/engine.h"
+#include "platform/scene/resources.h"
 #include "platform/scene/scenes.h"
 
 #include <utility>
@@ -32,7 +33,12 @@ CanvasController* CanvasController::Attach(Scene::Node* canvas) {
     // come with the lobby town, the map and the battle scene.
     auto& scenes = Scene::Scenes::Instance();
     for (const char* name : {"Main", "Creation", "Lobby", "Map", "Character", "Battle"}) {
-        if (!scenes.Has(name)) scenes.Register(name, [](Scene::Level&) {});
+        if (scenes.Has(name)) continue;
+        // A scene the data describes ("Scenes/Creation") is built from its file.
+        const std::string path = std::string("Scenes/") + name;
+        scenes.Register(name, [path](Scene::Level&) {
+            if (Scene::Node* found = Scene::Resources::Instance().Load(path)) Scene::Instantiate(found, nullptr);
+        });
     }
     if (!canvas->GetComponent<UI::Canvas>()) canvas->AddComponent<UI::Canvas>();
     // The containers first: Awake reads them.

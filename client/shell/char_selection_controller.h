@@ -1,10 +1,11 @@
 #pragma once
 // The character screen's selection panel: one card per character, at most
-// three.
+// three; Play sends the selection and leaves for the lobby a second later.
 
 #include "core/models/character.h"
 #include "core/models/compact_equip.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -16,21 +17,41 @@ public:
         chars = list;
         equips = compact;
     }
-    // Showing fills one card per character, up to the slots there are.
-    void Show(bool val) {
-        shown = val;
-        if (!val) return;
-        Cards.clear();
-        for (std::size_t i = 0; i < chars.size() && i < static_cast<std::size_t>(maxChars); ++i)
-            Cards.push_back(chars[i] ? chars[i]->Name : std::string());
-    }
+    // Showing fills one card per character, up to the slots there are, and
+    // selects them from the last down to the first.
+    void Show(bool val);
     bool IsShown() const { return shown; }
+    void SelectChar(int index);
+    // SelectCharCommand with the selected name.
+    void PlayCharacter();
+    // The Play button: the command now, the lobby one second later
+    // whatever the server answers.
+    void Play();
+    void GoScene();
+    void DeleteChar(int index);
+    void DeleteCharComfirmed(int index);
+
+    // A card's power: the record's points, the compact record's power and 300.
+    static int CardPower(const Models::Character& chr, const CompactEquip* equip);
 
     std::vector<std::shared_ptr<Models::Character>> chars;
     std::vector<std::shared_ptr<CompactEquip>> equips;
     int maxChars = 3;
-    // The names on the filled cards.
+    int lastSelect = -1;
+    std::function<void()> createNew;
+    // The filled cards: names, power texts, whether each has a delete button.
     std::vector<std::string> Cards;
+    std::vector<std::string> Powers;
+    bool deleteButtons = false;
+    bool newCharacterShown = false;
+    // The selected name split for its two styles.
+    std::string first;
+    std::string second;
+    // The order in which cards were previewed.
+    std::vector<int> previewed;
+    // The deletion question and the index it asks about; -1 when closed.
+    std::string deleteQuestion;
+    int deleteIndex = -1;
 
 private:
     bool shown = false;

@@ -1,7 +1,50 @@
 #include "client/shell/creation_preloader.h"
 
 #include "client/shell/canvas_controller.h"
+#include "client/shell/dict_correction.h"
+#include "core/app.h"
+#include "core/client.h"
+#include "core/messages/characters.h"
 #include "platform/log/log.h"
+#include "platform/loop/engine.h"
+#include "platform/scene/node.h"
+#include "platform/ui/widgets.h"
+
+void CreationPreloader::OnEnable() {
+    instance = this;
+    creationControl.Bind(GetNode()->Find("CharCreation"));
+    if (auto* client = App::Client()) client->Send(AskForCharactersCommand());
+    ParseDicts();
+}
+
+void CreationPreloader::OnDisable() {
+    if (instance == this) instance = nullptr;
+}
+
+void CreationPreloader::Update() { creationControl.Update(Engine::Instance().DeltaTime()); }
+
+void CreationPreloader::ParseDicts() {
+    static const std::pair<const char*, const char*> captions[] = {
+        {"CharSelection/Header/Text", "hard_character_choice_header_118"},
+        {"CharCreation/Header/Text", "hard_character_create_header_209"},
+        {"CharSelection/Play/Image/Text", "hard_character_choice_button_119"},
+        {"CharCreation/Create/Text", "hard_character_create_button_150"},
+        {"CharSelection/DeletePerc/Reset/Header/Caption", "hard_character_choice_header_120"},
+        {"CharSelection/DeletePerc/Reset/Bottom/Yes/Image/pivot/Red/Text", "hard_character_choice_button_122"},
+        {"CharCreation/InputField/Placeholder", "hard_character_create_placeholders_151"},
+        {"CharSelection/DeletePerc/Reset/Bottom/Yes/Image/pivot/Blue/Text", "hard_options_button_103"},
+        {"CharSelection/DeletePerc/Reset/Bottom/No/Image/Text", "hard_options_button_104"},
+    };
+    for (const auto& [path, key] : captions)
+        if (auto* node = GetNode()->Find(path)) DictCorrection::PlaceText(node->GetComponent<UI::Text>(), key);
+}
+
+void CreationPreloader::Hide(bool val) {
+    hidden = val;
+    if (!instance) return;
+    for (const char* part : {"Canvas", "Camera"})
+        if (auto* node = instance->GetNode()->Find(part)) node->SetActive(!val);
+}
 
 void CreationPreloader::ReceivedChars() {
     selectionControl.Show(false);

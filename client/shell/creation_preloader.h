@@ -7,13 +7,25 @@
 #include "client/shell/char_selection_controller.h"
 #include "core/models/character.h"
 #include "core/models/compact_equip.h"
+#include "platform/scene/component.h"
 
 #include <memory>
 #include <string>
 #include <vector>
 
-class CreationPreloader {
+class CreationPreloader : public Scene::Component {
 public:
+    // The coordinator of the loaded "Creation" scene; null without one.
+    static inline CreationPreloader* instance = nullptr;
+    // Asks for the account's characters and places the captions.
+    void OnEnable() override;
+    void OnDisable() override;
+    void Update() override;
+    void ParseDicts();
+    // The reconnect window hides the scene's canvas while it is shown.
+    static void Hide(bool val);
+    static inline bool hidden = false;
+
     // The account's characters as the last list delivered them; entry i of
     // both is the same character.
     static inline std::vector<std::shared_ptr<Models::Character>> chars;

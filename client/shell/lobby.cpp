@@ -1,6 +1,9 @@
 #include "client/shell/lobby.h"
 
+#include "client/battle/music_control.h"
+#include "client/shell/gui.h"
 #include "core/app.h"
+#include "core/app_controller.h"
 #include "persistence/definitions/definitions_holder.h"
 #include "platform/device/platform_info.h"
 #include "platform/device/preferences.h"
@@ -41,8 +44,71 @@ void Lobby::SetProperty(const Models::Property& property) {
     OnSetProperty.Invoke(property);
 }
 
+void Lobby::Init() {
+    connected_ = AppController::OnClientConnected.Add([this](const Net::ConnectionPtr&) { OnClientConnected(); });
+    disconnected_ =
+        AppController::OnClientDisconnected.Add([this](const Net::ConnectionPtr&) { OnClientDisconnected(); });
+}
+
+void Lobby::Uninit() {
+    AppController::OnClientConnected.Remove(connected_);
+    AppController::OnClientDisconnected.Remove(disconnected_);
+    connected_ = disconnected_ = 0;
+}
+
+void Lobby::OnClientConnected() {
+    if (AccName && Name) return;
+    if (auto* gui = App::GUI()) gui->LoginWindow->Show();
+}
+
+void Lobby::OnClientDisconnected() {
+    // Later connections are reconnections, which the reconnect window handles.
+    AppController::OnClientConnected.Remove(connected_);
+    connected_ = 0;
+}
+
+int Lobby::GetSkillLevel(int id) const {
+    for (const auto& skill : Skills)
+        if (skill && skill->Skill == id) return skill->Level;
+    return 0;
+}
+
+int Lobby::GetSkillUpgradeCost(int id) const {
+    const Models::DefinitionsHolder* holder = App::Definitions();
+    const auto* definition = holder ? holder->Skills.Get(id) : nullptr;
+    if (!definition) return 0;
+    const auto& costs = definition->Costs;
+    const auto level = static_cast<std::size_t>(std::max(0, GetSkillLevel(id)));
+    return level < costs.size() ? costs[level] : 0;
+}
+
+void Lobby::AddPromo(int id, int promo, int leftTime, bool sold) {
+    Promos.push_back({id, promo, leftTime, sold});
+    UpdatePromoView();
+}
+
+void Lobby::UpdatePromo(int id, int promo, int leftTime, bool sold) {
+    for (auto& p : Promos) {
+        if (p.ID != id) continue;
+        p.Promo = promo;
+        p.LeftTime = leftTime;
+        p.Sold = sold;
+    }
+    for (const auto& p : Promos) Log::Info("PROMO: {} - {}", p.ID, p.Sold ? "True" : "False");
+    UpdatePromoView();
+}
+
+void Lobby::UpdatePromoView() {
+    ShownPromos.clear();
+    for (const auto& p : Promos)
+        if (!p.Sold) ShownPromos.push_back(p);
+}
+
 void Lobby::SetCurrencies(int gold, int crystal, int) {
     Jetoni = CoinCount();
+    // The first fill after sign-in, with both still 0, is silent.
+    if (gold != Gold && (Gold > 0 || Crystal > 0)) MusicControl::MoneyClick();
+    if (crystal != Crystal && (Crystal > 0 || Gold > 0)) MusicControl::CrystalClick();
     Gold = gold;
     Crystal = crystal;
     OnCurrenciesSet.Invoke(Gold, Crystal, Jetoni);
@@ -91,6 +157,7 @@ void Lobby::RemoveProperty(int index) {
     auto found = std::find_if(Properties.begin(), Properties.end(),
                               [index](const Models::Property& p) { return p.Index == index; });
     if (found == Properties.end()) return;
+    found->Amount = 0;
     Properties.erase(found);
     OnRemoveProperty.Invoke(index);
 }

@@ -23,8 +23,11 @@ namespace Managers {
 
 class Lobby : public IManager {
 public:
-    void Init() override {}
-    void Uninit() override {}
+    // Opens the sign-in window on a connection until the first disconnection.
+    void Init() override;
+    void Uninit() override;
+    void OnClientConnected();
+    void OnClientDisconnected();
     bool Ready() override { return true; }
 
     void SetCharacter(int id, const std::string& accountName, const std::string& name, int charClass, int gender,
@@ -42,6 +45,12 @@ public:
     void SetProperty(const Models::Property& property);
     // The shop coins: the amount of the first shop-coin item, 0 without one.
     int CoinCount() const;
+
+    // Level of the own skill, 0 when not learnt.
+    int GetSkillLevel(int id) const;
+    // The price of the skill's next level; 0 past the end of its costs and
+    // for an ID the game data does not define.
+    int GetSkillUpgradeCost(int id) const;
 
     // The interface language, "ru" or "en", kept in the preference "lang";
     // first chosen from the device's language.
@@ -98,13 +107,13 @@ public:
     std::vector<std::shared_ptr<Models::SkillInfo>> Skills;
     std::vector<Models::Property> Properties;
     std::vector<Models::CharacterPromo> Promos;
-    // An offer the server made; pending: the promotion tabs that show the unsold ones.
-    void AddPromo(int id, int promo, int leftTime, bool sold) { Promos.push_back({id, promo, leftTime, sold}); }
-    // The offer with that ID takes the new values.
-    void UpdatePromo(int id, int promo, int leftTime, bool sold) {
-        for (auto& p : Promos)
-            if (p.ID == id) p = {id, promo, leftTime, sold};
-    }
+    // An offer the server made.
+    void AddPromo(int id, int promo, int leftTime, bool sold);
+    // Every offer with that ID takes the new values.
+    void UpdatePromo(int id, int promo, int leftTime, bool sold);
+    // The unsold offers, in list order, to the promo widgets.
+    void UpdatePromoView();
+    std::vector<Models::CharacterPromo> ShownPromos;
 
     // Power updates come in bursts; each is parked here and applied later
     // by whoever drains it, so the widgets see only the last one.
@@ -126,6 +135,8 @@ public:
 
 private:
     std::string language = "ru";
+    SubscriptionId connected_ = 0;
+    SubscriptionId disconnected_ = 0;
 
     REFLECT(Lobby, "Managers.Lobby")
 };

@@ -1,8 +1,10 @@
 #include "client/shell/view_types.h"
 
+#include "client/shell/creation_preloader.h"
 #include "client/shell/gui.h"
 #include "client/shell/stream_video.h"
 #include "client/widgets/confirmation.h"
+#include "client/widgets/simple_toggler.h"
 #include "platform/scene/templates.h"
 
 #include <string>
@@ -37,6 +39,20 @@ void RegisterViewTypes() {
     if (!Scene::ComponentTypes::Has("Confirmation")) {
         Scene::ComponentTypes::Register("Confirmation", [](Scene::Node& node, const nlohmann::json& fields) {
             node.AddComponent<Confirmation>()->insta = fields.value("insta", false);
+        });
+    }
+    if (!Scene::ComponentTypes::Has("CreationPreloader")) {
+        Scene::ComponentTypes::Register("CreationPreloader", [](Scene::Node& node, const nlohmann::json&) {
+            node.AddComponent<CreationPreloader>();
+        });
+    }
+    if (!Scene::ComponentTypes::Has("SimpleToggler")) {
+        Scene::ComponentTypes::Register("SimpleToggler", [](Scene::Node& node, const nlohmann::json& fields) {
+            auto* toggle = node.AddComponent<SimpleToggler>();
+            toggle->onPath = fields.value("on", "");
+            toggle->offPath = fields.value("off", "");
+            toggle->pref = fields.value("pref", "");
+            toggle->defVal = fields.value("defVal", 1);
         });
     }
     if (!Scene::ComponentTypes::Has("StreamVideo")) {

@@ -281,8 +281,7 @@ void LoggedEvent::Execute() {
 }
 
 void LoginErrorEvent::Execute() {
-    Log::Info("Sign-in refused: {}", error.value_or(""));
-    Windows::LoginWindowController::LastError = error.value_or("");
+    Windows::LoginWindowController::SignInRefused(error.value_or(""));
 }
 
 void LoggedCharEvent::Execute() {

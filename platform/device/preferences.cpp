@@ -15,13 +15,24 @@ Preferences& Preferences::Shared() {
     return preferences;
 }
 
+Preferences& Preferences::Keychain() {
+    static Preferences keychain;
+    return keychain;
+}
+
 void Preferences::Open(const std::string& folder) {
+    // The keychain lives beside the ordinary store, in a file of its own.
+    if (this == &Shared()) Keychain().OpenFile(folder, "keychain.json");
+    OpenFile(folder, "prefs.json");
+}
+
+void Preferences::OpenFile(const std::string& folder, const std::string& fileName) {
     values_.clear();
     path_.clear();
     if (folder.empty()) return;
     std::error_code ec;
     std::filesystem::create_directories(folder, ec);
-    path_ = (std::filesystem::path(folder) / "prefs.json").string();
+    path_ = (std::filesystem::path(folder) / fileName).string();
     std::ifstream file(path_, std::ios::binary);
     if (!file) return;
     std::stringstream text;
@@ -64,7 +75,13 @@ bool Preferences::Save() const {
     }
     // Write beside and rename, so a crash never leaves half a file.
     const std::string temp = path_ + ".tmp";
+    std::error_code ec;
     {
+        // Owner-only from the first byte: the stores may hold account secrets.
+        std::filesystem::remove(temp, ec);
+        std::ofstream(temp, std::ios::binary).close();
+        std::filesystem::permissions(temp, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write,
+                                     std::filesystem::perm_options::replace, ec);
         std::ofstream file(temp, std::ios::binary | std::ios::trunc);
         if (!file) {
             Log::Error("Preferences: cannot write {}", temp);
@@ -73,7 +90,6 @@ bool Preferences::Save() const {
         file << doc.dump(1, '\t', false, nlohmann::json::error_handler_t::replace);
         if (!file) return false;
     }
-    std::error_code ec;
     std::filesystem::rename(temp, path_, ec);
     if (ec) Log::Error("Preferences: cannot replace {}: {}", path_, ec.message());
     return !ec;

@@ -10,6 +10,10 @@ namespace Device {
 class Preferences {
 public:
     static Preferences& Shared();
+    // Account secrets: kept apart from the ordinary store (which logs and
+    // dumps may show), in "keychain.json" of the same folder. Both files are
+    // readable by their owner only.
+    static Preferences& Keychain();
 
     // Loads the store from folder/"prefs.json" (an unreadable or damaged
     // file is set aside and the store starts empty); an empty folder keeps
@@ -30,6 +34,7 @@ public:
     bool Save() const;
 
 private:
+    void OpenFile(const std::string& folder, const std::string& fileName);
     enum class Kind { Int, Float, String };
     struct Value {
         Kind kind = Kind::Int;

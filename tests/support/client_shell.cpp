@@ -50,6 +50,9 @@ void Reset() {
     CreationPreloader::creationControl = CharCreationController();
     CreationPreloader::LastError.clear();
     using Windows::LoginWindowController;
+    LoginWindowController::ResetState();
+    AnalyticsController::LoginTries.clear();
+    CreationPreloader::instance = nullptr;
     LoginWindowController::ServerVersion.clear();
     LoginWindowController::UpdatePopupShown = 0;
     LoginWindowController::LastError.clear();

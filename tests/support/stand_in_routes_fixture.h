@@ -41,6 +41,7 @@ protected:
         options.dataFolder = (folder_ / "data").string();
         options.databaseEnv = (folder_ / "env").string();
         if (payloadMaxBytes) options.payloadMaxBytes = payloadMaxBytes;
+        options.helpCooldownSeconds = helpCooldownSeconds;
         server_ = std::make_unique<WebApi::Server>(options);
         ASSERT_TRUE(server_->HasDatabase());
         ASSERT_TRUE(server_->GetStore()->Connected());
@@ -61,6 +62,7 @@ protected:
         return nlohmann::json::parse(r->body, nullptr, false);
     }
 
+    long long helpCooldownSeconds = 3600;
     std::filesystem::path folder_;
     std::unique_ptr<WebApi::Server> server_;
     std::unique_ptr<httplib::Client> client_;

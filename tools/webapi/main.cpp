@@ -1,7 +1,7 @@
 // The stand-in web back end as a program of its own.
 //
 //   webapi [--listen 127.0.0.1] [--port 8080] [--data data] [--database-env run/db/env]
-//          [--port-file F] [--payload-max BYTES] [--threads N]
+//          [--port-file F] [--payload-max BYTES] [--threads N] [--help-cooldown SECONDS]
 //          [--test [--fail N] [--gzip] [--delay-ms N]]
 //
 // --test turns on the failure switches and "/__control/"; only tests pass it.
@@ -28,7 +28,7 @@ bool ToInt(const char* text, long long& out) {
 int Usage() {
     std::fprintf(stderr,
                  "usage: webapi [--listen ADDR] [--port N] [--data DIR] [--database-env FILE] [--port-file FILE]\n"
-                 "              [--payload-max BYTES] [--threads N] [--test [--fail N] [--gzip] [--delay-ms N]]\n");
+                 "              [--payload-max BYTES] [--threads N] [--help-cooldown SECONDS] [--test [--fail N] [--gzip] [--delay-ms N]]\n");
     return 2;
 }
 
@@ -63,6 +63,7 @@ int main(int argc, char** argv) {
         else if (arg == "--threads") options.threads = static_cast<int>(number);
         else if (arg == "--fail") failNext = number;
         else if (arg == "--delay-ms") delayMs = number;
+        else if (arg == "--help-cooldown") options.helpCooldownSeconds = number;
         else return Usage();
     }
 

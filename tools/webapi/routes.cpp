@@ -4,6 +4,7 @@
 #include "tools/webapi/call_fields.h"
 #include "tools/webapi/routes_economy.h"
 #include "tools/webapi/routes_pve.h"
+#include "tools/webapi/routes_help.h"
 #include "tools/webapi/routes_sessions.h"
 #include "tools/webapi/server.h"
 #include "tools/webapi/store.h"
@@ -297,6 +298,7 @@ void Server::AddRoutes() {
     AddEconomyRoutes(*this, options_.dataFolder, options_.testSwitches);
     AddPvERoutes(*this, options_.dataFolder);
     AddSessionRoutes(*this, options_.databaseEnv);
+    AddHelpRoutes(*this, options_.databaseEnv, options_.helpCooldownSeconds);
 }
 
 }  // namespace WebApi

@@ -42,6 +42,8 @@ struct Options {
     // Connection settings file of the private database (scripts/db env);
     // empty runs without a database, and its paths answer an error.
     std::string databaseEnv;
+    // How long a closed tutorial hint stays away, in seconds.
+    long long helpCooldownSeconds = 3600;
 };
 
 using Json = nlohmann::ordered_json;

@@ -4,6 +4,8 @@
 #include "client/shell/loby.h"
 #include "client/widgets/battle_chat_panel_widget_view.h"
 #include "core/app.h"
+#include "core/app_controller.h"
+#include "persistence/definitions/battles.h"
 #include "core/managers_container.h"
 #include "core/messages/characters.h"
 #include "core/messages/progression.h"
@@ -323,4 +325,77 @@ TEST_F(LobbyTest, TheGloryTimerReachesTheArenaBuildingOfTheLobbyTown) {
         glory.Execute();
         EXPECT_DOUBLE_EQ(town->Arena->TimeLeft, kept) << sent;
     }
+}
+
+TEST_F(LobbyTest, CurrencySoundsSkipTheFirstFillAndFollowEachChange) {
+    struct Step {
+        int gold, crystal;
+        int money, crystals;  // sounds played by this step
+    };
+    const Step steps[] = {{100, 5, 0, 0}, {150, 5, 1, 0}, {150, 5, 0, 0}, {150, 9, 0, 1}, {0, 0, 1, 1}};
+    for (const auto& s : steps) {
+        SCOPED_TRACE(std::to_string(s.gold) + "/" + std::to_string(s.crystal));
+        Log::Capture log;
+        lobby->SetCurrencies(s.gold, s.crystal, 777);
+        EXPECT_EQ(log.Count("~~~ClickMoney"), s.money);
+        EXPECT_EQ(log.Count("~~~ClickCrystal"), s.crystals);
+        EXPECT_EQ(lobby->Jetoni, 0) << "the third argument is not the coin count";
+    }
+    // Crystals from 0 while gold is above 0 play their sound.
+    lobby->SetCurrencies(10, 0, 0);
+    Log::Capture log;
+    lobby->SetCurrencies(10, 5, 0);
+    EXPECT_EQ(log.Count("~~~ClickCrystal"), 1);
+}
+
+TEST_F(LobbyTest, SkillUpgradeCostsFollowTheLearntLevel) {
+    Definitions::Skill skill;
+    skill.ID = 9001;
+    skill.Costs = {10, 20, 30};
+    ASSERT_NE(App::Definitions(), nullptr);
+    App::Definitions()->Skills.push_back(skill);
+    const std::pair<int, int> cases[] = {{-1, 10}, {0, 10}, {1, 20}, {2, 30}, {3, 0}};
+    for (auto [level, cost] : cases) {
+        std::vector<std::shared_ptr<Models::SkillInfo>> skills;
+        if (level >= 0) skills.push_back(std::make_shared<Models::SkillInfo>(Models::SkillInfo{9001, level, 0}));
+        lobby->SetSkillsInfo(skills);
+        EXPECT_EQ(lobby->GetSkillLevel(9001), std::max(level, 0));
+        EXPECT_EQ(lobby->GetSkillUpgradeCost(9001), cost) << level;
+    }
+    EXPECT_EQ(lobby->GetSkillUpgradeCost(424242), 0) << "no definition";
+}
+
+TEST_F(LobbyTest, PromoUpdatesReachEveryDuplicateAndSoldOffersLeaveTheView) {
+    lobby->AddPromo(1, 10, 60, false);
+    lobby->AddPromo(1, 10, 60, false);
+    lobby->AddPromo(2, 11, 60, false);
+    EXPECT_EQ(lobby->ShownPromos.size(), 3u);
+    Log::Capture log;
+    lobby->UpdatePromo(1, 12, 30, true);
+    EXPECT_EQ(lobby->Promos.size(), 3u);
+    for (const auto& p : lobby->Promos)
+        if (p.ID == 1) {
+            EXPECT_TRUE(p.Sold && p.Promo == 12 && p.LeftTime == 30);
+        }
+    ASSERT_EQ(lobby->ShownPromos.size(), 1u);
+    EXPECT_EQ(lobby->ShownPromos[0].ID, 2);
+    EXPECT_EQ(log.Count("PROMO: 1 - True"), 2);
+    EXPECT_EQ(log.Count("PROMO: 2 - False"), 1);
+}
+
+TEST_F(LobbyTest, TheSignInWindowOpensOnConnectionsUntilTheFirstDisconnection) {
+    auto& login = *gui->LoginWindow;
+    AppController::OnClientConnected.Invoke(nullptr);
+    EXPECT_TRUE(login.IsShown());
+    login.Close();
+    // Signed in with a character: nothing opens.
+    lobby->AccName = "Acc";
+    lobby->Name = "Hero";
+    AppController::OnClientConnected.Invoke(nullptr);
+    EXPECT_FALSE(login.IsShown());
+    // After a disconnection, a reconnection never opens it, even without a name.
+    lobby->Name.reset();
+    AppController::OnClientDisconnected.Invoke(nullptr);
+    AppController::OnClientConnected.Invoke(nullptr);
+    EXPECT_FALSE(login.IsShown());
 }

@@ -73,22 +73,25 @@ TEST_F(LoginWindowTest, LoggedEventKeepsTheNameAndTheToken) {
 
 TEST_F(LoginWindowTest, TheFirstSignInOfANicknameMakesAndKeepsItsSecretBeforeSending) {
     auto& preferences = Device::Preferences::Shared();
-    preferences.DeleteKey("secret:Fresh");
-    preferences.DeleteKey("secret:Other");
+    auto& keychain = Device::Preferences::Keychain();
+    keychain.DeleteKey("secret:Fresh");
+    keychain.DeleteKey("secret:Other");
+    preferences.DeleteKey("player");
     // Kept even when nothing could be sent.
     LoginWindowController::SignIn("Fresh");
     const std::string secret = LoginWindowController::StoredSecret("Fresh");
     EXPECT_EQ(secret.size(), 64u);  // 256 bits as hex
     EXPECT_EQ(secret.find_first_not_of("0123456789abcdef"), std::string::npos);
-    EXPECT_EQ(preferences.GetString("player"), "Fresh");
+    // The guest name is the sign-in window's to keep, not this step's.
+    EXPECT_FALSE(preferences.HasKey("player"));
+    EXPECT_FALSE(preferences.HasKey("secret:Fresh")) << "secrets stay out of the ordinary preferences";
     LoginWindowController::SignIn("Fresh");
     EXPECT_EQ(LoginWindowController::StoredSecret("Fresh"), secret);
     LoginWindowController::SignIn("Other");
     EXPECT_NE(LoginWindowController::StoredSecret("Other"), secret);
     EXPECT_EQ(LoginWindowController::StoredSecret("Fresh"), secret);
-    EXPECT_EQ(preferences.GetString("player"), "Other");
-    preferences.DeleteKey("secret:Fresh");
-    preferences.DeleteKey("secret:Other");
+    keychain.DeleteKey("secret:Fresh");
+    keychain.DeleteKey("secret:Other");
 }
 
 TEST_F(LoginWindowTest, TheVersionAnswerShowsTheVersionAndMayForceAnUpdate) {

@@ -1,0 +1,184 @@
+// From the first start to the character screen over real TCP: the server in
+// its own process as scripts/run-server starts it, the client graph in this
+// process on a data folder of its own, signed in through the sign-in window.
+// A second start on the same folder signs in again with the kept secret; a
+// wrong secret gets the error popup and no session.
+
+#include "client/shell/canvas_controller.h"
+#include "client/shell/creation_preloader.h"
+#include "client/shell/gui.h"
+#include "client/shell/lobby.h"
+#include "client/shell/login_window_controller.h"
+#include "core/app.h"
+#include "core/client.h"
+#include "core/roles.h"
+#include "core/tools.h"
+#include "platform/device/preferences.h"
+#include "platform/log/log.h"
+#include "platform/random/random.h"
+#include "platform/scene/world.h"
+#include "platform/scene/resources.h"
+#include "tests/support/client_shell.h"
+#include "tests/support/engine_fixture.h"
+#include "tests/support/tcp_game_server.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <sstream>
+
+namespace {
+
+using Windows::LoginWindowController;
+
+class TcpSignIn : public EngineFixture {
+protected:
+    void SetUp() override {
+        EngineFixture::SetUp();
+        std::string why;
+        ASSERT_TRUE(server.Start(why)) << why;
+        data = server.Folder() / "client";
+    }
+    void TearDown() override {
+        StopClient();
+        EXPECT_EQ(server.Stop(), 0) << server.Output();
+        EngineFixture::TearDown();
+    }
+
+    // The client graph of the binary, on the client's data folder.
+    void StartClient() {
+        Roles::Options options;
+        const std::string source = std::getenv("GAME_SOURCE_DIR");
+        options.graphsFolder = source + "/data/graphs";
+        options.templatesFolder = source + "/data/templates";
+        process = std::make_unique<Roles::Process>(options);
+        auto& config = process->Root().Config;
+        config.ApiAddress = server.ApiAddress();
+        config.ServerAddress = "127.0.0.1";
+        config.ServerPort = server.Port();
+        config.DataFolder = data.string();
+        ASSERT_TRUE(process->Setup());
+        ASSERT_TRUE(Run([] { return App::Client() && App::Client()->Connected(); })) << server.Output();
+    }
+    void StopClient() {
+        if (!process) return;
+        process->Shutdown();
+        process.reset();
+        ClientShell::Reset();
+        LoginWindowController::ResetState();
+        Scene::World::Instance().Reset();
+        Scene::Resources::Instance().Reset();
+        Tools::Platform() = {};
+    }
+
+    // Client frames at 30 per second, with pauses for the server's answers.
+    template <class P>
+    static bool Run(P done, int frames = 3000) {
+        return RunUntil(done, frames, 1.0f / 30.0f);
+    }
+
+    static Windows::LoginWindowController& Login() { return *App::GUI()->LoginWindow; }
+    static void Press(const char* path) {
+        Login().ViewNode()->Find(path)->GetComponent<UI::Button>()->onClick.Invoke();
+    }
+    static bool TownOrMap() { return CanvasController::Screen == "Lobby" || CanvasController::Screen == "Map"; }
+    static std::string ClientLog(const Log::Capture& log) {
+        std::string out;
+        for (const auto& line : log.Lines()) out += line + "\n";
+        return out.substr(out.size() > 6000 ? out.size() - 6000 : 0);
+    }
+    static std::string AccName() { return App::Manager<Managers::Lobby>()->AccName.value_or(""); }
+
+    TcpGameServer server{"tcp-sign-in"};
+    std::filesystem::path data;
+    std::unique_ptr<Roles::Process> process;
+};
+
+TEST_F(TcpSignIn, AGuestSignsInKeepsItsSecretAndSignsInAgainWithItAfterARestart) {
+    Log::Capture log;
+    // The shared database keeps the guests of earlier runs: draw new names.
+    Random::Shared().Seed(static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()));
+    StartClient();
+    ASSERT_TRUE(Run([] { return Login().IsShown(); }));
+    // A fresh device asks for the policy and terms first.
+    auto& popup = *App::GUI()->PopupWindow;
+    ASSERT_TRUE(Run([&] { return popup.IsShown(); }));
+    popup.View->yes->onClick.Invoke();
+    Press("ConfirmAsGuest");
+    ASSERT_TRUE(Run([] { return CanvasController::Screen == "Creation"; }))
+        << LoginWindowController::LastError << "\n" << ClientLog(log);
+    const std::string name = Device::Preferences::Shared().GetString("player");
+    EXPECT_TRUE(std::regex_match(name, std::regex("Guest_[a-z0-9]{4}"))) << name;
+    EXPECT_EQ(AccName(), name);
+    const std::string secret = LoginWindowController::StoredSecret(name);
+    ASSERT_EQ(secret.size(), 64u);
+    EXPECT_FALSE(LoginWindowController::ReconnectToken.empty());
+
+    // On disk the secret is in the owner-only keychain, not the preferences.
+    std::stringstream prefs, keychain;
+    prefs << std::ifstream(data / "prefs.json").rdbuf();
+    keychain << std::ifstream(data / "keychain.json").rdbuf();
+    EXPECT_EQ(prefs.str().find(secret), std::string::npos);
+    EXPECT_NE(keychain.str().find(secret), std::string::npos);
+    const auto perms = std::filesystem::status(data / "keychain.json").permissions();
+    EXPECT_EQ(perms & (std::filesystem::perms::group_all | std::filesystem::perms::others_all),
+              std::filesystem::perms::none);
+
+    // A new account: the creation panel of the "Creation" scene, with no way back.
+    ASSERT_TRUE(Run([] { return CreationPreloader::instance && CreationPreloader::creationControl.IsShown(); }))
+        << server.Output();
+    auto* panel = CreationPreloader::instance->GetNode()->Find("CharCreation");
+    ASSERT_NE(panel, nullptr);
+    EXPECT_TRUE(panel->ActiveSelf());
+    EXPECT_FALSE(panel->Find("Back")->ActiveSelf());
+    const std::string hero = "Hero" + name.substr(6);
+    panel->Find("InputField")->GetComponent<UI::InputField>()->SetText(hero + "!");
+    panel->Find("Create")->GetComponent<UI::Button>()->onClick.Invoke();
+    // A new character starts the tutorial, whose content lock shows the map
+    // in place of the town.
+    ASSERT_TRUE(Run(TownOrMap)) << ClientLog(log) << server.Output();
+    ASSERT_TRUE(Run([] { return App::Manager<Managers::Lobby>()->Name.has_value(); }));
+    EXPECT_EQ(*App::Manager<Managers::Lobby>()->Name, hero);
+    EXPECT_FALSE(Login().IsShown());
+    StopClient();
+
+    // The same device again: no question, the kept name and secret.
+    StartClient();
+    ASSERT_TRUE(Run([] { return Login().IsShown(); }));
+    Run([] { return false; }, 10);
+    EXPECT_FALSE(App::GUI()->PopupWindow->IsShown());
+    Press("ConfirmAsGuest");
+    ASSERT_TRUE(Run([] { return CanvasController::Screen == "Creation"; })) << server.Output();
+    EXPECT_EQ(AccName(), name);
+    EXPECT_EQ(LoginWindowController::StoredSecret(name), secret);
+    // The kept character on its card; Play reaches the lobby a second later.
+    auto& selection = CreationPreloader::selectionControl;
+    ASSERT_TRUE(Run([&] { return selection.IsShown(); })) << server.Output();
+    EXPECT_EQ(selection.Cards, std::vector<std::string>{hero});
+    EXPECT_FALSE(selection.Powers.empty());
+    selection.Play();
+    EXPECT_FALSE(TownOrMap());
+    ASSERT_TRUE(Run(TownOrMap, 60));
+    StopClient();
+
+    // A device that holds the name with another secret gets no session.
+    std::string text = keychain.str();
+    text.replace(text.find(secret), secret.size(), std::string(64, 'f'));
+    std::ofstream(data / "keychain.json") << text;
+    StartClient();
+    ASSERT_TRUE(Run([] { return Login().IsShown(); }));
+    Press("ConfirmAsGuest");
+    ASSERT_TRUE(Run([] { return App::GUI()->PopupWindow->IsShown(); })) << server.Output();
+    EXPECT_EQ(App::GUI()->PopupWindow->MessageText(), "wrong secret");
+    EXPECT_EQ(AccName(), "");
+    EXPECT_NE(CanvasController::Screen, "Creation");
+    EXPECT_EQ(Device::Preferences::Shared().GetString("player"), name) << "a name that signed in before is kept";
+
+    for (const auto& line : log.Lines()) EXPECT_EQ(line.find(secret), std::string::npos) << line;
+    EXPECT_EQ(server.Output().find(secret), std::string::npos);
+}
+
+}  // namespace

@@ -1,0 +1,276 @@
+// The sign-in window on its real template: the terms check and its toggles,
+// the guest way with its press guard and kept secret, the social answers,
+// a refused sign-in and the download bar.
+
+#include "client/shell/gui.h"
+#include "client/shell/lobby.h"
+#include "client/shell/login_window_controller.h"
+#include "core/app.h"
+#include "core/app_controller.h"
+#include "core/client.h"
+#include "core/managers_container.h"
+#include "core/messages/sign_in.h"
+#include "diagnostics/analytics_controller.h"
+#include "persistence/library.h"
+#include "platform/device/preferences.h"
+#include "platform/device/services.h"
+#include "platform/log/log.h"
+#include "platform/ui/driver.h"
+#include "tests/support/shell_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <regex>
+#include <string>
+
+namespace {
+
+using Windows::LoginWindowController;
+
+class SignInWindowTest : public ShellFixture {
+protected:
+    void SetUp() override {
+        ShellFixture::SetUp();
+        ManagersContainer::RegisterManager(std::make_shared<Managers::Client>());
+        auto& preferences = Device::Preferences::Shared();
+        for (const char* key : {"player", "auth", "privacy", "terms"}) preferences.DeleteKey(key);
+        Device::Preferences::Keychain().DeleteAll();
+        Device::SocialSignIn::Reset();
+        LoginWindowController::ResetState();
+        login = gui->LoginWindow.get();
+    }
+    void TearDown() override {
+        Device::Preferences::Keychain().DeleteAll();
+        for (const char* key : {"player", "auth", "privacy", "terms"}) Device::Preferences::Shared().DeleteKey(key);
+        ShellFixture::TearDown();
+    }
+
+    Scene::Node* Child(const char* path) const { return login->ViewNode()->Find(path); }
+    bool Shown(const char* path) const {
+        auto* node = Child(path);
+        return node && node->ActiveSelf();
+    }
+    // Opens the window as a connection does, and runs its first frames.
+    void Open() {
+        login->Show();
+        ClientFrames(2);
+    }
+    void Accept() {
+        Device::Preferences::Shared().SetInt("privacy", 1);
+        Device::Preferences::Shared().SetInt("terms", 1);
+    }
+    void Press(const char* path) { Child(path)->GetComponent<UI::Button>()->onClick.Invoke(); }
+
+    LoginWindowController* login = nullptr;
+};
+
+TEST_F(SignInWindowTest, UnacceptedTermsAskFirstAndTheYesSwitchesOnOnlyWhatWasOff) {
+    Device::Preferences::Shared().SetInt("privacy", 1);
+    Device::Preferences::Shared().SetInt("terms", 0);
+    UI::Driver::Commands sent;
+    Open();
+    // The first frame asks for the server's version, once per run.
+    EXPECT_EQ(sent.Sent(), std::vector<std::string>{"AskForVersionCommand"});
+    EXPECT_TRUE(gui->PopupWindow->IsShown()) << "the window's first frame checks the terms";
+    EXPECT_TRUE(Shown("stPolicy/On"));
+    EXPECT_TRUE(Shown("stTerms/Off"));
+
+    // Until accepted, the guest way only reopens the question.
+    gui->PopupWindow->Close();
+    Press("ConfirmAsGuest");
+    EXPECT_TRUE(gui->PopupWindow->IsShown());
+    EXPECT_EQ(sent.Sent().size(), 1u);
+    EXPECT_FALSE(Device::Preferences::Shared().HasKey("player"));
+
+    gui->PopupWindow->View->yes->onClick.Invoke();
+    EXPECT_FALSE(gui->PopupWindow->IsShown());
+    EXPECT_EQ(Device::Preferences::Shared().GetInt("privacy"), 1) << "the policy toggle was on and stays on";
+    EXPECT_EQ(Device::Preferences::Shared().GetInt("terms"), 1);
+    EXPECT_TRUE(Shown("stTerms/On"));
+    EXPECT_NE(std::find(AnalyticsController::Sent.begin(), AnalyticsController::Sent.end(), "Entrance_ok_license"),
+              AnalyticsController::Sent.end());
+    ClientFrames(3);
+    EXPECT_EQ(sent.Sent().size(), 1u) << "the player presses a way again";
+}
+
+TEST_F(SignInWindowTest, AcceptingThroughAPanelHoldsForThisRunOnly) {
+    Device::Preferences::Shared().SetInt("privacy", 0);
+    Device::Preferences::Shared().SetInt("terms", 0);
+    Open();
+    gui->PopupWindow->Close();
+    Press("policyBtn");
+    EXPECT_TRUE(Shown("policy"));
+    Press("policy/acceptPolicy");
+    EXPECT_FALSE(Shown("policy"));
+    EXPECT_TRUE(Shown("stPolicy/On"));
+    EXPECT_TRUE(Shown("stTerms/On"));
+    EXPECT_EQ(Device::Preferences::Shared().GetInt("privacy"), 0);
+    EXPECT_EQ(Device::Preferences::Shared().GetInt("terms"), 0);
+    EXPECT_TRUE(login->CheckTerms());
+}
+
+TEST_F(SignInWindowTest, TheGuestWayMakesItsNameAndSecretAndIsGuardedForASecond) {
+    Accept();
+    Open();
+    Log::Capture log;
+    UI::Driver::Commands sent;
+    Press("ConfirmAsGuest");
+    const std::string name = Device::Preferences::Shared().GetString("player");
+    EXPECT_TRUE(std::regex_match(name, std::regex("Guest_[a-z0-9]{4}"))) << name;
+    const std::string secret = LoginWindowController::StoredSecret(name);
+    EXPECT_EQ(secret.size(), 64u);
+    EXPECT_EQ(sent.Sent(), std::vector<std::string>{"LoginByNicknameCommand"});
+    EXPECT_FALSE(login->IsShown());
+    EXPECT_EQ(AnalyticsController::LoginTries.back(), "guest");
+
+    // Within a second of the first press nothing happens; later presses
+    // reuse the name and its secret.
+    login->Show();
+    Seconds(0.5);
+    Press("ConfirmAsGuest");
+    EXPECT_EQ(sent.Sent().size(), 1u);
+    Seconds(0.6);
+    Press("ConfirmAsGuest");
+    EXPECT_EQ(sent.Sent().size(), 2u);
+    EXPECT_EQ(Device::Preferences::Shared().GetString("player"), name);
+    EXPECT_EQ(LoginWindowController::StoredSecret(name), secret);
+
+    // The secret lives in the keychain file only, which only its owner may
+    // read, and in no log line.
+    EXPECT_FALSE(Device::Preferences::Shared().HasKey("secret:" + name));
+    for (const auto& line : log.Lines()) EXPECT_EQ(line.find(secret), std::string::npos) << line;
+}
+
+TEST_F(SignInWindowTest, TheGuestWayPrefersTheSocialAccountAndRemakesAnEmptyName) {
+    Accept();
+    struct Case {
+        const char* auth;
+        const char* player;
+        const char* try_;
+    };
+    for (const Case& c : {Case{"Bound", "Guest_old1", "auth guest"}, Case{nullptr, "", "guest"}}) {
+        SCOPED_TRACE(c.try_);
+        auto& preferences = Device::Preferences::Shared();
+        preferences.DeleteKey("auth");
+        if (c.auth) preferences.SetString("auth", c.auth);
+        preferences.SetString("player", c.player);
+        LoginWindowController::ResetState();
+        Open();
+        Press("ConfirmAsGuest");
+        EXPECT_EQ(AnalyticsController::LoginTries.back(), c.try_);
+        if (c.auth) {
+            EXPECT_FALSE(LoginWindowController::StoredSecret("Bound").empty());
+            EXPECT_EQ(preferences.GetString("player"), "Guest_old1") << "not touched";
+        } else {
+            EXPECT_TRUE(std::regex_match(preferences.GetString("player"), std::regex("Guest_[a-z0-9]{4}")));
+        }
+    }
+}
+
+TEST_F(SignInWindowTest, ARefusedFreshGuestNameIsGivenUpButAKeptOneIsNot) {
+    Accept();
+    Open();
+    Press("ConfirmAsGuest");
+    const std::string taken = Device::Preferences::Shared().GetString("player");
+    LoginErrorEvent refused;
+    refused.error = "wrong secret";
+    refused.Execute();
+    EXPECT_TRUE(gui->PopupWindow->IsShown());
+    EXPECT_EQ(gui->PopupWindow->MessageText(), "wrong secret");
+    EXPECT_TRUE(login->IsShown()) << "the window stays for another try";
+    EXPECT_FALSE(Device::Preferences::Shared().HasKey("player"));
+    EXPECT_EQ(LoginWindowController::StoredSecret(taken), "");
+
+    // A name that signed in before keeps its secret through a refusal.
+    Device::Preferences::Shared().SetString("player", "Guest_mine");
+    const std::string secret = LoginWindowController::EnsureSecret("Guest_mine");
+    LoginWindowController::ResetState();
+    Press("ConfirmAsGuest");
+    refused.Execute();
+    EXPECT_EQ(Device::Preferences::Shared().GetString("player"), "Guest_mine");
+    EXPECT_EQ(LoginWindowController::StoredSecret("Guest_mine"), secret);
+}
+
+TEST_F(SignInWindowTest, SocialAnswersBindSignInOrAskToSwitch) {
+    Accept();
+    Open();
+    auto& preferences = Device::Preferences::Shared();
+    struct Case {
+        const char* player;  // nullptr: none stored
+        const char* guest;
+        const char* ans;
+        bool sends;
+        bool panel;
+        const char* auth;  // afterwards
+    };
+    for (const Case& c : {Case{"Guest_dev1", "Guest_dev1", "fb-1", false, false, "Guest_dev1"},
+                          Case{nullptr, "xxx", "Bound", true, false, "Bound"},
+                          Case{"Bound", "", "Bound", true, false, "Bound"},
+                          Case{"Guest_other", "", "Bound", false, true, nullptr}}) {
+        SCOPED_TRACE(c.ans + std::string(" ") + c.guest);
+        preferences.DeleteKey("auth");
+        preferences.DeleteKey("player");
+        if (c.player) preferences.SetString("player", c.player);
+        login->Show();
+        UI::Driver::Commands sent;
+        LoginWindowController::ReceiveFacebookAns(c.ans, c.guest);
+        EXPECT_EQ(sent.Contains("LoginByNicknameCommand"), c.sends);
+        EXPECT_EQ(Shown("progressChange"), c.panel);
+        if (c.auth) {
+            EXPECT_EQ(preferences.GetString("auth"), c.auth);
+            EXPECT_FALSE(preferences.HasKey("player"));
+        } else {
+            EXPECT_FALSE(preferences.HasKey("auth"));
+        }
+    }
+    // No on the switch panel keeps everything; yes takes the bound account.
+    Press("progressChange/Bottom/No");
+    EXPECT_FALSE(Shown("progressChange"));
+    EXPECT_EQ(preferences.GetString("player"), "Guest_other");
+    LoginWindowController::ReceiveFacebookAns("Bound", "");
+    UI::Driver::Commands sent;
+    Press("progressChange/Bottom/Button");
+    EXPECT_TRUE(sent.Contains("LoginByNicknameCommand"));
+    EXPECT_EQ(preferences.GetString("auth"), "Bound");
+    EXPECT_FALSE(preferences.HasKey("player"));
+    EXPECT_FALSE(login->IsShown());
+}
+
+TEST_F(SignInWindowTest, AProviderErrorShowsItsTextAndTheLogNeverHoldsTheToken) {
+    Accept();
+    Open();
+    Log::Capture log;
+    Device::SocialSignIn::Script(Device::SignInProvider::Facebook, {false, false, "", "", "user cancelled"});
+    Press("facebookLogin");
+    ClientFrames(2);
+    EXPECT_EQ(gui->PopupWindow->MessageText(), "user cancelled");
+
+    gui->PopupWindow->Close();
+    LoginWindowController::ResetState();
+    Device::SocialSignIn::Script(Device::SignInProvider::Facebook, {true, false, "fb-77", "tok-secret-77", ""});
+    UI::Driver::Commands sent;
+    Press("facebookLogin");
+    ClientFrames(2);
+    EXPECT_TRUE(sent.Contains("CheckFacebookCommand"));
+    EXPECT_TRUE(log.Contains("FACEBOOK DEBUG:  fb-77"));
+    for (const auto& line : log.Lines()) EXPECT_EQ(line.find("tok-secret-77"), std::string::npos) << line;
+}
+
+TEST_F(SignInWindowTest, TheDownloadBarFollowsTheImageCounters) {
+    Open();
+    Managers::Library::maxAss = 8;
+    Managers::Library::curAss = 3;
+    LoginWindowController::TriggerUpdate();
+    auto* fill = Child("progressbar/progressFill")->GetComponent<UI::Image>();
+    EXPECT_FLOAT_EQ(fill->fillAmount, 0.375f);
+    EXPECT_EQ(Child("progressbar/progressNum")->GetComponent<UI::Text>()->text, "3 из 8");
+    EXPECT_EQ(Child("progressbar/progressPrc")->GetComponent<UI::Text>()->text, "Загрузка 37%");
+    Managers::Library::curAss = 8;
+    LoginWindowController::TriggerUpdate();
+    EXPECT_FALSE(Shown("progressbar"));
+    EXPECT_TRUE(Shown("nst"));
+    Managers::Library::maxAss = Managers::Library::curAss = 0;
+}
+
+}  // namespace
