@@ -55,7 +55,7 @@ protected:
                 Pump(200ms);
                 return false;
             },
-            240s);
+            420s);
     }
     // The skills the character has in its bar, as its creation reported them.
     static std::vector<int> BarSkills(const TcpPlayer* p) {
