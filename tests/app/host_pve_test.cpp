@@ -38,7 +38,7 @@
 #include "pve/models/t_battle.h"
 #include "pve/pve.h"
 #include "tests/support/client_shell.h"
-#include "tests/support/host_fixture.h"
+#include "tests/support/map_host_fixture.h"
 
 #include <nlohmann/json.hpp>
 
@@ -51,35 +51,9 @@ namespace {
 
 using Code = Definitions::AttributeCode;
 
-class HostPvETest : public HostFixture {
+class HostPvETest : public MapHostFixture {
 protected:
-    void SetUp() override {
-        DatabaseFixture::SetUp();
-        if (HasFatalFailure()) return;
-        ASSERT_TRUE(StartGraphs("host-pve"));
-        ASSERT_TRUE(SignInGuest("Guest_pve"));
-        pve = App::Manager<Managers::PvE>();
-        ASSERT_NE(pve, nullptr);
-        AddCharCommand add;
-        add.chr = std::make_shared<Models::Character>();
-        add.chr->Name = "Anna";
-        add.chr->CharacterClass = "warlock";
-        App::Client()->Send(add);
-        ASSERT_TRUE(RunUntil([&] { return CanvasController::Screen == "Map" && !pve->holders.empty(); }));
-        auto* players = App::Manager<Managers::Players>();
-        ASSERT_FALSE(players->players.empty());
-        account = players->players[0]->Account;
-        character = account->CurrentCharacter();
-        ASSERT_NE(character, nullptr);
-        // The inventory has arrived: the chest items have a holder to go to.
-        auto* properties = App::Manager<Managers::Properties>();
-        ASSERT_TRUE(RunUntil([&] { return properties->GetHolder(account->ID, character->ID) != nullptr; }));
-    }
-    void TearDown() override {
-        StopGraphs();
-        ClientShell::Reset();
-        DatabaseFixture::TearDown();
-    }
+    void SetUp() override { StartOnTheMap("host-pve", "Guest_pve", "Anna"); }
 
     // The requests the stand-in saw on a path, in order.
     std::vector<nlohmann::json> Seen(const std::string& path) {
@@ -117,9 +91,6 @@ protected:
         }));
     }
 
-    Managers::PvE* pve = nullptr;
-    std::shared_ptr<Entites::Account> account;
-    std::shared_ptr<Entites::Character> character;
 };
 
 TEST_F(HostPvETest, ANewCharactersMapComesFromTheOpeningLocationsAndItsRegionsFromTheBackEnd) {

@@ -39,7 +39,7 @@
 #include "pve/models/room_interactable_object.h"
 #include "pve/pve.h"
 #include "tests/support/client_shell.h"
-#include "tests/support/host_fixture.h"
+#include "tests/support/map_host_fixture.h"
 
 #include <nlohmann/json.hpp>
 
@@ -65,33 +65,9 @@ public:
     void StartCooldown(float) override {}
 };
 
-class HostRoomsTest : public HostFixture {
+class HostRoomsTest : public MapHostFixture {
 protected:
-    void SetUp() override {
-        DatabaseFixture::SetUp();
-        if (HasFatalFailure()) return;
-        ASSERT_TRUE(StartGraphs("host-rooms"));
-        ASSERT_TRUE(SignInGuest("Guest_rooms"));
-        pve = App::Manager<Managers::PvE>();
-        ASSERT_NE(pve, nullptr);
-        AddCharCommand add;
-        add.chr = std::make_shared<Models::Character>();
-        add.chr->Name = "Rhea";
-        add.chr->CharacterClass = "warlock";
-        App::Client()->Send(add);
-        ASSERT_TRUE(RunUntil([&] { return CanvasController::Screen == "Map" && !pve->holders.empty(); }));
-        auto* players = App::Manager<Managers::Players>();
-        account = players->players[0]->Account;
-        character = account->CurrentCharacter();
-        ASSERT_NE(character, nullptr);
-        auto* properties = App::Manager<Managers::Properties>();
-        ASSERT_TRUE(RunUntil([&] { return properties->GetHolder(account->ID, character->ID) != nullptr; }));
-    }
-    void TearDown() override {
-        StopGraphs();
-        ClientShell::Reset();
-        DatabaseFixture::TearDown();
-    }
+    void SetUp() override { StartOnTheMap("host-rooms", "Guest_rooms", "Rhea"); }
 
     std::vector<nlohmann::json> Seen(const std::string& path) {
         std::vector<nlohmann::json> found;
@@ -178,9 +154,6 @@ protected:
         }));
     }
 
-    Managers::PvE* pve = nullptr;
-    std::shared_ptr<Entites::Account> account;
-    std::shared_ptr<Entites::Character> character;
 };
 
 TEST_F(HostRoomsTest, AShortLevelIsPlayedRoomByRoomToItsFinish) {

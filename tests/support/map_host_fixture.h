@@ -1,0 +1,56 @@
+#pragma once
+// Host mode with a guest signed in and a new character on the world map,
+// its inventory loaded: where PvE runs start.
+
+#include "client/shell/canvas_controller.h"
+#include "core/app.h"
+#include "core/client.h"
+#include "core/entities/account.h"
+#include "core/entities/character.h"
+#include "core/messages/characters.h"
+#include "core/models/character.h"
+#include "core/players.h"
+#include "economy/properties.h"
+#include "pve/pve.h"
+#include "tests/support/client_shell.h"
+#include "tests/support/host_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+class MapHostFixture : public HostFixture {
+protected:
+    void StartOnTheMap(const std::string& prefix, const std::string& guest, const std::string& name) {
+        DatabaseFixture::SetUp();
+        if (HasFatalFailure()) return;
+        ASSERT_TRUE(StartGraphs(prefix));
+        ASSERT_TRUE(SignInGuest(guest));
+        pve = App::Manager<Managers::PvE>();
+        ASSERT_NE(pve, nullptr);
+        AddCharCommand add;
+        add.chr = std::make_shared<Models::Character>();
+        add.chr->Name = name;
+        add.chr->CharacterClass = "warlock";
+        App::Client()->Send(add);
+        ASSERT_TRUE(RunUntil([&] { return CanvasController::Screen == "Map" && !pve->holders.empty(); }));
+        auto* players = App::Manager<Managers::Players>();
+        ASSERT_FALSE(players->players.empty());
+        account = players->players[0]->Account;
+        character = account->CurrentCharacter();
+        ASSERT_NE(character, nullptr);
+        // The inventory has arrived: chest items have a holder to go to.
+        auto* properties = App::Manager<Managers::Properties>();
+        ASSERT_TRUE(RunUntil([&] { return properties->GetHolder(account->ID, character->ID) != nullptr; }));
+    }
+    void TearDown() override {
+        StopGraphs();
+        ClientShell::Reset();
+        DatabaseFixture::TearDown();
+    }
+
+    Managers::PvE* pve = nullptr;
+    std::shared_ptr<Entites::Account> account;
+    std::shared_ptr<Entites::Character> character;
+};
