@@ -38,8 +38,7 @@ void FrameReader::Append(std::span<const std::uint8_t> bytes) {
         // Growing past the end of the frame being read only wastes memory:
         // its length is known once its header is here.
         if (buffer_.size() - scan_ >= FrameHeaderSize) {
-            Wire::Reader header(std::span<const std::uint8_t>(buffer_).subspan(scan_, FrameHeaderSize));
-            const std::uint32_t length = header.UInt32();
+            const std::uint32_t length = LengthAt(scan_);
             if (length > 0 && length <= max_) target = std::min(target, std::max(need, scan_ + FrameHeaderSize + length));
         }
         buffer_.reserve(target);
@@ -47,25 +46,27 @@ void FrameReader::Append(std::span<const std::uint8_t> bytes) {
     buffer_.insert(buffer_.end(), bytes.begin(), bytes.end());
     // Steps over whole frames; a bad length stops the scan and is reported by Next.
     while (buffer_.size() - scan_ >= FrameHeaderSize) {
-        Wire::Reader header(std::span<const std::uint8_t>(buffer_).subspan(scan_, FrameHeaderSize));
-        const std::uint32_t length = header.UInt32();
+        const std::uint32_t length = LengthAt(scan_);
         if (length == 0 || length > max_ || buffer_.size() - scan_ - FrameHeaderSize < length) break;
         scan_ += FrameHeaderSize + length;
     }
 }
 
+std::uint32_t FrameReader::LengthAt(std::size_t at) const {
+    Wire::Reader header(std::span<const std::uint8_t>(buffer_).subspan(at, FrameHeaderSize));
+    return header.UInt32();
+}
+
 bool FrameReader::HasBacklog() const {
     if (scan_ <= pos_) return false;
-    Wire::Reader header(std::span<const std::uint8_t>(buffer_).subspan(pos_, FrameHeaderSize));
-    return scan_ > pos_ + FrameHeaderSize + header.UInt32();
+    return scan_ > pos_ + FrameHeaderSize + LengthAt(pos_);
 }
 
 ReadStatus FrameReader::Next(Frame& frame) {
     if (failed_ != ReadStatus::Frame) return failed_;
     const std::size_t available = buffer_.size() - pos_;
     if (available < FrameHeaderSize) return ReadStatus::NeedMore;
-    Wire::Reader header(std::span<const std::uint8_t>(buffer_).subspan(pos_, FrameHeaderSize));
-    const std::uint32_t length = header.UInt32();
+    const std::uint32_t length = LengthAt(pos_);
     if (length == 0) return failed_ = ReadStatus::Malformed;
     if (length > max_) return failed_ = ReadStatus::TooLarge;
     if (available - FrameHeaderSize < length) return ReadStatus::NeedMore;

@@ -74,6 +74,8 @@ public:
     std::size_t MaxFrameSize() const { return max_; }
 
 private:
+    // The length field of the frame that starts at `at` (its header is here).
+    std::uint32_t LengthAt(std::size_t at) const;
     // Capacity a drained buffer keeps for the next frames.
     static constexpr std::size_t KeptCapacity = 64 * 1024;
     std::vector<std::uint8_t> buffer_;
