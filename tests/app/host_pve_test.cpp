@@ -626,6 +626,20 @@ TEST_F(HostPvETest, ARunWhoseOtherMembersAreGoneForGoodIsTakenApart) {
     EXPECT_TRUE(pve->levels.empty());
     EXPECT_EQ(battle->State(), Models::Battle::BattleState::Unactive);
     EXPECT_EQ(ProxiesOfAccount(), 0);
+
+    // A finish for an account in no run posts the battle-end notice only.
+    auto* gui = App::GUI();
+    RunUntil([] { return false; }, 20);
+    gui->BattleFinishWindow->Contents.clear();
+    const auto notices = Seen("/info/battleend/").size();
+    const auto rows = Scalar("SELECT COUNT(*) FROM user_levels");
+    const int exp = character->Attribute(Code::Experience);
+    pve->FinishLevel(account->ID, true, false, nullptr);
+    ASSERT_TRUE(RunUntil([&] { return Seen("/info/battleend/").size() == notices + 1; }));
+    RunUntil([] { return false; }, 20);
+    EXPECT_TRUE(gui->BattleFinishWindow->Contents.empty());
+    EXPECT_EQ(Scalar("SELECT COUNT(*) FROM user_levels"), rows);
+    EXPECT_EQ(character->Attribute(Code::Experience), exp);
 }
 
 TEST_F(HostPvETest, AGroupBossStartTakesTheCardsOnlyWhenEveryMemberPassesAndSendsTheUntimedClock) {
@@ -664,6 +678,27 @@ TEST_F(HostPvETest, AGroupBossStartTakesTheCardsOnlyWhenEveryMemberPassesAndSend
     std::vector<std::string> timer;
     for (const auto& t : gui->PveWidget->Timer) timer.push_back(t.ToString());
     EXPECT_EQ(timer, (std::vector<std::string>{"0", "0", "0", "0", "-5"}));
+}
+
+TEST_F(HostPvETest, ARegionAnswerThatCannotBeReadOrCarriesAnErrorLeavesTheMask) {
+    auto holder = pve->holders[0];
+    ASSERT_TRUE(RunUntil([&] { return holder->Mask.has_value(); }));
+    const std::string kept(35, '1');
+    for (const char* failure : {"error?count=1&kind=string", "nonjson?count=1"}) {
+        SCOPED_TRACE(failure);
+        holder->Mask = kept;
+        webapi->Control("reset");
+        webapi->Control(std::string(failure) + "&path=map/get_location_progress/");
+        AppController::Run(Managers::PvE::GetRegionsProgress(account->ID, character->ID));
+        ASSERT_TRUE(RunUntil([&] { return !Seen("//map/get_location_progress/").empty(); }));
+        RunUntil([] { return false; }, 30);
+        EXPECT_EQ(holder->Mask, kept);
+    }
+    // A good answer replaces it.
+    webapi->Control("reset");
+    AppController::Run(Managers::PvE::GetRegionsProgress(account->ID, character->ID));
+    ASSERT_TRUE(RunUntil([&] { return holder->Mask != kept; }));
+    EXPECT_EQ(*holder->Mask, std::string(35, '0'));
 }
 
 }  // namespace
