@@ -18,6 +18,7 @@
 #include "economy/messages/ratings.h"
 #include "economy/messages/statistics.h"
 #include "economy/statistics.h"
+#include "persistence/definitions/definitions_holder.h"
 #include "persistence/models/responce.h"
 #include "persistence/requests.h"
 #include "pve/pve.h"
@@ -234,6 +235,29 @@ TEST_F(HostProgressionTest, OnlyAStepOfTheLastDialogueSetsAStatistic) {
     App::Client()->Send(again);
     Quiet(60);
     EXPECT_EQ(Stored(hero->ID, "G3"), 1);
+}
+
+TEST_F(HostProgressionTest, APeriodicOfferComesOnlyAtTheEighthTutorialStepAndWithoutAnActiveUnsoldOffer) {
+    auto hero = Enter("Ragnar", {}, 0, 0);
+    ASSERT_NE(hero, nullptr);
+    const auto before = lobby->Promos.size();
+    App::Client()->Send(AddPromoCommand());
+    Quiet(100);
+    EXPECT_EQ(lobby->Promos.size(), before) << "the tutorial is not that far";
+    int accountId = 0;
+    for (const auto& player : App::Manager<Managers::Players>()->players)
+        if (player->Account && player->Account->CurrentCharacter() == hero) accountId = player->Account->ID;
+    ASSERT_GT(accountId, 0);
+    App::Manager<Managers::Statistics>()->SetStatistic(accountId, hero->ID, "G1", 8);
+    App::Client()->Send(AddPromoCommand());
+    ASSERT_TRUE(RunUntil([&] { return lobby->Promos.size() == before + 1; }));
+    const auto* offered = App::Definitions()->Promo.Find([&](const auto& p) { return p.ID == lobby->Promos.back().Promo; });
+    ASSERT_NE(offered, nullptr);
+    EXPECT_TRUE(offered->Repeatable);
+    EXPECT_FALSE(lobby->Promos.back().Sold);
+    App::Client()->Send(AddPromoCommand());
+    Quiet(100);
+    EXPECT_EQ(lobby->Promos.size(), before + 1) << "an active unsold offer";
 }
 
 }  // namespace

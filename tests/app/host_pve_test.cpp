@@ -607,4 +607,98 @@ TEST_F(HostPvETest, AThreeMemberRunEndsAtItsLastPlayerAndAnAbsentWinnerStays) {
     EXPECT_EQ(ProxiesOfAccount(), 0);
 }
 
+TEST_F(HostPvETest, ARunWhoseOtherMembersAreGoneForGoodIsTakenApart) {
+    Start(1);
+    ASSERT_TRUE(RunUntil([&] { return Run() != nullptr; }));
+    auto run = Run();
+    auto record = std::make_shared<Models::Account>();
+    record->ID = 9101;
+    record->Name = "Gone";
+    run->Acc1 = std::make_shared<Entites::Account>(record);
+    auto battle = run->CurrentRoom->Battle.lock();
+    ASSERT_NE(battle, nullptr);
+    // The owner is still signed in: the run goes on.
+    pve->PlayerGone(9101);
+    EXPECT_EQ(Run(), run);
+    EXPECT_NE(battle->State(), Models::Battle::BattleState::Unactive);
+    // Nobody left who could come back: every member leaves, the battle ends.
+    pve->PlayerGone(account->ID);
+    EXPECT_TRUE(pve->levels.empty());
+    EXPECT_EQ(battle->State(), Models::Battle::BattleState::Unactive);
+    EXPECT_EQ(ProxiesOfAccount(), 0);
+
+    // A finish for an account in no run posts the battle-end notice only.
+    auto* gui = App::GUI();
+    RunUntil([] { return false; }, 20);
+    gui->BattleFinishWindow->Contents.clear();
+    const auto notices = Seen("/info/battleend/").size();
+    const auto rows = Scalar("SELECT COUNT(*) FROM user_levels");
+    const int exp = character->Attribute(Code::Experience);
+    pve->FinishLevel(account->ID, true, false, nullptr);
+    ASSERT_TRUE(RunUntil([&] { return Seen("/info/battleend/").size() == notices + 1; }));
+    RunUntil([] { return false; }, 20);
+    EXPECT_TRUE(gui->BattleFinishWindow->Contents.empty());
+    EXPECT_EQ(Scalar("SELECT COUNT(*) FROM user_levels"), rows);
+    EXPECT_EQ(character->Attribute(Code::Experience), exp);
+}
+
+TEST_F(HostPvETest, AGroupBossStartTakesTheCardsOnlyWhenEveryMemberPassesAndSendsTheUntimedClock) {
+    auto* properties = App::Manager<Managers::Properties>();
+    auto holder = properties->GetHolder(account->ID, character->ID);
+    auto cards = [&] {
+        auto card = holder->GetPropertyP(403);
+        return card ? card->Amount : 0;
+    };
+    ASSERT_TRUE(RunUntil([&] { return cards() == 1; }));
+    auto* players = App::Manager<Managers::Players>();
+    const auto connection = players->players[0]->Connection;
+    auto me = std::make_shared<Managers::Battles::BattlePlayerCharacter>(character, connection);
+    // A second member without a campaign holder fails after the first passed.
+    auto model = std::make_shared<Models::Character>();
+    model->ID = 99901;
+    model->Name = "NoHolder";
+    auto stranger = std::make_shared<Managers::Battles::BattlePlayerCharacter>(
+        std::make_shared<Entites::Character>(model, false), connection);
+    Managers::Battles::BattleGroup both;
+    both.Members = {me, stranger};
+    EXPECT_FALSE(pve->StartBossPvP(both, 53));
+    EXPECT_EQ(cards(), 1);
+    EXPECT_EQ(Run(), nullptr);
+
+    auto* gui = App::GUI();
+    gui->PveWidget->TimerLevel = nullptr;
+    Managers::Battles::BattleGroup alone;
+    alone.Members = {me};
+    EXPECT_TRUE(pve->StartBossPvP(alone, 53));
+    EXPECT_EQ(cards(), 0);
+    ASSERT_NE(Run(), nullptr);
+    EXPECT_EQ(Run()->Definition->ID, 53);
+    // A level without a time limit: zero goals and the clock 5 s before.
+    ASSERT_TRUE(RunUntil([&] { return gui->PveWidget->TimerLevel != nullptr; }));
+    std::vector<std::string> timer;
+    for (const auto& t : gui->PveWidget->Timer) timer.push_back(t.ToString());
+    EXPECT_EQ(timer, (std::vector<std::string>{"0", "0", "0", "0", "-5"}));
+}
+
+TEST_F(HostPvETest, ARegionAnswerThatCannotBeReadOrCarriesAnErrorLeavesTheMask) {
+    auto holder = pve->holders[0];
+    ASSERT_TRUE(RunUntil([&] { return holder->Mask.has_value(); }));
+    const std::string kept(35, '1');
+    for (const char* failure : {"error?count=1&kind=string", "nonjson?count=1"}) {
+        SCOPED_TRACE(failure);
+        holder->Mask = kept;
+        webapi->Control("reset");
+        webapi->Control(std::string(failure) + "&path=map/get_location_progress/");
+        AppController::Run(Managers::PvE::GetRegionsProgress(account->ID, character->ID));
+        ASSERT_TRUE(RunUntil([&] { return !Seen("//map/get_location_progress/").empty(); }));
+        RunUntil([] { return false; }, 30);
+        EXPECT_EQ(holder->Mask, kept);
+    }
+    // A good answer replaces it.
+    webapi->Control("reset");
+    AppController::Run(Managers::PvE::GetRegionsProgress(account->ID, character->ID));
+    ASSERT_TRUE(RunUntil([&] { return holder->Mask != kept; }));
+    EXPECT_EQ(*holder->Mask, std::string(35, '0'));
+}
+
 }  // namespace

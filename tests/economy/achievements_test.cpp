@@ -57,7 +57,11 @@ TEST_F(AchievementsTest, TheMarkersAndTotalFollowTheLevelsReachedAndClaimed) {
     Set("totalNumberPvP", 60);
     Row(PvPLadder)->LastLevelRewardTaken = 1;
     Row(PvPEpic)->LastLevelRewardTaken = 1;
+    Settle();
+    peer->events.clear();
     achievements->CheckNew(account->ID, hero->ID);
+    // The markers first, then the total.
+    EXPECT_EQ(Received(), (std::vector<std::string>{"ToggleNewAchievementsIndicator", "SetTotalAchievementsEvent"}));
     // The ladder has level 2 to claim (adds its 1), the epic one is claimed (adds its 1 level).
     EXPECT_EQ(LastCheck(), (Check{false, false, true, 2}));
     Claim(PvPLadder);

@@ -847,11 +847,9 @@ TEST_F(ChestsTest, TheBattlePassPaysAReachedStepOnce) {
     EXPECT_EQ(App::Manager<Managers::Battlepass>()->holders.size(), 2u);
 }
 
-// Every operation here stores all of its changes or none: each runs once
-// cleanly, then once per stand-in call of its clean run with that call
-// failed in each way the back end can fail.
-TEST_F(ChestsTest, EveryOperationStoresAllOrNothing) {
-    root->Config.SettlementSeconds = 2.5;
+// The paying operations of these commands, each on a fresh character.
+class ChestOperationsTest : public ChestsTest {
+protected:
     struct Operation {
         const char* name;
         std::vector<StoredItem> items;
@@ -860,125 +858,169 @@ TEST_F(ChestsTest, EveryOperationStoresAllOrNothing) {
         std::function<void()> run;
         std::vector<std::string> paths;
     };
-    const auto mixedSeed = SeedWhere(901, [](const auto& r) { return Prototypes(r) == std::vector<int>{89, Material}; });
-    const auto none = [](Entites::Character&) {};
-    const std::vector<Operation> operations = {
-        {"OpenChest", {{MixedChest, 1}}, 0, [mixedSeed](Entites::Character&) { Random::Shared().Seed(mixedSeed); },
-         [this] { Open(IndexOf(MixedChest)); }, {"item/update/"}},
-        {"BuyChests", {}, 120, none,
-         [this] {
-             BuyChestsCommand c;
-             c.Prototype = BuyableChest;
-             c.Option = 3;
-             c.Execute(connection);
-         },
-         {"item/update/"}},
-        {"FreeLot", {}, 0, none,
-         [this] {
-             BuyFreeChestCommand c;
-             c.productID = FreePotion;
-             c.Execute(connection);
-         },
-         {"item/update/", "character/set_free_lots/"}},
-        {"DailyGift", {}, 0,
-         [this](Entites::Character& who) {
-             auto& row = document->Gifts[0].Tiers[0].Rewards[0];
-             row.Item = Material;
-             row.ItemAmount = 3;
-             who.Gift = row.ID;
-             who.NextGift = Tools::GetCurrentTimestamp() - 1;
-         },
-         [this] { GetDailyGiftCommand().Execute(connection); }, {"item/update/"}},
-        {"VipProduct", {}, 20, none,
-         [this] {
-             BuyVipProductCommand c;
-             c.productID = PaidPotion;
-             c.Execute(connection);
-         },
-         {"item/update/"}},
-        {"BuyCard", {}, 60, none,
-         [this] {
-             BuyCardCommand c;
-             c.Prototype = BossCard;
-             c.Execute(connection);
-         },
-         {"item/update/"}},
-        {"VipTime", {}, 0, none,
-         [this] {
-             static int nonce = 0;
-             BuyVipCommand c;
-             c.receipt = fmt::format("test:vip0:nonce-{:04}", nonce++);
-             c.Execute(connection);
-         },
-         {}},
-        {"BattlepassClaim", {}, 0,
-         [this](Entites::Character& who) {
-             who.Set(Definitions::AttributeCode::Experience, 250);
-             RequestBattlepassCommand().Execute(connection);
-             SettleAll();
-         },
-         [this] {
-             SetBattlepassCommand c;
-             c.LevelID = 2;
-             c.Execute(connection);
-         },
-         {"item/update/", "character/battlepass_set"}},
-    };
+    std::vector<Operation> Operations() {
+        const auto mixedSeed = SeedWhere(901, [](const auto& r) { return Prototypes(r) == std::vector<int>{89, Material}; });
+        const auto none = [](Entites::Character&) {};
+        return {
+            // One chest piece: a second opening finds none.
+            {"OpenChest", {{MixedChest, 1}}, 0, [mixedSeed](Entites::Character&) { Random::Shared().Seed(mixedSeed); },
+             [this] { Open(IndexOf(MixedChest)); }, {"item/update/"}},
+            // Crystals for one purchase of 25.
+            {"BuyChests", {}, 120, none,
+             [this] {
+                 BuyChestsCommand c;
+                 c.Prototype = BuyableChest;
+                 c.Option = 3;
+                 c.Execute(connection);
+             },
+             {"item/update/"}},
+            {"FreeLot", {}, 0, none,
+             [this] {
+                 BuyFreeChestCommand c;
+                 c.productID = FreePotion;
+                 c.Execute(connection);
+             },
+             {"item/update/", "character/set_free_lots/"}},
+            {"DailyGift", {}, 0,
+             [this](Entites::Character& who) {
+                 auto& row = document->Gifts[0].Tiers[0].Rewards[0];
+                 row.Item = Material;
+                 row.ItemAmount = 3;
+                 who.Gift = row.ID;
+                 who.NextGift = Tools::GetCurrentTimestamp() - 1;
+             },
+             [this] { GetDailyGiftCommand().Execute(connection); }, {"item/update/"}},
+            // Crystals for one product of 5.
+            {"VipProduct", {}, 9, none,
+             [this] {
+                 BuyVipProductCommand c;
+                 c.productID = PaidPotion;
+                 c.Execute(connection);
+             },
+             {"item/update/"}},
+            // Crystals for one card of 50.
+            {"BuyCard", {}, 60, none,
+             [this] {
+                 BuyCardCommand c;
+                 c.Prototype = BossCard;
+                 c.Execute(connection);
+             },
+             {"item/update/"}},
+            // One receipt per run: the same one sent twice grants once.
+            {"VipTime", {}, 0, none,
+             [this] {
+                 BuyVipCommand c;
+                 c.receipt = fmt::format("test:vip0:nonce-{:04}", runNumber);
+                 c.Execute(connection);
+             },
+             {}},
+            {"BattlepassClaim", {}, 0,
+             [this](Entites::Character& who) {
+                 who.Set(Definitions::AttributeCode::Experience, 250);
+                 RequestBattlepassCommand().Execute(connection);
+                 SettleAll();
+             },
+             [this] {
+                 SetBattlepassCommand c;
+                 c.LevelID = 2;
+                 c.Execute(connection);
+             },
+             {"item/update/", "character/battlepass_set"}},
+        };
+    }
     struct State {
         std::string balances;
         std::vector<std::string> items;
         std::string extra;
         bool operator==(const State&) const = default;
     };
-    const auto stored = [this](int id) {
-        State state{StoredBalances(id), StoredItems(id), StoredLots().dump()};
+    State Stored(int id) {
+        // The lots' times as minutes from now, so that runs a little apart compare.
+        auto lots = StoredLots();
+        for (auto& [product, time] : lots.items()) time = (time.get<long long>() - Now() + 30) / 60;
+        State state{StoredBalances(id), StoredItems(id), lots.dump()};
         // The back end's battle-pass flag has no way back, so it is not compared.
-        state.extra += fmt::format(" vip {}", Scalar("SELECT vipEnds > 0 FROM character_character WHERE id = ?", {std::int64_t{id}}));
+        const auto ends = Scalar("SELECT vipEnds FROM character_character WHERE id = ?", {std::int64_t{id}});
+        state.extra += fmt::format(" vip days {}", ends > 0 ? (ends - Now() + 43200) / 86400 : 0);
         for (auto& line : state.items) line = line.substr(0, line.rfind(' '));  // bonus rolls differ run to run
         return state;
-    };
+    }
     struct Run {
         State start, end;
         int counted = 0;
     };
-    int n = 0;
-    const auto once = [&](const Operation& op, const std::string& aim) {
+    // The operation run `times` in one frame on a fresh character, with the
+    // stand-in aimed at one of its calls.
+    Run Once(const Operation& op, const std::string& aim, int times = 1) {
         Run run;
+        runNumber = n;
         auto who = Select(fmt::format("{}{}", op.name, n++), op.items, 0, op.crystals);
         op.prepare(*who);
-        run.start = stored(who->ID);
+        run.start = Stored(who->ID);
         webapi->Control("reset");
         if (!aim.empty()) webapi->Control(aim);
-        op.run();
+        for (int i = 0; i < times; ++i) op.run();
         Wait(6);
         webapi->Control("release");
         SettleAll();
         Wait(1);
         SettleAll();
-        run.end = stored(who->ID);
+        run.end = Stored(who->ID);
         for (const auto& key : OwnKeys) run.counted += Statistic(who->ID, key);
         return run;
-    };
+    }
+    int n = 0, runNumber = 0;
+};
+
+// Every operation here stores all of its changes or none: each runs once
+// cleanly, then once per stand-in call of its clean run with that call
+// failed in each way the back end can fail.
+TEST_F(ChestOperationsTest, EveryOperationStoresAllOrNothing) {
+    root->Config.SettlementSeconds = 2.5;
     const std::vector<std::string> failures = {"fail?count=5", "error?count=1&kind=string", "lose?count=5", "hold?count=1"};
-    for (const auto& op : operations) {
+    for (const auto& op : Operations()) {
         SCOPED_TRACE(op.name);
-        const auto clean = once(op, "");
+        const auto clean = Once(op, "");
         EXPECT_NE(clean.end, clean.start) << "the operation changes something";
         std::vector<std::pair<std::string, int>> calls;
         for (const auto& path : op.paths) calls.emplace_back(path, Calls(path.back() == '/' ? path : "/" + path));
-        for (const auto& [path, count] : calls)
+        for (const auto& [path, count] : calls) {
+            int undoneRuns = 0;
             for (int k = 0; k < count; ++k)
                 for (const auto& failure : failures) {
                     SCOPED_TRACE(fmt::format("{} call {} {}", path, k, failure));
-                    const auto run = once(op, fmt::format("{}&path={}&after={}", failure, path, k));
+                    const auto run = Once(op, fmt::format("{}&path={}&after={}", failure, path, k));
                     const bool settled = run.end == State{clean.end.balances, clean.end.items, clean.end.extra};
                     const bool undone = run.end == run.start;
                     EXPECT_TRUE(settled || undone) << run.end.balances << " / " << fmt::format("{}", fmt::join(run.end.items, ", "))
                                                    << " / " << run.end.extra;
                     if (undone && !settled) {
+                        ++undoneRuns;
                         EXPECT_EQ(run.counted, 0) << "no statistic of an undone operation";
                     }
+                    if (settled && !undone) {
+                        EXPECT_EQ(run.counted, clean.counted);
+                    }
                 }
+            if (count > 0) {
+                EXPECT_GT(undoneRuns, 0) << path << ": no failure reached the operation";
+            }
+        }
+    }
+}
+
+// Sent twice in one frame, each pays what one pays: a one-time thing once,
+// a purchase only as far as the crystals go.
+TEST_F(ChestOperationsTest, TwoOfEachInOneFramePayWhatOnePays) {
+    root->Config.SettlementSeconds = 2.5;
+    for (const auto& op : Operations()) {
+        SCOPED_TRACE(op.name);
+        const auto one = Once(op, "");
+        const auto two = Once(op, "", 2);
+        EXPECT_NE(one.end, one.start) << "the operation changes something";
+        EXPECT_EQ(two.end, one.end) << two.end.balances << " / " << fmt::format("{}", fmt::join(two.end.items, ", "))
+                                    << " / " << two.end.extra;
+        EXPECT_EQ(two.counted, one.counted);
     }
 }
 

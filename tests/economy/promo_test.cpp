@@ -113,6 +113,28 @@ TEST_F(PromoTest, APurchaseGrantsGoldItemsAndCrystalContentsAndSellsOnce) {
     EXPECT_EQ(updates[0]->ID, offer);
 }
 
+TEST_F(PromoTest, ASecondPurchaseWhileTheFirstIsInFlightChangesNothing) {
+    EnterWithOffers("Hero", 50);
+    Set("totalNumberPvP", 10);
+    const int offer = OfferOf(AtTenBattles);
+    ASSERT_GT(offer, 0);
+    webapi->Control("reset");
+    webapi->Control("hold?count=1&path=promo/buy/");
+    Buy(offer);
+    ASSERT_TRUE(RunUntil([&] { return webapi->Control("held").find("\"held\":1") != std::string::npos; }));
+    Buy(offer);
+    Frames(3);
+    webapi->Control("release");
+    SettleAll();
+    Buy(offer);
+    SettleAll();
+    EXPECT_EQ(StoredBalances(character->ID), "1000 0");
+    EXPECT_EQ(StoredItems(character->ID), std::vector<std::string>{"43 3 0 0 0"});
+    EXPECT_EQ(Calls("promo/buy/"), 1);
+    EXPECT_EQ(Scalar("SELECT sold FROM webapi_promo WHERE id = ?", {std::int64_t{offer}}), 1);
+    EXPECT_EQ(Events<UpdateCharatcerPromoEvent>().size(), 1u);
+}
+
 TEST_F(PromoTest, OffersOfGoldOnlyOrOfCrystalsComplete) {
     struct Case {
         const char* name;

@@ -13,6 +13,7 @@
 
 #include <fmt/format.h>
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 namespace {
 
@@ -157,6 +158,20 @@ TEST_F(RatingsTest, ARatingRewardIsPaidOnceByTheServer) {
     EXPECT_EQ(Scalar("SELECT COUNT(*) FROM webapi_ratingreward WHERE id = ?", {std::int64_t{reward}}), 0)
         << "the server deleted it once taken";
     EXPECT_EQ(Scalar("SELECT COUNT(*) FROM webapi_ratingreward WHERE id = ?", {std::int64_t{others}}), 1);
+}
+
+TEST_F(RatingsTest, ASetOfAnotherTypePostsAnEmptyBoardName) {
+    auto hero = Enter("Hero");
+    webapi->Control("reset");
+    Rate(hero->ID, static_cast<RatingType>(7), 5);
+    Settle();
+    std::vector<std::string> boards;
+    auto seen = nlohmann::json::parse(webapi->Control("requests"), nullptr, false);
+    ASSERT_TRUE(seen.is_object() && seen["data"].is_array());
+    for (const auto& r : seen["data"])
+        if (r.value("path", "").find("ratings/set/") != std::string::npos && r["form"].contains("data"))
+            boards.push_back(nlohmann::json::parse(r["form"]["data"].get<std::string>()).value("rating", "missing"));
+    EXPECT_EQ(boards, std::vector<std::string>{""});
 }
 
 }  // namespace

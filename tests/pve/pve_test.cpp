@@ -3,6 +3,9 @@
 #include "core/app.h"
 #include "core/managers_container.h"
 #include "core/messages/characters.h"
+#include "core/messages/sign_in.h"
+#include "core/entities/player.h"
+#include "platform/loop/wall_clock.h"
 #include "core/players.h"
 #include "persistence/requests.h"
 #include "platform/http/http.h"
@@ -130,4 +133,32 @@ TEST_F(PvETest, AccountHoldersGoOnlineAndParkedAlikeAndOthersStay) {
     pve->RemoveAccountHolders(1);
     EXPECT_EQ(pve->holders, std::vector<Managers::PvE::Holder>{other});
     EXPECT_TRUE(pve->awaitingHolders.empty());
+}
+
+TEST_F(PvETest, TheReconnectionTimeOutSavesTheHolderOnceAndALogoutDropsItUnsaved) {
+    auto* players = App::Manager<Managers::Players>();
+    for (bool logout : {true, false}) {
+        SCOPED_TRACE(logout ? "logout" : "time-out");
+        // Signed in again after the logout, as the fixture signs in.
+        if (!players->GetPlayer(account->ID)) players->players.push_back(std::make_shared<Entites::Player>(connection, account));
+        Select("Anna");
+        ASSERT_TRUE(RunUntil([&] { return !pve->holders.empty() && pve->holders[0]->Mask.has_value(); }));
+        RunUntil([] { return false; }, 30);
+        const auto saved = Bodies("pveprogress/set/").size();
+        if (logout) {
+            LogoutCommand().Execute(connection);
+        } else {
+            WallClock::SetFake(WallClock::UtcNow());
+            players->PlayerDisconnected(connection);
+            EXPECT_TRUE(pve->holders.empty());
+            EXPECT_EQ(pve->awaitingHolders.size(), 1u) << "parked while the player may come back";
+            WallClock::Advance(Managers::Players::DisconnectAfterBackground);
+            players->Tick();
+            WallClock::UseSystem();
+        }
+        EXPECT_TRUE(pve->holders.empty());
+        EXPECT_TRUE(pve->awaitingHolders.empty());
+        RunUntil([] { return false; }, 50);
+        EXPECT_EQ(Bodies("pveprogress/set/").size(), saved + (logout ? 0 : 1));
+    }
 }

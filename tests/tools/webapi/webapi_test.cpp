@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ctime>
+
 #include <filesystem>
 #include <fstream>
 #include <sys/stat.h>
@@ -162,6 +164,35 @@ TEST_F(WebApiTest, BotsGoldAndRatings) {
     EXPECT_EQ(ratings["topWins"]["1"]["Name"], "Human");
     EXPECT_EQ(ratings["topWins"]["1"]["Value"], 7);
     EXPECT_TRUE(ratings["topRank"].empty());
+}
+
+TEST_F(WebApiTest, ABoardEntrysDeltaCountsFromItsPeriodsStartAndEachPeriodsSecondsLeftAreAnswered) {
+    Exec("INSERT INTO character_character (name, clas_id, gold) VALUES ('Old', 10, 0), ('New', 10, 0)");
+    const int old = static_cast<int>(Scalar("SELECT id FROM character_character WHERE name = 'Old'"));
+    const int fresh = static_cast<int>(Scalar("SELECT id FROM character_character WHERE name = 'New'"));
+    const auto set = [&](int id, const char* rating, int amount) {
+        EXPECT_EQ(Post("/ratings/set/", nlohmann::json{{"characterId", id}, {"rating", rating}, {"amount", amount}}.dump())["error"], "");
+    };
+    // A value from before this period is where the delta counts from.
+    Exec("INSERT INTO webapi_rating (character_id, rating, amount) VALUES (?, 'strength', 40)", {std::int64_t{old}});
+    set(old, "strength", 55);
+    set(old, "strength", 70);
+    set(fresh, "strength", 30);
+    auto ratings = Post("/ratings/get/", R"({"id":1})");
+    EXPECT_EQ(ratings["topStrength"]["1"]["ID"], old);
+    EXPECT_EQ(ratings["topStrength"]["1"]["Delta"], 30);
+    EXPECT_EQ(ratings["topStrength"]["2"]["ID"], fresh);
+    EXPECT_EQ(ratings["topStrength"]["2"]["Delta"], 30);
+    const long long now = std::time(nullptr);
+    for (auto [member, length] : {std::pair{"topWinsTime", 86400LL}, std::pair{"topStrengthTime", 7 * 86400LL},
+                                  std::pair{"topRankTime", 30 * 86400LL}}) {
+        SCOPED_TRACE(member);
+        ASSERT_TRUE(ratings[member].is_number_integer());
+        const long long left = ratings[member].get<long long>();
+        EXPECT_GT(left, 0);
+        EXPECT_LE(left, length);
+        EXPECT_NEAR(static_cast<double>((now + left) % length), 0.0, 5.0) << "the period ends on its boundary";
+    }
 }
 
 TEST_F(WebApiTest, ImagesNeverLeaveTheirFolder) {
