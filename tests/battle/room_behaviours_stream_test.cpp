@@ -1,0 +1,326 @@
+// Room objects, summons, bosses and the double shield as a player's client
+// sees them: a knight signed in over the in-memory transport fights the
+// stand-in's bots on the real server graph, in a room battle of a level
+// run with a room object, and the envelope events these behaviours build
+// reach the connections they are meant for.
+
+#include "battle/battles.h"
+#include "battle/effects.h"
+#include "battle/entities/unit.h"
+#include "battle/entities/usables.h"
+#include "battle/messages/scene_events.h"
+#include "battle/messages/unit_events.h"
+#include "battle/models/battle.h"
+#include "battle/units.h"
+#include "core/app.h"
+#include "core/entities/account.h"
+#include "persistence/definitions/definitions_holder.h"
+#include "platform/log/log.h"
+#include "pve/messages/room_events.h"
+#include "pve/pve.h"
+#include "tests/support/battle_fixture.h"
+#include "tests/support/test_level_run.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Code = Definitions::AttributeCode;
+using State = Models::Battle::BattleState;
+using UnitPtr = std::shared_ptr<Entites::Unit>;
+
+class RoomBehavioursStreamTest : public BattleFixture {
+protected:
+    void SetUp() override {
+        DatabaseFixture::SetUp();
+        if (HasFatalFailure()) return;
+        ASSERT_TRUE(StartServer(43));
+        battles = Battles();
+        units = App::Manager<Managers::Units>();
+        effects = App::Manager<Managers::Effects>();
+        pve = App::Manager<Managers::PvE>();
+        ASSERT_TRUE(battles && units && effects && pve);
+        alpha = SignIn("Alpha");
+        ASSERT_TRUE(alpha);
+    }
+    void TearDown() override {
+        level.Remove();
+        run.reset();
+        BattleFixture::TearDown();
+    }
+
+    // The knight and the bots of `teams` (one entry per bot) on the
+    // configuration, a level run of two rooms fought in it and the room
+    // object of that ID; past the countdown, nobody can fall by chance and
+    // only what a test raises is sent.
+    std::shared_ptr<Models::Battle> Room(const std::string& config, const std::vector<int>& teams, int objectId) {
+        auto battle = battles->CreateBattle(Config(config));
+        if (!battle) return nullptr;
+        battles->AddBattleRoomMember(battle, std::make_shared<Member>(alpha->character, alpha->connection), 1, false);
+        Wait();
+        for (std::size_t i = 0; i < teams.size(); ++i) {
+            auto bot = BotCharacter(i % 3);
+            if (!bot) return nullptr;
+            battles->AddBattleRoomMember(battle, std::make_shared<Bot>(bot), teams[i], false);
+            Wait();
+        }
+        level = TestLevelRun::Around(battle, alpha->account, alpha->connection, objectId);
+        run = level.run;
+        if (!run || !level.object) return nullptr;
+        battle->Start();
+        Step(10 * (12 + 3) + 2);
+        for (const auto& h : battle->Units)
+            if (auto u = h.lock()) u->SetAttribute(Code::Health, 1000000);
+        Step(1);
+        Quiet(*battle);
+        std::vector<std::shared_ptr<Models::Effect>> running;
+        for (const auto& b : *effects->container)
+            if (b && b->Model && !b->Model->Passive) running.push_back(b->Model);
+        for (const auto& m : running) effects->CancelEffect(m);
+        run->Avatar = AvatarOf(alpha);
+        Step(2);
+        Clear();
+        return battle;
+    }
+
+    // The first carrier of the behaviour: a skill, a monster skill or a
+    // room effect, at level 1.
+    static std::shared_ptr<Entites::IUsable> Carrier(const std::string& uid) {
+        const auto* d = App::Definitions();
+        const auto* effect = d->EffectByUID(uid);
+        if (!effect) return nullptr;
+        const auto carries = [&](const auto& usable) { return usable.Effect == effect->ID; };
+        if (const auto* s = d->Skills.Find(carries)) return std::make_shared<Entites::Skill>(*s, 1);
+        if (const auto* s = d->MapMonsterSkills.Find(carries)) return std::make_shared<Entites::MonsterSkill>(*s, 1);
+        if (const auto* s = d->MapLevelEffects.Find(carries)) return std::make_shared<Entites::RoomEffect>(*s, 1);
+        return nullptr;
+    }
+    std::shared_ptr<Entites::IUsable> Use(const std::string& uid, const UnitPtr& target, const UnitPtr& author,
+                                          int value, int secondValue) {
+        auto usable = Carrier(uid);
+        if (!usable) {
+            ADD_FAILURE() << uid << " has no carrier";
+            return nullptr;
+        }
+        usable->Value = value, usable->SecondValue = secondValue;
+        author->CurrentUsable(usable);
+        effects->Apply(target, author, usable, false);
+        return usable;
+    }
+    std::vector<UnitPtr> Named(const Models::Battle& battle, const std::string& name) const {
+        std::vector<UnitPtr> found;
+        for (const auto& h : battle.Units)
+            if (auto u = h.lock(); u && u->Name == name) found.push_back(u);
+        return found;
+    }
+    template <class T>
+    std::vector<std::shared_ptr<T>> Got() const {
+        return alpha->recorder->Events<T>();
+    }
+
+    Player* alpha = nullptr;
+    Managers::Effects* effects = nullptr;
+    Managers::PvE* pve = nullptr;
+    std::shared_ptr<Managers::PvE::MapLevelProgress> run;
+    TestLevelRun level;
+};
+
+TEST_F(RoomBehavioursStreamTest, TheDoubleShieldRaisesThePlayersGaugeAndNoBotsConnection) {
+    auto battle = Room("3v3", {1, 1, 2, 2, 2}, 2);
+    ASSERT_TRUE(battle);
+    auto knight = AvatarOf(alpha);
+    auto bot = BotOf(*battle, 2);
+    ASSERT_TRUE(knight && bot);
+    Use("DoubleShieldEffect", bot, bot, 100, 0);
+    Deliver();
+    EXPECT_TRUE(Got<ShieldAccEvent>().empty()) << "a bot's shield is sent to nobody";
+    Use("DoubleShieldEffect", knight, knight, 100, 0);
+    Deliver();
+    const auto sent = Got<ShieldAccEvent>();
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_FLOAT_EQ(sent[0]->acc, 2.0f);
+}
+
+TEST_F(RoomBehavioursStreamTest, AWonWreckRaisesTheRogueRewardAndTellsThePlayerAlone) {
+    auto battle = Room("3v3", {1, 1, 2, 2, 2}, 5);
+    ASSERT_TRUE(battle);
+    auto knight = AvatarOf(alpha);
+    ASSERT_TRUE(knight);
+    // Two rogue equipments already run on the target: the level-3 row.
+    for (int i = 0; i < 2; ++i) Use("RogueEquipmentEffect", knight, knight, 10, 0);
+    const auto* third = [&]() -> const Definitions::SkillLevels* {
+        for (const auto& row : App::Definitions()->MapLevelEffectLevels)
+            if (row.Skill == 25 && row.Level == 3) return &row;
+        return nullptr;
+    }();
+    ASSERT_NE(third, nullptr);
+    std::vector<std::pair<int, int>> codes;
+    knight->OnUnitInterrupted.Add(
+        [&](Entites::Unit&, std::int16_t code, std::int32_t value) { codes.emplace_back(code, value); });
+    Log::Capture log;
+    Use("ShipWreckageEffect", knight, knight, 100, 0);  // a Value of 100 always wins
+    Deliver();
+    EXPECT_TRUE(log.Contains("Rogue count :2"));
+    EXPECT_EQ(codes, (std::vector<std::pair<int, int>>{{1, third->Value}}));
+    ASSERT_EQ(run->AppliedEffects.size(), 1u) << "the reward recorded for the run";
+    EXPECT_EQ(run->AppliedEffects[0].Definition.ID, 25);
+    const auto rewards = Got<ShowRewardEffectsEvent>();
+    ASSERT_EQ(rewards.size(), 1u);
+    EXPECT_TRUE(rewards[0]->Effects.ContainsKey(25));
+    const auto animations = Got<RoomObjAnimationEvent>();
+    ASSERT_EQ(animations.size(), 1u) << "to the party: the knight alone";
+    EXPECT_EQ(animations[0]->typo, 0);
+    EXPECT_EQ(animations[0]->dir, 1);
+    EXPECT_EQ(animations[0]->objID, 0);
+}
+
+TEST_F(RoomBehavioursStreamTest, TheBattleChestAddsItsRoomEffectToTheRunOnceAndToEveryUnit) {
+    auto battle = Room("3v3", {1, 1, 2, 2, 2}, 4);
+    ASSERT_TRUE(battle);
+    auto knight = AvatarOf(alpha);
+    ASSERT_TRUE(knight);
+    // A passive room effect for the players' side: the chest hands it to
+    // every unit of the battle, and the room's rule keeps it to the friends.
+    const int chest = 4;
+    const auto* roomEffect = App::Definitions()->MapLevelEffects.Get(chest);
+    ASSERT_NE(roomEffect, nullptr);
+    const auto* behaviour = App::Definitions()->Effects.Get(roomEffect->Effect);
+    ASSERT_NE(behaviour, nullptr);
+    run->rooms.front()->RoomEffects.push_back(chest);  // one room lists it already
+    auto usable = Carrier("ChestBattleHealEffect");
+    ASSERT_TRUE(usable);
+    usable->Value = chest;
+    knight->CurrentUsable(usable);
+    effects->Apply(knight, knight, usable, false);
+    Step(static_cast<int>(usable->CastTime * 10.0f) + 3);
+    for (const auto& room : run->rooms)
+        EXPECT_EQ(std::count(room->RoomEffects.begin(), room->RoomEffects.end(), chest), 1);
+    EXPECT_TRUE(run->AppliedEffects.empty()) << "no record that would apply it again in later rooms";
+    for (const auto& h : battle->Units) {
+        auto u = h.lock();
+        ASSERT_TRUE(u);
+        EXPECT_EQ(effects->GetEffect(u, behaviour->UID, false) != nullptr, u->Team == knight->Team) << u->Name;
+    }
+    const auto set = Got<SetRoomEffectsEvent>();
+    ASSERT_EQ(set.size(), 1u);
+    EXPECT_EQ(set[0]->Effects, std::vector<std::int32_t>{chest});
+    EXPECT_EQ(Got<RoomObjAnimationEvent>().size(), 1u);
+}
+
+TEST_F(RoomBehavioursStreamTest, TheBossPlaysItsMusicToTheFirstPlayersPartyUntilItDies) {
+    auto battle = Room("3v3", {1, 1, 2, 2, 2}, 2);
+    ASSERT_TRUE(battle);
+    auto boss = BotOf(*battle, 2);
+    ASSERT_TRUE(boss);
+    Log::Capture log;
+    Use("BossMonsterEffect", boss, boss, 7, 0);
+    Step(2);
+    const auto lines = log.Lines();
+    const auto start = std::find(lines.begin(), lines.end(), "<color=blue>Start BOSS MONSTER Bonus</color>: 7");
+    ASSERT_NE(start, lines.end());
+    ASSERT_NE(start + 1, lines.end());
+    EXPECT_EQ(*(start + 1), "Hello");
+    auto music = Got<BossMusicEvent>();
+    ASSERT_EQ(music.size(), 1u);
+    EXPECT_FLOAT_EQ(music[0]->par, 1.0f);
+    boss->ForceDeath();
+    Deliver();
+    music = Got<BossMusicEvent>();
+    ASSERT_EQ(music.size(), 2u);
+    EXPECT_FLOAT_EQ(music[1]->par, 0.0f);
+}
+
+TEST_F(RoomBehavioursStreamTest, ABushWithoutAPlayerHealsAndLogsItsMissingAccount) {
+    auto battle = Room("3v3", {1, 1, 2, 2, 2}, 1);
+    ASSERT_TRUE(battle);
+    auto bot = BotOf(*battle, 1);
+    ASSERT_TRUE(bot);
+    Log::Capture log;
+    Use("HealingBushEffect", bot, bot, 10, 0);
+    Deliver();
+    EXPECT_TRUE(log.ContainsPart("RUNTIME ERRORS : empty acc"));
+    EXPECT_TRUE(Got<RoomObjAnimationEvent>().empty());
+}
+
+// A lone knight against one bot: the cage lets team-1 monsters out beside
+// it; the first two become the run's allies.
+TEST_F(RoomBehavioursStreamTest, CagedMonstersJoinAtTheCageAndTheFirstTwoBecomeTheRunsAllies) {
+    auto battle = Room("1v1", {2}, 7);
+    ASSERT_TRUE(battle);
+    auto knight = AvatarOf(alpha);
+    auto enemy = BotOf(*battle, 2);
+    ASSERT_TRUE(knight && enemy);
+    const auto& monster = App::Definitions()->MapMonsters.front();
+    std::vector<UnitPtr> caged;
+    for (int i = 0; i < 3; ++i) {
+        Log::Capture log;
+        Use("CageEffect", enemy, knight, monster.ID, 1);
+        Step(6);
+        EXPECT_TRUE(log.Contains("we are Caging the Effect"));
+        for (const auto& u : Named(*battle, monster.GameName))
+            if (std::find(caged.begin(), caged.end(), u) == caged.end() && u->Team == 1) caged.push_back(u);
+        ASSERT_EQ(caged.size(), static_cast<std::size_t>(i + 1));
+        EXPECT_EQ(caged.back()->PosX, level.object->Definition.PosX) << "out at the cage";
+    }
+    EXPECT_EQ(run->Ally1.lock(), caged[0]);
+    EXPECT_EQ(run->Ally2.lock(), caged[1]);
+    EXPECT_TRUE(Got<HideNextEvent>().size() >= 1u) << "the enemies are still up: the next room waits";
+}
+
+TEST_F(RoomBehavioursStreamTest, ACageRefusedByAFullSideWalksItsMonsterAwayAndRemovesIt) {
+    auto battle = Room("3v3", {1, 1, 2, 2, 2}, 7);
+    ASSERT_TRUE(battle);
+    auto knight = AvatarOf(alpha);
+    auto enemy = BotOf(*battle, 2);
+    ASSERT_TRUE(knight && enemy);
+    const auto& monster = App::Definitions()->MapMonsters.front();
+    const auto before = Named(*battle, monster.GameName).size();
+    battle->Spawn.FirstTeamCount = 3;  // the side's three places taken, as a room's placements leave it
+    Use("CageEffect", enemy, knight, monster.ID, 1);
+    Step(6);
+    std::vector<UnitPtr> out;
+    for (const auto& u : Named(*battle, monster.GameName))
+        if (u->PosX == level.object->Definition.PosX) out.push_back(u);
+    ASSERT_EQ(out.size(), 1u);
+    EXPECT_EQ(out[0]->DefaultPosX, -20.0f) << "20 left of its default 0";
+    const auto id = out[0]->ID;
+    std::weak_ptr<Entites::Unit> gone = out[0];
+    out.clear();
+    Step(10);
+    auto walker = gone.lock();
+    ASSERT_TRUE(walker);
+    EXPECT_TRUE(battle->Contains(*walker)) << "attached meanwhile";
+    walker->PosX = walker->DefaultPosX + 0.02f;
+    Step(1);
+    EXPECT_NE(units->Find(id), nullptr) << "0.02 away is not there yet";
+    walker->PosX = walker->DefaultPosX + 0.005f;
+    walker.reset();
+    Step(2);
+    EXPECT_EQ(units->Find(id), nullptr) << "removed within 0.01";
+    EXPECT_TRUE(gone.expired());
+    EXPECT_EQ(Named(*battle, monster.GameName).size(), before);
+}
+
+TEST_F(RoomBehavioursStreamTest, ATeamTwoCageActivatesAPausedBattleAndHidesTheNextRoom) {
+    auto battle = Room("3v3", {1, 1, 2, 2, 2}, 7);
+    ASSERT_TRUE(battle);
+    auto knight = AvatarOf(alpha);
+    auto enemy = BotOf(*battle, 2);
+    ASSERT_TRUE(knight && enemy);
+    Use("CageEffect", enemy, knight, App::Definitions()->MapMonsters.front().ID, 2);
+    // The room pauses before the cage opens.
+    battle->State(State::Paused);
+    Deliver();
+    Clear();
+    Step(6);
+    Deliver();
+    EXPECT_EQ(battle->State(), State::Active);
+    EXPECT_EQ(Got<HideNextEvent>().size(), 1u);
+}
+
+}  // namespace
+
