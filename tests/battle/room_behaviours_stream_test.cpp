@@ -14,6 +14,12 @@
 #include "battle/units.h"
 #include "core/app.h"
 #include "core/entities/account.h"
+#include "core/entities/character.h"
+#include "battle/models/usables_holder.h"
+#include "battle/skills.h"
+#include "economy/models/properties_holder.h"
+#include "economy/models/property.h"
+#include "economy/properties.h"
 #include "persistence/definitions/definitions_holder.h"
 #include "platform/log/log.h"
 #include "pve/messages/room_events.h"
@@ -23,6 +29,9 @@
 
 #include <gtest/gtest.h>
 
+#include <fmt/format.h>
+
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -320,6 +329,137 @@ TEST_F(RoomBehavioursStreamTest, ATeamTwoCageActivatesAPausedBattleAndHidesTheNe
     Deliver();
     EXPECT_EQ(battle->State(), State::Active);
     EXPECT_EQ(Got<HideNextEvent>().size(), 1u);
+}
+
+// The ballista stands (its build state 1): every 5 s the room shoots a
+// team-2 unit, with the object's own animation to the party.
+TEST_F(RoomBehavioursStreamTest, TheGlobalEffectShootsTheEnemiesEveryFiveSecondsWhileTheTurretStands) {
+    auto battle = Room("3v3", {1, 1, 2, 2, 2}, 2);
+    ASSERT_TRUE(battle);
+    auto knight = AvatarOf(alpha);
+    ASSERT_TRUE(knight);
+    level.object->buildState = 1;
+    const auto shotsOn = [&](std::uint8_t team) {
+        int shots = 0;
+        for (const auto& h : battle->Units)
+            if (auto u = h.lock(); u && u->Team == team)
+                shots += static_cast<int>(effects->GetEffects(u, "TurretEffect").size());
+        return shots;
+    };
+    Log::Capture log;
+    auto usable = Use("GlobalEffect", knight, knight, 0, 0);
+    ASSERT_TRUE(usable);
+    usable->Duration = 100.0f;
+    EXPECT_TRUE(log.Contains("start is GLOBAL effect"));
+    Step(2);
+    auto shown = Got<RoomObjAnimationEvent>();
+    ASSERT_EQ(shown.size(), 1u) << "the ballista is shown ready";
+    EXPECT_EQ(shown[0]->typo, 2);
+    EXPECT_EQ(shown[0]->dir, 1);
+    Step(47);
+    EXPECT_EQ(shotsOn(2), 0) << "nothing before 5 s";
+    Step(2);
+    EXPECT_EQ(shotsOn(2), 1);
+    EXPECT_EQ(shotsOn(1), 0) << "the players' side is never shot";
+    Deliver();
+    shown = Got<RoomObjAnimationEvent>();
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_EQ(shown[1]->typo, 1) << "the shot";
+    // Every enemy immortal: that shot is skipped.
+    for (const auto& h : battle->Units)
+        if (auto u = h.lock(); u && u->Team == 2) u->IsImmortal(true);
+    Step(50);
+    EXPECT_EQ(Got<RoomObjAnimationEvent>().size(), 2u) << "no target, no shot";
+    for (const auto& h : battle->Units)
+        if (auto u = h.lock(); u && u->Team == 2) u->IsImmortal(false);
+    level.object->buildState = 0;
+    Step(50);
+    EXPECT_EQ(Got<RoomObjAnimationEvent>().size(), 2u) << "a ballista that no longer stands never fires";
+}
+
+TEST_F(RoomBehavioursStreamTest, TheTurretIsBuiltOnceOnItsSpotAndShownToTheParty) {
+    auto battle = Room("3v3", {1, 1, 2, 2, 2}, 2);
+    ASSERT_TRUE(battle);
+    auto knight = AvatarOf(alpha);
+    ASSERT_TRUE(knight);
+    const auto& spot = level.object->Definition;
+    Use("TurretCreationEffect", knight, knight, 0, 0);
+    Step(40);
+    EXPECT_EQ(knight->PosX, spot.PosX);
+    EXPECT_EQ(knight->PosY, spot.PosY);
+    EXPECT_EQ(level.object->buildState, 1);
+    auto shown = Got<RoomObjAnimationEvent>();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0]->typo, 2);
+    EXPECT_EQ(shown[0]->dir, 1) << "the level row's second value is 1";
+    EXPECT_FLOAT_EQ(shown[0]->delay, 0.5f);
+    EXPECT_EQ(effects->GetEffect(knight, "TurretCreationEffect", false), nullptr);
+    // A second build on a standing turret ends at once and sends nothing.
+    Clear();
+    Use("TurretCreationEffect", knight, knight, 0, 0);
+    Step(2);
+    EXPECT_EQ(effects->GetEffect(knight, "TurretCreationEffect", false), nullptr);
+    EXPECT_FALSE(knight->usingObj);
+    EXPECT_TRUE(Got<RoomObjAnimationEvent>().empty());
+}
+
+// The former chest refills the first free battle slot from the player's
+// own battle items, adding none twice; with every battle slot taken it
+// does nothing.
+TEST_F(RoomBehavioursStreamTest, TheFormerChestRefillsAFreeBattleSlotAndNeverDoublesAnItem) {
+    auto* properties = App::Manager<Managers::Properties>();
+    ASSERT_TRUE(properties);
+    auto inventory = properties->GetHolder(alpha->account->ID, alpha->character->ID);
+    ASSERT_TRUE(inventory);
+    std::erase_if(inventory->properties, [](const auto& p) { return p && p->Slot > 100; });
+    const auto carry = [&](int slot) {
+        auto potion = std::make_shared<Models::Property>();
+        potion->Slot = slot;
+        potion->Prototype = 43;
+        potion->Amount = 2;
+        potion->Account = alpha->account->ID;
+        potion->Character = alpha->character->ID;
+        inventory->properties.push_back(potion);
+    };
+    for (int slot : {102, 103, 104}) carry(slot);
+    auto battle = Room("3v3", {1, 1, 2, 2, 2}, 4);
+    ASSERT_TRUE(battle);
+    auto knight = AvatarOf(alpha);
+    ASSERT_TRUE(knight);
+    auto holder = App::Manager<Managers::Skills>()->GetUsablesHolder(knight->ID);
+    ASSERT_TRUE(holder);
+    const auto bar = [&] {
+        std::vector<const Models::Property*> items;
+        for (const auto& usable : holder->Consumables())
+            if (auto item = std::dynamic_pointer_cast<Entites::BattleItem>(usable)) items.push_back(item->Item.get());
+        std::sort(items.begin(), items.end());
+        return items;
+    };
+    const auto open = [&] {
+        auto chest = Use("ChestBattleHealEffect_old", knight, knight, 1, 0);
+        if (chest) Step(static_cast<int>(chest->CastTime * 10.0f) + 2);
+        Deliver();
+    };
+    for (int use = 0; use < 2; ++use) {
+        Log::Capture log;
+        open();
+        EXPECT_TRUE(log.Contains("~~~~~ We are adding 101 1")) << "use " << use;
+    }
+    auto added = Got<AddConsumableEvent>();
+    ASSERT_EQ(added.size(), 2u);
+    EXPECT_EQ(added[0]->Skill, 101);
+    EXPECT_EQ(added[0]->Amount, 1);
+    auto items = bar();
+    EXPECT_EQ(std::adjacent_find(items.begin(), items.end()), items.end()) << "no item twice on the bar";
+    EXPECT_EQ(items.size(), 3u) << "one battle item per property";
+
+    carry(101);
+    Clear();
+    Log::Capture log;
+    open();
+    EXPECT_FALSE(log.ContainsPart("~~~~~ We are adding"));
+    EXPECT_TRUE(Got<AddConsumableEvent>().empty()) << "every battle slot taken";
+    EXPECT_EQ(bar(), items) << "no usable changed";
 }
 
 }  // namespace
