@@ -5,6 +5,7 @@
 // reach the connections they are meant for.
 
 #include "battle/battles.h"
+#include "battle/bots.h"
 #include "battle/effects.h"
 #include "battle/entities/unit.h"
 #include "battle/entities/usables.h"
@@ -460,6 +461,86 @@ TEST_F(RoomBehavioursStreamTest, TheFormerChestRefillsAFreeBattleSlotAndNeverDou
     EXPECT_FALSE(log.ContainsPart("~~~~~ We are adding"));
     EXPECT_TRUE(Got<AddConsumableEvent>().empty()) << "every battle slot taken";
     EXPECT_EQ(bar(), items) << "no usable changed";
+}
+
+// A monster's box 3.3 s after its start blows up on the enemies within 4
+// by 3 of (1.87, -0.42) and lets a monster out at 3.8 s, unless two
+// other team-2 units still stand.
+TEST_F(RoomBehavioursStreamTest, TheCreatorBoxBlowsUpNearItAndItsMonsterNeedsAPlace) {
+    auto battle = Room("3v3", {1, 1, 2, 2, 2}, 2);
+    ASSERT_TRUE(battle);
+    auto knight = AvatarOf(alpha);
+    auto maker = BotOf(*battle, 2);
+    auto near = BotOf(*battle, 1);
+    ASSERT_TRUE(knight && maker && near);
+    knight->PosX = 5.87f, knight->PosY = -0.42f;  // exactly 4 away: outside
+    near->PosX = 5.8f, near->PosY = -0.42f;
+    for (const auto& u : {knight, near}) u->SetAttribute(Code::PhysicalDodge, 0);
+    const auto monsters = units->units.size();
+    const auto damage = [](const UnitPtr& u) { return u->CombatAttribute(Definitions::CombatAttributeCode::Damage); };
+    const int knightBefore = damage(knight), nearBefore = damage(near);
+    Log::Capture log;
+    Use("CreatorBoxEffect", maker, maker, 50, App::Definitions()->MapMonsters.front().ID)->Duration = 6.0f;
+    Step(12);
+    auto boxes = Got<BoxCreationEvent>();
+    ASSERT_EQ(boxes.size(), 1u) << "built after 1 s";
+    EXPECT_EQ(boxes[0]->typo, 0);
+    Step(23);
+    boxes = Got<BoxCreationEvent>();
+    ASSERT_EQ(boxes.size(), 2u) << "blown up at 3.3 s";
+    EXPECT_EQ(boxes[1]->typo, 1);
+    EXPECT_GT(damage(near), nearBefore);
+    EXPECT_EQ(damage(knight), knightBefore);
+    Step(6);
+    EXPECT_TRUE(log.Contains("we are Caging the Effect"));
+    EXPECT_EQ(units->units.size(), monsters) << "no place: the monster made for it is removed";
+}
+
+// Half health left and the form of monster 3: a bot is handed back to the
+// bot logic with its new skills, a player's unit never is.
+TEST_F(RoomBehavioursStreamTest, ATransformedUnitTakesTheMonstersFormAndOnlyABotGoesBackToTheBots) {
+    auto battle = Room("3v3", {1, 1, 2, 2, 2}, 2);
+    ASSERT_TRUE(battle);
+    auto* bots = App::Manager<Managers::Bots>();
+    const auto* monster = App::Definitions()->MapMonsters.Get(3);
+    ASSERT_TRUE(bots && monster);
+    const auto botOf = [&](const UnitPtr& unit) {
+        return std::any_of(bots->bots.begin(), bots->bots.end(), [&](const auto& b) { return b->Unit.lock() == unit; });
+    };
+    for (auto unit : {AvatarOf(alpha), BotOf(*battle, 2)}) {
+        ASSERT_TRUE(unit);
+        SCOPED_TRACE(unit->Name);
+        ASSERT_FALSE(botOf(unit));
+        unit->SetAttribute(Code::Health, 1000);
+        Use("TransformationEffect", unit, unit, 50, 3)->Duration = 100.0f;
+        unit->SetCombatAttribute(Definitions::CombatAttributeCode::Damage, unit->Attribute(Code::Health) / 2 + 1);
+        Step(5);
+        EXPECT_EQ(unit->Name, monster->GameName);
+        EXPECT_EQ(unit->Attribute(Code::Strength), monster->Strength);
+        EXPECT_EQ(unit->CombatAttribute(Definitions::CombatAttributeCode::Damage), 0) << "healed in full";
+        auto holder = App::Manager<Managers::Skills>()->GetUsablesHolder(unit->ID);
+        ASSERT_TRUE(holder);
+        EXPECT_EQ(holder->skills.size(), monster->Skills.size());
+        EXPECT_EQ(botOf(unit), unit->IsBot);
+    }
+}
+
+TEST_F(RoomBehavioursStreamTest, TheChestBombTellsItsAuthorsOwnConnection) {
+    auto battle = Room("3v3", {1, 1, 2, 2, 2}, 4);
+    ASSERT_TRUE(battle);
+    auto knight = AvatarOf(alpha);
+    auto enemy = BotOf(*battle, 2);
+    ASSERT_TRUE(knight && enemy);
+    Use("ChestBombEffect", enemy, enemy, 10, 0);
+    Deliver();
+    EXPECT_TRUE(Got<RoomObjAnimationEvent>().empty()) << "a bot's bomb is shown to nobody";
+    Use("ChestBombEffect", enemy, knight, 10, 0);
+    Deliver();
+    const auto shown = Got<RoomObjAnimationEvent>();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0]->objID, 0);
+    EXPECT_EQ(shown[0]->typo, 0);
+    EXPECT_EQ(shown[0]->dir, 1);
 }
 
 }  // namespace
