@@ -166,4 +166,27 @@ TEST_F(ShieldsTest, TheAuraRaisesResistancesOnlyAtTheUnitsOwnSpot) {
     }
 }
 
+// Facing each other the hit is blocked to 1; from behind it lands as on a
+// unit without the stance.
+TEST_F(ShieldsTest, AFrontBlockStopsOnlyHitsFromTheFront) {
+    for (bool fromFront : {true, false}) {
+        SCOPED_TRACE(fromFront ? "from the front" : "from behind");
+        Fresh();
+        auto unit = Fighter(1, 0);
+        auto plain = Fighter(1, 0);
+        auto enemy = Fighter(2, fromFront ? 2.0f : -2.0f);
+        unit->Flip = plain->Flip = false;
+        enemy->Flip = fromFront;
+        Apply("ProtectorSheildUpEffect", unit, unit, 1, 0, 3.0f);
+        Tick();
+        ASSERT_EQ(unit->Attribute(Code::FrontBlock), 1);
+        for (const auto& target : {unit, plain}) {
+            Managers::Combat::DamageSettings settings(20, D::Physical, {}, Code::None);
+            combat->DealDirectDamage(enemy, target, settings, nullptr);
+        }
+        ASSERT_GT(Damage(plain), 1);
+        EXPECT_EQ(Damage(unit), fromFront ? 1 : Damage(plain));
+    }
+}
+
 }  // namespace
