@@ -70,6 +70,8 @@ TEST_F(HealthWatchersTest, ASecondWindHealsOnceAndFollowsTheMaximumHealth) {
     auto unit = Fighter(1, 0);
     int phoenix = 0;
     unit->OnPhoenixDeath.Add([&](Entites::Unit&) { ++phoenix; });
+    unit->Name = "wind";
+    Log::Capture log;
     Apply("SecondWindEffect", unit, unit, 30, 0, 6.0f, Code::None, false, true);
     unit->SetAttribute(Code::Health, 120);
     Hit(unit, 119);
@@ -78,6 +80,7 @@ TEST_F(HealthWatchersTest, ASecondWindHealsOnceAndFollowsTheMaximumHealth) {
     EXPECT_FALSE(unit->IsDead);
     EXPECT_EQ(Damage(unit), 90);
     EXPECT_EQ(phoenix, 1);
+    EXPECT_TRUE(log.Contains("wind   "));
     Hit(unit, 90);
     EXPECT_TRUE(unit->IsDead) << "it fires once";
 }
@@ -221,8 +224,9 @@ TEST_F(HealthWatchersTest, ARevivalWhoseUnitIsRemovedFreesTheNextOne) {
 TEST_F(HealthWatchersTest, TheUnkillableBossLogsItsFallAndStaysDownWithoutALevelRun) {
     auto boss = Fighter(2, 0, {{Code::Health, 1000}});
     auto hero = Fighter(1, 2);
-    Apply("ItWillNotDieEffect", boss, boss, 2, 5, 6.0f, Code::Health, false, true);
+    boss->Name = "boss", hero->Name = "hero";
     Log::Capture log;
+    Apply("ItWillNotDieEffect", boss, boss, 2, 5, 6.0f, Code::Health, false, true);
     Hit(boss, 750);
     EXPECT_FALSE(boss->IsImmortal()) << "250 left";
     Hit(boss, 100);
@@ -231,6 +235,7 @@ TEST_F(HealthWatchersTest, TheUnkillableBossLogsItsFallAndStaysDownWithoutALevel
     EXPECT_FALSE(log.Contains("KnockOut!"));
     Tick(11);
     EXPECT_EQ(log.Count("KnockOut!"), 1) << "1 s later";
+    EXPECT_TRUE(log.Contains("boss") && log.Contains("hero")) << "every unit of its battle named 1 s after its start";
     // A second fall while down: its negatives go, no second knock-out.
     Apply("BleedingEffect", boss, hero, 1, 0, 6.0f);
     Hit(boss, 10);
