@@ -16,6 +16,7 @@
 #include "core/app.h"
 #include "core/entities/account.h"
 #include "core/entities/character.h"
+#include "matchmaking/parties.h"
 #include "battle/models/usables_holder.h"
 #include "battle/skills.h"
 #include "economy/models/properties_holder.h"
@@ -541,6 +542,36 @@ TEST_F(RoomBehavioursStreamTest, TheChestBombTellsItsAuthorsOwnConnection) {
     EXPECT_EQ(shown[0]->objID, 0);
     EXPECT_EQ(shown[0]->typo, 0);
     EXPECT_EQ(shown[0]->dir, 1);
+}
+
+// The events of a room go to every connection of the author's party, one
+// each, in party order; a member who is offline gets none.
+TEST_F(RoomBehavioursStreamTest, APartyOfThreeWithOneOfflineGetsTwoEvents) {
+    auto* beta = SignIn("Beta");
+    auto* gamma = SignIn("Gamma");
+    ASSERT_TRUE(beta && gamma);
+    auto* parties = App::Manager<Managers::Parties>();
+    ASSERT_TRUE(parties);
+    for (auto* member : {beta, gamma}) {
+        parties->InviteToParty(alpha->character->ID, member->character->ID);
+        parties->AcceptParty(member->character->ID);
+    }
+    gamma->recorder->StopClient();
+    Deliver();
+    const auto connections = parties->GetPartyConnections(alpha->character->ID);
+    ASSERT_EQ(connections.size(), 2u);
+    EXPECT_EQ(connections[0], alpha->connection);
+    EXPECT_EQ(connections[1], beta->connection);
+    auto battle = Room("3v3", {1, 1, 2, 2, 2}, 5);
+    ASSERT_TRUE(battle);
+    auto knight = AvatarOf(alpha);
+    ASSERT_TRUE(knight);
+    beta->recorder->Clear();
+    Use("ShipWreckageEffect", knight, knight, 0, 0);  // lost: the animation all the same
+    Deliver();
+    EXPECT_EQ(alpha->recorder->Events<RoomObjAnimationEvent>().size(), 1u);
+    EXPECT_EQ(beta->recorder->Events<RoomObjAnimationEvent>().size(), 1u);
+    EXPECT_TRUE(gamma->recorder->Events<RoomObjAnimationEvent>().empty());
 }
 
 }  // namespace
