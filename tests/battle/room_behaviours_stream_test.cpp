@@ -574,5 +574,46 @@ TEST_F(RoomBehavioursStreamTest, APartyOfThreeWithOneOfflineGetsTwoEvents) {
     EXPECT_TRUE(gamma->recorder->Events<RoomObjAnimationEvent>().empty());
 }
 
+// The object's animation as each room behaviour sends it to the party.
+TEST_F(RoomBehavioursStreamTest, EachRoomBehaviourAnimatesTheObjectAsItsRowSays) {
+    auto battle = Room("3v3", {1, 1, 2, 2, 2}, 2);  // the ballista at x -2
+    ASSERT_TRUE(battle);
+    auto knight = AvatarOf(alpha);
+    auto enemy = BotOf(*battle, 2);
+    ASSERT_TRUE(knight && enemy);
+    const struct {
+        const char* uid;
+        float targetX;  // the enemy's, or none for the knight itself
+        bool onEnemy;
+        int frames;
+        std::int16_t typo, dir;
+    } cases[] = {
+        {"TurretEffect", 3.0f, true, 1, 1, 1},         // right of the object
+        {"TurretEffect", -5.0f, true, 1, 1, -1},       // left of it
+        {"DarkOrchidEffect", 0.0f, false, 10, 0, 1},   // its cast and 0.3 s
+        {"HealingBushEffect", 0.0f, false, 1, 0, 1},
+        {"RipGraveEffect", 0.0f, false, 1, 0, 1},
+        {"TotemCurseEffect", 3.0f, true, 20, 0, 1},    // its cast and 0.3 s
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.uid) + " " + std::to_string(c.targetX));
+        effects->CancelEffectsAll(knight);
+        effects->CancelEffectsAll(enemy);
+        enemy->PosX = c.targetX;
+        Step(2);
+        Clear();
+        auto usable = Use(c.uid, c.onEnemy ? enemy : knight, knight, 5, 0);
+        ASSERT_TRUE(usable);
+        Step(c.frames + static_cast<int>(usable->CastTime * 10.0f));
+        Deliver();
+        const auto shown = Got<RoomObjAnimationEvent>();
+        ASSERT_EQ(shown.size(), 1u);
+        EXPECT_EQ(shown[0]->objID, 0);
+        EXPECT_EQ(shown[0]->typo, c.typo);
+        EXPECT_EQ(shown[0]->dir, c.dir);
+        EXPECT_EQ(shown[0]->delay, 0.0f);
+    }
+}
+
 }  // namespace
 
