@@ -12,6 +12,9 @@
 #include "battle/messages/scene_events.h"
 #include "battle/messages/unit_events.h"
 #include "battle/models/battle.h"
+#include "battle/models/skill_info.h"
+#include "battle/messages/battle_commands.h"
+#include "battle/messages/show_messages.h"
 #include "battle/units.h"
 #include "core/app.h"
 #include "core/entities/account.h"
@@ -71,6 +74,12 @@ protected:
     std::shared_ptr<Models::Battle> Room(const std::string& config, const std::vector<int>& teams, int objectId) {
         auto battle = battles->CreateBattle(Config(config));
         if (!battle) return nullptr;
+        std::int32_t slot = 0;
+        for (int skill : learned) {
+            auto info = std::make_shared<Models::SkillInfo>();
+            info->Skill = skill, info->Level = 1, info->Slot = ++slot;
+            alpha->character->Skills().push_back(info);
+        }
         battles->AddBattleRoomMember(battle, std::make_shared<Member>(alpha->character, alpha->connection), 1, false);
         Wait();
         for (std::size_t i = 0; i < teams.size(); ++i) {
@@ -87,7 +96,14 @@ protected:
         for (const auto& h : battle->Units)
             if (auto u = h.lock()) u->SetAttribute(Code::Health, 1000000);
         Step(1);
-        Quiet(*battle);
+        // Only the knight keeps deciding: it is the player's to steer.
+        auto avatar = AvatarOf(alpha);
+        for (const auto& h : battle->Units)
+            if (auto u = h.lock(); u && u != avatar) {
+                App::Manager<Managers::Bots>()->RemoveBot(u->ID);
+                units->DestroyFsm(u->ID);
+            }
+        Step(3, 0.0f);
         std::vector<std::shared_ptr<Models::Effect>> running;
         for (const auto& b : *effects->container)
             if (b && b->Model && !b->Model->Passive) running.push_back(b->Model);
@@ -134,6 +150,7 @@ protected:
     }
 
     Player* alpha = nullptr;
+    std::vector<int> learned;  // the knight's skills, slotted in order
     Managers::Effects* effects = nullptr;
     Managers::PvE* pve = nullptr;
     std::shared_ptr<Managers::PvE::MapLevelProgress> run;
@@ -613,6 +630,44 @@ TEST_F(RoomBehavioursStreamTest, EachRoomBehaviourAnimatesTheObjectAsItsRowSays)
         EXPECT_EQ(shown[0]->dir, c.dir);
         EXPECT_EQ(shown[0]->delay, 0.0f);
     }
+}
+
+// The knight's gift of light on one ally blesses and heals it at 1.8 s;
+// its herald of light sends the light heal to the most wounded ally.
+TEST_F(RoomBehavioursStreamTest, TheKnightsGiftOfLightBlessesAndItsHeraldHealsTheMostWounded) {
+    learned = {27, 29};  // the herald's passive and the gift
+    auto battle = Room("3v3", {1, 1, 2, 2, 2}, 2);
+    ASSERT_TRUE(battle);
+    auto knight = AvatarOf(alpha);
+    ASSERT_TRUE(knight);
+    std::vector<UnitPtr> allies;
+    for (const auto& h : battle->Units)
+        if (auto u = h.lock(); u && u->Team == 1) {
+            u->SetCombatAttribute(Definitions::CombatAttributeCode::Damage, 0);
+            if (u != knight) allies.push_back(u);
+        }
+    ASSERT_EQ(allies.size(), 2u);
+    auto wounded = allies[0], blessed = allies[1];
+    const auto damage = [](const UnitPtr& u) { return u->CombatAttribute(Definitions::CombatAttributeCode::Damage); };
+    wounded->SetCombatAttribute(Definitions::CombatAttributeCode::Damage, 5000);
+    blessed->SetCombatAttribute(Definitions::CombatAttributeCode::Damage, 100);
+    ASSERT_GT(knight->CombatAttribute(Definitions::CombatAttributeCode::HeraldOfLightPassive), 0);
+    alpha->recorder->Send(UseSkillCommand_Skill(29, blessed->ID));
+    int blessedAt = -1, healedAt = -1, lightAt = -1;
+    for (int frame = 1; frame <= 60; ++frame) {
+        Step(1);
+        if (blessedAt < 0 && effects->GetEffect(blessed, "BlessingEffect", false)) blessedAt = frame;
+        if (healedAt < 0 && damage(blessed) < 100) healedAt = frame;
+        if (lightAt < 0 && damage(wounded) < 5000) lightAt = frame;
+    }
+    ASSERT_GT(blessedAt, 0) << "blessed";
+    EXPECT_EQ(healedAt, blessedAt) << "the blessing and the heal in one step";
+    EXPECT_GE(blessedAt, 18) << "not before 1.8 s of casting";
+    EXPECT_LE(blessedAt, 22);
+    ASSERT_GT(lightAt, 0) << "the most wounded ally gets the light heal";
+    bool projectile = false;
+    for (const auto& p : alpha->recorder->Fast<ShowProjectileEvent>()) projectile = projectile || p.TargetID == wounded->ID;
+    EXPECT_TRUE(projectile) << "the light flies to it first";
 }
 
 }  // namespace
