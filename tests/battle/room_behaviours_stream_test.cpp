@@ -37,6 +37,7 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -144,10 +145,14 @@ protected:
             if (auto u = h.lock(); u && u->Name == name) found.push_back(u);
         return found;
     }
+public:
+    // What the knight's client received of that event class.
     template <class T>
     std::vector<std::shared_ptr<T>> Got() const {
         return alpha->recorder->Events<T>();
     }
+
+protected:
 
     Player* alpha = nullptr;
     std::vector<int> learned;  // the knight's skills, slotted in order
@@ -156,22 +161,6 @@ protected:
     std::shared_ptr<Managers::PvE::MapLevelProgress> run;
     TestLevelRun level;
 };
-
-TEST_F(RoomBehavioursStreamTest, TheDoubleShieldRaisesThePlayersGaugeAndNoBotsConnection) {
-    auto battle = Room("3v3", {1, 1, 2, 2, 2}, 2);
-    ASSERT_TRUE(battle);
-    auto knight = AvatarOf(alpha);
-    auto bot = BotOf(*battle, 2);
-    ASSERT_TRUE(knight && bot);
-    Use("DoubleShieldEffect", bot, bot, 100, 0);
-    Deliver();
-    EXPECT_TRUE(Got<ShieldAccEvent>().empty()) << "a bot's shield is sent to nobody";
-    Use("DoubleShieldEffect", knight, knight, 100, 0);
-    Deliver();
-    const auto sent = Got<ShieldAccEvent>();
-    ASSERT_EQ(sent.size(), 1u);
-    EXPECT_FLOAT_EQ(sent[0]->acc, 2.0f);
-}
 
 TEST_F(RoomBehavioursStreamTest, AWonWreckRaisesTheRogueRewardAndTellsThePlayerAlone) {
     auto battle = Room("3v3", {1, 1, 2, 2, 2}, 5);
@@ -543,22 +532,41 @@ TEST_F(RoomBehavioursStreamTest, ATransformedUnitTakesTheMonstersFormAndOnlyABot
     }
 }
 
-TEST_F(RoomBehavioursStreamTest, TheChestBombTellsItsAuthorsOwnConnection) {
+// What only the author's own client hears: a bot's is sent to nobody, the
+// knight's to its connection alone.
+TEST_F(RoomBehavioursStreamTest, TheDoubleShieldAndTheChestBombReachOnlyTheirAuthorsOwnConnection) {
+    const struct {
+        const char* uid;
+        bool onEnemy;
+        std::function<std::size_t(RoomBehavioursStreamTest&)> sent;
+        std::function<void(RoomBehavioursStreamTest&)> check;
+    } cases[] = {
+        {"DoubleShieldEffect", false, [](RoomBehavioursStreamTest& t) { return t.Got<ShieldAccEvent>().size(); },
+         [](RoomBehavioursStreamTest& t) { EXPECT_FLOAT_EQ(t.Got<ShieldAccEvent>()[0]->acc, 2.0f) << "Value 100"; }},
+        {"ChestBombEffect", true, [](RoomBehavioursStreamTest& t) { return t.Got<RoomObjAnimationEvent>().size(); },
+         [](RoomBehavioursStreamTest& t) {
+             const auto shown = t.Got<RoomObjAnimationEvent>()[0];
+             EXPECT_EQ(shown->objID, 0);
+             EXPECT_EQ(shown->typo, 0);
+             EXPECT_EQ(shown->dir, 1);
+         }},
+    };
     auto battle = Room("3v3", {1, 1, 2, 2, 2}, 4);
     ASSERT_TRUE(battle);
     auto knight = AvatarOf(alpha);
-    auto enemy = BotOf(*battle, 2);
-    ASSERT_TRUE(knight && enemy);
-    Use("ChestBombEffect", enemy, enemy, 10, 0);
-    Deliver();
-    EXPECT_TRUE(Got<RoomObjAnimationEvent>().empty()) << "a bot's bomb is shown to nobody";
-    Use("ChestBombEffect", enemy, knight, 10, 0);
-    Deliver();
-    const auto shown = Got<RoomObjAnimationEvent>();
-    ASSERT_EQ(shown.size(), 1u);
-    EXPECT_EQ(shown[0]->objID, 0);
-    EXPECT_EQ(shown[0]->typo, 0);
-    EXPECT_EQ(shown[0]->dir, 1);
+    auto bot = BotOf(*battle, 2);
+    ASSERT_TRUE(knight && bot);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.uid);
+        Clear();
+        Use(c.uid, c.onEnemy ? knight : bot, bot, 100, 0);
+        Deliver();
+        EXPECT_EQ(c.sent(*this), 0u) << "a bot's is sent to nobody";
+        Use(c.uid, c.onEnemy ? bot : knight, knight, 100, 0);
+        Deliver();
+        ASSERT_EQ(c.sent(*this), 1u);
+        c.check(*this);
+    }
 }
 
 // The events of a room go to every connection of the author's party, one
