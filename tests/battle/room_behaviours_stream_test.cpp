@@ -678,5 +678,32 @@ TEST_F(RoomBehavioursStreamTest, TheKnightsGiftOfLightBlessesAndItsHeraldHealsTh
     EXPECT_TRUE(projectile) << "the light flies to it first";
 }
 
+// The room's unkillable boss: down under 200 of its 1000, up with 500 once
+// the test completes a room of its run.
+TEST_F(RoomBehavioursStreamTest, TheUnkillableBossOfARoomIsKnockedOutAndRisesWhenItsRoomIsCompleted) {
+    auto battle = Room("3v3", {1, 1, 2, 2, 2}, 2);
+    ASSERT_TRUE(battle);
+    auto boss = BotOf(*battle, 2);
+    ASSERT_TRUE(boss);
+    boss->SetAttribute(Code::Health, 1000);
+    boss->SetCombatAttribute(Definitions::CombatAttributeCode::Damage, 0);
+    auto usable = Use("ItWillNotDieEffect", boss, boss, 2, 5);
+    ASSERT_TRUE(usable);
+    ASSERT_EQ(usable->Characteristic, Code::Health);
+    Step(1);
+    boss->TakeDamage(850, 0, nullptr);
+    EXPECT_TRUE(boss->IsImmortal());
+    Step(11);
+    ASSERT_TRUE(boss->Interrupted()) << "knocked out";
+    Step(20);
+    EXPECT_TRUE(boss->Interrupted()) << "down until its room is completed";
+    run->rooms.back()->OnComplete.Invoke();
+    Step(3);
+    EXPECT_FALSE(boss->Interrupted());
+    EXPECT_FALSE(boss->IsImmortal());
+    EXPECT_EQ(1000 - boss->CombatAttribute(Definitions::CombatAttributeCode::Damage), 500);
+    EXPECT_FALSE(boss->IsDead);
+}
+
 }  // namespace
 

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -187,6 +188,20 @@ TEST_F(ShieldsTest, AFrontBlockStopsOnlyHitsFromTheFront) {
         ASSERT_GT(Damage(plain), 1);
         EXPECT_EQ(Damage(unit), fromFront ? 1 : Damage(plain));
     }
+}
+
+TEST_F(ShieldsTest, TheAuraGivesAUnitWithoutResistancesTheirRecordsAtZeroFirst) {
+    auto unit = Fighter(1, 0, {{Code::Constitution, 50}});
+    auto& attrs = unit->Attributes;
+    std::erase_if(attrs, [](const auto& a) {
+        return a->Code == Code::PhysicalResistance || a->Code == Code::MagicResistance;
+    });
+    Apply("ProtectiveAuraEffect", unit, unit, 20, 0, 100.0f, Code::Constitution, false, true);
+    Tick();
+    EXPECT_EQ(unit->Attribute(Code::PhysicalResistance), 10) << "created at 0, then raised";
+    EXPECT_EQ(unit->Attribute(Code::MagicResistance), 10);
+    EXPECT_EQ(std::count_if(attrs.begin(), attrs.end(), [](const auto& a) { return a->Code == Code::PhysicalResistance; }),
+              1);
 }
 
 }  // namespace
