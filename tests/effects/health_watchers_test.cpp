@@ -162,9 +162,11 @@ TEST_F(HealthWatchersTest, TheUnkillableBossRisesWhenARoomOfItsRunIsCompleted) {
     pve->levels.push_back(run);
     auto boss = Fighter(2, 0, {{Code::Health, 1000}});
     Apply("ItWillNotDieEffect", boss, boss, 2, 5, 6.0f, Code::Health, false, true);
+    Log::Capture log;
     Hit(boss, 850);
     Tick(11);
     ASSERT_TRUE(boss->Interrupted());
+    EXPECT_EQ(log.Count("RoomCompleted!!!"), 2) << "a rise handler on each room of the run";
     battle->Units.clear();  // a room trigger took it out while it was down
     run->rooms.back()->OnComplete.Invoke();
     Tick(3);
