@@ -29,19 +29,24 @@ using UnitPtr = std::shared_ptr<Entites::Unit>;
 // modifiers, wind-ups still in the air, grips holding their targets, double
 // shots idling out their duration, rains falling once a second over the
 // area line, bombardments waiting to explode, beams burning, and trophies
-// switching at every change of the damage taken.
+// switching at every change of the damage taken; life-stealing handlers on
+// every hit, health watchers and low-health bonuses on every change of
+// health, auras checking their spot, and shields stacking.
 struct Share {
     const char* uid;
     int percent;
     bool passive;
 };
 constexpr Share Mix[] = {
-    {"LifestealEffect", 10, true},     {"BrutalGripEffect", 10, true},      {"SteelWarriorEffect", 10, true},
+    {"LifestealEffect", 8, true},      {"BrutalGripEffect", 7, true},       {"SteelWarriorEffect", 10, true},
     {"DecayMaskEffect", 9, true},      {"AuraPainEffect", 1, true},         {"BleedingEffect", 10, false},
     {"BurningEffect", 5, false},       {"IncreasePhysDamageEffect", 8, false}, {"IncreaseMagResistEffect", 7, false},
-    {"CrabHitEffect", 14, false},      {"EviscerationEffect", 8, false},    {"CorsairMacedonianShootEffect", 2, false},
+    {"CrabHitEffect", 8, false},       {"EviscerationEffect", 8, false},    {"CorsairMacedonianShootEffect", 2, false},
     {"FireRainEffect", 1, false},      {"CreatorBombardmentEffect", 1, false}, {"DestructiveBeamEffect", 2, false},
     {"HarpoonTrophyEffect", 2, true},
+    // Handlers and watchers that answer every hit and every change of health.
+    {"BloodsuckerEffect", 1, true},    {"HeartOfLightEffect", 2, true},     {"SecondLifeEffect", 2, true},
+    {"DemonicProtectionEffect", 2, true}, {"ProtectiveAuraEffect", 2, true}, {"TemporaryShieldEffect", 2, false},
 };
 
 void BM_EffectsFrame(benchmark::State& state) {

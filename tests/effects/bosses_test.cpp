@@ -2,6 +2,7 @@
 
 #include "battle/entities/unit.h"
 #include "battle/models/battle.h"
+#include "platform/log/log.h"
 #include "tests/support/battle_units.h"
 #include "tests/support/ranged_effects.h"
 
@@ -21,7 +22,9 @@ TEST_F(BossesTest, TheTotemCursesAfterItsCastAndThenHitsEveryEnemy) {
     auto model = std::make_shared<Models::Effect>(Row("TotemCurseEffect"), a, totem, 10, 0, D::Physical,
                                                   std::vector<Definitions::ElementCode>{}, Code::None, 6.0f, false);
     model->CastTime = 1.0f;  // the row's cast
+    Log::Capture log;
     effects->Apply(model, false);
+    EXPECT_TRUE(log.Contains("MassCurseEffect.Start"));
     Tick(13);
     EXPECT_EQ(Running(a, "CurseEffect"), nullptr);
     Tick();

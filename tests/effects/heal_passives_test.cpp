@@ -3,6 +3,7 @@
 #include "battle/entities/unit.h"
 #include "battle/entities/usables.h"
 #include "battle/models/battle.h"
+#include "platform/log/log.h"
 #include "tests/support/ranged_effects.h"
 
 #include <gtest/gtest.h>
@@ -166,10 +167,14 @@ TEST_F(HealPassivesTest, EachDarkSpearMarksItsAuthorAndTheFirstRoutineRemovesEve
     Tick(10);
     author->OnUseAction(Cast(90, {}));
     EXPECT_EQ(marks(), 2);
+    Log::Capture log;
     Tick(21);
     EXPECT_EQ(marks(), 0) << "the first routine at 3 s removes both";
+    EXPECT_EQ(log.Count("duration3"), 1);
+    EXPECT_EQ(log.Count("ToLate"), 1);
     Tick(10);
     EXPECT_EQ(marks(), 0);
+    EXPECT_EQ(log.Count("ToLate"), 2) << "the second finds none at 4 s";
     EXPECT_EQ(Seen("markskill 4 3").size(), 2u);
     EXPECT_EQ(author->CombatAttribute(CombatCode::AddSpearmanDamageBonus), 15);
 }

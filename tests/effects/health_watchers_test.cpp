@@ -5,6 +5,7 @@
 #include "core/app.h"
 #include "core/managers_container.h"
 #include "effects/hysteresis_bonus.h"
+#include "platform/log/log.h"
 #include "pve/pve.h"
 #include "tests/support/ranged_effects.h"
 
@@ -69,6 +70,8 @@ TEST_F(HealthWatchersTest, ASecondWindHealsOnceAndFollowsTheMaximumHealth) {
     auto unit = Fighter(1, 0);
     int phoenix = 0;
     unit->OnPhoenixDeath.Add([&](Entites::Unit&) { ++phoenix; });
+    unit->Name = "wind";
+    Log::Capture log;
     Apply("SecondWindEffect", unit, unit, 30, 0, 6.0f, Code::None, false, true);
     unit->SetAttribute(Code::Health, 120);
     Hit(unit, 119);
@@ -77,6 +80,7 @@ TEST_F(HealthWatchersTest, ASecondWindHealsOnceAndFollowsTheMaximumHealth) {
     EXPECT_FALSE(unit->IsDead);
     EXPECT_EQ(Damage(unit), 90);
     EXPECT_EQ(phoenix, 1);
+    EXPECT_TRUE(log.Contains("wind   "));
     Hit(unit, 90);
     EXPECT_TRUE(unit->IsDead) << "it fires once";
 }
@@ -158,9 +162,11 @@ TEST_F(HealthWatchersTest, TheUnkillableBossRisesWhenARoomOfItsRunIsCompleted) {
     pve->levels.push_back(run);
     auto boss = Fighter(2, 0, {{Code::Health, 1000}});
     Apply("ItWillNotDieEffect", boss, boss, 2, 5, 6.0f, Code::Health, false, true);
+    Log::Capture log;
     Hit(boss, 850);
     Tick(11);
     ASSERT_TRUE(boss->Interrupted());
+    EXPECT_EQ(log.Count("RoomCompleted!!!"), 2) << "a rise handler on each room of the run";
     battle->Units.clear();  // a room trigger took it out while it was down
     run->rooms.back()->OnComplete.Invoke();
     Tick(3);
@@ -191,6 +197,68 @@ TEST_F(HealthWatchersTest, ThePowerOfDarknessAddsAStepBelowHalfAndAnotherBelowAQ
         EXPECT_EQ(unit->Attribute(Code::DarkDamageAmplify), amplify) << "damage " << damage;
         EXPECT_EQ(unit->Attribute(Code::DarkDamageResistance), amplify / 2) << "damage " << damage;
     }
+}
+
+// A revived unit removed before its routine ends leaves the server's one
+// revival free again.
+TEST_F(HealthWatchersTest, ARevivalWhoseUnitIsRemovedFreesTheNextOne) {
+    auto first = Fighter(1, 0);
+    auto second = Fighter(2, 3);
+    first->Name = "first";
+    Apply("SecondLifeEffect", first, first, 1, 50, 6.0f, Code::None, false, true);
+    Apply("SecondLifeEffect", second, second, 1, 50, 6.0f, Code::None, false, true);
+    Log::Capture log;
+    Hit(first, 100);
+    const auto id = first->ID;
+    effects->CancelEffectsAll(first);
+    battle->Units.clear();
+    first.reset();
+    units->RemoveUnit(id);
+    Tick(6);
+    EXPECT_FALSE(log.ContainsPart("resurrecting")) << "nobody left to revive";
+    Hit(second, 100);
+    EXPECT_FALSE(second->IsDead) << "the revival flag was cleared";
+    Tick(6);
+    EXPECT_TRUE(log.ContainsPart("<color=red>----------resurrecting-----------</color>"));
+}
+
+// 1000 health, Value 2 and SecondValue 5 of health: 200 is its minimum.
+TEST_F(HealthWatchersTest, TheUnkillableBossLogsItsFallAndStaysDownWithoutALevelRun) {
+    auto boss = Fighter(2, 0, {{Code::Health, 1000}});
+    auto hero = Fighter(1, 2);
+    boss->Name = "boss", hero->Name = "hero";
+    Log::Capture log;
+    Apply("ItWillNotDieEffect", boss, boss, 2, 5, 6.0f, Code::Health, false, true);
+    Hit(boss, 750);
+    EXPECT_FALSE(boss->IsImmortal()) << "250 left";
+    Hit(boss, 100);
+    EXPECT_TRUE(log.Contains("850>1000-200"));
+    EXPECT_TRUE(boss->IsImmortal()) << "at once";
+    EXPECT_FALSE(log.Contains("KnockOut!"));
+    Tick(11);
+    EXPECT_EQ(log.Count("KnockOut!"), 1) << "1 s later";
+    EXPECT_TRUE(log.Contains("boss") && log.Contains("hero")) << "every unit of its battle named 1 s after its start";
+    // A second fall while down: its negatives go, no second knock-out.
+    Apply("BleedingEffect", boss, hero, 1, 0, 6.0f);
+    Hit(boss, 10);
+    EXPECT_EQ(Running(boss, "BleedingEffect"), nullptr);
+    Tick(20);
+    EXPECT_EQ(log.Count("KnockOut!"), 1);
+    EXPECT_FALSE(log.Contains("RoomCompleted!!!")) << "no level run: no rise handler";
+    Tick(50);
+    EXPECT_TRUE(boss->Interrupted()) << "never rises";
+    EXPECT_FALSE(boss->IsDead);
+}
+
+TEST_F(HealthWatchersTest, AHealThatLeavesTheUnkillableBossUnderItsMinimumAlsoKnocksItOut) {
+    auto boss = Fighter(2, 0, {{Code::Health, 1000}});
+    Apply("ItWillNotDieEffect", boss, boss, 2, 5, 6.0f, Code::Health, false, true);
+    boss->SetCombatAttribute(CombatCode::Damage, 950);
+    EXPECT_FALSE(boss->IsImmortal()) << "set without a health change";
+    boss->TakeHeal(20, 0, boss.get());
+    EXPECT_TRUE(boss->IsImmortal()) << "70 left after the heal";
+    Tick(11);
+    EXPECT_TRUE(boss->Interrupted());
 }
 
 }  // namespace

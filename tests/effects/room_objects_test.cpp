@@ -5,6 +5,7 @@
 #include "battle/entities/unit.h"
 #include "battle/models/battle.h"
 #include "core/app.h"
+#include "platform/log/log.h"
 #include "tests/support/ranged_effects.h"
 
 #include <gtest/gtest.h>
@@ -126,7 +127,9 @@ TEST_F(RoomObjectsTest, RogueEquipmentRaisesOnceWatchedAndItsEndRoundsDown) {
     Tick(2);
     EXPECT_EQ(unit->Attribute(Code::Strength), 33) << "nobody watches yet";
     unit->OnShowTier.Add([&](Entites::Unit&, std::uint8_t tier) { tiers.push_back(tier); });
+    Log::Capture log;
     Tick();
+    EXPECT_TRUE(log.Contains("---Applying rogue---"));
     EXPECT_EQ(unit->Attribute(Code::Strength), 36);
     EXPECT_EQ(unit->Attribute(Code::Constitution), 22);
     EXPECT_EQ(tiers, std::vector<int>{2});
@@ -136,14 +139,17 @@ TEST_F(RoomObjectsTest, RogueEquipmentRaisesOnceWatchedAndItsEndRoundsDown) {
 
 TEST_F(RoomObjectsTest, TheToolkitAmplifiesAStreakOfConsumables) {
     auto unit = Fighter(1, 0, {{Code::Intelligence, 55}, {Code::PhysicalAmplify, 0}, {Code::MagicAmplify, 0}});
+    Log::Capture log;
     Apply("ToolkitEffect", unit, unit, 20, 0, 100.0f, Code::Intelligence);
     unit->useConsNum = 2;
     unit->LastConsTime = Controllers::Effects::Now();
     Tick();
+    EXPECT_TRUE(log.Contains("bababa ACTIVE 55 20"));
     EXPECT_EQ(unit->Attribute(Code::PhysicalAmplify), 11);
     EXPECT_EQ(unit->Attribute(Code::MagicAmplify), 11);
     Tick(50);
     EXPECT_EQ(unit->Attribute(Code::PhysicalAmplify), 0) << "5 s after the last one";
+    EXPECT_TRUE(log.Contains("bababa OFF"));
     EXPECT_EQ(unit->useConsNum, 0);
 }
 
@@ -165,6 +171,39 @@ TEST_F(RoomObjectsTest, TheChestBombLandsAfterItsFlightAndStunsOnlyWhenItHurts) 
     Tick();
     EXPECT_EQ(Damage(target), 10) << "the first frame past 0.3 + 10 / 25 s";
     EXPECT_NE(Running(target, "StunEffect"), nullptr);
+}
+
+// The object gone between the start and the arrival: the walk ends as an
+// interruption does, with the object lines, and uses nothing.
+TEST_F(RoomObjectsTest, AnObjectRemovedMidWalkEndsTheWalkWithItsLines) {
+    auto author = Fighter(1, -4);
+    Apply("InteractWithObjectEffect", author, author, 1, 0, 6.0f);
+    Tick(4);
+    ASSERT_TRUE(author->usingObj);
+    battle->InteractableObject = nullptr;
+    Log::Capture log;
+    Tick();
+    for (const char* part : {"OBJECT DEBUG: Autor ", "OBJECT DEBUG: Battle ", "OBJECT DEBUG: BTL ",
+                             "OBJECT DEBUG: Interactable "})
+        EXPECT_TRUE(log.ContainsPart(part)) << part;
+    EXPECT_FALSE(author->usingObj);
+    EXPECT_EQ(author->CurrentUsable(), nullptr);
+    EXPECT_EQ(Running(author, "InteractWithObjectEffect"), nullptr);
+}
+
+// A shot that lives only the row's cooldown of 0.5 s: the bolt flies, but
+// the behaviour is over before it lands.
+TEST_F(RoomObjectsTest, ATurretShotOutlivedByItsFlightShowsTheBoltAndDealsNothing) {
+    object.PosX = 0.0f, object.PosY = 0.0f;
+    auto author = Fighter(1, -3);
+    auto target = Fighter(2, 20);
+    target->PosY = 0.0f;
+    WatchRanged(author, "turret");
+    Apply("TurretEffect", target, author, 10, 0, 0.5f);
+    Tick(12);
+    EXPECT_EQ(Seen("projectile").size(), 1u);
+    EXPECT_EQ(Damage(target), 0);
+    EXPECT_EQ(Running(target, "TurretEffect"), nullptr);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -164,6 +165,43 @@ TEST_F(ShieldsTest, TheAuraRaisesResistancesOnlyAtTheUnitsOwnSpot) {
         EXPECT_EQ(unit->Attribute(Code::PhysicalResistance), 5 + c.bonus);
         EXPECT_EQ(unit->Attribute(Code::MagicResistance), 5 + c.bonus);
     }
+}
+
+// Facing each other the hit is blocked to 1; from behind it lands as on a
+// unit without the stance.
+TEST_F(ShieldsTest, AFrontBlockStopsOnlyHitsFromTheFront) {
+    for (bool fromFront : {true, false}) {
+        SCOPED_TRACE(fromFront ? "from the front" : "from behind");
+        Fresh();
+        auto unit = Fighter(1, 0);
+        auto plain = Fighter(1, 0);
+        auto enemy = Fighter(2, fromFront ? 2.0f : -2.0f);
+        unit->Flip = plain->Flip = false;
+        enemy->Flip = fromFront;
+        Apply("ProtectorSheildUpEffect", unit, unit, 1, 0, 3.0f);
+        Tick();
+        ASSERT_EQ(unit->Attribute(Code::FrontBlock), 1);
+        for (const auto& target : {unit, plain}) {
+            Managers::Combat::DamageSettings settings(20, D::Physical, {}, Code::None);
+            combat->DealDirectDamage(enemy, target, settings, nullptr);
+        }
+        ASSERT_GT(Damage(plain), 1);
+        EXPECT_EQ(Damage(unit), fromFront ? 1 : Damage(plain));
+    }
+}
+
+TEST_F(ShieldsTest, TheAuraGivesAUnitWithoutResistancesTheirRecordsAtZeroFirst) {
+    auto unit = Fighter(1, 0, {{Code::Constitution, 50}});
+    auto& attrs = unit->Attributes;
+    std::erase_if(attrs, [](const auto& a) {
+        return a->Code == Code::PhysicalResistance || a->Code == Code::MagicResistance;
+    });
+    Apply("ProtectiveAuraEffect", unit, unit, 20, 0, 100.0f, Code::Constitution, false, true);
+    Tick();
+    EXPECT_EQ(unit->Attribute(Code::PhysicalResistance), 10) << "created at 0, then raised";
+    EXPECT_EQ(unit->Attribute(Code::MagicResistance), 10);
+    EXPECT_EQ(std::count_if(attrs.begin(), attrs.end(), [](const auto& a) { return a->Code == Code::PhysicalResistance; }),
+              1);
 }
 
 }  // namespace
