@@ -1,6 +1,7 @@
 // The parties' and duel lobbies' frame and the two player searches with
 // 5000 signed-in players, in one process without services: every player in
-// a party of one, 2000 pair cooldowns running. Goals: both ticks together
+// a party of one, 2000 pair cooldowns running, and statistics held for
+// each character (four in five pass the search's "G1" and "G3" filters). Goals: both ticks together
 // under 0.5 ms a frame; one opponent search and one candidate search under
 // 2 ms each.
 
@@ -13,6 +14,9 @@
 #include "core/models/character.h"
 #include "core/players.h"
 #include "core/server.h"
+#include "economy/models/statistics_holder.h"
+#include "economy/statistics.h"
+#include "persistence/definitions/characters.h"
 #include "matchmaking/candidates.h"
 #include "matchmaking/match_lobby.h"
 #include "matchmaking/messages/results.h"
@@ -41,6 +45,14 @@ void Setup() {
     ManagersContainer::RegisterManager(std::make_shared<Managers::Parties>());
     ManagersContainer::RegisterManager(std::make_shared<Managers::MatchLobby>());
     ManagersContainer::RegisterManager(std::make_shared<Managers::Server>());
+    ManagersContainer::RegisterManager(std::make_shared<Managers::Statistics>());
+    auto* statistics = App::Manager<Managers::Statistics>();
+    auto definition = [](const char* key) {
+        auto statistic = std::make_shared<Definitions::Statistic>();
+        statistic->Key = key;
+        return statistic;
+    };
+    const auto g1 = definition("G1"), g3 = definition("G3");
     auto* players = App::Manager<Managers::Players>();
     Net::Settings settings;
     Random random;
@@ -55,6 +67,14 @@ void Setup() {
         account->ID = i + 1;
         account->SetCurrentCharacter(std::make_shared<Entites::Character>(record, false));
         players->players.push_back(std::make_shared<Entites::Player>(connection, account));
+        auto holder = std::make_shared<Models::StatisticsHolder>(account->ID, record->ID);
+        for (const auto& [statistic, value] : {std::pair{g1, i % 5 == 0 ? 3 : 8}, std::pair{g3, 1}}) {
+            auto entry = std::make_shared<Models::CharacterStatistic>();
+            entry->Statitic = statistic;
+            entry->Value = value;
+            holder->Statistics.push_back(entry);
+        }
+        statistics->holders.push_back(holder);
         if (!first) first = account;
     }
     auto* parties = App::Manager<Managers::Parties>();

@@ -105,15 +105,15 @@ namespace {
 // The entry the index names for the key. A position whose entry no longer
 // holds the key (edited outside this class) rebuilds the index once.
 template <class Key, class Map, class Reindex, class Holds>
-std::shared_ptr<Entites::Player> Indexed(const std::vector<std::shared_ptr<Entites::Player>>& players,
-                                         const Key& key, const Map& map, bool current, Reindex reindex,
-                                         Holds holds) {
+const std::shared_ptr<Entites::Player>* Indexed(const std::vector<std::shared_ptr<Entites::Player>>& players,
+                                                const Key& key, const Map& map, bool current, Reindex reindex,
+                                                Holds holds) {
     if (!current) reindex();
     for (bool retried = !current;; retried = true) {
         auto it = map.find(key);
         if (it == map.end()) return nullptr;
-        const auto& entry = it->second < players.size() ? players[it->second] : nullptr;
-        if (entry && holds(*entry)) return entry;
+        const auto* entry = it->second < players.size() ? &players[it->second] : nullptr;
+        if (entry && *entry && holds(**entry)) return entry;
         if (retried) return nullptr;
         reindex();
     }
@@ -121,16 +121,27 @@ std::shared_ptr<Entites::Player> Indexed(const std::vector<std::shared_ptr<Entit
 
 }  // namespace
 
-std::shared_ptr<Entites::Player> Players::GetPlayer(const Net::ConnectionPtr& connection) {
+const std::shared_ptr<Entites::Player>* Players::Entry(const Net::ConnectionPtr& connection) {
     if (!connection) return nullptr;
     return Indexed(players, static_cast<const Net::Connection*>(connection.get()), index_.byConnection,
                    IndexCurrent(), [this] { Reindex(); },
                    [&](const Entites::Player& p) { return p.Connection == connection; });
 }
 
+std::shared_ptr<Entites::Player> Players::GetPlayer(const Net::ConnectionPtr& connection) {
+    const auto* found = Entry(connection);
+    return found ? *found : nullptr;
+}
+
+Entites::Player* Players::FindPlayer(const Net::ConnectionPtr& connection) {
+    const auto* found = Entry(connection);
+    return found ? found->get() : nullptr;
+}
+
 std::shared_ptr<Entites::Player> Players::GetPlayer(int acc) {
-    return Indexed(players, acc, index_.byAccount, IndexCurrent(), [this] { Reindex(); },
-                   [acc](const Entites::Player& p) { return p.Account && p.Account->ID == acc; });
+    const auto* found = Indexed(players, acc, index_.byAccount, IndexCurrent(), [this] { Reindex(); },
+                                [acc](const Entites::Player& p) { return p.Account && p.Account->ID == acc; });
+    return found ? *found : nullptr;
 }
 
 Net::ConnectionPtr Players::GetConnectionByAccID(int accID) {

@@ -52,6 +52,8 @@ public:
     std::shared_ptr<Entites::Account> GetAccount(int id);
     std::shared_ptr<Entites::Player> GetPlayer(const Net::ConnectionPtr& connection);
     std::shared_ptr<Entites::Player> GetPlayer(int acc);
+    // The entry itself, without sharing it: valid until the list changes.
+    Entites::Player* FindPlayer(const Net::ConnectionPtr& connection);
     Net::ConnectionPtr GetConnectionByAccID(int accID);
     Net::ConnectionPtr GetConnectionByCharID(int charID);
     int GetAccountByCharacter(int charID);
@@ -173,6 +175,7 @@ private:
     };
     Index index_;
     bool IndexCurrent() const;
+    const std::shared_ptr<Entites::Player>* Entry(const Net::ConnectionPtr& connection);
     void Reindex();
     void Changed() { index_.stale = true; }
 

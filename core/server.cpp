@@ -212,8 +212,8 @@ void Server::LogCustomByMessage(const Net::ConnectionPtr& connection, const ICom
 TrafficLog::Writer* Server::WriterFor(const Net::ConnectionPtr& connection, int& characterId) {
     // The stored current character only: a log line never picks one.
     auto* players = App::Manager<Players>();
-    auto player = players ? players->GetPlayer(connection) : nullptr;
-    auto character = player && player->Account ? player->Account->_CurrentCharacter : nullptr;
+    auto* player = players ? players->FindPlayer(connection) : nullptr;
+    const auto* character = player && player->Account ? player->Account->_CurrentCharacter.get() : nullptr;
     characterId = character ? character->ID : -1;
     if (characterId < 0) return nullptr;
     return TrafficLog::CharacterWriter(DataFolder(), characterId);

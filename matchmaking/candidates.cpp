@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdint>
 #include <cstdlib>
 #include <unordered_set>
 
@@ -31,7 +32,8 @@ std::string Lower(std::string text) {
 
 }  // namespace
 
-std::vector<std::shared_ptr<Entites::Character>> Search(int sender, int pwr, const std::string& pref, bool logBusy) {
+std::vector<std::shared_ptr<Entites::Character>> Search(int sender, int pwr, const std::string& pref, bool logBusy,
+                                                        std::vector<int>* accounts) {
     std::vector<std::shared_ptr<Entites::Character>> found;
     auto* players = App::Manager<Managers::Players>();
     auto* parties = App::Manager<Managers::Parties>();
@@ -65,19 +67,32 @@ std::vector<std::shared_ptr<Entites::Character>> Search(int sender, int pwr, con
                 if (auto character = proxy ? Current(proxy->Account) : nullptr) excluded.insert(character->ID);
     }
     using Code = Definitions::AttributeCode;
-    // The distance is read once per candidate, not per comparison.
-    std::vector<std::pair<int, std::shared_ptr<Entites::Character>>> keyed;
+    // The distance is read once per candidate, and the sort moves plain
+    // keys, the distance above the position: ties keep the list's order.
+    std::vector<std::shared_ptr<Entites::Character>> online;
+    std::vector<int> owners;
+    std::vector<std::uint64_t> keyed;
+    online.reserve(players->players.size());
+    owners.reserve(players->players.size());
     keyed.reserve(players->players.size());
     for (const auto& player : players->players) {
         auto character = player ? Current(player->Account) : nullptr;
         if (!character || excluded.contains(character->ID)) continue;
         if (byName && Lower(character->Name).find(pref) == std::string::npos) continue;
-        const int distance = std::abs(character->Attribute(Code::Power, true) - pwr);
-        keyed.emplace_back(distance, std::move(character));
+        const auto distance = static_cast<std::uint32_t>(
+            std::abs(static_cast<std::int64_t>(character->Attribute(Code::Power, true)) - pwr));
+        keyed.push_back(static_cast<std::uint64_t>(distance) << 32 | online.size());
+        online.push_back(std::move(character));
+        owners.push_back(player->Account->ID);
     }
-    std::stable_sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::sort(keyed.begin(), keyed.end());
     found.reserve(keyed.size());
-    for (auto& [distance, character] : keyed) found.push_back(std::move(character));
+    if (accounts) accounts->reserve(accounts->size() + keyed.size());
+    for (const auto key : keyed) {
+        const auto position = static_cast<std::size_t>(key & 0xffffffffu);
+        found.push_back(std::move(online[position]));
+        if (accounts) accounts->push_back(owners[position]);
+    }
     return found;
 }
 

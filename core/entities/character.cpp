@@ -120,9 +120,28 @@ void Character::SetLastLogin(const Sys::DateTime& when) {
     if (auto* info = App::Manager<Managers::LoginInfoManager>()) info->LastLoginChanged(ID, when);
 }
 
+void Character::IndexAttributes() const {
+    attributeSlots_.fill(0);
+    const std::size_t count = std::min<std::size_t>(Attributes.size(), UINT16_MAX);
+    for (std::size_t i = 0; i < count; ++i) {
+        const auto& attribute = Attributes[i];
+        if (!attribute) continue;
+        auto& slot = attributeSlots_[static_cast<std::uint8_t>(attribute->Code)];
+        if (slot == 0) slot = static_cast<std::uint16_t>(i + 1);
+    }
+    attributeSlotsFor_ = Attributes.size();
+}
+
 Models::Attribute* Character::Find(Code code) const {
-    for (const auto& attribute : Attributes)
-        if (attribute->Code == code) return attribute.get();
+    const auto key = static_cast<std::uint8_t>(code);
+    if (attributeSlotsFor_ != Attributes.size()) IndexAttributes();
+    for (int pass = 0; pass < 2; ++pass) {
+        const std::size_t slot = attributeSlots_[key];
+        if (slot == 0) return nullptr;
+        const auto& attribute = Attributes[slot - 1];
+        if (attribute && attribute->Code == code) return attribute.get();
+        IndexAttributes();
+    }
     return nullptr;
 }
 
@@ -160,6 +179,10 @@ Models::Attribute& Character::Register(Code code, int value) {
         attribute = std::make_shared<Models::Attribute>(code, value);
     }
     Attributes.push_back(attribute);
+    if (attributeSlotsFor_ + 1 == Attributes.size() && Attributes.size() <= UINT16_MAX) {
+        attributeSlots_[static_cast<std::uint8_t>(code)] = static_cast<std::uint16_t>(Attributes.size());
+        attributeSlotsFor_ = Attributes.size();
+    }
     OnAttributeChanged.Invoke(*attribute);
     attribute->Value.OnChange.Add([this, a = attribute.get()](const int& now) {
         Log::Info("{} {} {}", a->Name, static_cast<int>(a->Code), now);

@@ -8,6 +8,9 @@
 #include "core/models/character.h"
 #include "platform/event/multicast.h"
 
+#include <array>
+#include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -112,6 +115,14 @@ private:
     int Capped(Code code) const { return Attribute(code, true); }
     void RecomputePower();
     void RecomputeHealth();
+    void IndexAttributes() const;
+
+    // Positions + 1 in Attributes by code (0: none), the first match kept,
+    // so lookups in the searches over every online character stay flat.
+    // `Attributes` is public: the table is rebuilt when the list's size
+    // changed or a position no longer holds its code.
+    mutable std::array<std::uint16_t, 256> attributeSlots_{};
+    mutable std::size_t attributeSlotsFor_ = 0;
 };
 
 }  // namespace Entites

@@ -32,8 +32,11 @@ void ArenaCardCommand::Execute(const Net::ConnectionPtr& sender) {
         if (!holder) return;
         // -Option of the lowest int is not an int.
         const int amount = Option == INT32_MIN ? INT32_MAX : -Option;
-        for (const auto& item : holder->properties)
-            if (item && item->Prototype == TicketPrototype && item->Character == character->ID) {
+        // A copy of the stack's handle: removing the last ticket erases the
+        // list's own entry while RemoveProperty still reads it.
+        for (const auto& entry : holder->properties)
+            if (entry && entry->Prototype == TicketPrototype && entry->Character == character->ID) {
+                auto item = entry;
                 if (amount > 0) holder->RemoveProperty(item, amount);
                 break;
             }

@@ -9,6 +9,7 @@
 #include "core/models/character.h"
 #include "core/players.h"
 #include "core/server.h"
+#include "economy/models/statistics_holder.h"
 #include "economy/statistics.h"
 #include "matchmaking/candidates.h"
 #include "matchmaking/match_lobby.h"
@@ -19,10 +20,16 @@
 #include "platform/loop/wall_clock.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <unordered_map>
 
 namespace {
 
 using Code = Definitions::AttributeCode;
+
+std::uint64_t OwnerKey(int account, int character) {
+    return static_cast<std::uint64_t>(static_cast<std::uint32_t>(account)) << 32 | static_cast<std::uint32_t>(character);
+}
 
 std::shared_ptr<Models::BattleResult> OpponentRow(Entites::Character& me, Entites::Character& other) {
     auto row = std::make_shared<Models::BattleResult>();
@@ -56,14 +63,34 @@ std::vector<std::shared_ptr<Models::BattleResult>> OpponentSearch(const std::sha
     auto* parties = App::Manager<Managers::Parties>();
     auto* statistics = App::Manager<Managers::Statistics>();
     auto* players = App::Manager<Managers::Players>();
-    auto candidates = Candidates::Search(me->ID, pwr, pref, true);
-    std::erase_if(candidates, [&](const std::shared_ptr<Entites::Character>& c) {
-        if (lobbies && lobbies->Cooling(Managers::MatchLobby::GetHash(me->ID, c->ID))) return true;
-        if (parties && parties->InvitedRecently(me->ID, c->ID)) return true;
+    std::vector<int> owners;
+    auto candidates = Candidates::Search(me->ID, pwr, pref, true, &owners);
+    // The holders by owner, the first one kept, gathered once rather than
+    // searched per candidate; a holder without the entry reads through the
+    // manager, which logs the missing statistic.
+    std::unordered_map<std::uint64_t, Models::StatisticsHolder*> holders;
+    if (statistics) {
+        holders.reserve(statistics->holders.size());
+        for (const auto& holder : statistics->holders)
+            if (holder) holders.try_emplace(OwnerKey(holder->OwnerAccount, holder->OwnerCharacter), holder.get());
+    }
+    auto statistic = [&](int owner, int character, const std::string& key) {
+        auto found = holders.find(OwnerKey(owner, character));
+        if (found == holders.end()) return 0;
+        if (auto entry = found->second->GetStatistic(key)) return static_cast<int>(entry->Value);
+        return statistics->GetStatitic(owner, character, key);
+    };
+    auto refused = [&](const Entites::Character& c, int owner) {
+        if (lobbies && lobbies->Cooling(Managers::MatchLobby::GetHash(me->ID, c.ID))) return true;
+        if (parties && parties->InvitedRecently(me->ID, c.ID)) return true;
         if (!statistics || !players) return false;
-        const int owner = players->GetAccountByCharacter(c->ID);
-        return statistics->GetStatitic(owner, c->ID, "G1") <= 7 || statistics->GetStatitic(owner, c->ID, "G3") <= 0;
-    });
+        static const std::string g1 = "G1", g3 = "G3";
+        return statistic(owner, c.ID, g1) <= 7 || statistic(owner, c.ID, g3) <= 0;
+    };
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < candidates.size(); ++i)
+        if (!refused(*candidates[i], owners[i])) candidates[kept++] = std::move(candidates[i]);
+    candidates.resize(kept);
     auto last = std::find_if(candidates.begin(), candidates.end(), [lastPerc](const auto& c) { return c->ID == lastPerc; });
     if (last == candidates.end()) {
         for (std::size_t i = 0; i < candidates.size() && i < 6; ++i) rows.push_back(OpponentRow(*me, *candidates[i]));

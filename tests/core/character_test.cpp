@@ -8,6 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <memory>
+
 using Code = Definitions::AttributeCode;
 
 class CharacterTest : public CharacterFixture {};
@@ -82,6 +85,28 @@ TEST_F(CharacterTest, RegistrationOrderAndClassBonuses) {
     EXPECT_EQ(ch.Attribute(Code::Trophy), 0);
     EXPECT_EQ(&ch.Register(Code::Strength, 500), ch.Find(Code::Strength));
     EXPECT_EQ(ch.Attribute(Code::Strength), 10);
+}
+
+TEST_F(CharacterTest, LookupsFollowTheListWhenItIsChangedFromOutside) {
+    Entites::Character ch(Record("Knight", 0, 2, 1, 3), false);
+    EXPECT_EQ(ch.Find(Code::Thorns), nullptr);
+    // An entry appended directly is found, and the first of two with one code wins.
+    ch.Attributes.push_back(std::make_shared<Models::Attribute>(Code::Thorns, 7));
+    ch.Attributes.push_back(std::make_shared<Models::Attribute>(Code::Thorns, 9));
+    EXPECT_EQ(ch.Attribute(Code::Thorns), 7);
+    // An entry replaced in place: once its old code is asked for, which is
+    // gone, the new one is found too.
+    auto& slot = *std::find_if(ch.Attributes.begin(), ch.Attributes.end(),
+                               [](const auto& a) { return a->Code == Code::Glory; });
+    slot = std::make_shared<Models::Attribute>(Code::Chrono, 4);
+    EXPECT_EQ(ch.Find(Code::Glory), nullptr);
+    EXPECT_EQ(ch.Attribute(Code::Chrono), 4);
+    // Removing entries from the front moves every position.
+    ch.Attributes.erase(ch.Attributes.begin(), ch.Attributes.begin() + 2);
+    EXPECT_EQ(ch.Attribute(Code::Strength), 12);
+    EXPECT_EQ(ch.Attribute(Code::Thorns), 7);
+    ch.Set(Code::Thorns, 1);
+    EXPECT_EQ(ch.Attribute(Code::Thorns), 1);
 }
 
 TEST_F(CharacterTest, CurrenciesRefuseANegativeResult) {

@@ -7,7 +7,9 @@
 //   amplify  connections sending payloads that would build far more than
 //            they weigh, and the time the server takes to refuse one;
 //   signin   one sign-in of a new nickname per connection, all at once,
-//            each with its own secret (kept with --save, tried again with --load).
+//            each with its own secret (kept with --save, tried again with --load);
+//   chat     seeded players in the general chat, --rate messages a second
+//            among them, each delivery timed from its send.
 // Against the echo server a probe is an echoed message; against the game
 // (--game) a version query, answered at once before any sign-in.
 
@@ -61,6 +63,24 @@ public:
     REFLECT(AskForVersionCommand, "AskForVersionCommand")
 };
 REFLECT_DEFINE(AskForVersionCommand)
+
+// Picks the account's character by its name.
+class SelectCharCommand : public Reflect::Object {
+public:
+    std::optional<std::string> charName;
+    REFLECT(SelectCharCommand, "SelectCharCommand", FIELD(charName))
+};
+REFLECT_DEFINE(SelectCharCommand)
+
+// A chat line; "*" is the general chat, system -1 a player's own message.
+class SendChatCommand : public Reflect::Object {
+public:
+    std::string to;
+    std::string message;
+    std::int32_t system = -1;
+    REFLECT(SendChatCommand, "SendChatCommand", FIELD(to), FIELD(message), FIELD(system))
+};
+REFLECT_DEFINE(SendChatCommand)
 
 // A registered class of the game that is not a command, as a root whose
 // 50,000 list items name one 3,000-byte string: 150 MB if it were built.
@@ -117,11 +137,13 @@ std::string RandomSecret(std::mt19937_64& random) {
     return s;
 }
 
-enum class Answer { None, Echo, Logged, LoginError };
+enum class Answer { None, Echo, Logged, LoginError, CharSelected, Chat };
 
 Answer Classify(const Net::Frame& f) {
     if (f.kind != Net::FrameKind::Message || f.id != EventId) return Answer::None;
     // The class name stands in the payload's records.
+    if (Mentions(f.body, "ReceiveChatEvent")) return Answer::Chat;
+    if (Mentions(f.body, "LoggedCharEvent")) return Answer::CharSelected;
     if (Mentions(f.body, "LoginErrorEvent")) return Answer::LoginError;
     if (Mentions(f.body, "LoggedEvent")) return Answer::Logged;
     if (Mentions(f.body, "UpdateAmplEvent")) return Answer::None;
@@ -140,6 +162,9 @@ struct Peer : std::enable_shared_from_this<Peer>, FrameWriter<Peer> {
     Clock::time_point started, acceptedAt, closedAt;
     std::function<void(Peer&)> onAccept;
     std::function<void(Peer&, Answer)> onAnswer;
+    // With the frame's body, for the modes that read what an answer says.
+    std::function<void(Peer&, Answer, std::span<const std::uint8_t>)> onBody;
+    std::function<void(Peer&)> onClose;
 
     void Start(const tcp::endpoint& endpoint) {
         started = Clock::now();
@@ -177,8 +202,9 @@ struct Peer : std::enable_shared_from_this<Peer>, FrameWriter<Peer> {
                     self->accepted = true;
                     self->acceptedAt = Clock::now();
                     if (self->onAccept) self->onAccept(*self);
-                } else if (auto a = Classify(f); a != Answer::None && self->onAnswer) {
-                    self->onAnswer(*self, a);
+                } else if (auto a = Classify(f); a != Answer::None) {
+                    if (self->onAnswer) self->onAnswer(*self, a);
+                    if (self->onBody) self->onBody(*self, a, f.body);
                 }
             }
             self->Read();
@@ -206,6 +232,7 @@ struct Peer : std::enable_shared_from_this<Peer>, FrameWriter<Peer> {
         closedAt = Clock::now();
         asio::error_code ec;
         socket.close(ec);
+        if (onClose) onClose(*this);
     }
 };
 
@@ -369,9 +396,12 @@ HostileCounts Count(Pool& pool, std::vector<std::shared_ptr<Peer>>& peers) {
 
 // On the peer's thread: closes it and drops callbacks that name the caller's locals.
 void Forget(Peer& p) {
+    p.onClose = nullptr;
     p.Close();
     p.onAccept = nullptr;
     p.onAnswer = nullptr;
+    p.onBody = nullptr;
+    p.onClose = nullptr;
 }
 
 void Sleep(double seconds) { std::this_thread::sleep_for(std::chrono::duration<double>(seconds)); }
@@ -662,6 +692,163 @@ int SignIns(Pool& pool, const Target& target, const AbuseOptions& o) {
     return silent == 0 ? 0 : 1;
 }
 
+
+// The secret of a seeded chat account: bench/chat stores its hash with the
+// account, so the accounts are made once and signed in on every run.
+std::string ChatSecret(const std::string& nickname) { return nickname + "-chat-load-0123456789abcdef0123456789"; }
+
+// The sequence numbers of this run's tags in a chat event: "lg" run "s" seq "x".
+void ChatTags(std::span<const std::uint8_t> body, const std::string& marker, const std::function<void(std::size_t)>& f) {
+    auto at = body.begin();
+    while ((at = std::search(at, body.end(), marker.begin(), marker.end())) != body.end()) {
+        at += static_cast<std::ptrdiff_t>(marker.size());
+        std::size_t seq = 0;
+        bool digits = false;
+        while (at != body.end() && *at >= '0' && *at <= '9') {
+            seq = seq * 10 + static_cast<std::size_t>(*at - '0');
+            digits = true;
+            ++at;
+        }
+        if (digits && at != body.end() && *at == 'x') f(seq);
+    }
+}
+
+// Seeded players (prefix + index, each with the character prefix + "c" +
+// index) sign in and select their characters; then --rate general
+// messages a second, each from the next player in turn, for --seconds.
+// Every player should get each message: deliveries lost, the times from
+// the send to each receipt, and the server's CPU per delivery.
+int ChatLoad(Pool& pool, const Target& target, const AbuseOptions& o) {
+    const std::size_t count = static_cast<std::size_t>(o.connections);
+    const std::size_t most = static_cast<std::size_t>(o.rate * o.seconds) + 1;
+    std::mt19937_64 random(std::random_device{}());
+    const std::string marker = "lg" + std::to_string(random() % 100000000) + "s";
+    std::vector<std::atomic<int>> state(count);  // 1 signed in, 2 character selected, 3 refused
+    std::vector<std::atomic<bool>> lost(count);   // closed before its character was selected
+    std::vector<Clock::time_point> sentAt(most);
+    std::vector<std::atomic<int>> receipts(most);
+    std::atomic<std::size_t> sent{0};
+    std::mutex m;
+    Percentiles delivery;
+    std::vector<std::vector<bool>> seen(count, std::vector<bool>(most, false));
+    std::atomic<bool> measuring{false};
+    std::vector<std::shared_ptr<Peer>> peers;
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::string nickname = o.prefix + std::to_string(i);
+        auto p = std::make_shared<Peer>(pool.Next(), SourceAddress(static_cast<int>(i) % std::max(1, o.sources)));
+        auto signIn = SignInBody(nickname, ChatSecret(nickname));
+        SelectCharCommand select;
+        select.charName = o.prefix + "c" + std::to_string(i);
+        auto selectBody = Envelope(select);
+        p->onAccept = [signIn](Peer& peer) {
+            peer.SendReady();
+            peer.SendMessage(signIn);
+        };
+        p->onClose = [&lost, i](Peer&) { lost[i] = true; };
+        p->onBody = [&, i, selectBody](Peer& peer, Answer a, std::span<const std::uint8_t> body) {
+            if (a == Answer::Logged && state[i] == 0) {
+                state[i] = 1;
+                peer.SendMessage(selectBody);
+            } else if (a == Answer::LoginError) {
+                state[i] = 3;
+            } else if (a == Answer::CharSelected) {
+                state[i] = 2;
+            } else if (a == Answer::Chat && measuring) {
+                const auto now = Clock::now();
+                ChatTags(body, marker, [&](std::size_t seq) {
+                    if (seq >= sent || seen[i][seq]) return;
+                    seen[i][seq] = true;
+                    ++receipts[seq];
+                    std::lock_guard lock(m);
+                    delivery.ms.push_back(std::chrono::duration<double, std::milli>(now - sentAt[seq]).count());
+                });
+            }
+        };
+        peers.push_back(p);
+    }
+    auto tally = [&](int wanted) {
+        std::size_t n = 0;
+        for (auto& s : state) n += s == wanted;
+        return n;
+    };
+    // Sign-ins in a window of 100 under way, as players arrive over time
+    // rather than in one instant; each connects when its turn comes.
+    const auto start = Clock::now();
+    std::size_t begun = 0;
+    while (Clock::now() - start < std::chrono::seconds(400)) {
+        const std::size_t settled = tally(2) + tally(3);
+        if (settled >= count) break;
+        std::size_t closed = 0;
+        for (std::size_t i = 0; i < begun; ++i) closed += state[i] < 2 && lost[i];
+        while (begun < count && begun - settled - closed < 100) {
+            auto& p = peers[begun++];
+            asio::post(p->socket.get_executor(), [p, endpoint = target.endpoint] { p->Start(endpoint); });
+        }
+        if (begun >= count && settled + closed >= count) break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    const double signInSeconds = std::chrono::duration<double>(Clock::now() - start).count();
+    std::vector<std::size_t> ready;
+    for (std::size_t i = 0; i < count; ++i)
+        if (state[i] == 2) ready.push_back(i);
+    std::printf("loadgen chat: %zu of %zu players signed in with their characters in %.1f s (%zu refused)\n",
+                ready.size(), count, signInSeconds, tally(3));
+    if (ready.empty()) {
+        pool.OnEach(peers, Forget);
+        return 1;
+    }
+    // The sign-in's own pages and notices settle first.
+    Sleep(2.0);
+    measuring = true;
+    const double cpuBefore = target.measured > 0 ? ProcessCpuSeconds(target.measured) : 0;
+    const auto began = Clock::now();
+    const auto interval = std::chrono::duration<double>(1.0 / o.rate);
+    for (std::size_t seq = 0; seq + 1 < most; ++seq) {
+        const auto due = began + std::chrono::duration_cast<Clock::duration>(interval * static_cast<double>(seq));
+        std::this_thread::sleep_until(due);
+        auto& peer = peers[ready[seq % ready.size()]];
+        SendChatCommand line;
+        line.to = "*";
+        line.message = "load " + marker + std::to_string(seq) + "x";
+        auto body = Envelope(line);
+        sentAt[seq] = Clock::now();
+        sent = seq + 1;
+        asio::post(peer->socket.get_executor(), [peer, body] { peer->SendMessage(body); });
+    }
+    // The last deliveries arrive (10 s at most).
+    for (int wait = 0; wait < 100; ++wait) {
+        std::size_t got = 0;
+        for (std::size_t seq = 0; seq < sent; ++seq) got += static_cast<std::size_t>(receipts[seq]);
+        if (got >= sent * ready.size()) break;
+        Sleep(0.1);
+    }
+    const double cpu = target.measured > 0 ? ProcessCpuSeconds(target.measured) - cpuBefore : -1;
+    const double measured = std::chrono::duration<double>(Clock::now() - began).count();
+    measuring = false;
+    pool.OnEach(peers, [](Peer&) {});
+    auto c = Count(pool, peers);
+    std::size_t received = 0, complete = 0;
+    for (std::size_t seq = 0; seq < sent; ++seq) {
+        received += static_cast<std::size_t>(receipts[seq]);
+        complete += static_cast<std::size_t>(receipts[seq]) >= ready.size();
+    }
+    const std::size_t expected = sent * ready.size();
+    const double perDelivery = received > 0 && cpu >= 0 ? cpu / static_cast<double>(received) * 1e6 : -1;
+    std::printf("loadgen chat: %zu general messages at %.1f a second to %zu players: %zu of %zu deliveries "
+                "(%zu messages reached everyone); send to receipt p50 %.1f ms, p90 %.1f ms, p99 %.1f ms, max %.1f ms; "
+                "server cpu %.2f s per s, %.1f us per delivery; %d connections closed\n",
+                sent.load(), o.rate, ready.size(), received, expected, complete, delivery.At(0.5), delivery.At(0.9),
+                delivery.At(0.99), delivery.At(1.0), cpu / measured, perDelivery, c.closedByServer);
+    std::printf("loadgen result: mode=chat players=%zu messages=%zu rate=%.1f deliveries=%zu expected=%zu "
+                "lost=%zu p50_ms=%.1f p90_ms=%.1f p99_ms=%.1f max_ms=%.1f server_cpu_s_per_s=%.2f "
+                "server_us_per_delivery=%.1f closed=%d\n",
+                ready.size(), sent.load(), o.rate, received, expected, expected - std::min(expected, received),
+                delivery.At(0.5), delivery.At(0.9), delivery.At(0.99), delivery.At(1.0), cpu / measured,
+                perDelivery, c.closedByServer);
+    pool.OnEach(peers, Forget);
+    return received == expected ? 0 : 1;
+}
+
 }  // namespace
 
 int RunAbuse(const AbuseOptions& o, const std::string& selfPath) {
@@ -689,6 +876,7 @@ int RunAbuse(const AbuseOptions& o, const std::string& selfPath) {
             if (o.game) RefusalTime(pool, target, amplifying);
             code = Flood(pool, target, o, "amplify", amplifying);
         } else if (o.mode == "signin") code = SignIns(pool, target, o);
+        else if (o.mode == "chat") code = ChatLoad(pool, target, o);
         // Closes reach the server before it stops.
         Sleep(0.3);
         pool.Stop();

@@ -1,7 +1,7 @@
 // loadgen serve [--port P] [--fps F] [--max-seconds S] [--frame-only]
 // loadgen run [--connections N] [--seconds T] [--rate R] [--port P] [--server-fps F] [--threads K]
 //             [--frame-only] [--no-spawn] [--server-pid PID] [--spin]
-// loadgen abuse idle|partial|flood|amplify|signin [--connections N] [--sources K] [--seconds T] [--rate R]
+// loadgen abuse idle|partial|flood|amplify|signin|chat [--connections N] [--sources K] [--seconds T] [--rate R]
 //             [--players P] [--bytes B] [--no-ready] [--game --port P [--server-pid PID]] [--prefix S]
 //             [--save FILE | --load FILE]
 // Only loopback addresses are accepted; every count and duration is bounded.
@@ -26,13 +26,13 @@ int Usage() {
                  "usage: loadgen serve [--port P] [--fps F] [--max-seconds S] [--frame-only]\n"
                  "       loadgen run [--connections N] [--seconds T] [--rate R] [--port P] [--server-fps F]\n"
                  "                   [--threads K] [--frame-only] [--no-spawn] [--server-pid PID] [--spin]\n"
-                 "       loadgen abuse idle|partial|flood|amplify|signin [--connections N] [--sources K]\n"
+                 "       loadgen abuse idle|partial|flood|amplify|signin|chat [--connections N] [--sources K]\n"
                  "                   [--seconds T] [--rate R] [--players P] [--bytes B] [--no-ready] [--threads K]\n"
                  "                   [--game --port P [--server-pid PID]] [--prefix S] [--save FILE | --load FILE]\n"
                  "--rate: commands per second per connection; --frame-only: the server handles messages\n"
                  "only in frames; --server-pid: a server started elsewhere, to measure its CPU time;\n"
                  "--sources: loopback addresses the hostile peers come from; --game: the target is a game\n"
-                 "server on --port, whose probes are sign-ins\n");
+                 "server on --port, whose probes are sign-ins; chat: the seeded players --prefix + N (bench/chat)\n");
     return 2;
 }
 
@@ -103,8 +103,9 @@ int main(int argc, char** argv) {
         }
         o.spawnServer = !o.game;
         const bool known = o.mode == "idle" || o.mode == "partial" || o.mode == "flood" || o.mode == "amplify" ||
-                           o.mode == "signin";
-        if (!known || (o.mode == "signin" && !o.game) || (o.game && o.port <= 0) || o.connections < 1 ||
+                           o.mode == "signin" || o.mode == "chat";
+        const bool gameOnly = o.mode == "signin" || o.mode == "chat";
+        if (!known || (gameOnly && !o.game) || (o.game && o.port <= 0) || o.connections < 1 ||
             o.connections > 20000 || o.sources < 1 || o.sources > 60000 || o.seconds <= 0 || o.seconds > 600 ||
             o.rate < 0.1 || o.rate > 1000 || o.players < 0 || o.players > 1000 || o.bytes < 1 ||
             o.bytes > (1u << 20) || o.threads < 1 || o.threads > 64 || o.serverFps < 1 || o.serverFps > 240 ||
