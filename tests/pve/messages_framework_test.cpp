@@ -1,0 +1,121 @@
+// The PvE messages whose forms are easy to get wrong, against the
+// framework's own formatter (Mono): an ordered integer dictionary,
+// properties beside plain fields, a byte property, the two-float scene
+// vectors, a UTC date, a null member whose type still travels, and a quest
+// start with its line-up. Each instance is built on both sides; each side
+// reads the other's bytes, and both write the same bytes.
+
+#include "pve/messages/dialogues.h"
+#include "pve/messages/quests.h"
+#include "pve/messages/room_events.h"
+#include "pve/messages/towns.h"
+#include "pve/models/t_battle.h"
+#include "tests/support/nrbf_conformance.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::shared_ptr<TBattle> LineUp() {
+    auto line = std::make_shared<TBattle>();
+    line->townName = "silverTower1";
+    line->allies = {14, 15};
+    line->enemies = {21, 22, 23};
+    line->alliesNames = {"#Rhea", "#Ilya"};
+    line->enemyNames = {"Bran", "Ода", "Kel"};
+    line->openLoc = 7;
+    return line;
+}
+
+std::vector<Conformance::Variant> Variants() {
+    std::vector<Conformance::Variant> all;
+    {
+        // Not in key order: the order a client enumerates is the sent one.
+        auto e = std::make_shared<SelectRewardEffectsEvent>();
+        e->Effects[9] = 2;
+        e->Effects[7] = 1;
+        e->Effects[10] = 3;
+        all.push_back(Conformance::VariantOf("pve:offer", e));
+    }
+    {
+        auto e = std::make_shared<SetNextRoomInfoEvent>();
+        e->RoomDef = 42;
+        e->RoomBg = "cave_01";
+        e->Direction = 3;
+        e->UsesLeft = 1;
+        e->HasObject = true;
+        e->bgnum = 0;
+        e->mn = true;
+        e->roomName = "Логово";
+        all.push_back(Conformance::VariantOf("pve:next-room", e));
+    }
+    {
+        auto c = std::make_shared<GetNextRoomInfoCommand>();
+        c->Direction = 255;
+        all.push_back(Conformance::VariantOf("pve:next-room-info", c));
+    }
+    {
+        auto c = std::make_shared<CutsceneFlowersCommand>();
+        c->state = 1;
+        c->destination = {0.0f, 1.0f};
+        c->currentPosition = {4.0f, -1.5f};
+        c->moveTime = 2.0f;
+        c->endMoveTime = 12.25f;
+        all.push_back(Conformance::VariantOf("pve:flowers", c));
+    }
+    {
+        CompactEquip holder;
+        holder.name = "Bran";
+        holder.power = 300;
+        holder.level = 9;
+        auto e = std::make_shared<ReceiveTownEvent>(
+            std::vector<std::shared_ptr<CompactEquip>>{std::make_shared<CompactEquip>(holder), nullptr},
+            "bronzeTower2", Sys::DateTime::FromUnixSeconds(1798416000.0, Sys::DateTimeKind::Utc));
+        all.push_back(Conformance::VariantOf("pve:town", e));
+    }
+    {
+        auto c = std::make_shared<ShturmCommand>();
+        c->btl = LineUp();
+        c->curChar = nullptr;
+        all.push_back(Conformance::VariantOf("pve:assault", c));
+    }
+    {
+        auto c = std::make_shared<StartQuestCommand>();
+        c->Location = 6;
+        c->Quest = 7;
+        c->level = -1;
+        c->over = LineUp();
+        all.push_back(Conformance::VariantOf("pve:quest-start", c));
+    }
+    return all;
+}
+
+TEST(PvEMessagesWithTheFramework, EachChosenInstanceTravelsBothWaysAsTheFrameworkWritesIt) {
+    const auto variants = Variants();
+    std::string error;
+    const std::string exe = Conformance::BuildProgram(error, variants);
+    ASSERT_FALSE(exe.empty()) << error;
+    const std::map<std::string, std::string> mustName = {
+        {"pve:flowers", "Vector2"},
+        {"pve:assault", "Entites.Character"},
+        {"pve:offer", "System.Collections.Generic.Dictionary`2[[System.Int32"},
+    };
+    for (const auto& v : variants) {
+        SCOPED_TRACE(v.name);
+        std::vector<std::uint8_t> theirs;
+        EXPECT_EQ(Conformance::RoundTrip(exe, v.name, *v.cls, v.record.get(), &theirs), "");
+        const std::string text(theirs.begin(), theirs.end());
+        // The framework's names for what travels: the vector struct, the
+        // null member's class, the dictionary of integers.
+        if (auto named = mustName.find(v.name); named != mustName.end()) {
+            EXPECT_NE(text.find(named->second), std::string::npos) << named->second;
+        }
+    }
+}
+
+}  // namespace
