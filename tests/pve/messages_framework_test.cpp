@@ -5,15 +5,23 @@
 // start with its line-up. Each instance is built on both sides; each side
 // reads the other's bytes, and both write the same bytes.
 
+#include "core/config.h"
+#include "core/serialize_provider.h"
+#include "core/server.h"
 #include "pve/messages/dialogues.h"
 #include "pve/messages/quests.h"
 #include "pve/messages/room_events.h"
 #include "pve/messages/towns.h"
 #include "pve/models/t_battle.h"
+#include "tests/platform/nrbf/mono_peer.h"
 #include "tests/support/nrbf_conformance.h"
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
 #include <map>
 #include <memory>
 #include <string>
@@ -116,6 +124,73 @@ TEST(PvEMessagesWithTheFramework, EachChosenInstanceTravelsBothWaysAsTheFramewor
             EXPECT_NE(text.find(named->second), std::string::npos) << named->second;
         }
     }
+}
+
+// A peer whose engine defines the vector in a library of its own: the
+// names are settings, and with them our bytes are the peer's.
+TEST(PvEMessagesWithTheFramework, TheVectorTravelsUnderTheTypeAndLibraryTheSettingsName) {
+    EXPECT_TRUE(MessageSettings(Config()).classNames.empty()) << "by default the game's own Vector2";
+
+    namespace fs = std::filesystem;
+    const fs::path dir = fs::temp_directory_path() / fmt::format("engine_vector_{}", getpid());
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    std::ofstream(dir / "EngineMath.cs") << R"cs(
+namespace Engine { [System.Serializable] public struct Vector2 { public float x; public float y; } }
+)cs";
+    std::ofstream(dir / "Walk.cs") << R"cs(
+using System;
+using System.IO;
+using System.Runtime.Serialization.Formatters.Binary;
+[Serializable] public class CutsceneFlowersCommand {
+    public short state; public Engine.Vector2 destination; public Engine.Vector2 currentPosition;
+    public float moveTime; public float endMoveTime;
+}
+public static class Walk {
+    public static void Main(string[] args) {
+        var f = new BinaryFormatter();
+        var c = new CutsceneFlowersCommand();
+        c.state = 1; c.destination.x = 0f; c.destination.y = 1f; c.currentPosition.x = 4f; c.currentPosition.y = 1f;
+        c.moveTime = 2f; c.endMoveTime = 7.5f;
+        using (var s = File.Create(args[0] + "/theirs.bin")) f.Serialize(s, c);
+        using (var s = File.OpenRead(args[0] + "/ours.bin")) {
+            var r = (CutsceneFlowersCommand)f.Deserialize(s);
+            Console.WriteLine("read " + r.currentPosition.x + " " + r.currentPosition.y + " -> " + r.destination.x + " " +
+                              r.destination.y + " in " + r.moveTime);
+        }
+    }
+}
+)cs";
+    std::string output;
+    ASSERT_EQ(MonoPeer::Shell("cd " + MonoPeer::Quote(dir.string()) +
+                                  " && mcs -nologo -target:library -out:EngineMath.dll EngineMath.cs && "
+                                  "mcs -nologo -r:EngineMath.dll -out:Game.exe Walk.cs",
+                              output),
+              0)
+        << output;
+
+    Config config;
+    config.VectorTypeName = "Engine.Vector2";
+    config.VectorLibraryName = "EngineMath, Version=0.0.0.0, Culture=neutral, PublicKeyToken=null";
+    SerializeProviderBinaryFormatter provider(MessageSettings(config));
+    CutsceneFlowersCommand ours;
+    ours.state = 1;
+    ours.destination = {0.0f, 1.0f};
+    ours.currentPosition = {4.0f, 1.0f};
+    ours.moveTime = 2.0f;
+    ours.endMoveTime = 7.5f;
+    const auto bytes = provider.Serialize(ours);
+    MonoPeer::WriteBytes(dir / "ours.bin", bytes);
+    ASSERT_EQ(MonoPeer::Run((dir / "Game.exe").string(), MonoPeer::Quote(dir.string()), output), 0) << output;
+    EXPECT_NE(output.find("read 4 1 -> 0 1 in 2"), std::string::npos) << output;
+    const auto theirs = MonoPeer::ReadBytes(dir / "theirs.bin");
+    EXPECT_EQ(MonoPeer::ByteDifference(bytes, theirs), "");
+    const auto read = provider.DeserializeAs<CutsceneFlowersCommand>(theirs);
+    ASSERT_TRUE(read);
+    EXPECT_EQ(read->currentPosition.x, 4.0f);
+    EXPECT_EQ(read->destination.y, 1.0f);
+    EXPECT_EQ(read->endMoveTime, 7.5f);
+    fs::remove_all(dir);
 }
 
 }  // namespace
