@@ -4,7 +4,6 @@
 // walks on, wins the level, and keeps what it earned in MariaDB and at the
 // stand-in web back end.
 
-#include "battle/messages/battle_commands.h"
 #include "battle/messages/battle_events.h"
 #include "core/messages/sign_in.h"
 #include "pve/messages/level_events.h"
@@ -26,35 +25,6 @@ constexpr int ShortLevel = 60;
 
 class PveOverTcpTest : public PvpTcpFixture {
 protected:
-    std::int64_t Statistic(const TcpPlayer* p, const char* key) {
-        return Scalar("SELECT COALESCE(SUM(value), 0) FROM statistic_characterstatistic "
-                      "WHERE character_id = ? AND statistic_id = ?",
-                      {std::int64_t{p->characterId}, std::string(key)});
-    }
-    static std::vector<int> BarSkills(const TcpPlayer* p) {
-        std::vector<int> skills;
-        auto added = p->Events<AddCharEvent>();
-        if (!added.empty() && added.back()->charo)
-            for (const auto& s : added.back()->charo->Skills)
-                if (s && s->Slot > 0) skills.push_back(s->Skill);
-        return skills;
-    }
-    // The bar's skills, as a client sends them, until `over` holds. They
-    // are read once: a new connection starts with no events.
-    template <class P>
-    bool Fight(const TcpPlayer* p, P over) {
-        if (skills.empty()) skills = BarSkills(p);
-        if (skills.empty()) return false;
-        std::size_t next = 0;
-        return Await(
-            [&] {
-                if (over()) return true;
-                p->Send(UseSkillCommand_Skill(skills[next++ % skills.size()], 0));
-                Pump(200ms);
-                return false;
-            },
-            240s);
-    }
     // A new TCP connection resumes the session on the battle screen; the
     // old one is dropped first, as a phone losing its network.
     bool Reconnect(TcpPlayer* p) {
@@ -78,7 +48,6 @@ protected:
         p->Send(command);
         return Await([&] { return p->Count<HandleRecEvent>() > 0; }, 30s);
     }
-    std::vector<int> skills;
 };
 
 TEST_F(PveOverTcpTest, AShortLevelIsFoughtThroughAReconnectionToItsStoredFinish) {
@@ -101,7 +70,7 @@ TEST_F(PveOverTcpTest, AShortLevelIsFoughtThroughAReconnectionToItsStoredFinish)
     ASSERT_TRUE(Await([&] { return p->Count<ShowRoomObjectEvent>() > 0; }, 30s)) << Tail();
 
     // The first room's wave falls to the battle commands; the offer follows.
-    ASSERT_TRUE(Fight(p, [&] { return p->Count<SelectRewardEffectsEvent>() > 0; })) << Tail();
+    ASSERT_TRUE(Fight(p, [&] { return p->Count<SelectRewardEffectsEvent>() > 0; }, 240s)) << Tail();
     ASSERT_EQ(p->Count<CompleteRoomEvent>(), 1u);
     const int firstRoom = p->Events<CompleteRoomEvent>().front()->CurrentRoom;
     const auto offered = p->Events<SelectRewardEffectsEvent>().front()->Effects;
@@ -144,7 +113,7 @@ TEST_F(PveOverTcpTest, AShortLevelIsFoughtThroughAReconnectionToItsStoredFinish)
     EXPECT_EQ(second->bgNum, next->bgnum);
 
     // The second room uses the goal up: no offer, the arrow hidden, then the finish.
-    ASSERT_TRUE(Fight(p, [&] { return p->Count<FinishPvELevelEvent>() > 0; })) << Tail();
+    ASSERT_TRUE(Fight(p, [&] { return p->Count<FinishPvELevelEvent>() > 0; }, 240s)) << Tail();
     EXPECT_GE(p->Count<HideNextRoomButtonEvent>(), 1u);
     EXPECT_EQ(p->Count<SelectRewardEffectsEvent>(), 1u);
     const auto finish = p->Events<FinishPvELevelEvent>().front();
