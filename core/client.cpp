@@ -100,7 +100,8 @@ Client::~Client() {
 
 void Client::Init() {
     FastMessages::RegisterClientHandlers();
-    serializer = std::make_unique<SerializeProviderBinaryFormatter>();
+    serializer = std::make_unique<SerializeProviderBinaryFormatter>(
+        MessageSettings(AppController::Instance ? AppController::Instance->Config : ::Config()));
     connectSub_ = AppController::OnClientConnected.Add([this](const Net::ConnectionPtr& c) { ConnectHandler(c); });
     disconnectSub_ =
         AppController::OnClientDisconnected.Add([this](const Net::ConnectionPtr& c) { DisconnectHandler(c); });

@@ -82,6 +82,10 @@ public:
     double ChatInterval = 2.0;
     // The three holders the test towns are given (character IDs).
     std::vector<int> TestTownHolders{14415, 14443, 14260};
+    // The scene's 2-D vector as the peer's messages name it: its type, and
+    // its library (empty: the game's own library, as the game's classes).
+    std::string VectorTypeName = "Vector2";
+    std::string VectorLibraryName;
 
     REFLECT(Config, "Config", FIELD(IsProduction), FIELD(DatabaseAddress), FIELD(DatabaseBase),
             FIELD(DatabaseUsername), FIELD(DatabasePassword), FIELD(ApiAddress), FIELD(ServerAddress),
@@ -96,5 +100,5 @@ public:
             FIELD(SignInNewAccountsPerHour), FIELD(SocialTestTokens), FIELD(TrafficLogMaxBytes),
             FIELD(TrafficLogKeep), FIELD(ScreenWaitSeconds), FIELD(CommunityLink), FIELD(BattleSeed),
             FIELD(PurchaseTestReceipts), FIELD(ChatMaxLength), FIELD(ChatBurst), FIELD(ChatInterval),
-            FIELD(TestTownHolders))
+            FIELD(TestTownHolders), FIELD(VectorTypeName), FIELD(VectorLibraryName))
 };

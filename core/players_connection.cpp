@@ -245,22 +245,26 @@ void Players::ReconnectToBattle(const Net::ConnectionPtr& sender, const std::sha
     Send(sender, handled);
 
     // The run the account plays in takes the new connection in its slot.
-    if (auto* pve = Get<PvE>()) {
+    std::shared_ptr<PvE::MapLevelProgress> found;
+    auto* pve = Get<PvE>();
+    if (pve) {
         auto has = [&](const std::shared_ptr<Entites::Account>& a) { return a && a->ID == account->ID; };
         for (const auto& run : pve->levels)
             if (run && has(run->Owner)) {
                 run->Connection = sender;
+                found = run;
                 break;
             } else if (run && has(run->Acc1)) {
                 run->Connection1 = sender;
+                found = run;
                 break;
             } else if (run && has(run->Acc2)) {
                 run->Connection2 = sender;
+                found = run;
                 break;
             }
     }
-    // Pending: a resumed PvE room's next-room button, completion and goal
-    // finish come with the room engine; a PvP battle sends its result again.
+    if (found) pve->ResumeRun(sender, found, kept, resumed, enemyAlive, ownAlive);
     if (resumed && battle->IsPvP && battle->Units.size() > 2 && (!enemyAlive || !ownAlive)) proxy->LastResend();
 }
 

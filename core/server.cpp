@@ -9,6 +9,7 @@
 #include "platform/log/log.h"
 #include "platform/loop/engine.h"
 #include "platform/net/network_manager.h"
+#include "pve/messages/dialogues.h"
 
 #include <fmt/format.h>
 
@@ -40,8 +41,17 @@ void ConfigureNetwork(Net::Settings& settings, const Config& config) {
     settings.RateWindow = static_cast<float>(std::max(config.NetRateWindow, 0.0));
 }
 
-Nrbf::Settings CommandReadSettings(const Config& config) {
+Nrbf::Settings MessageSettings(const Config& config) {
     Nrbf::Settings settings;
+    const std::string vector(CutsceneVector::StaticClass().fullName);
+    if (config.VectorTypeName != vector || !config.VectorLibraryName.empty())
+        settings.classNames.push_back({vector, config.VectorTypeName.empty() ? vector : config.VectorTypeName,
+                                       config.VectorLibraryName});
+    return settings;
+}
+
+Nrbf::Settings CommandReadSettings(const Config& config) {
+    Nrbf::Settings settings = MessageSettings(config);
     settings.rootTags = ICommand::ReflectTags;
     const int cap = config.CommandMaxBuildBytes > 0 ? config.CommandMaxBuildBytes : 1 << 20;
     settings.maxBoundBytes = static_cast<std::size_t>(cap);

@@ -72,6 +72,9 @@ private:
 
 // How the server reads a client's payload: only a command, and only as
 // much of one as the configuration lets a command build.
+// What both roles' messages travel with: the names of the classes that a
+// peer's engine defines.
+Nrbf::Settings MessageSettings(const Config& config);
 Nrbf::Settings CommandReadSettings(const Config& config);
 
 // The layer's settings from the configuration record (address, port, limits).

@@ -21,6 +21,7 @@
 
 class Random;
 class TBattle;
+class ShowRoomObjectEvent;
 namespace Entites {
 class IUsable;
 class Account;
@@ -169,6 +170,7 @@ public:
         void PlaceObject(const ::Definitions::RoomObject& row);
         void OnInteractObject();
         void SendShowRoomObject() const;
+        ShowRoomObjectEvent RoomObjectShown() const;
 
         // Every connection of the run, in slot order.
         std::vector<Net::ConnectionPtr> Participants() const;
@@ -320,6 +322,11 @@ public:
     // A member whose reconnection wait ran out is gone for good; once no
     // player member of its run is left, the run is taken apart.
     void PlayerGone(int accountId);
+    // A member reconnected into its run: the room as it stands goes to the
+    // new connection (kept: its proxy is back in the room battle; resumed:
+    // that battle runs again), and a lost or used-up level finishes.
+    void ResumeRun(const Net::ConnectionPtr& sender, const std::shared_ptr<MapLevelProgress>& run, bool kept,
+                   bool resumed, bool enemyAlive, bool ownAlive);
 
     // ---- finish ----
     void FinishLevel(int acc, bool winner, bool leave, const Net::ConnectionPtr& ncon);

@@ -424,13 +424,18 @@ void Room::Leave() {
     OnLeave();
 }
 
-void Room::SendShowRoomObject() const {
+ShowRoomObjectEvent Room::RoomObjectShown() const {
     ShowRoomObjectEvent show;
     auto battle = Battle.lock();
     if (battle && battle->RoomObject) {
         show.objectId = battle->RoomObject->Definition.ID;
         show.usesLeft = battle->RoomObject->UsesLeft.Value();
     }
+    return show;
+}
+
+void Room::SendShowRoomObject() const {
+    const auto show = RoomObjectShown();
     if (auto* server = App::Server())
         for (const auto& connection : Participants()) server->Send(connection, show);
 }
@@ -463,6 +468,49 @@ void Room::OnInteractObject() {
     const float now = Now();
     for (const auto& connection : Participants())
         UseSkillEvent(skill.ID, now - skill.CooldownStartTime, skill.CooldownEndTime - now, false).Send(connection);
+}
+
+void PvE::ResumeRun(const Net::ConnectionPtr& sender, const std::shared_ptr<MapLevelProgress>& run, bool kept,
+                    bool resumed, bool enemyAlive, bool ownAlive) {
+    auto* server = App::Server();
+    auto room = run ? run->CurrentRoom : nullptr;
+    if (!server || !room) return;
+    auto goals = run->Goals;
+    if (!kept) {
+        // Back on another screen, the member has left the room's battle for
+        // good: the level ends as lost rather than wait for it forever.
+        AppController::Run(GoalProgress::FinishCoroutine(run, false, sender));
+        return;
+    }
+    server->Send(sender, room->RoomObjectShown());
+    if (goals) {
+        PvEGoalProgressChangedEvent progress;
+        progress.Left = goals->Left;
+        server->Send(sender, progress);
+    }
+    // The room's own state, not only the living enemies: between two waves
+    // nobody stands either, and the exits are still shut.
+    if (resumed && !enemyAlive && room->Completed) {
+        server->Send(sender, ShowNextRoomButtonEvent{});
+        CompleteRoomEvent complete;
+        complete.CurrentRoom = room->Transitions.ID;
+        server->Send(sender, complete);
+        // An offer still open was lost with the old connection; without it
+        // the exits never open.
+        if (!room->RewardSelected && !room->OfferedRewards.empty()) {
+            SelectRewardEffectsEvent offer;
+            for (const auto& [id, level] : room->OfferedRewards) offer.Effects[id] = level;
+            server->Send(sender, offer);
+        }
+    }
+    if (resumed && enemyAlive && !ownAlive) {
+        AppController::Run(GoalProgress::FinishCoroutine(run, false, sender));
+        return;
+    }
+    if (goals && goals->Left <= 0 && room->Completed && !goals->Finishing) {
+        goals->Finishing = true;
+        AppController::Run(GoalProgress::FinishCoroutine(run, true, sender));
+    }
 }
 
 }  // namespace Managers

@@ -63,6 +63,7 @@ namespace {
 
 struct NameCache {
     std::string library;
+    std::vector<ClassName> classNames;
     std::unordered_map<std::string, TypeNames> byName;
     std::unordered_map<const TypeInfo*, const TypeNames*> names, comparers, pairs, pairArrays, arrays;
 
@@ -72,16 +73,17 @@ struct NameCache {
     }
 };
 
-NameCache& Cache(std::string_view library) {
+NameCache& Cache(const Settings& settings) {
     thread_local NameCache cache;
-    if (cache.library != library) {
+    if (cache.library != settings.libraryName || cache.classNames != settings.classNames) {
         cache.byName.clear();
         cache.names.clear();
         cache.comparers.clear();
         cache.pairs.clear();
         cache.pairArrays.clear();
         cache.arrays.clear();
-        cache.library = std::string(library);
+        cache.library = settings.libraryName;
+        cache.classNames = settings.classNames;
     }
     return cache;
 }
@@ -119,17 +121,21 @@ std::string WithoutAssemblies(std::string_view name) {
     return out;
 }
 
-std::string Qualified(const TypeInfo& t, std::string_view library) {
+std::string Qualified(const TypeInfo& t, const Settings& library) {
     const TypeNames& n = NamesOf(t, library);
-    return n.fullName + ", " + std::string(n.system ? CoreLibraryName : library);
+    return n.fullName + ", " + (n.system ? std::string(CoreLibraryName) : LibraryOf(n, library));
 }
 
-TypeNames Compute(const TypeInfo& t, std::string_view library) {
+TypeNames Compute(const TypeInfo& t, const Settings& library) {
     switch (t.kind) {
         case Kind::Enum:
             return {std::string(t.name), IsSystemName(t.name)};
         case Kind::Object: {
             const Reflect::ClassInfo& cls = *t.Class();
+            for (const auto& renamed : library.classNames)
+                if (renamed.registered == cls.fullName)
+                    return {renamed.typeName, IsSystemName(renamed.typeName) && renamed.library.empty(),
+                            renamed.library};
             if (cls.genericArguments.empty()) return {cls.fullName, IsSystemName(cls.fullName)};
             // The framework's form: each argument assembly-qualified, in brackets.
             std::string name = cls.fullName + "[";
@@ -163,7 +169,7 @@ bool SameTypeName(std::string_view found, std::string_view expected) {
     return WithoutAssemblies(found) == WithoutAssemblies(expected);
 }
 
-const TypeNames& NamesOf(const TypeInfo& type, std::string_view library) {
+const TypeNames& NamesOf(const TypeInfo& type, const Settings& library) {
     NameCache& cache = Cache(library);
     if (auto it = cache.names.find(&type); it != cache.names.end()) return *it->second;
     const TypeNames& names = cache.Canonical(Compute(type, library));
@@ -171,7 +177,7 @@ const TypeNames& NamesOf(const TypeInfo& type, std::string_view library) {
     return names;
 }
 
-const TypeNames& ComparerNamesOf(const TypeInfo& key, std::string_view library) {
+const TypeNames& ComparerNamesOf(const TypeInfo& key, const Settings& library) {
     NameCache& cache = Cache(library);
     if (auto it = cache.comparers.find(&key); it != cache.comparers.end()) return *it->second;
     // The framework's default equality comparers, by key type.
@@ -192,7 +198,7 @@ const TypeNames& ComparerNamesOf(const TypeInfo& key, std::string_view library) 
     return names;
 }
 
-const TypeNames& PairNamesOf(const TypeInfo& dictionary, std::string_view library) {
+const TypeNames& PairNamesOf(const TypeInfo& dictionary, const Settings& library) {
     NameCache& cache = Cache(library);
     if (auto it = cache.pairs.find(&dictionary); it != cache.pairs.end()) return *it->second;
     std::string name = "System.Collections.Generic.KeyValuePair`2[[" + Qualified(*dictionary.key, library) + "],[" +
@@ -202,7 +208,7 @@ const TypeNames& PairNamesOf(const TypeInfo& dictionary, std::string_view librar
     return names;
 }
 
-const TypeNames& PairArrayNamesOf(const TypeInfo& dictionary, std::string_view library) {
+const TypeNames& PairArrayNamesOf(const TypeInfo& dictionary, const Settings& library) {
     NameCache& cache = Cache(library);
     if (auto it = cache.pairArrays.find(&dictionary); it != cache.pairArrays.end()) return *it->second;
     std::string name = PairNamesOf(dictionary, library).fullName + "[]";
@@ -211,11 +217,11 @@ const TypeNames& PairArrayNamesOf(const TypeInfo& dictionary, std::string_view l
     return names;
 }
 
-const TypeNames& ArrayNamesOf(const TypeInfo& element, std::string_view library) {
+const TypeNames& ArrayNamesOf(const TypeInfo& element, const Settings& library) {
     NameCache& cache = Cache(library);
     if (auto it = cache.arrays.find(&element); it != cache.arrays.end()) return *it->second;
     const TypeNames& e = NamesOf(element, library);
-    const TypeNames& names = cache.Canonical(TypeNames{e.fullName + "[]", e.system});
+    const TypeNames& names = cache.Canonical(TypeNames{e.fullName + "[]", e.system, e.library});
     cache.arrays.emplace(&element, &names);
     return names;
 }

@@ -2,11 +2,13 @@
 // Record and type codes of the format, and the framework names and member
 // layouts derived from the field lists (shared by the writer and reader).
 
+#include "platform/nrbf/nrbf.h"
 #include "platform/reflect/reflect.h"
 
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace Nrbf::Detail {
@@ -77,23 +79,31 @@ inline bool IsStringLike(const Reflect::TypeInfo& t) { return t.kind == Reflect:
 
 // A type's framework full name and whether it lives in the core library.
 struct TypeNames {
+    TypeNames() = default;
+    TypeNames(std::string name, bool inCore, std::string own = {})
+        : fullName(std::move(name)), system(inCore), library(std::move(own)) {}
     std::string fullName;
     bool system = false;
+    std::string library;  // empty: the settings' library
 };
 
 // Names depend on the library setting; the cache is per thread and is
 // rebuilt when another library name is asked for. Equal names are one
 // object, so callers may key on its address.
-const TypeNames& NamesOf(const Reflect::TypeInfo& type, std::string_view library);
-const TypeNames& ComparerNamesOf(const Reflect::TypeInfo& key, std::string_view library);
-const TypeNames& PairNamesOf(const Reflect::TypeInfo& dictionary, std::string_view library);
-const TypeNames& PairArrayNamesOf(const Reflect::TypeInfo& dictionary, std::string_view library);
+const TypeNames& NamesOf(const Reflect::TypeInfo& type, const Settings& settings);
+const TypeNames& ComparerNamesOf(const Reflect::TypeInfo& key, const Settings& settings);
+const TypeNames& PairNamesOf(const Reflect::TypeInfo& dictionary, const Settings& settings);
+const TypeNames& PairArrayNamesOf(const Reflect::TypeInfo& dictionary, const Settings& settings);
 // Whether a record's type name names the expected type: generic arguments
 // match by their type names, whatever version of their assembly they name.
 bool SameTypeName(std::string_view found, std::string_view expected);
 
 // "T[]" for an element type T (the items of a list are such an array).
-const TypeNames& ArrayNamesOf(const Reflect::TypeInfo& element, std::string_view library);
+const TypeNames& ArrayNamesOf(const Reflect::TypeInfo& element, const Settings& settings);
+// The library a type's record names: its own, else the settings' one.
+inline const std::string& LibraryOf(const TypeNames& names, const Settings& settings) {
+    return names.library.empty() ? settings.libraryName : names.library;
+}
 
 // The members of a class as they travel: own fields first, then each base
 // class's; a base's private fields (and property backing fields) carry

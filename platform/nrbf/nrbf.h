@@ -22,10 +22,20 @@ inline constexpr std::string_view DefaultLibraryName = "Game, Version=0.0.0.0, C
 inline constexpr std::string_view CoreLibraryName =
     "mscorlib, Version=4.0.0.0, Culture=neutral, PublicKeyToken=b77a5c561934e089";
 
+// A class that travels under another type name, or from another library
+// than libraryName (a peer's engine struct), found by its registered name.
+struct ClassName {
+    std::string registered;
+    std::string typeName;
+    std::string library;  // empty: libraryName
+    bool operator==(const ClassName&) const = default;
+};
+
 // The reader's limits guard the server against hostile payloads; every
 // valid message of the game stays far below them.
 struct Settings {
     std::string libraryName{DefaultLibraryName};
+    std::vector<ClassName> classNames;
     std::size_t maxPayloadBytes = 16u << 20;
     std::size_t maxRecords = 1u << 20;
     std::size_t maxDepth = 64;            // nesting of records and of bound objects

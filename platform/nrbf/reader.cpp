@@ -677,7 +677,7 @@ private:
                 break;
             }
         }
-        Fail(fmt::format("{}expected {}, found {}", Context(), Printable(NamesOf(expected, settings_.libraryName).fullName),
+        Fail(fmt::format("{}expected {}, found {}", Context(), Printable(NamesOf(expected, settings_).fullName),
                          found));
     }
 
@@ -750,7 +750,7 @@ private:
         const Node node = t_.nodes[index];
         const Meta meta = t_.metas[node.meta];
         if (meta.name != cls.fullName) {
-            const std::string& expected = NamesOf(cls.Type(), settings_.libraryName).fullName;
+            const std::string& expected = NamesOf(cls.Type(), settings_).fullName;
             if (!SameTypeName(meta.name, expected))
                 Fail(fmt::format("{}expected {}, found '{}'", Context(), expected, Printable(meta.name)));
         }

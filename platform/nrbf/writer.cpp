@@ -6,6 +6,7 @@
 #include "platform/nrbf/nrbf.h"
 
 #include <algorithm>
+#include <map>
 #include <bit>
 #include <cstring>
 #include <limits>
@@ -191,7 +192,7 @@ private:
 
     // ---- member types ----
 
-    const TypeNames& Names(const TypeInfo& t) { return NamesOf(t, settings_.libraryName); }
+    const TypeNames& Names(const TypeInfo& t) { return NamesOf(t, settings_); }
 
     static MemberType ClassType(const TypeNames& names) {
         return {names.system ? BinaryType::SystemClass : BinaryType::Class, PrimitiveType::None, &names};
@@ -200,11 +201,11 @@ private:
     MemberType ItemsType(const TypeInfo& element) {
         if (Reflect::IsPrimitive(element.kind)) {
             if (element.kind == Kind::Decimal || element.kind == Kind::DateTime)
-                return ClassType(ArrayNamesOf(element, settings_.libraryName));
+                return ClassType(ArrayNamesOf(element, settings_));
             return {BinaryType::PrimitiveArray, PrimitiveOf(element.kind), nullptr};
         }
         if (IsStringLike(element)) return {BinaryType::StringArray, PrimitiveType::None, nullptr};
-        return ClassType(ArrayNamesOf(element, settings_.libraryName));
+        return ClassType(ArrayNamesOf(element, settings_));
     }
 
     MemberType DeclaredType(const TypeInfo& t) {
@@ -247,28 +248,36 @@ private:
                 case BinaryType::SystemClass: Text(m.names->fullName); break;
                 case BinaryType::Class:
                     Text(m.names->fullName);
-                    Int32(libraryId_);
+                    Int32(LibraryId(*m.names));
                     break;
                 default: break;
             }
         }
     }
 
-    void LibraryIfNeeded(bool needed) {
-        if (!needed || libraryId_ != 0) return;
-        libraryId_ = NewId();
+    // The library record of a type's library, written before its first use.
+    void LibraryIfNeeded(const TypeNames& type) {
+        if (type.system) return;
+        const std::string& name = LibraryOf(type, settings_);
+        if (libraryIds_.count(name)) return;
+        const std::int32_t id = NewId();
+        libraryIds_.emplace(name, id);
         Byte(static_cast<std::uint8_t>(RecordType::BinaryLibrary));
-        Int32(libraryId_);
-        Text(settings_.libraryName);
+        Int32(id);
+        Text(name);
+    }
+    std::int32_t LibraryId(const TypeNames& type) const {
+        auto it = libraryIds_.find(LibraryOf(type, settings_));
+        return it == libraryIds_.end() ? 0 : it->second;
     }
 
     // The class record, or a reference to the metadata of an earlier object
     // of the same class with the same members.
     template <class NameAt>
     void ObjectHeader(std::int32_t id, const TypeNames& type, std::size_t n, NameAt nameAt, const MemberType* types) {
-        bool needsLibrary = !type.system;
-        for (std::size_t i = 0; i < n && !needsLibrary; ++i) needsLibrary = types[i].type == BinaryType::Class;
-        LibraryIfNeeded(needsLibrary);
+        LibraryIfNeeded(type);
+        for (std::size_t i = 0; i < n; ++i)
+            if (types[i].type == BinaryType::Class) LibraryIfNeeded(*types[i].names);
         auto it = metadata_.find(&type);
         if (it != metadata_.end() && it->second.count == n) {
             Byte(static_cast<std::uint8_t>(RecordType::ClassWithId));
@@ -284,7 +293,7 @@ private:
         Int32(static_cast<std::int32_t>(n));
         for (std::size_t i = 0; i < n; ++i) Text(nameAt(i));
         TypeInfos(types, n);
-        if (!type.system) Int32(libraryId_);
+        if (!type.system) Int32(LibraryId(type));
     }
 
     // ---- values ----
@@ -389,7 +398,7 @@ private:
             case Job::EmptyArray: WriteArray(job.id, *job.type, nullptr, nullptr); break;
             case Job::Dictionary: WriteDictionary(job.object, *job.type, job.id); break;
             case Job::Comparer: {
-                const TypeNames& names = ComparerNamesOf(*job.type, settings_.libraryName);
+                const TypeNames& names = ComparerNamesOf(*job.type, settings_);
                 ObjectHeader(job.id, names, 0, [](std::size_t) { return std::string_view{}; }, nullptr);
                 break;
             }
@@ -440,7 +449,7 @@ private:
         ObjectHeader(id, Names(t), 3, [](std::size_t i) { return ListMembers[i]; }, types);
         if (n == 0) {
             // Every empty list of one element type shares one empty array.
-            const TypeNames& arrayNames = ArrayNamesOf(element, settings_.libraryName);
+            const TypeNames& arrayNames = ArrayNamesOf(element, settings_);
             auto [it, added] = emptyArrays_.try_emplace(&arrayNames, 0);
             if (!added) {
                 Reference(ExistingId(it->second));
@@ -501,7 +510,7 @@ private:
             return;
         }
         const MemberType type = DeclaredType(element);
-        LibraryIfNeeded(type.type == BinaryType::Class);
+        if (type.type == BinaryType::Class) LibraryIfNeeded(*type.names);
         Byte(static_cast<std::uint8_t>(RecordType::BinaryArray));
         Int32(id);
         Byte(0);  // single-dimensional
@@ -514,11 +523,11 @@ private:
     void WriteDictionary(const void* p, const TypeInfo& t, std::int32_t id) {
         const std::size_t n = t.size(p);
         Length(n);
-        const TypeNames& comparer = ComparerNamesOf(*t.key, settings_.libraryName);
+        const TypeNames& comparer = ComparerNamesOf(*t.key, settings_);
         const MemberType types[4] = {{BinaryType::Primitive, PrimitiveType::Int32, nullptr},
                                      ClassType(comparer),
                                      {BinaryType::Primitive, PrimitiveType::Int32, nullptr},
-                                     ClassType(PairArrayNamesOf(t, settings_.libraryName))};
+                                     ClassType(PairArrayNamesOf(t, settings_))};
         ObjectHeader(id, Names(t), n ? 4 : 3, [](std::size_t i) { return DictionaryMembers[i]; }, types);
         Int32(static_cast<std::int32_t>(n));  // one version step per addition
         auto [it, added] = comparers_.try_emplace(&comparer, 0);
@@ -538,7 +547,7 @@ private:
     }
 
     void WritePairs(const void* p, const TypeInfo& t, std::int32_t id) {
-        const TypeNames& pair = PairNamesOf(t, settings_.libraryName);
+        const TypeNames& pair = PairNamesOf(t, settings_);
         const std::size_t n = t.size(p);
         Byte(static_cast<std::uint8_t>(RecordType::BinaryArray));
         Int32(id);
@@ -572,7 +581,7 @@ private:
     std::vector<std::uint8_t>& out_;
     std::int32_t counter_ = 1;
     std::int32_t previous_ = 0;
-    std::int32_t libraryId_ = 0;
+    std::map<std::string, std::int32_t> libraryIds_;
     std::vector<Pending> queue_;
     std::unordered_map<const void*, std::int32_t> objects_;
     std::unordered_map<std::string_view, std::int32_t> strings_;

@@ -28,11 +28,6 @@ protected:
         return Scalar(std::string("SELECT ") + column + " FROM character_character WHERE id = ?",
                       {std::int64_t{p->characterId}});
     }
-    std::int64_t Statistic(const TcpPlayer* p, const char* key) {
-        return Scalar("SELECT COALESCE(SUM(value), 0) FROM statistic_characterstatistic "
-                      "WHERE character_id = ? AND statistic_id = ?",
-                      {std::int64_t{p->characterId}, std::string(key)});
-    }
     // Whether the stand-in holds the rating, and its amount.
     std::int64_t Rated(const TcpPlayer* p, const char* rating) {
         return Scalar("SELECT COUNT(*) FROM webapi_rating WHERE character_id = ? AND rating = ?",
@@ -41,30 +36,6 @@ protected:
     std::int64_t Rating(const TcpPlayer* p, const char* rating) {
         return Scalar("SELECT COALESCE(MAX(amount), 0) FROM webapi_rating WHERE character_id = ? AND rating = ?",
                       {std::int64_t{p->characterId}, std::string(rating)});
-    }
-    // Alpha's skills, sent as a client sends them, until `over` holds.
-    template <class P>
-    bool Fight(const TcpPlayer* attacker, P over) {
-        const auto skills = BarSkills(attacker);
-        if (skills.empty()) return false;
-        std::size_t next = 0;
-        return Await(
-            [&] {
-                if (over()) return true;
-                attacker->Send(UseSkillCommand_Skill(skills[next++ % skills.size()], 0));
-                Pump(200ms);
-                return false;
-            },
-            420s);
-    }
-    // The skills the character has in its bar, as its creation reported them.
-    static std::vector<int> BarSkills(const TcpPlayer* p) {
-        std::vector<int> skills;
-        auto added = p->Events<AddCharEvent>();
-        if (!added.empty() && added.back()->charo)
-            for (const auto& s : added.back()->charo->Skills)
-                if (s && s->Slot > 0) skills.push_back(s->Skill);
-        return skills;
     }
 };
 

@@ -1,6 +1,7 @@
 #include "tests/support/nrbf_conformance.h"
 
 #include "core/messages/message.h"
+#include "platform/nrbf/nrbf.h"
 #include "tests/platform/nrbf/mono_peer.h"
 
 #include <fmt/format.h>
@@ -606,7 +607,9 @@ std::string Difference(const ClassInfo& cls, const void* expected, const void* a
     return DiffClass(cls, expected, actual, cls.fullName);
 }
 
-std::string CSharpProgram() {
+std::string CSharpProgram() { return CSharpProgram({}); }
+
+std::string CSharpProgram(const std::vector<Variant>& variants) {
     std::map<std::string, std::map<std::string, TypeNode>> namespaces;
     for (const ClassInfo* cls : Collection().declared) Place(namespaces, cls->fullName, cls, nullptr);
     for (const EnumInfo* e : Collection().enums) Place(namespaces, e->fullName, nullptr, e);
@@ -620,19 +623,61 @@ std::string CSharpProgram() {
     out += "public static class ConformanceBuilders {\n    public static object Build(string name) {\n        switch (name) {\n";
     std::string builders;
     const auto& classes = TravellingClasses();
-    for (std::size_t i = 0; i < classes.size(); ++i) {
-        out += fmt::format("            case {}: return B{}();\n", CsString(classes[i]->fullName), i);
-        const std::shared_ptr<void> record = Filled(*classes[i]);
-        builders += fmt::format("    static object B{}() {{ return {}; }}\n", i, CsRecord(*classes[i], record.get()));
-    }
+    std::size_t next = 0;
+    auto add = [&](const std::string& name, const ClassInfo& cls, const void* record) {
+        out += fmt::format("            case {}: return B{}();\n", CsString(name), next);
+        builders += fmt::format("    static object B{}() {{ return {}; }}\n", next, CsRecord(cls, record));
+        ++next;
+    };
+    for (const ClassInfo* cls : classes) add(cls->fullName, *cls, Filled(*cls).get());
+    for (const Variant& v : variants) add(v.name, *v.cls, v.record.get());
     out += "        }\n        return null;\n    }\n" + builders + "}\n";
     return out;
 }
 
-std::string BuildProgram(std::string& error) {
+std::string RoundTrip(const std::string& exe, const std::string& name, const ClassInfo& cls, const void* record,
+                      std::vector<std::uint8_t>* theirs) {
+    std::string failures, error;
+    std::vector<std::uint8_t> ours;
+    if (!Nrbf::Write(record, cls, ours, error)) return "we cannot write it: " + error + "\n";
+    const fs::path dir = fs::temp_directory_path() / fmt::format("nrbf_round_trip_{}_{:016x}", getpid(),
+                                                                   std::hash<std::string>{}(name));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    MonoPeer::WriteBytes(dir / "ours.bin", ours);
+    std::string output;
+    if (MonoPeer::Run(exe, MonoPeer::Quote(name) + " " + MonoPeer::Quote(dir.string()), output) != 0)
+        failures += output.empty() ? std::string("the framework failed\n") : output;
+    // What the framework wrote from its own instance, and what it wrote back
+    // after reading ours, both read as the instance we wrote.
+    for (const char* file : {"mono.bin", "back.bin"}) {
+        if (!fs::exists(dir / file)) {
+            failures += fmt::format("the framework wrote no {}\n", file);
+            continue;
+        }
+        const auto bytes = MonoPeer::ReadBytes(dir / file);
+        const std::shared_ptr<void> read(cls.Type().create(), cls.Type().destroy);
+        if (!Nrbf::Read(bytes, read.get(), cls, error)) {
+            failures += fmt::format("{}: {}\n", file, error);
+            continue;
+        }
+        if (auto diff = Difference(cls, record, read.get()); !diff.empty())
+            failures += fmt::format("{}: {}\n", file, diff);
+    }
+    // The same instance is the same bytes.
+    if (fs::exists(dir / "mono.bin")) {
+        const auto bytes = MonoPeer::ReadBytes(dir / "mono.bin");
+        if (auto diff = MonoPeer::ByteDifference(ours, bytes); !diff.empty()) failures += diff + "\n";
+        if (theirs) *theirs = bytes;
+    }
+    fs::remove_all(dir);
+    return failures;
+}
+
+std::string BuildProgram(std::string& error, const std::vector<Variant>& variants) {
     const fs::path support = SourceDir() / "tests/support/conformance";
     const fs::path compare = SourceDir() / "tests/platform/nrbf/fixtures/Compare.cs";
-    const std::string generated = CSharpProgram();
+    const std::string generated = CSharpProgram(variants);
     const std::string sources = generated + ReadText(support / "Driver.cs") + ReadText(compare);
     const char* binary = std::getenv("GAME_BINARY_DIR");
     const fs::path root = fs::path(binary ? binary : ".") / "nrbf_conformance";

@@ -36,9 +36,31 @@ std::string Difference(const Reflect::ClassInfo& cls, const void* expected, cons
 //                             and writes what it read to DIR/back.bin.
 std::string CSharpProgram();
 
+// A chosen instance of a class, built in C# under its own name beside the
+// filled ones: the values a behaviour depends on (a null member, a given
+// date's kind, a dictionary's order).
+struct Variant {
+    std::string name;
+    const Reflect::ClassInfo* cls = nullptr;
+    std::shared_ptr<void> record;
+};
+template <class T>
+Variant VariantOf(std::string name, std::shared_ptr<T> record) {
+    return {std::move(name), &T::StaticClass(), std::static_pointer_cast<void>(std::move(record))};
+}
+std::string CSharpProgram(const std::vector<Variant>& variants);
+
 // Builds the program with mcs once per distinct source (under a lock, so
 // parallel test processes share it); the path of Game.exe, or "" with
 // the reason in error.
-std::string BuildProgram(std::string& error);
+std::string BuildProgram(std::string& error, const std::vector<Variant>& variants = {});
+
+// Our bytes of the record to the framework and its own instance back: the
+// framework reads ours as its builder's instance and writes it back, both
+// of its payloads read as the record, and the two sides write the same
+// bytes. Each failure is a line of the answer; "" when both agree.
+// theirs, when given, receives the framework's own payload.
+std::string RoundTrip(const std::string& exe, const std::string& name, const Reflect::ClassInfo& cls,
+                      const void* record, std::vector<std::uint8_t>* theirs = nullptr);
 
 }  // namespace Conformance

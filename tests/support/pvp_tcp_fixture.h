@@ -5,6 +5,7 @@
 // process, each on its own TCP connection, sending commands in their
 // envelopes and keeping the events they receive.
 
+#include "battle/messages/battle_commands.h"
 #include "core/messages/characters.h"
 #include "core/messages/sign_in.h"
 #include "core/models/character.h"
@@ -31,6 +32,8 @@ protected:
         std::string name;
         std::unique_ptr<EventPeer> peer;
         int characterId = 0;
+        // The skills of its bar, as its character's creation reported them.
+        std::vector<int> skills;
 
         template <class T>
         std::vector<std::shared_ptr<T>> Events() const {
@@ -126,6 +129,9 @@ protected:
         if (!Await([&] { return p->Count<AddCharEvent>() > 0; }, std::chrono::seconds(30)))
             return Failed(name, "no character made");
         p->characterId = p->Events<AddCharEvent>().back()->CharacterId;
+        if (const auto& made = p->Events<AddCharEvent>().back()->charo)
+            for (const auto& s : made->Skills)
+                if (s && s->Slot > 0) p->skills.push_back(s->Skill);
         return p->characterId > 0 ? p : Failed(name, "a character without an ID");
     }
     TcpPlayer* Failed(const std::string& name, const std::string& why) {
@@ -147,6 +153,26 @@ protected:
     }
     void Pump(std::chrono::milliseconds time) {
         Await([] { return false; }, time);
+    }
+    // A statistic's stored value for the player's character.
+    std::int64_t Statistic(const TcpPlayer* p, const char* key) {
+        return Scalar("SELECT COALESCE(SUM(value), 0) FROM statistic_characterstatistic "
+                      "WHERE character_id = ? AND statistic_id = ?",
+                      {std::int64_t{p->characterId}, std::string(key)});
+    }
+    // The player's bar skills, sent as a client sends them, until `over` holds.
+    template <class P>
+    bool Fight(const TcpPlayer* p, P over, std::chrono::milliseconds limit = std::chrono::seconds(420)) {
+        if (p->skills.empty()) return false;
+        std::size_t next = 0;
+        return Await(
+            [&] {
+                if (over()) return true;
+                p->Send(UseSkillCommand_Skill(p->skills[next++ % p->skills.size()], 0));
+                Pump(std::chrono::milliseconds(200));
+                return false;
+            },
+            limit);
     }
 
     // The end of the server's output, for failure messages.
