@@ -6,6 +6,7 @@
 // registered or held by a behaviour, and a seed replays to the same stream.
 
 #include "battle/battles.h"
+#include "battle/bots.h"
 #include "battle/effects.h"
 #include "battle/entities/proxy.h"
 #include "battle/entities/unit.h"
@@ -15,6 +16,7 @@
 #include "core/app.h"
 #include "core/entities/account.h"
 #include "persistence/definitions/definitions_holder.h"
+#include "pve/models/room_interactable_object.h"
 #include "pve/pve.h"
 #include "tests/support/battle_fixture.h"
 
@@ -22,6 +24,7 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -78,7 +81,13 @@ protected:
             Wait();
         }
         // The PvE room: the turret object and a level run fought in it.
-        battle->InteractableObject = data->MapRoomObjects.Get(2);
+        const auto* turret = data->MapRoomObjects.Get(2);
+        if (!turret) {
+            ADD_FAILURE() << "no room object 2";
+            return run;
+        }
+        battle->RoomObject = std::make_shared<Models::RoomInteractableObject>(*turret);
+        battle->InteractableObject = &battle->RoomObject->Definition;
         auto level = std::make_shared<Managers::PvE::MapLevelProgress>();
         level->Owner = knight->account;
         level->Connection = knight->connection;
@@ -111,19 +120,47 @@ protected:
                 author->CurrentUsable(usable);
                 effects->Apply(OnEnemy(*usable) ? enemy : author, author, usable, false);
             }
-            Step(20);
-            for (const auto& h : battle->Units)
-                if (auto u = h.lock(); u && (u->CombatAttribute(CombatCode::Damage) < 0 ||
-                                             u->CombatAttribute(CombatCode::Shield) < 0)) {
-                    ADD_FAILURE() << row.UID << ": unit " << u->ID << " below 0";
-                    run.sound = false;
+            // Checked in every frame: damage within health, nothing below
+            // 0, and no behaviour keeping a unit that left the registry a
+            // frame ago.
+            std::vector<std::int16_t> leftBefore;
+            for (int frame = 0; frame < 20; ++frame) {
+                Step(1);
+                for (const auto& h : battle->Units) {
+                    auto u = h.lock();
+                    if (!u) continue;
+                    const int damage = u->CombatAttribute(CombatCode::Damage);
+                    if (damage < 0 || damage > u->Attribute(Definitions::AttributeCode::Health) ||
+                        u->Attribute(Definitions::AttributeCode::Health) < 0 ||
+                        u->CombatAttribute(CombatCode::Shield) < 0) {
+                        ADD_FAILURE() << row.UID << " frame " << frame << ": unit " << u->ID << " damage " << damage
+                                      << " of " << u->Attribute(Definitions::AttributeCode::Health) << ", shield "
+                                      << u->CombatAttribute(CombatCode::Shield);
+                        run.sound = false;
+                    }
                 }
+                std::vector<std::int16_t> left;
+                for (const auto& b : *effects->container)
+                    for (const auto& kept : {b->Autor(), b->Target()})
+                        if (kept && !units->Find(kept->ID)) {
+                            if (std::find(leftBefore.begin(), leftBefore.end(), kept->ID) != leftBefore.end()) {
+                                ADD_FAILURE() << row.UID << ": " << b->Model->UID << " keeps unit " << kept->ID
+                                              << " that left a frame ago";
+                                run.sound = false;
+                            }
+                            left.push_back(kept->ID);
+                        }
+                leftBefore = std::move(left);
+            }
         }
         for (const auto& h : battle->Units)
             if (auto u = h.lock())
                 run.states += fmt::format("{}:{},{:.2f},{:.2f};", u->ID, u->CombatAttribute(CombatCode::Damage),
                                           u->PosX, u->PosY);
         std::vector<std::weak_ptr<Entites::Unit>> all(battle->Units.begin(), battle->Units.end());
+        std::vector<std::int16_t> ids;
+        for (const auto& h : all)
+            if (auto u = h.lock()) ids.push_back(u->ID);
         avatar.reset(), bot.reset();
         // The battle's time runs out.
         battle->BattleDeadtime = 0;
@@ -137,12 +174,28 @@ protected:
                 ADD_FAILURE() << "unit " << u->ID << " " << u->Name << " stays registered";
                 run.sound = false;
             }
+        // Nothing of the battle runs on: no behaviour of its units, no
+        // unit alive, no proxy or bot of it in the battle manager.
         for (const auto& b : *effects->container)
             for (const auto& kept : {b->Autor(), b->Target()})
-                if (kept && !units->Find(kept->ID)) {
-                    ADD_FAILURE() << b->Model->UID << " keeps unit " << kept->ID << " after the battle";
+                if (kept && std::find(ids.begin(), ids.end(), kept->ID) != ids.end()) {
+                    ADD_FAILURE() << b->Model->UID << " still runs on unit " << kept->ID << " after the battle";
                     run.sound = false;
                 }
+        for (const auto& h : all)
+            if (!h.expired()) {
+                ADD_FAILURE() << "a unit of the battle outlives it";
+                run.sound = false;
+                break;
+            }
+        EXPECT_TRUE(battles->Proxies.empty()) << "proxies left after the battle";
+        EXPECT_TRUE(battles->AwaitingProxies.empty()) << "awaiting proxies left after the battle";
+        EXPECT_TRUE(battle->Bots.empty() || std::all_of(battle->Bots.begin(), battle->Bots.end(),
+                                                         [](const auto& b) { return b.expired(); }))
+            << "bots left after the battle";
+        if (auto* bots = App::Manager<Managers::Bots>()) {
+            EXPECT_TRUE(bots->bots.empty()) << "bots left running";
+        }
         run.hash = knight->recorder->Hash();
         StopServer();
         return run;
