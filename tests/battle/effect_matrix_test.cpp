@@ -200,22 +200,44 @@ protected:
         App::Manager<Managers::Effects>()->Apply(OnEnemy(*usable) ? enemy : author, author, usable, usable->Passive);
     }
 
-    // Every carrier in turn in one long battle.
-    Run Play(std::int64_t seed) {
-        Run run;
+    // The server started with the seed and the knight signed in; null on a
+    // failure.
+    Player* Begin(std::int64_t seed) {
         clock = 0;
         if (!StartServer(seed)) {
             ADD_FAILURE() << "no server";
-            return run;
+            return nullptr;
         }
         auto* knight = SignIn("Matrix");
         battles = Battles();
         units = App::Manager<Managers::Units>();
-        const auto* data = App::Definitions();
-        if (!knight || !battles || !units || !data) {
+        if (!knight || !battles || !units || !App::Definitions()) {
             ADD_FAILURE() << "no sign-in or managers";
-            return run;
+            return nullptr;
         }
+        return knight;
+    }
+
+    // The behaviour's carrier, counted as tried; null, and the run unsound,
+    // when the game data has none.
+    static std::shared_ptr<Entites::IUsable> CarrierOrFail(const Models::DefinitionsHolder& data,
+                                                           const Definitions::Effect& row, Run& run) {
+        auto usable = Carrier(data, row.ID);
+        if (!usable) {
+            ADD_FAILURE() << row.UID << " has no carrier";
+            run.sound = false;
+            return nullptr;
+        }
+        ++run.tried;
+        return usable;
+    }
+
+    // Every carrier in turn in one long battle.
+    Run Play(std::int64_t seed) {
+        Run run;
+        auto* knight = Begin(seed);
+        const auto* data = App::Definitions();
+        if (!knight) return run;
         std::shared_ptr<Managers::PvE::MapLevelProgress> level;
         auto battle = Open(knight, level, 10 * (12 + 3) + 2);
         if (!battle) return run;
@@ -227,13 +249,8 @@ protected:
         }
         run.sound = true;
         for (const auto& row : data->Effects) {
-            auto usable = Carrier(*data, row.ID);
-            if (!usable) {
-                ADD_FAILURE() << row.UID << " has no carrier";
-                run.sound = false;
-                continue;
-            }
-            ++run.tried;
+            auto usable = CarrierOrFail(*data, row, run);
+            if (!usable) continue;
             Use(usable, avatar, bot);
             Use(usable, bot, avatar);
             run.sound = SoundFrames(*battle, row.UID, 20) && run.sound;
@@ -254,30 +271,15 @@ protected:
     // 15 s run, the battle ends through the battle manager.
     Run PlayEach(std::int64_t seed, std::size_t shard, std::size_t shards) {
         Run run;
-        clock = 0;
-        if (!StartServer(seed)) {
-            ADD_FAILURE() << "no server";
-            return run;
-        }
-        auto* knight = SignIn("Matrix");
-        battles = Battles();
-        units = App::Manager<Managers::Units>();
+        auto* knight = Begin(seed);
         const auto* data = App::Definitions();
-        if (!knight || !battles || !units || !data) {
-            ADD_FAILURE() << "no sign-in or managers";
-            return run;
-        }
+        if (!knight) return run;
         run.sound = true;
         std::size_t index = 0;
         for (const auto& row : data->Effects) {
             if (index++ % shards != shard) continue;
-            auto usable = Carrier(*data, row.ID);
-            if (!usable) {
-                ADD_FAILURE() << row.UID << " has no carrier";
-                run.sound = false;
-                continue;
-            }
-            ++run.tried;
+            auto usable = CarrierOrFail(*data, row, run);
+            if (!usable) continue;
             auto& learnt = knight->character->Skills();
             const bool learns = usable->Passive && data->Skills.Get(usable->ID) &&
                                 data->Skills.Get(usable->ID)->Effect == row.ID;
