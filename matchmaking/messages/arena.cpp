@@ -34,7 +34,9 @@ void ArenaCardCommand::Execute(const Net::ConnectionPtr& sender) {
         const int amount = Option == INT32_MIN ? INT32_MAX : -Option;
         for (const auto& item : holder->properties)
             if (item && item->Prototype == TicketPrototype && item->Character == character->ID) {
-                if (amount > 0) holder->RemoveProperty(item, amount);
+                // A handle of our own: the removal erases the list's entry.
+                const auto held = item;
+                if (amount > 0) holder->RemoveProperty(held, amount);
                 break;
             }
     }
