@@ -6,6 +6,7 @@
 #include "effects/registry.h"
 #include "persistence/definitions/world.h"
 #include "platform/log/log.h"
+#include "pve/models/room_interactable_object.h"
 
 #include <algorithm>
 #include <cmath>
@@ -53,7 +54,8 @@ void AimedShot::Start() {
     if (ballista) {
         Model->Duration += Model->CastTime;
         const auto battle = author->Battle.lock();
-        if (!battle || !battle->InteractableObject) {
+        const auto object = battle ? Models::RoomInteractableObject::Of(*battle) : nullptr;
+        if (!object) {
             Log::Warning("{}: the battle has no room object to shoot from", Model->UID);
             for (auto& shot : shots) shot.isCompleted1 = true;
             breakSkill = true;
@@ -62,7 +64,7 @@ void AimedShot::Start() {
             return;
         }
         if (target != author) {
-            startPos[0] = battle->InteractableObject->PosX, startPos[1] = battle->InteractableObject->PosY;
+            startPos[0] = object->Definition.PosX, startPos[1] = object->Definition.PosY;
             endPos[0] = target->PosX, endPos[1] = target->PosY;
         }
     } else {

@@ -162,7 +162,10 @@ TEST_F(EffectStreamTest, TheKnightEntersCarryingItsPassivesWithTheirFormulasValu
         {"inquisitor's blade: its full duration, rounded up", C::BladeOfInquisitorDuration,
          static_cast<std::int32_t>(std::ceil(inquisitor.Duration))},
     };
-    for (const auto& c : cases) EXPECT_EQ(knight->CombatAttribute(c.field), c.expected) << c.what;
+    for (const auto& c : cases) {
+        EXPECT_GT(c.expected, 0) << c.what << ": the sample's values give a real bonus";
+        EXPECT_EQ(knight->CombatAttribute(c.field), c.expected) << c.what;
+    }
     // Passives run for the whole battle, as passive applications.
     for (const char* uid : {"LifestealEffect", "BladeOfInquisitorEffect"}) {
         const auto model = effects->GetEffect(knight, uid, false);
@@ -182,10 +185,9 @@ TEST_F(EffectStreamTest, ARatBiteBleedsTheKnightOnItsClientOncePerSecond) {
     const auto* row = App::Definitions()->MapMonsterSkills.Find([&](const auto& s) { return s.Effect == effect; });
     ASSERT_NE(row, nullptr);
     auto bite = std::make_shared<Entites::MonsterSkill>(*row, 1);
-    // The sample's rat bite leaves no bleeding (second value 0, no
-    // duration): give this one a bleeding of 6 s.
-    bite->SecondValue = 70;
-    bite->Duration = 6.0f;
+    // The sample's first level bleeds for 6 s.
+    ASSERT_GT(bite->SecondValue, 0);
+    ASSERT_FLOAT_EQ(bite->Duration, 6.0f);
     knight->SetAttribute(Code::PhysicalDodge, 0);
     rat->CurrentUsable(bite);
     const auto from = Arrival();

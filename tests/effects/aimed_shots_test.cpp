@@ -4,6 +4,7 @@
 #include "battle/models/tags.h"
 #include "persistence/definitions/world.h"
 #include "platform/log/log.h"
+#include "pve/models/room_interactable_object.h"
 #include "tests/support/ranged_effects.h"
 
 #include <gtest/gtest.h>
@@ -222,9 +223,12 @@ TEST_F(AimedShotsTest, AnInterruptedWindUpThrowsNothingButKeepsTurning) {
 }
 
 TEST_F(AimedShotsTest, TheBallistaForcesACriticalOnATargetFacingTheShootersWay) {
-    Definitions::RoomObject ballista;
-    ballista.PosX = 1.55f, ballista.PosY = 5.55f;
-    battle->InteractableObject = &ballista;
+    // The room's own object, as a PvE room puts it into its battle; the
+    // bolt leaves from its row's position.
+    Definitions::RoomObject row;
+    row.PosX = 1.55f, row.PosY = 5.55f;
+    battle->RoomObject = std::make_shared<Models::RoomInteractableObject>(row);
+    battle->InteractableObject = &battle->RoomObject->Definition;
     const struct {
         bool targetFlip;
         int hit;
@@ -243,6 +247,7 @@ TEST_F(AimedShotsTest, TheBallistaForcesACriticalOnATargetFacingTheShootersWay) 
         EXPECT_EQ(Damage(target), c.hit);
     }
     battle->InteractableObject = nullptr;
+    battle->RoomObject.reset();
 }
 
 TEST_F(AimedShotsTest, TheBallistaWithoutARoomObjectEndsAtOnce) {

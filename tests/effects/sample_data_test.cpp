@@ -48,7 +48,7 @@ TEST(EffectSampleData, RulesSkillsAndLevelsResolve) {
 TEST(EffectSampleData, EveryStatusPassiveAndCloseRangeBehaviourHasACarrierThatActs) {
     const auto document = SampleDocument::Holder();
     ASSERT_TRUE(document);
-    enum Kind { Status, Grip, Passive, Strike };
+    enum Kind { Status, Grip, Passive, Strike, Flag, Pull };
     struct Case {
         const char* uid;
         Kind kind;
@@ -66,7 +66,19 @@ TEST(EffectSampleData, EveryStatusPassiveAndCloseRangeBehaviourHasACarrierThatAc
         {"TowerDefEffect", Passive}, {"IncreaseExpEffect", Passive}, {"CrabHitEffect", Strike},
         {"LanceHitEffect", Strike}, {"BatVampireBiteEffect", Strike}, {"IceJumpEffect", Strike},
         {"RoundAboutEffect", Strike}, {"ShadowStrikeEffect", Strike}, {"RhinoRunEffect", Strike},
-        {"HammerBlacksmithEffect", Strike},
+        {"HammerBlacksmithEffect", Strike}, {"SpeedEffect", Status}, {"ReverseEffect", Status},
+        {"KillerOfGiantsEffect", Passive}, {"DamageWhileBleeding", Passive}, {"SuppressionEffect", Passive},
+        {"SadizmEffect", Passive}, {"DeadlyShadowEffect", Passive}, {"OctopusBottle", Passive},
+        {"CrushingGushEffect", Passive}, {"JailerEffect", Passive}, {"SteelWarriorEffect", Passive},
+        {"DecayMaskEffect", Passive}, {"ChronometerEffect", Passive}, {"ProtectiveLampEffect", Passive},
+        {"IncreaseRewardEffect", Passive}, {"AuraDecayEffect", Passive}, {"LordOfFliesEffect", Passive},
+        {"ShadowBladeEffect", Passive}, {"FatMonsterEffect", Flag}, {"OneSecondControlEffect", Flag},
+        {"IgnoredEffect", Flag}, {"RoomSpikeEffect", Flag}, {"FireAreaEffect", Flag},
+        {"AnotherWorldEffect", Flag}, {"VisuallTir2Effect", Flag}, {"RobotBiteEffect", Strike},
+        {"RobotSawingEffect", Strike}, {"WarriorSkeletonHitSwordsEffect", Strike}, {"KickThugEffect", Strike},
+        {"ProtectorLungeEffect", Strike}, {"FireWhipEffect", Strike}, {"FireFlashEffect", Strike},
+        {"QuickSpikeEffect", Strike}, {"BurnsSkinEffect", Strike}, {"AlizeJumpEffect", Strike},
+        {"AlizeHitEffect", Strike}, {"PowerOverwhelmingEffect", Strike}, {"AttractionEffect", Pull},
     };
     for (const auto* prefix : {"Increase", "Decrease"})
         for (const auto* what : {"PhysDamage", "MagDamage", "PhysResist", "MagResist", "FireDamage", "FrostDamage",
@@ -110,6 +122,13 @@ TEST(EffectSampleData, EveryStatusPassiveAndCloseRangeBehaviourHasACarrierThatAc
             case Strike:
                 EXPECT_FALSE(passive);
                 EXPECT_GT(values.Value, 0);
+                break;
+            case Flag:  // a passive that sets a flag or shows a visual: carried, whatever its values
+                EXPECT_TRUE(passive);
+                break;
+            case Pull:  // moves its target for a while, deals nothing
+                EXPECT_FALSE(passive);
+                EXPECT_GT(values.Duration, 0.0f);
                 break;
         }
     }
