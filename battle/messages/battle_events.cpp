@@ -119,6 +119,7 @@ void BattleEvent::ExecuteOther() {
         gui->BattleItemsWidget->SetGlobalCooldown(0, 1);
         gui->UltimateSkillWidget->full = false;
         gui->UltimateSkillWidget->energy = 0.0f;
+        if (auto* button = gui->UltimateSkillWidget->View.Get()) button->full = 0;
         gui->UltimateSkillWidget->Show();
     }
     if (auto* lobby = Lobby()) lobby->levelName = Name;

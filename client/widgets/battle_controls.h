@@ -4,24 +4,14 @@
 // usable buttons' battle flags. Pending: the controls themselves come with
 // the battle HUD.
 
-namespace Widgets {
-
-class UsableElementWidgetView {
-public:
-    // The room is cleared of enemies.
-    static inline bool OutOfBattle = false;
-    // Input waits for the start countdown.
-    static inline bool WaitingForSrart = false;
-    // A dialogue holds the buttons until it lets the battle go on.
-    static inline bool wait = false;
-};
-
-}  // namespace Widgets
+#include "client/battle/usable_element_widget.h"
 
 class Movable {
 public:
     // Seconds the joystick stays blocked, counted down each frame.
     static inline float canUse = 0.0f;
+    // What a skill used on a target stores in canUse.
+    static inline float canUseMax = 0.5f;
     // When the server last moved a unit (frame clock).
     static inline float servMvt = 0.0f;
 };
