@@ -458,3 +458,64 @@ TEST_F(BattleHudTest, TheUltimateButtonHoldsTheStanceWhileItsEnergyLasts) {
     EXPECT_FALSE(button->blocky->ActiveSelf());
     EXPECT_FALSE(button->arrowCD->ActiveSelf());
 }
+
+TEST_F(BattleHudTest, TheJoystickWalksTheHeroInsideTheBandsAndReportsEveryThreeTenths) {
+    auto hero = Unit(1, 0, 0);
+    Scene::Node* stick = Scene::Node::Create("Joystick");
+    auto* movable = stick->AddComponent<Movable>();
+    auto child = [stick](const char* name) {
+        Scene::Node* node = Scene::Node::Create(name);
+        node->SetParent(stick, false);
+        return node;
+    };
+    movable->control = child("Control");
+    movable->center = child("Base");
+    movable->joy = child("Knob");
+    movable->joy->AddComponent<UI::Image>();
+    movable->iniPos = child("Rest");
+    movable->joystFake = child("Fake");
+    struct Case {
+        const char* name;
+        Scene::Vec2 offset;
+        Scene::Vec2 start;
+        float dx, dy;  // after 1 s
+    };
+    const std::vector<Case> cases{
+        {"an offset of exactly 10 walks", {10, 0}, {0, 0}, 7.5f, 0},
+        {"an offset below 10 stays", {9.9f, 0}, {0, 0}, 0, 0},
+        {"right at 7.5 a second", {30, 0}, {0, 0}, 7.5f, 0},
+        // A quarter unit a frame: the last step inside the band ends at 2.
+        {"up stops at the band", {0, 30}, {0, 0}, 0, 2.0f},
+        {"outside the band only back in", {30, 0}, {11, 0}, 0, 0},
+        {"back in from outside", {-30, 0}, {11, 0}, -7.5f, 0},
+        {"no way back in vertically", {0, -30}, {0, 2.5f}, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        movable->joy->SetPosition({c.offset.x, c.offset.y, 0});
+        Sent();
+        hero->Root->SetPosition({c.start.x, c.start.y, 0});
+        Run(1);
+        const auto at = hero->Root->Position();
+        EXPECT_NEAR(at.x - c.start.x, c.dx, 0.05f);
+        EXPECT_NEAR(at.y - c.start.y, c.dy, 0.05f);
+        EXPECT_TRUE(movable->control->ActiveSelf());
+    }
+    // Held for 3 s at 30 frames a second: ten reports and a joystick line
+    // for every frame that moved the hero.
+    hero->Root->SetPosition({-10, 0, 0});
+    movable->joy->SetPosition({30, 0, 0});
+    Sent();
+    Run(3);
+    const auto sent = Sent();
+    const auto moves = std::count(sent.begin(), sent.end(), "SyncMoveCommand");
+    EXPECT_GE(moves, 9);
+    EXPECT_LE(moves, 11);
+    EXPECT_GE(std::count(sent.begin(), sent.end(), "SyncJoystCommand"), 80);
+    // A used skill blocks the stick for its lock time.
+    Movable::canUse = Movable::canUseMax;
+    const float x = hero->Root->Position().x;
+    Run(0.4f);
+    EXPECT_EQ(hero->Root->Position().x, x);
+    Scene::DestroyImmediate(stick);
+}
