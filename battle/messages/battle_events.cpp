@@ -59,7 +59,7 @@ void BattleChangeStateEvent::Execute() {
 void BattleEvent::Execute() {
     auto* gui = App::GUI();
     if (gui) {
-        gui->BattleTimerWidget->TimerShown = false;
+        gui->BattleTimerWidget->HideTimer();
         gui->Rematch->wasSel.clear();
         gui->Tournament->RoundShown = false;
         gui->RewardEffectsWindow->Close();
@@ -89,7 +89,7 @@ void BattleEvent::Execute() {
 
 void BattleEvent::ExecutePvE() {
     auto* gui = App::GUI();
-    if (gui) gui->BattleTimerWidget->TextParentShown = false;
+    if (gui) gui->BattleTimerWidget->HideTextParent();
     const auto* definitions = App::Definitions();
     const auto* room = definitions ? definitions->MapRooms.Get(CurrentRoom) : nullptr;
     const auto* level = definitions ? definitions->MapLevels.Get(CurrentLevel) : nullptr;

@@ -519,3 +519,39 @@ TEST_F(BattleHudTest, TheJoystickWalksTheHeroInsideTheBandsAndReportsEveryThreeT
     EXPECT_EQ(hero->Root->Position().x, x);
     Scene::DestroyImmediate(stick);
 }
+
+TEST_F(BattleHudTest, TheStartCountdownKeepsTheCellsInertAndTheTextCountsDownInRealTime) {
+    auto& timer = *gui->BattleTimerWidget;
+    timer.Show();
+    auto* view = timer.View.Get();
+    ASSERT_NE(view, nullptr);
+    ASSERT_EQ(view->WhiteNumbers.size(), 6u);
+    struct Case {
+        const char* name;
+        bool staff;
+        float frame;
+    };
+    for (const Case& c : std::vector<Case>{{"a round at 30 frames", false, Frame}, {"another step", false, 0.05f},
+                                           {"a staff battle", true, Frame}}) {
+        SCOPED_TRACE(c.name);
+        timer.SetContent(3, "НАЧАЛО БОЯ", c.staff, false);
+        timer.StartCoroutines();
+        EXPECT_EQ(UsableElementWidgetView::WaitingForSrart, !c.staff);
+        Frames(1, c.frame);
+        EXPECT_EQ(view->TimerText->text, "0:02");
+        Frames(static_cast<int>(std::lround(1.5f / c.frame)), c.frame);
+        EXPECT_EQ(view->TimerText->text, "0:01");
+        // Four numbers at a second each: the cells stay inert 4 s.
+        EXPECT_EQ(UsableElementWidgetView::WaitingForSrart, !c.staff);
+        Frames(static_cast<int>(std::lround(1.6f / c.frame)), c.frame);
+        EXPECT_EQ(view->TimerText->text, "0:00");
+        EXPECT_EQ(UsableElementWidgetView::WaitingForSrart, !c.staff);
+        Frames(static_cast<int>(std::lround(1.0f / c.frame)), c.frame);
+        EXPECT_FALSE(UsableElementWidgetView::WaitingForSrart);
+        EXPECT_FALSE(view->StartTimerWhite->GetNode()->ActiveSelf());
+        EXPECT_EQ(view->TimerText->text, "0:00");
+    }
+    timer.SetOver(75);
+    EXPECT_EQ(view->TimerText->text, "75");
+    EXPECT_TRUE(view->timer->ActiveSelf());
+}
