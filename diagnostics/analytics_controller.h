@@ -21,6 +21,8 @@ public:
     // the seconds since; nothing is pending at 0.
     static inline int lastSkill = 0;
     static inline float skillTime = 0.0f;
+    // When the skill last chosen was sent (frame clock).
+    static inline float lastSkillResp = 0.0f;
     // The skill timings reported, oldest first.
     static inline std::vector<std::pair<int, float>> SentSkills;
 

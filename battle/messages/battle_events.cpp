@@ -59,7 +59,7 @@ void BattleChangeStateEvent::Execute() {
 void BattleEvent::Execute() {
     auto* gui = App::GUI();
     if (gui) {
-        gui->BattleTimerWidget->TimerShown = false;
+        gui->BattleTimerWidget->HideTimer();
         gui->Rematch->wasSel.clear();
         gui->Tournament->RoundShown = false;
         gui->RewardEffectsWindow->Close();
@@ -89,7 +89,7 @@ void BattleEvent::Execute() {
 
 void BattleEvent::ExecutePvE() {
     auto* gui = App::GUI();
-    if (gui) gui->BattleTimerWidget->TextParentShown = false;
+    if (gui) gui->BattleTimerWidget->HideTextParent();
     const auto* definitions = App::Definitions();
     const auto* room = definitions ? definitions->MapRooms.Get(CurrentRoom) : nullptr;
     const auto* level = definitions ? definitions->MapLevels.Get(CurrentLevel) : nullptr;
@@ -119,6 +119,7 @@ void BattleEvent::ExecuteOther() {
         gui->BattleItemsWidget->SetGlobalCooldown(0, 1);
         gui->UltimateSkillWidget->full = false;
         gui->UltimateSkillWidget->energy = 0.0f;
+        if (auto* button = gui->UltimateSkillWidget->View.Get()) button->full = 0;
         gui->UltimateSkillWidget->Show();
     }
     if (auto* lobby = Lobby()) lobby->levelName = Name;

@@ -36,6 +36,7 @@ void RegisterViewTypes() {
 #undef GUI_ROW_VIEW
     // Parts that the rows create inside their own views.
     RegisterView<Widgets::CurrencyWidgetView>("Widgets.CurrencyWidgetView");
+    RegisterView<Widgets::UsableElementWidgetView>("Widgets.UsableElementWidgetView");
     if (!Scene::ComponentTypes::Has("Confirmation")) {
         Scene::ComponentTypes::Register("Confirmation", [](Scene::Node& node, const nlohmann::json& fields) {
             node.AddComponent<Confirmation>()->insta = fields.value("insta", false);

@@ -1,0 +1,34 @@
+#pragma once
+// The battle joystick: walks the own hero at 7.5 units a second inside the
+// room's bands, reports its position to the server every 0.3 s while the
+// stick runs, and keeps the hero's run and idle looks in step.
+
+#include "platform/media/joystick.h"
+#include "platform/scene/component.h"
+#include "platform/scene/node.h"
+#include "platform/scene/ref.h"
+
+class Movable : public Scene::Component {
+public:
+    // The real control (shown only in "Battle"), the base and knob it
+    // moves, the rest spot of the base and the still picture of the stick.
+    Scene::Ref<Scene::Node> control;
+    Scene::Ref<Scene::Node> center;
+    Scene::Ref<Scene::Node> joy;
+    Scene::Ref<Scene::Node> iniPos;
+    Scene::Ref<Scene::Node> joystFake;
+    float tmMax = 0.3f;
+    float tm = 0;
+
+    // Seconds the joystick stays blocked, counted down each frame.
+    static inline float canUse = 0.0f;
+    // What a skill used on a target stores in canUse.
+    static inline float canUseMax = 0.5f;
+    // When the server last moved a unit (frame clock).
+    static inline float servMvt = -1.0f;
+
+    void Update() override;
+
+private:
+    void ResetStick();
+};

@@ -1,0 +1,95 @@
+#pragma once
+// A usable bar of the battle HUD: the hero's skills or the battle
+// consumables (a room-effect bar is handled too). A tap sends the use at
+// once or starts a target selection that the input manager completes.
+
+#include "battle/entities/usable.h"
+#include "client/battle/usable_element_widget.h"
+#include "client/shell/ui_controller.h"
+#include "platform/event/multicast.h"
+#include "platform/scene/math.h"
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace Managers {
+class Input;
+}
+
+namespace Widgets {
+
+class UsablePanelWidgetView : public UIView {
+public:
+    // The cell template, the cells' parent, and the selection's look.
+    std::string PrefabPath;
+    Scene::Ref<Scene::Node> Content;
+    std::string contentPath;
+    float dlt = 0;
+    float scl = 0.1f;
+    bool reverse = false;
+
+    void Read(const nlohmann::json& fields) override;
+    void Bind() override;
+    void Update() override;
+    void SelectOne(int id);
+};
+
+class UsablePanelWidgetModel : public UIModel {};
+
+class UsablePanelWidgetController : public UIController<UsablePanelWidgetView, UsablePanelWidgetModel> {
+public:
+    std::vector<std::shared_ptr<UsableElementWidgetController>> elements;
+    // Which usables the bar holds; the GUI manager sets it after Start.
+    Entites::UsableType type = Entites::UsableType::Skill;
+    bool allowSelectTarget = false;
+    int usedSkill = 0;
+    Multicast<int, float, float, bool> onCooldown;
+    Multicast<int, float> onFreezed;
+    Multicast<int, float> onMarkSkill;
+    Multicast<int> onSkillRecharge;
+    Multicast<int, int> onSkillHighlight;
+    Multicast<int, int> onUpdateAmount;
+    Multicast<int> onSetActive;
+    // The IDs whose cooldown started (kept on the skills bar for a log line).
+    std::vector<int> cds;
+
+    // What the server asked the bar to show (ID -> amount), and every call
+    // made by the battle messages, one line each, for the presentation's
+    // trace.
+    std::map<int, int> Skills;
+    std::vector<std::string> Calls;
+
+    ~UsablePanelWidgetController() override;
+    void Start() override;
+    void Clear() override;
+    void ClearSelect();
+    // ClearSelect without the trace line.
+    void Unselect();
+    void SetSkill(int id, int amount);
+    void ClearSkill(int id);
+    void UpdateAmount(int id, int amount);
+    void SetCooldown(int id, float currentTime, float totalTime, bool reduc);
+    void SetGlobalCooldown(float currentTime, float totalTime);
+    void FreezeSkill(int id, float duration);
+    void MarkSkill(int id, float time);
+    void HighlightSkill(int id, int mode);
+    void SkillRecharge(int id);
+    void OnItemClickHandler(int id, bool doubleClick);
+    void SetTarget(std::int16_t id);
+    void SetPoint(Scene::Vec2 point);
+    void SetType(int value) { type = static_cast<Entites::UsableType>(value); }
+
+    // Ends every selection on the three bars.
+    static void ClearTarget();
+
+private:
+    std::shared_ptr<UsableElementWidgetController> AddElement();
+    void Listen();
+    Managers::Input* listened_ = nullptr;
+    SubscriptionId unitSub_ = 0, pointSub_ = 0;
+};
+
+}  // namespace Widgets
