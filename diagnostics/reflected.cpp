@@ -6,6 +6,7 @@
 
 // diagnostics/messages/debug_requests.h
 REFLECT_DEFINE(DebugResetQuestsCommand)
+REFLECT_DEFINE(KillServerCommand)
 
 // diagnostics/messages/global_message.h
 REFLECT_DEFINE(GlobalMessage)

@@ -1,15 +1,67 @@
 #pragma once
-// The lobby town's buildings, as far as the glory timer and the input
-// manager's hit test use them. Pending: the buildings' views, their
-// contents and what their handlers open come with the lobby town; each
-// handler counts its calls.
+// The lobby town's seven buildings: one controller/view/model triple each.
+// A view fills its building every frame (lock badge, name plate, caption);
+// a tap opens the building or, while it is locked, hints at its level.
 
+#include "client/shell/ui_controller.h"
 #include "platform/scene/node.h"
 #include "platform/scene/ref.h"
+#include "platform/ui/controls.h"
 #include "platform/ui/widgets.h"
+
+#include <array>
+#include <string>
 
 namespace Buildings {
 
+// One row of the town's table.
+struct BuildingRow {
+    const char* name;
+    const char* path;
+    const char* layer;
+    float x, y;
+    const char* captionKey;
+    // The tutorial pointer and its hint name; -1 and "" for none.
+    int pointer;
+    const char* tag;
+};
+
+enum class Kind { Arena, Abilities, Shop, Blacksmith, Temple, Sintez, Labyrint };
+inline constexpr std::array<BuildingRow, 7> Rows{{
+    {"Arena", "Buildings/Arena", "LayerBack", -1.8f, -1.0f, "hard_lobby_build_name_35", 6, "arena"},
+    {"Abilities", "Buildings/Abilities", "LayerFrontFront", -5.4f, -3.8f, "hard_lobby_build_name_34", 1, "ability"},
+    {"Shop", "Buildings/Shop", "LayerFrontFront", 3.0f, -4.0f, "hard_lobby_build_name_36", -1, ""},
+    {"Blacksmith", "Buildings/Blacksmith", "LayerFront", 5.2f, -0.8f, "hard_lobby_build_name_37", 5, "shank"},
+    {"Temple", "Buildings/Temple", "LayerFrontFront", -10.29f, -3.69f, "hard_lobby_build_name_33", -1, ""},
+    {"Sintez", "Buildings/Sintez", "LayerMiddle", 2.48f, 0.5f, "hard_lobby_build_name_110", 8, "syntez"},
+    {"Labyrint", "Buildings/Labyrint", "LayerFront", -8.0f, -0.8f, "hard_lobby_build_name_109", 7, "lab"},
+}};
+
+class BuildingView : public UIView {
+public:
+    // The building's button; templates name it by child path.
+    Scene::Ref<UI::Button> Button;
+    std::string buttonPath = "Button";
+    Kind kind = Kind::Arena;
+    void Read(const nlohmann::json& fields) override;
+    void Bind() override;
+    void Update() override { Fill(); }
+    // Lock state and caption.
+    void Fill();
+};
+
+class ArenaBuildingView : public BuildingView {
+public:
+    Scene::Ref<UI::Text> gloryLeft;
+    Scene::Ref<Scene::Node> stateFull;
+    Scene::Ref<Scene::Node> stateEmpty;
+    Scene::Ref<UI::Text> timer;
+    void Bind() override;
+    // The ticket display first; at a spent countdown that frame fills nothing.
+    void Update() override;
+};
+
+// What the input manager's hit test and the tutorial need of any building.
 class BuildingController {
 public:
     virtual ~BuildingController() = default;
@@ -18,46 +70,104 @@ public:
     Scene::Ref<Scene::Node> view;
     // The building's button; its rectangle's size is the hit size.
     Scene::Ref<UI::RectTransform> button;
+    // Taps handled, open or locked.
     int clicks = 0;
+
+    // Open unless its lock badge is shown.
+    bool IsOpen() const;
+    // The common tap: the tutorial pointer, the sound, the open action; or
+    // the locked hint.
+    void Tap();
+
+protected:
+    virtual Kind GetKind() const = 0;
+    virtual void Open() = 0;
+    virtual Scene::Node* Container() const = 0;
 };
 
-class ArenaBuildingController : public BuildingController {
+template <class V, Kind K>
+class BuildingTriple : public UIController<V, UIModel>, public BuildingController {
 public:
-    // Seconds until the next bonus-glory time; never below 0.
-    double TimeLeft = 0;
+    void Start() override {}
+    void Clear() override {}
 
-    void SetTimer(double ts) { TimeLeft = ts < 0 ? 0 : ts; }
-    void ArenaClickHandler() { ++clicks; }
+protected:
+    Kind GetKind() const override { return K; }
+    Scene::Node* Container() const override {
+        auto* v = this->View.Get();
+        return v ? v->cont.Get() : nullptr;
+    }
+    // Binds the button's click to the tap.
+    void BindClick() {
+        auto* v = this->View.Get();
+        if (!v || !v->Button) return;
+        std::weak_ptr<UIControllerBase> self = this->weak_from_this();
+        v->Button->onClick.AddListener([self] {
+            if (auto me = std::dynamic_pointer_cast<BuildingController>(self.lock())) me->Tap();
+        });
+    }
 };
 
-class AbilitiesBuildingController : public BuildingController {
+class ArenaBuildingController : public BuildingTriple<ArenaBuildingView, Kind::Arena> {
 public:
-    void AbilitiesClickHandler() { ++clicks; }
+    // Seconds until the next bonus-glory time, kept on the arena window.
+    void SetTimer(double ts);
+    void ArenaClickHandler() { Tap(); }
+
+protected:
+    void Open() override;
 };
 
-class LabyrintBuildingController : public BuildingController {
+class AbilitiesBuildingController : public BuildingTriple<BuildingView, Kind::Abilities> {
 public:
-    void AbilitiesClickHandler() { ++clicks; }
+    void Start() override { BindClick(); }
+    void AbilitiesClickHandler() { Tap(); }
+
+protected:
+    void Open() override;
 };
 
-class SintezBuildingController : public BuildingController {
+class ShopBuildingController : public BuildingTriple<BuildingView, Kind::Shop> {
 public:
-    void ArenaClickHandler() { ++clicks; }
+    void Start() override { BindClick(); }
+    void ShopClickHandler() { Tap(); }
+
+protected:
+    void Open() override;
 };
 
-class ShopBuildingController : public BuildingController {
+class BlacksmithBuildingController : public BuildingTriple<BuildingView, Kind::Blacksmith> {
 public:
-    void ShopClickHandler() { ++clicks; }
+    void BlacksmithClickHandler() { Tap(); }
+
+protected:
+    void Open() override;
 };
 
-class BlacksmithBuildingController : public BuildingController {
+class TempleBuildingController : public BuildingTriple<BuildingView, Kind::Temple> {
 public:
-    void BlacksmithClickHandler() { ++clicks; }
+    void TempleClickHandler() { Tap(); }
+
+protected:
+    void Open() override {}
 };
 
-class TempleBuildingController : public BuildingController {
+class SintezBuildingController : public BuildingTriple<BuildingView, Kind::Sintez> {
 public:
-    void TempleClickHandler() { ++clicks; }
+    void Start() override { BindClick(); }
+    void ArenaClickHandler() { Tap(); }
+
+protected:
+    void Open() override;
+};
+
+class LabyrintBuildingController : public BuildingTriple<BuildingView, Kind::Labyrint> {
+public:
+    void Start() override { BindClick(); }
+    void AbilitiesClickHandler() { Tap(); }
+
+protected:
+    void Open() override;
 };
 
 }  // namespace Buildings

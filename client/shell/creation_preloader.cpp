@@ -13,6 +13,7 @@
 void CreationPreloader::OnEnable() {
     instance = this;
     creationControl.Bind(GetNode()->Find("CharCreation"));
+    if (!errorer) errorer = GetNode()->GetComponentInChildren<NotifyErrorer>(true);
     if (auto* client = App::Client()) client->Send(AskForCharactersCommand());
     ParseDicts();
 }
@@ -64,4 +65,9 @@ void CreationPreloader::ReceivedChars() {
 void CreationPreloader::CharacterCreated() {
     Log::Info("set screen lobby!!!!!!");
     CanvasController::SetScreen("Lobby");
+}
+
+void CreationPreloader::CharacterError(const std::string& text) {
+    LastError = text;
+    if (instance && instance->errorer) instance->errorer->Show(text);
 }

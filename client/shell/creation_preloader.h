@@ -7,6 +7,7 @@
 #include "client/shell/char_selection_controller.h"
 #include "core/models/character.h"
 #include "core/models/compact_equip.h"
+#include "client/shell/shell_widgets.h"
 #include "platform/scene/component.h"
 
 #include <memory>
@@ -22,6 +23,7 @@ public:
     void OnDisable() override;
     void Update() override;
     void ParseDicts();
+    Scene::Ref<NotifyErrorer> errorer;
     // The reconnect window hides the scene's canvas while it is shown.
     static void Hide(bool val);
     static inline bool hidden = false;
@@ -36,6 +38,7 @@ public:
 
     static void ReceivedChars();
     static void CharacterCreated();
-    static void CharacterError(const std::string& text) { LastError = text; }
+    // Shown on the scene's falling error line.
+    static void CharacterError(const std::string& text);
     static inline std::string LastError;
 };

@@ -46,6 +46,8 @@ public:
     // Hides the hint, tells the web back end and reads the timers again.
     static Task ClickClose(std::string helpName);
     static void DoAsk();
+    // The lobby town exists. Pending: the tutorial's pointers start here.
+    static void DoInit() {}
     // Parses a get_help answer; false when it is not JSON.
     static bool ReadHelps(const std::string& body);
 

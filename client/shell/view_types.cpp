@@ -1,10 +1,16 @@
 #include "client/shell/view_types.h"
 
+#include "client/shell/arena_building_controller.h"
 #include "client/shell/creation_preloader.h"
+#include "client/shell/input_helpers.h"
+#include "client/shell/lobby_town.h"
 #include "client/shell/gui.h"
+#include "client/shell/shell_widgets.h"
 #include "client/shell/stream_video.h"
+#include "client/widgets/small_behaviours.h"
 #include "client/widgets/confirmation.h"
 #include "client/widgets/simple_toggler.h"
+#include "platform/scene/resources.h"
 #include "platform/scene/templates.h"
 
 #include <string>
@@ -54,6 +60,55 @@ void RegisterViewTypes() {
             toggle->offPath = fields.value("off", "");
             toggle->pref = fields.value("pref", "");
             toggle->defVal = fields.value("defVal", 1);
+        });
+    }
+    if (!Scene::ComponentTypes::Has("NotifyErrorer")) {
+        Scene::ComponentTypes::Register("NotifyErrorer", [](Scene::Node& node, const nlohmann::json& fields) {
+            auto* errorer = node.AddComponent<NotifyErrorer>();
+            errorer->popupPath = fields.value("popup", errorer->popupPath);
+            errorer->startPath = fields.value("start", errorer->startPath);
+            errorer->kSpeed = fields.value("kSpeed", errorer->kSpeed);
+            errorer->animTime = fields.value("animTime", errorer->animTime);
+        });
+    }
+    if (!Scene::ComponentTypes::Has("OpenController")) {
+        Scene::ComponentTypes::Register("OpenController", [](Scene::Node& node, const nlohmann::json& fields) {
+            node.AddComponent<OpenController>()->forcedEnd = fields.value("forcedEnd", false);
+        });
+    }
+    // The lobby town: buildings, the town, its lock state and clouds.
+    RegisterView<Buildings::ArenaBuildingView>("Buildings.ArenaBuildingView");
+    for (const char* name : {"Abilities", "Shop", "Blacksmith", "Temple", "Sintez", "Labyrint"})
+        RegisterView<Buildings::BuildingView>(std::string("Buildings.") + name + "BuildingView");
+    if (!Scene::ComponentTypes::Has("LobbyController")) {
+        Scene::ComponentTypes::Register("LobbyController", [](Scene::Node& node, const nlohmann::json& fields) {
+            node.AddComponent<LobbyController>()->dragSpeed = fields.value("dragSpeed", 0.1);
+        });
+    }
+    if (!Scene::ComponentTypes::Has("SmallDB")) {
+        Scene::ComponentTypes::Register("SmallDB", [](Scene::Node& node, const nlohmann::json& fields) {
+            auto* db = node.AddComponent<SmallDB>();
+            auto& resources = Scene::Resources::Instance();
+            db->activeSprite = resources.LoadSprite(fields.value("activeSprite", "plate_active"));
+            db->inactiveSprite = resources.LoadSprite(fields.value("inactiveSprite", "plate_inactive"));
+            db->lockoSprite = resources.LoadSprite(fields.value("lockoSprite", "locko"));
+        });
+    }
+    if (!Scene::ComponentTypes::Has("CloudMover")) {
+        Scene::ComponentTypes::Register("CloudMover", [](Scene::Node& node, const nlohmann::json& fields) {
+            auto* cloud = node.AddComponent<CloudMover>();
+            cloud->who = &node;
+            cloud->doMove = fields.value("doMove", false);
+            cloud->from = fields.value("from", cloud->from);
+            cloud->to = fields.value("to", cloud->to);
+            cloud->spd = fields.value("spd", cloud->spd);
+            cloud->doScroll = fields.value("doScroll", false);
+            cloud->scrollSpeed = fields.value("scrollSpeed", cloud->scrollSpeed);
+        });
+    }
+    if (!Scene::ComponentTypes::Has("MouseDowner")) {
+        Scene::ComponentTypes::Register("MouseDowner", [](Scene::Node& node, const nlohmann::json&) {
+            node.AddComponent<MouseDowner>();
         });
     }
     if (!Scene::ComponentTypes::Has("StreamVideo")) {

@@ -4,6 +4,7 @@
 
 #include "client/shell/ui_triple.h"
 #include "persistence/models/chapters.h"
+#include "platform/ui/widgets.h"
 
 #include <memory>
 
@@ -17,7 +18,21 @@ UI_WIDGET_TRIPLE(BattleChatMiniWidget)
 UI_WIDGET_TRIPLE(MapWidget)
 UI_WIDGET_TRIPLE(ChestsWidget)
 UI_WIDGET_TRIPLE(MainMenuWidget)
-UI_WIDGET_TRIPLE(ResourcesWidget)
+// The currencies bar, as far as the gold copier reads it.
+class ResourcesWidgetView : public UIView {
+public:
+    Scene::Ref<UI::Text> GoldText;
+    void Bind() override {
+        UIView::Bind();
+        BindChild(GoldText, "GoldText");
+    }
+};
+class ResourcesWidgetModel : public UIModel {};
+class ResourcesWidgetController : public UIController<ResourcesWidgetView, ResourcesWidgetModel> {
+public:
+    void Start() override {}
+    void Clear() override {}
+};
 UI_WIDGET_TRIPLE(NicknameWidget)
 UI_WIDGET_TRIPLE(BattleChatTabWidget)
 UI_WIDGET_TRIPLE(FriendsWidget)

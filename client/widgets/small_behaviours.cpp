@@ -1,6 +1,18 @@
 #include "client/widgets/small_behaviours.h"
 
+#include "client/battle/pool_control.h"
+#include "client/shell/gui.h"
+#include "client/shell/lobby.h"
+#include "core/app.h"
+#include "diagnostics/analytics_controller.h"
+#include "platform/log/log.h"
 #include "platform/loop/engine.h"
+#include "platform/routine/task.h"
+#include "platform/scene/input.h"
+#include "platform/scene/scenes.h"
+#include "platform/ui/event_system.h"
+
+#include <cmath>
 
 namespace {
 float Dt() { return Engine::Instance().DeltaTime(); }
@@ -114,3 +126,198 @@ void Shower::OnDisable() {
 }
 
 void Tims::Update() { t += Dt(); }
+
+void ScrollDrag::OnBeginDrag(UI::PointerEventData& data) { startPos = data.position; }
+
+void ScrollDrag::OnEndDrag(UI::PointerEventData& data) {
+    const float distance = (data.position - startPos).Length();
+    Log::Info("ScrollDrag distance {0}", distance);
+    if (!IsPress(distance)) return;
+    auto* events = UI::EventSystem::current();
+    Scene::Node* candidates[] = {events ? events->currentSelectedGameObject() : nullptr, data.pointerPress.Get(),
+                                 events ? events->PressObject() : nullptr};
+    for (auto* node : candidates) {
+        if (!node) continue;
+        if (auto* button = node->GetComponent<UI::Button>()) {
+            button->onClick.Invoke();
+            return;
+        }
+    }
+}
+
+void OpenController::Awake() {
+    if (!canvasGroup) canvasGroup = GetNode()->GetComponent<UI::CanvasGroup>();
+    if (!canvasGroup) canvasGroup = GetNode()->AddComponent<UI::CanvasGroup>();
+    canvasGroup->alpha = 0;
+}
+
+void OpenController::OnEnable() {
+    auto* group = canvasGroup.Get();
+    if (forcedEnd) {
+        if (group) group->alpha = 1;
+        time = 2;
+        forcedEnd = false;
+        return;
+    }
+    time = 0;
+    if (group) group->alpha = 0;
+}
+
+void OpenController::Update() {
+    if (time > 1) return;
+    time += Dt();
+    if (auto* group = canvasGroup.Get()) group->alpha = Alpha.Evaluate(time);
+    const float s = Scale.Evaluate(time);
+    GetNode()->SetLocalScale({s, s, s});
+}
+
+void ScaleCurve::Update() {
+    t += Dt();
+    if (t > 1) t -= 1;
+    const float s = curveScale.Evaluate(t) * koef;
+    GetNode()->SetLocalScale({s, s, s});
+    if (auto* sprite = GetNode()->GetComponent<Scene::SpriteRenderer>()) sprite->color.a = curveAlpha.Evaluate(t);
+}
+
+void SmallAnim::Update() {
+    t = std::fmod(t + Dt(), 1.0f);
+    GetNode()->SetLocalPosition(startPos + dir * (t * 30));
+    if (auto* image = GetNode()->GetComponent<UI::Image>()) image->color = Scene::Color{1, 1, 1, 1 - t};
+}
+
+namespace {
+
+Task FadeIn(Scene::Ref<Scene::SpriteRenderer> sprite, float wait, float length, Scene::Color* colour) {
+    co_await Seconds(wait);
+    if (auto* s = sprite.Get()) *colour = s->color;
+    for (float elapsed = 0; elapsed < length; elapsed += Engine::Instance().DeltaTime()) {
+        auto* s = sprite.Get();
+        if (!s) co_return;
+        s->color = Scene::Color{colour->r, colour->g, colour->b, elapsed / length};
+        co_await NextFrame{};
+    }
+    if (auto* s = sprite.Get()) s->SetEnabled(true);
+}
+
+}  // namespace
+
+void VisualEnabler::Start() {
+    StartRoutine(FadeIn(GetNode()->GetComponent<Scene::SpriteRenderer>(), invT, t, &colour_));
+}
+
+void OneFire::SetRunning(bool running) {
+    if (auto* anim = GetNode()->GetComponent<CDAnimate>()) anim->SetEnabled(running);
+    if (auto* sprite = GetNode()->GetComponent<Scene::SpriteRenderer>()) sprite->SetEnabled(running);
+}
+
+void OneFire::Update() {
+    if (done) return;
+    t += Dt();
+    if (!started && t > tWait) {
+        started = true;
+        SetRunning(true);
+    }
+    if (!started) return;
+    const float length = dstToEnd.Length();
+    if (length <= 0) return;
+    const auto step = dstToEnd / length * (spd * Dt());
+    GetNode()->Translate(step);
+    accDist += step;
+    if (std::fabs(accDist.y) <= std::fabs(dstToEnd.y)) return;
+    done = true;
+    SetRunning(false);
+    if (GetNode()->ChildCount() > 0) GetNode()->Child(0)->SetActive(true);
+    Invoke("ResetFire", 3.0f, [this] { ResetFire(); });
+}
+
+void OneFire::ResetFire() {
+    done = started = false;
+    accDist = {};
+    t = 0;
+    if (GetNode()->ChildCount() > 0) GetNode()->Child(0)->SetActive(false);
+    SetRunning(false);
+    GetNode()->SetActive(false);
+}
+
+void Enabler::Update() {
+    auto* button = btn.Get();
+    if (!button) return;
+    const bool shown = check && check->ActiveInHierarchy();
+    button->transition = shown ? UI::Selectable::Transition::None : UI::Selectable::Transition::Animation;
+}
+
+void TextCopier::Update() {
+    auto* gui = App::GUI();
+    auto* target = txt.Get();
+    if (!gui || !target || !gui->ResourcesWidget->View) return;
+    if (auto* gold = gui->ResourcesWidget->View->GoldText.Get()) target->text = gold->text;
+}
+
+void EffectChose::Start() {
+    auto* lobby = App::Manager<Managers::Lobby>();
+    if (!lobby || lobby->Language() != "en") return;
+    if (auto* node = GetNode()->Find("lock/round"))
+        if (auto* text = node->GetComponent<UI::Text>()) text->text = "round";
+}
+
+void ClickSelect::OnPointerClick(UI::PointerEventData&) { AnalyticsController::JustSend("Сreature_character_name"); }
+
+void AnchorCorrect::Update() {
+    auto* end = t.Get();
+    if (!end || end->ActiveSelf()) return;
+    end->SetLocalPosition({0.5f, 0, 0});
+    if (auto* line = lr.Get()) {
+        if (line->positionCount() < 2) line->SetPositionCount(2);
+        line->SetPosition(0, {0.5f, 0, 0});
+        line->SetPosition(1, {0, 0, 0});
+    }
+}
+
+void RetDestr::OnDisable() {
+    auto* pools = PoolControl::Instance;
+    Scene::Node* root = pools ? pools->pool.Get() : nullptr;
+    if (!root || GetNode()->Parent() == root) return;
+    GetNode()->SetParent(root, false);
+    GetNode()->SetActive(false);
+}
+
+void Reset::Update() {
+    if (!Scene::Input::Instance().GetKeyDown("R")) return;
+    auto& scenes = Scene::Scenes::Instance();
+    const auto name = scenes.ActiveSceneName();
+    if (!name.empty()) scenes.Load(name);
+}
+
+void ScrollPress::Report(const char* what) {
+    auto* gui = App::GUI();
+    Scene::Vec2 scroll{};
+    if (gui && gui->MapWindow->View && gui->MapWindow->View->scroll) scroll = gui->MapWindow->View->scroll->normalizedPosition();
+    auto* events = UI::EventSystem::current();
+    Scene::Node* selected = events ? events->currentSelectedGameObject() : nullptr;
+    Log::Info("{0} {1} {2} {3} {4}", what, scroll.x, scroll.y, Scene::Input::Instance().TouchCount(),
+              selected ? selected->Name() : std::string("null"));
+}
+
+void ScrollPress::OnPointerDown(UI::PointerEventData&) {
+    Report("pressed");
+    if (auto* gui = App::GUI(); gui && gui->MapWindow->View && gui->MapWindow->View->scroll)
+        savedMap = gui->MapWindow->View->scroll->normalizedPosition();
+}
+
+void ScrollPress::OnPointerUp(UI::PointerEventData&) { Report("released"); }
+void ScrollPress::OnPointerClick(UI::PointerEventData&) { Report("clicked"); }
+
+void PhoTOCheck::Rewrite() {
+    if (!tex) return;
+    for (int y = 0; y < tex->Height(); ++y) {
+        for (int x = 0; x < tex->Width(); ++x) {
+            const auto c = tex->GetPixel(x, y);
+            const bool nearWhite = c.r > 0.9f && c.g > 0.9f && c.b > 0.9f;
+            if (c.r + c.g + c.b + c.a <= 3.1f || !nearWhite) {
+                tex->SetPixel(x, y, Scene::Color{c.r, c.g, c.b, 0});
+            } else {
+                tex->SetPixel(x, y, Scene::Color{c.r, c.g, c.b, 1});
+            }
+        }
+    }
+}

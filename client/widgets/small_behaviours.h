@@ -8,6 +8,7 @@
 #include "platform/scene/node.h"
 #include "platform/scene/ref.h"
 #include "platform/scene/render.h"
+#include "platform/ui/controls.h"
 #include "platform/ui/widgets.h"
 
 #include <string>
@@ -95,9 +96,151 @@ public:
 };
 
 // Lets a short drag inside a scroll view still press the button under it.
-class ScrollDrag : public Scene::Component {
+class ScrollDrag : public Scene::Component, public UI::IBeginDragHandler, public UI::IEndDragHandler {
 public:
+    Scene::Vec2 startPos;
     float maxDistance = 100;
     // A drag of this many pixels counts as a press.
     bool IsPress(float distance) const { return distance < maxDistance; }
+    void OnBeginDrag(UI::PointerEventData& data) override;
+    void OnEndDrag(UI::PointerEventData& data) override;
+};
+
+// A panel's opening: opacity and uniform scale follow their curves for 1 s.
+class OpenController : public Scene::Component {
+public:
+    Media::AnimationCurve Alpha = Media::AnimationCurve::Linear(0, 0, 0.2f, 1);
+    Media::AnimationCurve Scale = Media::AnimationCurve::Constant(0, 1, 1);
+    Scene::Ref<UI::CanvasGroup> canvasGroup;
+    float time = 0;
+    // The next enable shows the panel open at once.
+    bool forcedEnd = false;
+
+    void Awake() override;
+    void OnEnable() override;
+    void Update() override;
+};
+
+// A pulsing scale and opacity over a repeating second.
+class ScaleCurve : public Scene::Component {
+public:
+    Media::AnimationCurve curveScale = Media::AnimationCurve::Constant(0, 1, 1);
+    Media::AnimationCurve curveAlpha = Media::AnimationCurve::Constant(0, 1, 1);
+    float t = 0;
+    float koef = 1;
+    void Update() override;
+};
+
+// A drift along `dir` that fades out and restarts every second.
+class SmallAnim : public Scene::Component {
+public:
+    Scene::Vec3 dir;
+    float t = 0;
+    float spd = 10;
+    Scene::Vec3 startPos;
+    void Start() override { startPos = GetNode()->LocalPosition(); }
+    void Update() override;
+};
+
+// Fades the world sprite in over `t` seconds after `invT`, then enables it.
+class VisualEnabler : public Scene::Component {
+public:
+    float t = 1;
+    float invT = 0.05f;
+    void Start() override;
+
+private:
+    Scene::Color colour_;
+};
+
+// One falling fire of the fire-rain area; the area sets its wait, path and speed.
+class OneFire : public Scene::Component {
+public:
+    float tWait = 0;
+    Scene::Vec3 dstToEnd{-1, -2, 0};
+    float spd = 2;
+    Scene::Vec3 accDist;
+    bool done = false;
+    bool started = false;
+    float t = 0;
+    float travelTime = 1;
+    float rad = 1;
+    void Update() override;
+    // Back to its waiting state, hidden; the parent area counts it returned.
+    void ResetFire();
+
+private:
+    void SetRunning(bool running);
+};
+
+// The button has no transition while `check` is shown, an animated one otherwise.
+class Enabler : public Scene::Component {
+public:
+    Scene::Ref<Scene::Node> check;
+    Scene::Ref<UI::Button> btn;
+    Scene::Ref<Scene::Component> anima;
+    void Update() override;
+};
+
+// Copies the currency widget's gold into `txt` every frame.
+class TextCopier : public Scene::Component {
+public:
+    Scene::Ref<UI::Text> txt;
+    void Update() override;
+};
+
+// An English client reads "round" on the effect's lock.
+class EffectChose : public Scene::Component {
+public:
+    int id = 0;
+    bool mine = false;
+    void Start() override;
+};
+
+// A click on the name field is reported to the analytics.
+class ClickSelect : public Scene::Component, public UI::IPointerClickHandler {
+public:
+    void OnPointerClick(UI::PointerEventData& data) override;
+};
+
+// Keeps a line's end at the middle while its end point is hidden.
+class AnchorCorrect : public Scene::Component {
+public:
+    Scene::Ref<Scene::Node> t;
+    Scene::Ref<Media::LineRenderer> lr;
+    void Update() override;
+};
+
+// A pooled object that goes back under the pool's root when switched off.
+class RetDestr : public Scene::Component {
+public:
+    void OnDisable() override;
+};
+
+// Development: R reloads the loaded scene.
+class Reset : public Scene::Component {
+public:
+    void Update() override;
+};
+
+// Development: logs the presses on its element with the map's scroll position.
+class ScrollPress : public Scene::Component,
+                    public UI::IPointerDownHandler,
+                    public UI::IPointerUpHandler,
+                    public UI::IPointerClickHandler {
+public:
+    Scene::Vec2 savedMap;
+    void OnPointerDown(UI::PointerEventData& data) override;
+    void OnPointerUp(UI::PointerEventData& data) override;
+    void OnPointerClick(UI::PointerEventData& data) override;
+
+private:
+    void Report(const char* what);
+};
+
+// Development: clears the dark pixels of a texture and keeps near-white opaque ones.
+class PhoTOCheck : public Scene::Component {
+public:
+    std::shared_ptr<Scene::Texture> tex;
+    void Rewrite();
 };

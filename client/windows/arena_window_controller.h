@@ -51,6 +51,8 @@ public:
 
     // Arena tickets held.
     int ArenaCards = 0;
+    // Seconds until the next bonus-glory time; the arena building counts it down.
+    double TimeLeft = 0;
     bool inQueue = false;
     // Opens the window when the lobby is next entered.
     bool ShowAtEnterLobby = false;

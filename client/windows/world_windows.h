@@ -29,7 +29,11 @@ namespace Windows {
 
 // The world map, as far as the map's events reach it. Pending: its quests
 // and towers come with the world windows; it keeps each location given.
-class MapWindowView : public UIView {};
+class MapWindowView : public UIView {
+public:
+    // The map's scroll view, as the development press log reads it.
+    Scene::Ref<UI::ScrollRect> scroll;
+};
 class MapWindowModel : public UIModel {};
 // One town of the world map. Pending: its scene object; it keeps the
 // holders, the conquest date and what its avatar and info texts show.

@@ -9,3 +9,11 @@ public:
     void Execute(const Net::ConnectionPtr& sender) override;
     REFLECT(DebugResetQuestsCommand, "DebugResetQuestsCommand")
 };
+
+// A staff member's request to stop the server. Pending: the server's half;
+// it is refused to anyone but staff and otherwise only logged.
+class KillServerCommand : public ICommand {
+public:
+    void Execute(const Net::ConnectionPtr& sender) override;
+    REFLECT(KillServerCommand, "KillServerCommand")
+};

@@ -306,9 +306,7 @@ void InviteBattleEvent::AcceptBattle(std::int16_t state) {
         if (league.Glory <= glory) tier = league.Tier;
     const bool gated = (state == 5 && tier <= 14) || (state == 7 && tier < 40);
     if (gated && !lobby->Staff) {
-        // Pending: the hint's text and its 5 s; the key is logged meanwhile.
-        Log::Info("HINT: {}", DictCorrection::GetStr(state == 5 ? "arena_2x2_popup" : "arena_3x3_popup"));
-        gui->HintWidget->Show();
+        gui->HintWidget->SetContent(DictCorrection::GetStr(state == 5 ? "arena_2x2_popup" : "arena_3x3_popup"), 5);
         return;
     }
     auto& arena = *gui->ArenaWindow;

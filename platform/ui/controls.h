@@ -53,6 +53,9 @@ public:
 // A control that can be interactable and selected.
 class Selectable : public Scene::Component, public IPointerDownHandler, public IPointerUpHandler {
 public:
+    // How the control shows its states; only recorded here.
+    enum class Transition { None, ColorTint, SpriteSwap, Animation };
+    Transition transition = Transition::ColorTint;
     bool interactable = true;
     // Interactable itself and not inside a non-interactable group.
     bool IsInteractable() const;

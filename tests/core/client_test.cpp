@@ -289,6 +289,9 @@ TEST_F(ClientTest, LostConnectionBeforeCharacterSelectionReconnectsAtOnce) {
     Frames(3);
     ASSERT_TRUE(client->Connected());
     gui->ReconnectWindow->Show();
+    // This client stands apart from the registry: its attempts stand for
+    // the window's own retry, after which the window obeys a close.
+    gui->ReconnectWindow->fromUser = true;
     root->Network().GetServer().Connections()[0]->Disconnect();
     Frames(3);
     // The client went straight back in without asking the player; the new
@@ -325,6 +328,7 @@ TEST_F(ClientTest, ReconnectionSendsTheKeptTokenAndTheScreenAndClosesTheFaderTwo
         lobby->Name = c.character;
         CanvasController::SetScreen("Battle");
         gui->ReconnectWindow->Show();
+        gui->ReconnectWindow->fromUser = true;
         gui->FaderWidget->Show();
         client->Connecting = false;
         client->StartClient();

@@ -323,7 +323,7 @@ TEST_F(LobbyTest, TheGloryTimerReachesTheArenaBuildingOfTheLobbyTown) {
     for (auto [sent, kept] : {std::pair{12.5, 12.5}, std::pair{-3.0, 0.0}}) {
         glory.timeNext = sent;
         glory.Execute();
-        EXPECT_DOUBLE_EQ(town->Arena->TimeLeft, kept) << sent;
+        EXPECT_DOUBLE_EQ(App::GUI()->ArenaWindow->TimeLeft, kept) << sent;
     }
 }
 

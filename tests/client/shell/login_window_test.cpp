@@ -177,6 +177,8 @@ TEST_F(LoginWindowTest, TheReconnectionAnswerTidiesTheWindowsAndTheBattleScreen)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         gui->ReconnectWindow->Show();
+        // The window's own retry went out; the answer may close it now.
+        gui->ReconnectWindow->fromUser = true;
         CanvasController::SetScreen(c.screen);
         auto& arena = *gui->ArenaWindow;
         arena.View->enlarger.enlarge = c.searching;

@@ -143,8 +143,8 @@ TEST_F(ScreenStepsTest, StepsWithMoreThanWidgets) {
     ASSERT_EQ(lobby->UnitsShown.size(), 1u);
     EXPECT_EQ(lobby->UnitsShown[0].x, -5.0f);
     EXPECT_EQ(lobby->UnitsShown[0].scale, 1.4f);
-    ASSERT_TRUE(gui->BackWidget->back);
-    gui->BackWidget->back();
+    ASSERT_EQ(gui->BackWidget->callback.Count(), 1u);
+    gui->BackWidget->Click();
     EXPECT_EQ(CanvasController::ScreenTo, "Lobby");
 
     auto* visualizers = App::Manager<Managers::Visualizers>();
