@@ -37,6 +37,9 @@ public:
     }
     void SetOver(int seconds) { Over = seconds; }
     void StartCoroutines() { ++Started; }
+    // The death countdown's text is shown.
+    bool DeathShown = false;
+    void HideDeath() { DeathShown = false; }
 };
 
 }  // namespace Widgets

@@ -7,6 +7,7 @@
 #include "battle/messages/result_events.h"
 #include "battle/messages/show_unit_events.h"
 #include "client/battle/projectile_controller.h"
+#include "client/battle/root_sorter.h"
 #include "client/battle/visualizers.h"
 #include "client/shell/gui.h"
 #include "core/app.h"
@@ -89,7 +90,8 @@ TEST_F(BattleStreamTest, AStreamPlacesMovesHurtsAndRemovesFigures) {
     Feed(ShowProjectileEvent(VisualCodes::Projectiles::Arrow, 0, 1.0f, 1.0f, 2, 0.5f, 1, 0));
     Step(15);
     EXPECT_NEAR(Figure(1)->Position().x, 1.0f, 0.01f);
-    EXPECT_NEAR(Figure(1)->Position().z, 0.005f, 1e-4);
+    // The units root draws higher units behind, the first in front.
+    EXPECT_NEAR(Figure(1)->Position().z, RootSorter::Zed(0.5f) - 0.1f, 1e-4);
     auto* monster = visuals->GetUnit(2);
     EXPECT_FLOAT_EQ(Bar(*monster), 0.75f);
     EXPECT_NE(monster->BillboardController->Name->text.find(" 150/200"), std::string::npos);
