@@ -73,6 +73,21 @@ TEST_F(BattleStreamTest, TheWorkedHealthFrameFillsTheBarOfItsUnit) {
     EXPECT_NEAR(Bar(*unit), 1.0f - 250.0f / 1500.0f, 1e-4);
 }
 
+// A health near the largest int with a negative damage: the name line
+// counts what is left without overflowing.
+TEST_F(BattleStreamTest, AHealthFrameOfExtremeValuesKeepsTheLineAndTheBarInRange) {
+    Monster(3, 1, 3, 1500);
+    Step();
+    Feed(58067, {0x03, 0x00, 0xFB, 0xFE, 0xFF, 0xFF, 0xFF, 0xFA, 0x3F, 0x0D, 0x03, 0x00, 0x00});
+    Step(2);
+    auto* unit = visuals->GetUnit(3);
+    ASSERT_NE(unit, nullptr);
+    const float bar = Bar(*unit);
+    EXPECT_TRUE(bar >= 0.03f && bar <= 1.0f) << bar;
+    EXPECT_EQ(unit->BillboardController->Name->text.find('-'), std::string::npos)
+        << unit->BillboardController->Name->text;
+}
+
 TEST_F(BattleStreamTest, AStreamPlacesMovesHurtsAndRemovesFigures) {
     Feed(InvertEvent_Invert());
     Step(2);
