@@ -20,6 +20,7 @@
 #include "platform/log/log.h"
 #include "platform/loop/engine.h"
 #include "platform/net/network_manager.h"
+#include "platform/routine/routines.h"
 #include "platform/scene/resources.h"
 #include "platform/scene/scenes.h"
 #include "platform/scene/world.h"
@@ -77,6 +78,13 @@ void Populate() {
     }
 }
 
+// Before the statics go: the managers hold routines of the shared
+// scheduler. The rest stays reachable through the harness until the end.
+void TearDown() {
+    ManagersContainer::UnregisterAll();
+    Routines::Shared().StopAll();
+}
+
 std::string Source() {
     const char* source = std::getenv("GAME_SOURCE_DIR");
     return source ? source : ".";
@@ -125,6 +133,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     harness->server = root.Network().GetServer().Connections()[0];
     Populate();
     Step(1);
+    std::atexit(TearDown);
     return 0;
 }
 
