@@ -93,6 +93,9 @@ public:
     static void CreateCharacter(int /*num*/, const std::string& /*cls*/, int /*tutor*/) {
         JustSend("Create Character");
     }
+    // The rooms the battle view moved into, by the PvE widget's name.
+    static inline std::vector<std::string> OpenedRooms;
+    static void OpenRoom(const std::string& room) { OpenedRooms.push_back(room); }
 };
 
 inline AnalyticsController AnalyticsController::instance;

@@ -7,6 +7,7 @@
 #include "client/battle/projectile_controller.h"
 #include "client/battle/room_controller.h"
 #include "client/battle/room_object_animation.h"
+#include "client/battle/root_sorter.h"
 #include "client/battle/sfx_controller.h"
 #include "client/battle/visualizer_controller.h"
 #include "core/app_controller.h"
@@ -314,6 +315,62 @@ NodePtr Sprite(const std::string& name, const std::string& sprite) {
     return node;
 }
 
+// One area effect: the skeletons its play animates, the pictogram's picture
+// and second part, the rain's drops with its watcher, the earthquake spray.
+NodePtr AreaTemplate(const std::string& name, VisualCodes::AreaSpineEffects effect) {
+    using Area = VisualCodes::AreaSpineEffects;
+    NodePtr root = Node::CreateDetached(name);
+    root->AddComponent<UsedPool>();
+    auto* area = root->AddComponent<AreaEffectController>();
+    area->Effect = effect;
+    auto data = std::make_shared<SkeletonData>();
+    data->name = name;
+    data->Animation("rock02", 0.6f).Animation("1", 0.8f).Animation("Boom", 0.5f);
+    for (int n = 1; n <= 5; ++n) data->Animation(fmt::format("sword1_{}", n), 0.6f).Animation(fmt::format("sword2_{}", n), 0.6f);
+    for (int n = 1; n <= 3; ++n) data->Animation(fmt::format("spray{}", n), 1.0f);
+    int skeletons = 0;
+    switch (effect) {
+    case Area::RiftOfLight: skeletons = 3; break;
+    case Area::SeaOfSwords:
+    case Area::SkeletonSeaOfSwords: skeletons = 12; break;
+    case Area::RainOfArrows: skeletons = 6; break;
+    case Area::BombBoom: skeletons = 2; break;
+    default: break;
+    }
+    for (int i = 0; i < skeletons; ++i) {
+        Node* part = Node::Create(fmt::format("Part{}", i), root.get());
+        // Spread over the floor, some left of the area's middle.
+        part->SetLocalPosition({static_cast<float>(i % 3) - 1.0f, 0, 0});
+        area->Components.emplace_back(Skeleton(part, data));
+    }
+    if (effect == Area::Pictogramm) {
+        Node::Create("Picture", root.get())->AddComponent<Scene::SpriteRenderer>()->sprite =
+            Scene::Resources::Instance().LoadSprite("areas/" + name);
+        Node::Create("Glow", root.get())->SetActive(false);
+    } else if (effect == Area::FireRain) {
+        for (int i = 0; i < area->dropCount; ++i) {
+            Node* drop = Node::Create("OneFire", root.get());
+            auto* sprite = drop->AddComponent<Scene::SpriteRenderer>();
+            sprite->sprite = Scene::Resources::Instance().LoadSprite("areas/fire_drop");
+            sprite->SetEnabled(false);
+            drop->AddComponent<OneFire>();
+            Node::Create("Burst", drop)->SetActive(false);
+            drop->SetActive(false);
+        }
+        root->AddComponent<CheckRain>();
+    } else {
+        Node::Create("Sprite", root.get())->AddComponent<Scene::SpriteRenderer>()->sprite =
+            Scene::Resources::Instance().LoadSprite("areas/" + name);
+    }
+    if (effect == Area::EarthQuake) {
+        Node* spray = Node::Create("Spray", root.get());
+        Skeleton(spray, data);
+        spray->SetActive(false);
+        area->oneQuake = spray;
+    }
+    return root;
+}
+
 // A container drawn by pictures: "Filled" and "Empty" sprites.
 NodePtr SpriteRoomObject(const std::string& key) {
     NodePtr root = Node::CreateDetached(key);
@@ -341,6 +398,8 @@ NodePtr SkeletonRoomObject(const std::string& key, bool installs, bool damages) 
     Skeleton(Node::Create("End", root.get()), data)->startingAnimation = "End";
     root->Find("Empty")->SetActive(false);
     root->Find("End")->SetActive(false);
+    // Each look's further visuals, which the room view's copy hides.
+    for (const char* state : {"Filled", "Empty", "End"}) Node::Create("Glow", root->Find(state));
     return root;
 }
 
@@ -419,21 +478,7 @@ void BattleTemplates(Scene::Resources& resources) {
         if (!area || VisualCodes::Name(*area).empty()) continue;
         const std::string name(VisualCodes::Name(*area));
         const auto effect = *area;
-        resources.RegisterTemplate("Battle/AreaEffects/" + name, [name, effect] {
-            NodePtr root = Node::CreateDetached(name);
-            root->AddComponent<UsedPool>();
-            root->AddComponent<AreaEffectController>()->Effect = effect;
-            Node::Create("Sprite", root.get())->AddComponent<Scene::SpriteRenderer>()->sprite =
-                Scene::Resources::Instance().LoadSprite("areas/" + name);
-            // The rain's hundred drops.
-            if (effect == VisualCodes::AreaSpineEffects::FireRain) {
-                Node* drops = Node::Create("Drops", root.get());
-                for (int i = 0; i < 100; ++i)
-                    Node::Create("OneFire", drops)->AddComponent<Scene::SpriteRenderer>()->sprite =
-                        Scene::Resources::Instance().LoadSprite("areas/fire_drop");
-            }
-            return root;
-        });
+        resources.RegisterTemplate("Battle/AreaEffects/" + name, [name, effect] { return AreaTemplate(name, effect); });
     }
     resources.RegisterTemplate("Battle/RoomObjects/Box", [] {
         NodePtr root = Sprite("Box", "box");
@@ -447,6 +492,7 @@ void BattleTemplates(Scene::Resources& resources) {
 void BuildBattleScene(Scene::Level&) {
     Node* units = Node::Create("Units");
     units->AddComponent<PoolReturn>();
+    units->AddComponent<RootSorter>();
     Node* projectiles = Node::Create("Projectiles");
     Node* areas = Node::Create("AreaEffects");
     Node* pool = Node::Create("Pool");
@@ -551,6 +597,7 @@ void Register() {
         resources.RegisterTemplate("Effects/Beam" + suffix, [suffix] { return Sprite("Beam" + suffix, "beam"); });
     }
     resources.RegisterTemplate("Battle/RoomObjects/HealingBush", [] { return SpriteRoomObject("HealingBush"); });
+    resources.RegisterTemplate("Battle/RoomObjects/Bouquet", [] { return Sprite("Bouquet", "bouquet"); });
     resources.RegisterTemplate("Battle/RoomObjects/BattleChest", [] { return SpriteRoomObject("BattleChest"); });
     resources.RegisterTemplate("Battle/RoomObjects/Turret", [] { return SkeletonRoomObject("Turret", true, false); });
     resources.RegisterTemplate("Battle/RoomObjects/RipGrave", [] { return SkeletonRoomObject("RipGrave", false, false); });

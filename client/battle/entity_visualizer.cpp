@@ -357,14 +357,14 @@ void EntityVisualizer::ChangeHealth(int health, int totalDamage, int shield) {
     if (health > 0) {
         fill = 1.0f - static_cast<float>(totalDamage) / static_cast<float>(health);
         if (fill > 0.99f && shield > 0) fill = 0.95f;
-        fill = std::max(fill, 0.03f);
+        fill = std::clamp(fill, 0.03f, 1.0f);
         shieldFill = static_cast<float>(shield) / static_cast<float>(health) + fill;
     }
     if (auto* bar = panel->CurrentHP.Get()) bar->fillAmount = fill;
     if (auto* bar = panel->Shield.Get()) bar->fillAmount = shieldFill;
     if (auto* text = panel->Name.Get()) {
         // Concatenated: a name with braces shows as written.
-        text->text = Name + " " + std::to_string(health - totalDamage) + "/" + std::to_string(health);
+        text->text = Name + " " + std::to_string(static_cast<long long>(health) - totalDamage) + "/" + std::to_string(health);
         if (shield > 0) text->text += " (" + std::to_string(shield) + ")";
     }
     panel->StartLoseHP(health, totalDamage);

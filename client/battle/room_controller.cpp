@@ -1,7 +1,21 @@
 #include "client/battle/room_controller.h"
 
 #include "battle/messages/battle_commands.h"
+#include "client/battle/area_effect_controller.h"
+#include "client/battle/pool_control.h"
+#include "client/battle/room_object_visualizer.h"
+#include "client/battle/root_sorter.h"
 #include "client/battle/visualizers.h"
+#include "client/shell/canvas_controller.h"
+#include "client/shell/gui.h"
+#include "client/widgets/pve_widget_controller.h"
+#include "client/widgets/room_skills_panel_widget_controller.h"
+#include "client/windows/battle_result_windows.h"
+#include "client/windows/competitive_windows.h"
+#include "diagnostics/analytics_controller.h"
+#include "persistence/definitions/definitions_holder.h"
+#include "platform/scene/resources.h"
+#include "platform/scene/scenes.h"
 #include "client/widgets/battle_controls.h"
 #include "core/app.h"
 #include "core/app_controller.h"
@@ -21,6 +35,33 @@ bool RuinLike(const std::string& name) { return Contains(name, "Ruin") || Contai
 
 Scene::SpriteRenderer* Drawer(Scene::Node* node) { return node ? node->GetComponent<Scene::SpriteRenderer>() : nullptr; }
 
+// The look of a room object before use, and its spent look: "Empty" when
+// the filled look is a picture, "End" otherwise.
+bool Pictured(Scene::Node* object) { return Drawer(object ? object->Find("Filled") : nullptr) != nullptr; }
+
+void SetSprites(Scene::Node* object, bool on) {
+    for (const char* child : {"Filled", "Empty"})
+        if (auto* drawer = Drawer(object->Find(child))) drawer->SetEnabled(on);
+}
+
+void SetFirstChildren(Scene::Node* object, bool shown) {
+    for (const char* child : {"Filled", "Empty", "End"}) {
+        Scene::Node* look = object->Find(child);
+        if (Scene::Node* first = look ? look->Child(0) : nullptr) first->SetActive(shown);
+    }
+}
+
+// Monster templates are named by the skin without its blanks.
+std::string Blankless(std::string skin) {
+    skin.erase(std::remove(skin.begin(), skin.end(), ' '), skin.end());
+    return skin;
+}
+
+Widgets::RoomSkillsPanelWidgetController* RoomSkills() {
+    auto* gui = App::GUI();
+    return gui ? gui->BattleRoomSkillsWidget.get() : nullptr;
+}
+
 bool Idle(const Entites::EntityVisualizer& unit) {
     const auto* body = unit.skeletonAnimation.Get();
     const auto* track = body ? body->state.GetCurrent(0) : nullptr;
@@ -37,6 +78,9 @@ RoomController::~RoomController() {
 void RoomController::Awake() {
     Instance = this;
     SetCurrentBackground(StartBackground);
+    Scene::Node* units = AppController::Instance ? AppController::Instance->UnitsRoot.Get() : nullptr;
+    if (units && !units->GetComponent<RootSorter>()) units->AddComponent<RootSorter>();
+    if (units && !units->GetComponent<PoolReturn>()) units->AddComponent<PoolReturn>();
 }
 
 std::string RoomController::Kind(const std::string& name) { return name.substr(0, name.find('_')); }
@@ -170,10 +214,14 @@ Task RoomController::Transition() {
             if (root->ActiveInHierarchy()) runners.push_back(unit);
         }
     }
+    if (auto* skills = RoomSkills()) skills->SetInteractSkill(0, 0);
     Widgets::UsableElementWidgetView::WaitingForSrart = true;
-    locked = true;
     AppController::Run(Slide());
     for (const auto& unit : runners) AppController::Run(UnitRun(unit));
+    locked = true;
+    SomeAreaEffectsAppear(0);
+    auto* gui = App::GUI();
+    AnalyticsController::OpenRoom(gui ? gui->PveWidget->nextRoom : std::string());
 }
 
 Task RoomController::Slide() {
@@ -188,6 +236,26 @@ Task RoomController::Slide() {
         co_await NextFrame{};
         if (inScene && !self) co_return;
     }
+    // The old room's object leaves with its stage; the copy of the next
+    // one takes its place.
+    auto* visuals = App::Manager<Managers::Visualizers>();
+    Scene::Node* old = visuals && visuals->RoomObjectVisualizer ? visuals->RoomObjectVisualizer->Prefab.Get() : nullptr;
+    if (old) {
+        if (Pictured(old)) {
+            SetSprites(old, false);
+        } else {
+            Scene::Destroy(old);
+        }
+    }
+    if (Scene::Node* copy = nextObject1.Get()) {
+        if (Pictured(copy)) {
+            SetSprites(copy, true);
+        } else {
+            SetFirstChildren(copy, true);
+        }
+    }
+    Scene::Node* placed = nextObject.Get();
+    if (placed && nextObject1 && placed->ChildCount() == 4) placed->Child(3)->SetLocalPosition({-Width, 0, 0});
     if (auto* a = Room1.Get()) a->SetLocalPosition({0, 0, 2});
     if (auto* b = Room2.Get()) b->SetLocalPosition({Width, 0, 2});
     Show(Room1.Get(), "Between", false);
@@ -214,6 +282,7 @@ Task RoomController::UnitRun(std::shared_ptr<Entites::EntityVisualizer> unit) {
     if (bloodHidden) blood->SetActive(false);
     if (auto* body = unit->skeletonAnimation.Get()) body->state.SetAnimation(0, "Run", true);
     unit->Flip(false);
+    if (auto* skills = RoomSkills()) skills->CheckVisibility(1, 1);
     if (auto* client = App::Manager<Managers::Client>()) client->Send(ClearTargetsCommand(true));
     for (float time = 0; time < AnimationTime;) {
         time += Dt();
@@ -232,6 +301,7 @@ Task RoomController::UnitRun(std::shared_ptr<Entites::EntityVisualizer> unit) {
         r->SetPosition(Entry);
     }
     if (auto* body = unit->skeletonAnimation.Get()) body->state.SetAnimation(0, "Idle", true);
+    if (auto* skills = RoomSkills()) skills->CheckVisibility(0, 0);
     if (onFinish) {
         auto finish = std::move(onFinish);
         onFinish = nullptr;
@@ -239,9 +309,98 @@ Task RoomController::UnitRun(std::shared_ptr<Entites::EntityVisualizer> unit) {
     }
     Widgets::UsableElementWidgetView::WaitingForSrart = false;
     locked = false;
+    SomeAreaEffectsAppear(1);
 }
 
 void RoomController::SetNextRoom(int room, const std::string& background, bool hasObject, int usesLeft, int bgNum) {
     PreparedNext = {room, background, hasObject, usesLeft, bgNum};
-    if (Instance) Instance->SetNextBackground(background, bgNum);
+    if (Instance) Instance->PrepareNextRoom(PreparedNext);
+}
+
+std::string RoomController::CaptiveSkin(const Definitions::RoomObject* object) {
+    constexpr int CageEffect = 162;
+    const auto* definitions = App::Definitions();
+    if (!object || !definitions) return {};
+    const auto* skill = definitions->MapLevelEffects.Get(object->Skill);
+    if (!skill || skill->Effect != CageEffect) return {};
+    for (const auto& level : definitions->MapLevelEffectLevels)
+        if (level.Skill == skill->ID && level.Level == 1) {
+            const auto* monster = definitions->MapMonsters.Get(level.Value);
+            return monster ? monster->Skin : std::string();
+        }
+    return {};
+}
+
+void RoomController::PrepareNextRoom(const NextRoomInfo& next) {
+    SetNextBackground(next.background, next.bgNum);
+    auto* visuals = App::Manager<Managers::Visualizers>();
+    if (Scene::Node* shown = visuals && visuals->RoomObjectVisualizer ? visuals->RoomObjectVisualizer->Prefab.Get() : nullptr)
+        if (Room1) shown->SetParent(Room1.Get(), true);
+    const auto* definitions = App::Definitions();
+    const auto* room = definitions ? definitions->MapRooms.Get(next.room) : nullptr;
+    const auto* object = room && room->Object != 0 ? definitions->MapRoomObjects.Get(room->Object) : nullptr;
+    const bool spent = next.usesLeft <= 0;
+    const std::string captive = spent ? std::string() : CaptiveSkin(object);
+    if (!next.hasObject || !object || !Room1 || !Room2) return;
+    nextObjectPos = {object->PosX + Width, object->PosY, object->PosY / 100};
+    nextObject1Pos = {object->PosX, object->PosY, object->PosY / 100};
+    auto& resources = Scene::Resources::Instance();
+    Scene::Node* placed = resources.Spawn(object->TemplatePath(), Room2.Get());
+    if (!placed) return;
+    placed->SetPosition(nextObjectPos);
+    nextObject = placed;
+    if (!captive.empty()) {
+        if (Scene::Node* cage = resources.Spawn("Battle/Monsters/" + Blankless(captive), placed)) {
+            cage->SetPosition(placed->Position());
+            Scene::Node* body = cage->Find("Player");
+            if (auto* skeleton = body ? body->GetComponent<Media::SkeletonAnimation>() : nullptr)
+                skeleton->skeleton.scaleX = -std::fabs(skeleton->skeleton.scaleX);
+        }
+    }
+    Scene::Node* copy = resources.Spawn(object->TemplatePath(), Room1.Get());
+    if (!copy) return;
+    copy->SetPosition(nextObject1Pos);
+    nextObject1 = copy;
+    for (Scene::Node* instance : {placed, copy}) {
+        const bool pictured = Pictured(instance);
+        if (Scene::Node* filled = instance->Find("Filled")) filled->SetActive(!spent);
+        if (Scene::Node* used = instance->Find(pictured ? "Empty" : "End")) used->SetActive(spent);
+    }
+    if (Pictured(copy)) {
+        SetSprites(copy, false);
+    } else {
+        SetFirstChildren(copy, false);
+    }
+}
+
+void RoomController::MakeBouquet() {
+    Scene::Node* stage = Room1.Get();
+    if (!stage) return;
+    Scene::Node* bouquet = Scene::Resources::Instance().Spawn("Battle/RoomObjects/Bouquet", stage);
+    if (!bouquet) return;
+    bouquet->SetPosition(nextObject1Pos);
+    bouquet->SetLocalPosition({0, 2.6f, -0.16f});
+}
+
+void RoomController::SomeAreaEffectsAppear(int val) {
+    for (auto* area : Scene::World::Instance().FindObjectsOfType<AreaEffectController>()) {
+        if (area->Effect == VisualCodes::AreaSpineEffects::Pictogramm) area->ChangePicState(val);
+        if (area->Effect == VisualCodes::AreaSpineEffects::FireRain) area->ChangeRainState(val % 2 != 0);
+    }
+}
+
+void RoomController::Update() {
+    t -= Dt();
+    if (t > 0) return;
+    if (Scene::Scenes::Instance().ActiveSceneName() != "Battle") return;
+    auto* gui = App::GUI();
+    if (!gui || gui->BattleFinishWindow->IsShown() || gui->FaderWidget->IsShown()) return;
+    if (gui->PveWidget->ArrowShown) return;
+    if (gui->Tournament->IsShown() || gui->Tournament->match) return;
+    Scene::Node* units = AppController::Instance ? AppController::Instance->UnitsRoot.Get() : nullptr;
+    if (!units) return;
+    for (std::size_t i = 0; i < units->ChildCount(); ++i)
+        if (units->Child(i)->ActiveSelf()) return;
+    t = 1;
+    CanvasController::SetScreen("Lobby");
 }

@@ -5,6 +5,7 @@
 // next stage back into the current one.
 
 #include "client/battle/targetino.h"
+#include "persistence/definitions/world.h"
 #include "platform/routine/task.h"
 #include "platform/scene/component.h"
 #include "platform/scene/node.h"
@@ -79,10 +80,22 @@ public:
     void Next(std::function<void()> finish);
     void DestroyObjects();
 
-    // The next room's row, backgrounds, object and index as prepared; its
-    // background goes on the next stage of the view, when there is one.
+    // The next room's row, backgrounds, object and index as prepared; the
+    // view, when there is one, puts its background and object (with the
+    // caged monster of an effect-162 object) on the next stage.
     static inline NextRoomInfo PreparedNext;
     static void SetNextRoom(int room, const std::string& background, bool hasObject, int usesLeft, int bgNum);
+    void PrepareNextRoom(const NextRoomInfo& next);
+    // The monster skin an object with the cage effect holds; empty when it
+    // has none or a row on the way is missing.
+    static std::string CaptiveSkin(const Definitions::RoomObject* object);
+    // The flowers of the flower cut-scene, on the current stage.
+    void MakeBouquet();
+    // Fades the pictograms (state as given) and the fire rains (odd: in).
+    void SomeAreaEffectsAppear(int val);
+
+    // The empty-battle check: back to the lobby once nothing is left.
+    void Update() override;
 
     // "jungle" of "jungle_02"; the whole name without a "_".
     static std::string Kind(const std::string& name);

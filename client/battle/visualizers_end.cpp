@@ -9,6 +9,7 @@
 #include "client/battle/visualizer_controller.h"
 #include "client/battle/visualizers.h"
 #include "client/shell/gui.h"
+#include "client/widgets/battle_timer_widget_controller.h"
 #include "core/app.h"
 #include "core/app_controller.h"
 #include "platform/log/log.h"
@@ -157,6 +158,7 @@ void Visualizers::ShowTier(std::int16_t id, std::uint8_t faceColor, std::uint8_t
 
 DropItemController* Visualizers::ShowReward(bool isAllWin, const std::string& itemName, Scene::Vec3 startPosition,
                                             Scene::Node* destination) {
+    if (auto* gui = App::GUI()) gui->BattleTimerWidget->HideDeath();
     Scene::Node* drop = TakeProjectile(itemName);
     auto* controller = drop ? drop->GetComponent<DropItemController>() : nullptr;
     if (!controller) return nullptr;

@@ -9,6 +9,7 @@
 #include "client/battle/sfx_controller.h"
 #include "client/battle/unit_visualizer.h"
 #include "client/battle/visualizers.h"
+#include "client/shell/canvas_controller.h"
 #include "core/app.h"
 #include "core/app_controller.h"
 #include "persistence/definitions/definitions_holder.h"
@@ -190,7 +191,14 @@ void Visualizers::ShowAreaEffect(AreaSpineEffects effect, Scene::Vec3 position, 
         if (!controller) controller = object->AddComponent<AreaEffectController>();
         controller->Effect = effect;
         AreaEffectsGroups.emplace_back(controller);
-        if (effect == AreaSpineEffects::AnotherWorld) AppController::Run(EnableSpikes());
+        if (effect == AreaSpineEffects::AnotherWorld) {
+            // Leaving the battle screen undoes all three.
+            if (auto* camera = Scene::Camera::Main()) camera->cullingMask -= 1;
+            auto* canvas = CanvasController::Instance;
+            Scene::Node* system = canvas ? canvas->SystemContainer.Get() : nullptr;
+            if (system) ChangeLayersRecursively(system->Parent(), "UI");
+            AppController::Run(EnableSpikes());
+        }
     }
     if (effect == AreaSpineEffects::FireRain && paro == 1) {
         controller->radW *= 3;
@@ -313,7 +321,10 @@ void Visualizers::SetRoomObject(const ::Definitions::RoomObject* roomObject, boo
         if (next1) Scene::Destroy(next1);
         return;
     }
-    Scene::Node* cage = Scene::Resources::Instance().Spawn("Battle/Monsters/" + monster, prefab);
+    // Monster templates are named by the skin without its blanks.
+    std::string path = "Battle/Monsters/" + monster;
+    path.erase(std::remove(path.begin(), path.end(), ' '), path.end());
+    Scene::Node* cage = Scene::Resources::Instance().Spawn(path, prefab);
     if (!cage) return;
     cage->SetPosition(prefab->Position());
     if (auto* body = cage->Find("Player")) {

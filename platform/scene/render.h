@@ -162,6 +162,8 @@ public:
     bool orthographic = true;
     Color backgroundColor = Color::Black();
     float fieldOfView = 60.0f;
+    // One bit per render layer the camera draws.
+    int cullingMask = ~0;
 
     // Screen pixels (origin bottom left) to world and back; z is kept.
     Vec3 ScreenToWorldPoint(Vec3 screen) const;

@@ -17,22 +17,6 @@
 
 namespace {
 
-// The caged monster an object with effect 162 shows, or empty.
-constexpr int CageEffect = 162;
-
-std::string CagedSkin(const Definitions::RoomObject* row) {
-    const auto* definitions = App::Definitions();
-    if (!row || !definitions) return {};
-    const auto* skill = definitions->MapLevelEffects.Get(row->Skill);
-    if (!skill || skill->Effect != CageEffect) return {};
-    for (const auto& level : definitions->MapLevelEffectLevels)
-        if (level.Skill == skill->ID && level.Level == 1) {
-            const auto* monster = definitions->MapMonsters.Get(level.Value);
-            return monster ? monster->Skin : std::string();
-        }
-    return {};
-}
-
 std::map<int, int> Plain(const Sys::Dictionary<std::int32_t, std::int32_t>& effects) {
     std::map<int, int> out;
     for (const auto& [id, level] : effects) out[id] = level;
@@ -80,7 +64,7 @@ void ShowRoomObjectEvent::Execute() {
     Log::Info("~~~ showing object ~~~");
     const auto* definitions = App::Definitions();
     const auto* row = objectId != 0 && definitions ? definitions->MapRoomObjects.Get(objectId) : nullptr;
-    const std::string skin = usesLeft > 0 ? CagedSkin(row) : std::string();
+    const std::string skin = usesLeft > 0 ? RoomController::CaptiveSkin(row) : std::string();
     if (auto* visualizers = App::Manager<Managers::Visualizers>())
         visualizers->SetRoomObject(row, usesLeft > 0, skin, nullptr, nullptr);
     if (auto* gui = App::GUI()) gui->BattleRoomSkillsWidget->SetInteractSkill(row ? row->ID : 0, usesLeft);

@@ -388,14 +388,23 @@ TEST_F(HostQuestsTest, ABattleDialogueOpensOnceTheSceneHasSettled) {
     auto* gui = App::GUI();
     auto* visualizers = App::Manager<Managers::Visualizers>();
     ASSERT_TRUE(RunUntil([&] { return CanvasController::Screen == "Battle" && !visualizers->Units.empty(); }));
-    Quiet(100);
     // Pending the battle scene's figures: each visual gets a plain object
-    // in its place.
-    for (auto& unit : visualizers->Units) {
-        if (!unit->Root.Get()) unit->Root = Scene::Node::Create("unit", AppController::Instance->Node);
-        unit->Root.Get()->SetPosition(unit->DefaultPosition);
-        unit->Immortal = true;
-    }
+    // in its place, under the units' root at once (a battle with no figure
+    // there is an empty one, and the room view takes the client back to the
+    // lobby).
+    auto place = [&] {
+        Scene::Node* parent = AppController::Instance->UnitsRoot.Get();
+        for (auto& unit : visualizers->Units) {
+            if (!unit->Root.Get())
+                unit->Root = Scene::Node::Create("unit", parent ? parent : AppController::Instance->Node);
+            unit->Root.Get()->SetPosition(unit->DefaultPosition);
+            unit->Immortal = true;
+        }
+    };
+    place();
+    Quiet(100);
+    place();
+    ASSERT_EQ(CanvasController::Screen, "Battle");
     auto& widget = *gui->BattleDialogueWidget;
     auto open = [&](int dialogue, float delay) {
         widget.Content = 0;

@@ -37,7 +37,7 @@ void BattleSceneFixture::SetUp() {
     ManagersContainer::RegisterManager(std::make_shared<Managers::Visualizers>());
     ManagersContainer::RegisterManager(std::make_shared<Managers::AnimationEvents>());
     visuals = App::Manager<Managers::Visualizers>();
-    CanvasController::Screen = "Battle";
+    CanvasController::Screen = CanvasController::ScreenTo = "Battle";
     Scene::Scenes::Instance().Load("Battle");
     Step();
     ASSERT_TRUE(root->UnitsRoot);

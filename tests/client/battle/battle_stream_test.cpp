@@ -7,6 +7,7 @@
 #include "battle/messages/result_events.h"
 #include "battle/messages/show_unit_events.h"
 #include "client/battle/projectile_controller.h"
+#include "client/battle/root_sorter.h"
 #include "client/battle/visualizers.h"
 #include "client/shell/gui.h"
 #include "core/app.h"
@@ -72,6 +73,21 @@ TEST_F(BattleStreamTest, TheWorkedHealthFrameFillsTheBarOfItsUnit) {
     EXPECT_NEAR(Bar(*unit), 1.0f - 250.0f / 1500.0f, 1e-4);
 }
 
+// A health near the largest int with a negative damage: the name line
+// counts what is left without overflowing.
+TEST_F(BattleStreamTest, AHealthFrameOfExtremeValuesKeepsTheLineAndTheBarInRange) {
+    Monster(3, 1, 3, 1500);
+    Step();
+    Feed(58067, {0x03, 0x00, 0xFB, 0xFE, 0xFF, 0xFF, 0xFF, 0xFA, 0x3F, 0x0D, 0x03, 0x00, 0x00});
+    Step(2);
+    auto* unit = visuals->GetUnit(3);
+    ASSERT_NE(unit, nullptr);
+    const float bar = Bar(*unit);
+    EXPECT_TRUE(bar >= 0.03f && bar <= 1.0f) << bar;
+    EXPECT_EQ(unit->BillboardController->Name->text.find('-'), std::string::npos)
+        << unit->BillboardController->Name->text;
+}
+
 TEST_F(BattleStreamTest, AStreamPlacesMovesHurtsAndRemovesFigures) {
     Feed(InvertEvent_Invert());
     Step(2);
@@ -89,7 +105,8 @@ TEST_F(BattleStreamTest, AStreamPlacesMovesHurtsAndRemovesFigures) {
     Feed(ShowProjectileEvent(VisualCodes::Projectiles::Arrow, 0, 1.0f, 1.0f, 2, 0.5f, 1, 0));
     Step(15);
     EXPECT_NEAR(Figure(1)->Position().x, 1.0f, 0.01f);
-    EXPECT_NEAR(Figure(1)->Position().z, 0.005f, 1e-4);
+    // The units root draws higher units behind, the first in front.
+    EXPECT_NEAR(Figure(1)->Position().z, RootSorter::Zed(0.5f) - 0.1f, 1e-4);
     auto* monster = visuals->GetUnit(2);
     EXPECT_FLOAT_EQ(Bar(*monster), 0.75f);
     EXPECT_NE(monster->BillboardController->Name->text.find(" 150/200"), std::string::npos);

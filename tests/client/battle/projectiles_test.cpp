@@ -204,7 +204,8 @@ TEST_F(ProjectilesTest, AreaEffectsReuseTheirControllerExceptTheFreshKinds) {
     visuals->ShowAreaEffect(Area::RiftOfLight, {2, 0, 0}, 1, true, 0);
     ASSERT_EQ(visuals->AreaEffectsGroups.size(), 1u);
     EXPECT_EQ(visuals->AreaEffectsGroups[0]->plays, 2);
-    EXPECT_FLOAT_EQ(visuals->AreaEffectsGroups[0]->GetNode()->LocalScale().x, -1);
+    // A rift turns its skeletons, never the area itself.
+    EXPECT_FLOAT_EQ(visuals->AreaEffectsGroups[0]->GetNode()->LocalScale().x, 1);
     visuals->ShowAreaEffect(Area::FireArea, {1, 0, 0}, 1, false, 0);
     visuals->ShowAreaEffect(Area::FireArea, {1, 0, 0}, 1, false, 0);
     EXPECT_EQ(visuals->AreaEffectsGroups.size(), 3u);
@@ -213,7 +214,7 @@ TEST_F(ProjectilesTest, AreaEffectsReuseTheirControllerExceptTheFreshKinds) {
     // A room-wide rain plays at the middle, three times as wide.
     visuals->ShowAreaEffect(Area::FireRain, {4, 1, 0}, 2, false, 1);
     auto* rain = visuals->AreaEffectsGroups.back().Get();
-    EXPECT_FLOAT_EQ(rain->radW, 3);
+    EXPECT_FLOAT_EQ(rain->radW, 12);
     EXPECT_FLOAT_EQ(rain->GetNode()->Position().x, 0);
     // Its caster stopped: the running rain goes on, nothing new plays.
     visuals->ShowAreaEffect(Area::FireRain, {4, 1, 0}, 2, false, 2);

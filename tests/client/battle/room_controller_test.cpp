@@ -1,9 +1,22 @@
 // The room view of the "Battle" scene: backgrounds and their seam layers,
 // and the move to the next room with its unit runs.
 
+#include "client/battle/area_effect_controller.h"
 #include "client/battle/room_controller.h"
+#include "client/battle/room_object_visualizer.h"
+#include "client/battle/root_sorter.h"
 #include "client/battle/visualizers.h"
+#include "client/shell/canvas_controller.h"
+#include "client/shell/gui.h"
 #include "client/widgets/battle_controls.h"
+#include "client/widgets/pve_widget_controller.h"
+#include "client/widgets/room_skills_panel_widget_controller.h"
+#include "client/windows/competitive_windows.h"
+#include "core/app.h"
+#include "diagnostics/analytics_controller.h"
+#include "persistence/definitions/definitions_holder.h"
+#include "platform/log/log.h"
+#include "platform/scene/render.h"
 #include "tests/support/battle_scene.h"
 
 #include <gtest/gtest.h>
@@ -21,6 +34,9 @@ protected:
     }
     void TearDown() override {
         RoomController::StartBackground.clear();
+        RoomController::PreparedNext = {};
+        AnalyticsController::OpenedRooms.clear();
+        CanvasController::ScreenTo = "Battle";
         Widgets::UsableElementWidgetView::WaitingForSrart = false;
         BattleSceneFixture::TearDown();
     }
@@ -106,5 +122,189 @@ TEST_F(RoomControllerTest, TheNextRoomSlidesInWhileEveryUnitRunsAndFinishesOnce)
     for (std::int16_t id = 1; id <= 3; ++id) {
         EXPECT_FLOAT_EQ(visuals->GetUnit(id)->Root->Position().x, -7.6f);
         EXPECT_EQ(Body(*visuals->GetUnit(id)), "Idle loop");
+    }
+}
+
+namespace {
+
+// The sample's rooms with an object: 46 holds a grave drawn by a skeleton
+// whose effect cages a "Skeleton Archer", 10 a bush drawn by pictures.
+constexpr int GraveRoom = 46;
+constexpr int BushRoom = 10;
+
+const Definitions::RoomObject* ObjectOf(int room) {
+    const auto* row = App::Definitions()->MapRooms.Get(room);
+    return row ? App::Definitions()->MapRoomObjects.Get(row->Object) : nullptr;
+}
+
+bool Shown(Scene::Node* object, const char* path) {
+    Scene::Node* node = object ? object->Find(path) : nullptr;
+    return node && node->ActiveSelf();
+}
+
+bool SpriteOn(Scene::Node* object, const char* path) {
+    Scene::Node* node = object ? object->Find(path) : nullptr;
+    auto* drawer = node ? node->GetComponent<Scene::SpriteRenderer>() : nullptr;
+    return drawer && drawer->Enabled();
+}
+
+}  // namespace
+
+TEST_F(RoomControllerTest, TheNextRoomsObjectWaitsOnBothStagesWithItsCaptiveUnlessSpent) {
+    ASSERT_NE(ObjectOf(GraveRoom), nullptr);
+    EXPECT_EQ(RoomController::CaptiveSkin(ObjectOf(GraveRoom)), "Skeleton Archer");
+    EXPECT_EQ(RoomController::CaptiveSkin(ObjectOf(BushRoom)), "");
+    struct Case {
+        int room;
+        bool hasObject;
+        int usesLeft;
+        bool placed, captive, filled;
+    };
+    const Case cases[] = {
+        {GraveRoom, true, 2, true, true, true},
+        {GraveRoom, true, 0, true, false, false},
+        {GraveRoom, false, 2, false, false, false},
+        {BushRoom, true, 1, true, false, true},
+        {1, true, 1, false, false, false},  // a room without an object
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.room * 10 + c.usesLeft);
+        room->nextObject = nullptr;
+        room->nextObject1 = nullptr;
+        RoomController::SetNextRoom(c.room, "forest_01", c.hasObject, c.usesLeft, 0);
+        Step();
+        Scene::Node* placed = room->nextObject.Get();
+        Scene::Node* copy = room->nextObject1.Get();
+        ASSERT_EQ(placed != nullptr, c.placed);
+        if (!placed) continue;
+        ASSERT_NE(copy, nullptr);
+        const auto* object = ObjectOf(c.room);
+        EXPECT_EQ(placed->Parent(), room->Room2.Get());
+        EXPECT_EQ(copy->Parent(), room->Room1.Get());
+        EXPECT_FLOAT_EQ(placed->Position().x, room->Room2->Position().x - room->Width + object->PosX + room->Width);
+        EXPECT_FLOAT_EQ(room->nextObject1Pos.x, object->PosX);
+        EXPECT_FLOAT_EQ(room->nextObject1Pos.z, object->PosY / 100);
+        const bool pictured = c.room == BushRoom;
+        for (Scene::Node* instance : {placed, copy}) {
+            EXPECT_EQ(Shown(instance, "Filled"), c.filled);
+            EXPECT_EQ(Shown(instance, pictured ? "Empty" : "End"), !c.filled);
+        }
+        Scene::Node* cage = placed->Find("SkeletonArcher");
+        EXPECT_EQ(cage != nullptr, c.captive);
+        if (cage) {
+            const auto* body = cage->Find("Player")->GetComponent<Media::SkeletonAnimation>();
+            EXPECT_LT(body->skeleton.scaleX, 0) << "faces left";
+        }
+        // The copy on the current stage stays out of sight until the slide ends.
+        if (pictured) {
+            EXPECT_FALSE(SpriteOn(copy, "Filled"));
+            EXPECT_FALSE(SpriteOn(copy, "Empty"));
+        } else {
+            EXPECT_FALSE(Shown(copy, "Filled/Glow"));
+            EXPECT_FALSE(Shown(copy, "End/Glow"));
+        }
+        Scene::Destroy(placed);
+        Scene::Destroy(copy);
+        Step();
+    }
+}
+
+TEST_F(RoomControllerTest, TheSlideLeavesTheOldObjectBehindAndShowsTheCopyAndTheHud) {
+    visuals->ShowCharacter(1, {-2, 0, 0}, {-2, 0, 0}, 10, 0, false, 100, 0, "Hero", 0, false, false);
+    visuals->SetRoomObject(ObjectOf(BushRoom), true, "", nullptr, nullptr);
+    Scene::Ref<Scene::Node> old = visuals->RoomObjectVisualizer->Prefab.Get();
+    ASSERT_TRUE(old);
+    RoomController::SetNextRoom(GraveRoom, "forest_01", true, 1, 0);
+    EXPECT_EQ(old->Parent(), room->Room1.Get()) << "leaves with the current stage";
+    auto* gui = App::GUI();
+    gui->PveWidget->nextRoom = "Crypt";
+    auto& skills = gui->BattleRoomSkillsWidget->Calls;
+    skills.clear();
+    room->Next(nullptr);
+    Step(2);
+    ASSERT_TRUE(room->locked);
+    ASSERT_EQ(AnalyticsController::OpenedRooms, std::vector<std::string>{"Crypt"});
+    Run(room->AnimationTime + 0.2f);
+    EXPECT_FALSE(room->locked);
+    const std::vector<std::string> expected{"SetInteractSkill(0, 0)", "CheckVisibility(1, 1)", "CheckVisibility(0, 0)"};
+    EXPECT_EQ(skills, expected);
+    // The old bush is a picture: switched off, not destroyed.
+    ASSERT_TRUE(old);
+    EXPECT_FALSE(SpriteOn(old.Get(), "Filled"));
+    Scene::Node* copy = room->nextObject1.Get();
+    ASSERT_NE(copy, nullptr);
+    EXPECT_TRUE(Shown(copy, "Filled/Glow"));
+    // The server's real object replaces both placeholders.
+    room->DestroyObjects();
+    Step();
+    EXPECT_FALSE(room->nextObject);
+    EXPECT_TRUE(room->nextObject1);
+    Run(1.1f);
+    EXPECT_FALSE(room->nextObject1);
+}
+
+TEST_F(RoomControllerTest, RoomChangesFadePictogramsAndRainsAndTheBouquetStandsOnTheObject) {
+    visuals->ShowCharacter(1, {-2, 0, 0}, {-2, 0, 0}, 10, 0, false, 100, 0, "Hero", 0, false, false);
+    Log::Capture log;
+    visuals->ShowAreaEffect(VisualCodes::AreaSpineEffects::Pictogramm, {1, 0, 0}, 0, false, 0);
+    auto* picto = visuals->AreaEffectsGroups.back().Get();
+    visuals->ShowAreaEffect(VisualCodes::AreaSpineEffects::FireRain, {1, 0, 0}, 1, false, 0);
+    room->SomeAreaEffectsAppear(0);
+    EXPECT_FALSE(picto->GetNode()->Child(1)->ActiveSelf());
+    EXPECT_TRUE(log.Contains("Changing rain state~~~~~~~~~~~~~~~~~~~~~~~~~~~~~False"));
+    room->SomeAreaEffectsAppear(3);
+    EXPECT_TRUE(picto->GetNode()->Child(1)->ActiveSelf());
+    EXPECT_TRUE(log.Contains("Changing rain state~~~~~~~~~~~~~~~~~~~~~~~~~~~~~True"));
+
+    room->nextObject1Pos = {1.5f, -1, -0.01f};
+    room->MakeBouquet();
+    Scene::Node* bouquet = room->Room1->Find("Bouquet");
+    ASSERT_NE(bouquet, nullptr);
+    EXPECT_FLOAT_EQ(bouquet->LocalPosition().y, 2.6f);
+    EXPECT_FLOAT_EQ(bouquet->LocalPosition().z, -0.16f);
+}
+
+TEST_F(RoomControllerTest, UnitsTakeTheDepthOfTheirHeightTheFirstActiveInFront) {
+    visuals->ShowCharacter(1, {-2, 1, 0}, {-2, 1, 0}, 10, 0, false, 100, 0, "A", 0, false, false);
+    visuals->ShowCharacter(2, {-1, -3.94f, 0}, {-1, -3.94f, 0}, 10, 0, false, 100, 0, "B", 1, false, false);
+    visuals->ShowCharacter(3, {0, 1.92f, 0}, {0, 1.92f, 0}, 10, 0, false, 100, 0, "C", 1, false, false);
+    ASSERT_NE(root->UnitsRoot->GetComponent<RootSorter>(), nullptr);
+    visuals->HideCharacter(1);
+    Step();
+    Scene::Node* first = visuals->GetUnit(1)->Root.Get();
+    EXPECT_NEAR(first->Position().z, RootSorter::Zed(1), 1e-4) << "hidden: no offset";
+    EXPECT_NEAR(visuals->GetUnit(2)->Root->Position().z, RootSorter::zMin - 0.1f, 1e-4);
+    EXPECT_NEAR(visuals->GetUnit(3)->Root->Position().z, RootSorter::zMax, 1e-4);
+}
+
+TEST_F(RoomControllerTest, AnEmptyBattleGoesBackToTheLobbyUnlessSomethingIsStillToCome) {
+    struct Case {
+        std::string name;
+        bool unitShown, arrow, tournament;
+        bool lobby;
+    };
+    const Case cases[] = {
+        {"a unit stands", true, false, false, false},
+        {"the next-room button waits", false, true, false, false},
+        {"a tournament match runs", false, false, true, false},
+        {"empty", false, false, false, true},
+    };
+    auto* gui = App::GUI();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CanvasController::ScreenTo = CanvasController::Screen = "Battle";
+        visuals->ShowCharacter(1, {-2, 0, 0}, {-2, 0, 0}, 10, 0, false, 100, 0, "A", 0, false, false);
+        if (!c.unitShown) visuals->HideCharacter(1);
+        gui->PveWidget->ArrowShown = c.arrow;
+        gui->Tournament->match = c.tournament;
+        room->t = 1;
+        Run(0.9f);
+        EXPECT_EQ(CanvasController::ScreenTo, "Battle") << "never within the first second";
+        Run(0.2f);
+        EXPECT_EQ(CanvasController::ScreenTo == "Lobby", c.lobby);
+        gui->PveWidget->ArrowShown = false;
+        gui->Tournament->match = false;
+        visuals->RemoveAll();
+        Step();
     }
 }

@@ -2,6 +2,7 @@
 // overhead text, hiding and removal, moves, targets, and the unknown-ID
 // rules, all read from the scene tree.
 
+#include "client/battle/root_sorter.h"
 #include "client/battle/fake_move.h"
 #include "client/battle/room_controller.h"
 #include "client/battle/visualizers.h"
@@ -186,7 +187,8 @@ TEST_F(VisualizersTest, ServerMovesReplaceTheRemoteWalkAndTheFrameAdvancesThem) 
     // No room yet: the frame still moves units.
     Run(0.6f);
     EXPECT_NEAR(unit->Root->Position().x, -2, 0.05f);
-    EXPECT_NEAR(unit->Root->Position().z, 0.01f, 0.001f);
+    // The depth of its height, in front as the first unit.
+    EXPECT_NEAR(unit->Root->Position().z, RootSorter::Zed(1) - 0.1f, 0.001f);
     EXPECT_FALSE(unit->MoveState);
     // The inverted scene walks to the mirrored point.
     visuals->InvertScene = true;
@@ -258,6 +260,7 @@ TEST_F(VisualizersTest, UnknownUnitsChangeNothingAndLogOnlyWhereTheyShould) {
         {"tier", [v] { v->ShowTier(9, 1, 1, 1, 1, 3); }, false},
     };
     Hero(1, 0, 1);
+    Step();
     const std::string before = Dump(*visuals->GetUnit(1));
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
