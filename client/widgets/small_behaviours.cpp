@@ -205,40 +205,6 @@ void VisualEnabler::Start() {
     StartRoutine(FadeIn(GetNode()->GetComponent<Scene::SpriteRenderer>(), invT, t, &colour_));
 }
 
-void OneFire::SetRunning(bool running) {
-    if (auto* anim = GetNode()->GetComponent<CDAnimate>()) anim->SetEnabled(running);
-    if (auto* sprite = GetNode()->GetComponent<Scene::SpriteRenderer>()) sprite->SetEnabled(running);
-}
-
-void OneFire::Update() {
-    if (done) return;
-    t += Dt();
-    if (!started && t > tWait) {
-        started = true;
-        SetRunning(true);
-    }
-    if (!started) return;
-    const float length = dstToEnd.Length();
-    if (length <= 0) return;
-    const auto step = dstToEnd / length * (spd * Dt());
-    GetNode()->Translate(step);
-    accDist += step;
-    if (std::fabs(accDist.y) <= std::fabs(dstToEnd.y)) return;
-    done = true;
-    SetRunning(false);
-    if (GetNode()->ChildCount() > 0) GetNode()->Child(0)->SetActive(true);
-    Invoke("ResetFire", 3.0f, [this] { ResetFire(); });
-}
-
-void OneFire::ResetFire() {
-    done = started = false;
-    accDist = {};
-    t = 0;
-    if (GetNode()->ChildCount() > 0) GetNode()->Child(0)->SetActive(false);
-    SetRunning(false);
-    GetNode()->SetActive(false);
-}
-
 void Enabler::Update() {
     auto* button = btn.Get();
     if (!button) return;

@@ -153,25 +153,7 @@ private:
     Scene::Color colour_;
 };
 
-// One falling fire of the fire-rain area; the area sets its wait, path and speed.
-class OneFire : public Scene::Component {
-public:
-    float tWait = 0;
-    Scene::Vec3 dstToEnd{-1, -2, 0};
-    float spd = 2;
-    Scene::Vec3 accDist;
-    bool done = false;
-    bool started = false;
-    float t = 0;
-    float travelTime = 1;
-    float rad = 1;
-    void Update() override;
-    // Back to its waiting state, hidden; the parent area counts it returned.
-    void ResetFire();
-
-private:
-    void SetRunning(bool running);
-};
+// The fire rain's falling drop (OneFire) lives with the area effects.
 
 // The button has no transition while `check` is shown, an animated one otherwise.
 class Enabler : public Scene::Component {
