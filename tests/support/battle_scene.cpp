@@ -1,4 +1,5 @@
 #include "tests/support/battle_scene.h"
+#include "tests/persistence/definitions/sample.h"
 
 #include "client/battle/animation_events.h"
 #include "client/shell/canvas_controller.h"
@@ -25,12 +26,8 @@ void BattleSceneFixture::SetUp() {
     Scene::Resources::Instance().Reset();
     ClientShell::Register();
     root = std::make_unique<AppController>();
-    const char* source = std::getenv("GAME_SOURCE_DIR");
-    std::ifstream in(std::string(source ? source : ".") + "/data/definitions.json");
-    std::stringstream text;
-    text << in.rdbuf();
     auto definitions = std::make_shared<Managers::Definitions>();
-    auto document = Managers::Definitions::Load(text.str());
+    auto document = Managers::Definitions::Load(SampleDocument::Text());
     ASSERT_NE(document, nullptr);
     definitions->SetLoaded(document);
     ManagersContainer::RegisterManager(definitions);

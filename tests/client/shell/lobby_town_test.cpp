@@ -1,6 +1,7 @@
 // The lobby town on its scene file and the sample game data, stepped at the
 // client's 30 frames per second.
 
+#include "tests/persistence/definitions/sample.h"
 #include "client/shell/arena_building_controller.h"
 #include "client/shell/canvas_controller.h"
 #include "client/shell/dict_correction.h"
@@ -32,12 +33,8 @@ class LobbyTownTest : public ShellFixture {
 protected:
     void SetUp() override {
         ShellFixture::SetUp();
-        const char* source = std::getenv("GAME_SOURCE_DIR");
-        std::ifstream in(std::string(source ? source : ".") + "/data/definitions.json");
-        std::stringstream text;
-        text << in.rdbuf();
         auto definitions = std::make_shared<Managers::Definitions>();
-        auto document = Managers::Definitions::Load(text.str());
+        auto document = Managers::Definitions::Load(SampleDocument::Text());
         ASSERT_NE(document, nullptr);
         definitions->SetLoaded(document);
         ManagersContainer::RegisterManager(definitions);
