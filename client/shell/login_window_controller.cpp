@@ -48,17 +48,6 @@ LoginWindowView* WindowView() {
     return window ? window->View.Get() : nullptr;
 }
 
-template <class T>
-void SetShown(const Scene::Ref<T>& ref, bool shown) {
-    if (auto* target = ref.Get()) {
-        if constexpr (std::is_same_v<T, Scene::Node>) {
-            target->SetActive(shown);
-        } else {
-            target->GetNode()->SetActive(shown);
-        }
-    }
-}
-
 void SetText(const Scene::Ref<UI::Text>& text, const std::string& value) {
     if (auto* target = text.Get()) target->text = value;
 }

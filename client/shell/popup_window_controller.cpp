@@ -16,17 +16,6 @@ void SetText(const Scene::Ref<UI::Text>& text, const std::string& value) {
     if (text) text->text = value;
 }
 
-template <class T>
-void SetShown(const Scene::Ref<T>& ref, bool shown) {
-    if (auto* target = ref.Get()) {
-        if constexpr (std::is_same_v<T, Scene::Node>) {
-            target->SetActive(shown);
-        } else {
-            target->GetNode()->SetActive(shown);
-        }
-    }
-}
-
 // "#t#" replaced as text: the caption may carry anything a player typed.
 std::string WithSeconds(std::string text, int seconds) {
     const std::string mark = "#t#";

@@ -16,6 +16,18 @@
 #include <string_view>
 #include <type_traits>
 
+// Shows or hides the object a view field names, when the template has it.
+template <class T>
+void SetShown(const Scene::Ref<T>& ref, bool shown) {
+    if (auto* target = ref.Get()) {
+        if constexpr (std::is_same_v<T, Scene::Node>) {
+            target->SetActive(shown);
+        } else {
+            target->GetNode()->SetActive(shown);
+        }
+    }
+}
+
 class UIView : public Scene::Component {
 public:
     Scene::Ref<Scene::Node> cont;

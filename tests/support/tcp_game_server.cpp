@@ -1,14 +1,12 @@
 #include "tests/support/tcp_game_server.h"
 
+#include "tests/support/child_process.h"
 #include "tests/support/database_fixture.h"
 
 #include <nlohmann/json.hpp>
 
-#include <arpa/inet.h>
 #include <cstdlib>
 #include <fstream>
-#include <netinet/in.h>
-#include <sys/socket.h>
 #include <unistd.h>
 
 namespace {
@@ -39,20 +37,7 @@ TcpGameServer::~TcpGameServer() {
     std::filesystem::remove_all(folder_, ec);
 }
 
-int TcpGameServer::FreePort() {
-    const int s = ::socket(AF_INET, SOCK_STREAM, 0);
-    if (s < 0) return 0;
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t size = sizeof address;
-    int port = 0;
-    if (::bind(s, reinterpret_cast<sockaddr*>(&address), size) == 0 &&
-        ::getsockname(s, reinterpret_cast<sockaddr*>(&address), &size) == 0)
-        port = ntohs(address.sin_port);
-    ::close(s);
-    return port;
-}
+int TcpGameServer::FreePort() { return FreeLoopbackPort(); }
 
 bool TcpGameServer::Start(std::string& why, std::chrono::milliseconds limit) {
     auto db = TestDb::ReadEnv();

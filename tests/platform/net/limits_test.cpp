@@ -379,6 +379,20 @@ protected:
         for (int i = 0; i < count && s.ClientConnection(); ++i) s.ClientConnection()->Send(CommandId, body);
     }
 
+    // Four flooders with 200 messages each, then one player with one
+    // message, under a budget of 40 a frame and no rate limit.
+    Sender& FloodBesideOnePlayer() {
+        server.settings.FrameMessageBudget = 40;
+        server.settings.MaxMessagesPerSecond = 0.0f;
+        Start();
+        std::vector<Sender*> flooders;
+        for (int i = 0; i < 4; ++i) flooders.push_back(&Connect());
+        auto& player = Connect();
+        for (auto* f : flooders) Send(*f, 200, 9);
+        Send(player, 1, 1);
+        return player;
+    }
+
     std::vector<int> TagsOf(int connection) const {
         std::vector<int> tags;
         for (auto& h : handled)
@@ -445,15 +459,8 @@ TEST_F(Budget, TheRateCutsOffFloodsButNotPacedClientsOfASlowLoop) {
 }
 
 TEST_F(Budget, AClientWithOneMessageWaitingGoesBeforeTheBacklogs) {
-    server.settings.FrameMessageBudget = 40;
-    server.settings.MaxMessagesPerSecond = 0.0f;
-    Start();
-    std::vector<Sender*> flooders;
-    for (int i = 0; i < 4; ++i) flooders.push_back(&Connect());
-    auto& player = Connect();
+    FloodBesideOnePlayer();
     const int playerId = server.connected.back()->ConnectionId();
-    for (auto* f : flooders) Send(*f, 200, 9);
-    Send(player, 1, 1);
     engine().Step(0.1f);
     engine().Step(0.1f);
     ASSERT_FALSE(handled.empty());
@@ -461,15 +468,8 @@ TEST_F(Budget, AClientWithOneMessageWaitingGoesBeforeTheBacklogs) {
 }
 
 TEST_F(Budget, FloodersShareTheFrameWithEveryoneAndLoseNothing) {
-    server.settings.FrameMessageBudget = 40;
-    server.settings.MaxMessagesPerSecond = 0.0f;
-    Start();
-    std::vector<Sender*> flooders;
-    for (int i = 0; i < 4; ++i) flooders.push_back(&Connect());
-    auto& player = Connect();
+    auto& player = FloodBesideOnePlayer();
     const int playerId = server.connected.back()->ConnectionId();
-    for (auto* f : flooders) Send(*f, 200, 9);
-    Send(player, 1, 1);
     engine().Step(0.1f);  // the client side writes
     engine().Step(0.1f);  // the server reads and handles its budget
     // The player's message is in the first frame that saw it, with at
