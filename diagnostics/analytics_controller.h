@@ -35,6 +35,11 @@ public:
     static AnalyticsController instance;
     // The current level ID.
     int llid = 0;
+    // The level last started, by name ("G1L1").
+    struct GlobalLevel {
+        std::string levelName;
+    };
+    static inline GlobalLevel lastGlobal;
     // Level drops counted since the last battle attempt.
     static inline int dropCnt = 0;
     // The results of the levels reported, oldest first: "win" or "throw".

@@ -4,6 +4,7 @@
 #include "client/shell/gui.h"
 #include "client/shell/input.h"
 #include "client/shell/lobby.h"
+#include "client/shell/tut_control.h"
 #include "core/app.h"
 #include "core/app_controller.h"
 #include "persistence/definitions/definitions_holder.h"
@@ -52,6 +53,8 @@ CanvasController* CanvasController::Attach(Scene::Node* canvas) {
     // The captions follow the game data; the Russian-text report is a development aid.
     if (!canvas->GetComponent<DictCorrection>()) canvas->AddComponent<DictCorrection>();
     if (!canvas->GetComponent<ParseDict>()) canvas->AddComponent<ParseDict>();
+    // The tutorial follows every scene load from the start.
+    if (!canvas->GetComponent<TutControl>()) canvas->AddComponent<TutControl>();
     return controller;
 }
 

@@ -102,6 +102,8 @@ public:
     int Gold = 0;
     int Crystal = 0;
     int Jetoni = 0;
+    // Runes: nothing in the client writes them yet.
+    int runes = 0;
 
     std::vector<std::shared_ptr<Models::Attribute>> Attributes;
     std::vector<std::shared_ptr<Models::SkillInfo>> Skills;

@@ -4,6 +4,7 @@
 // backdrop, the tutorial's pointer container; and two plain components that
 // templates carry: the falling error popup and the re-layout fade.
 
+#include "client/shell/tutorial_widget.h"
 #include "client/shell/ui_controller.h"
 #include "client/shell/ui_triple.h"
 #include "core/extended_value.h"
@@ -157,17 +158,6 @@ public:
     void Show() override { UIController::Show(); }
     void Clean() {}
     void ClickHandler() {}
-};
-
-class TutorialWidgetView : public UIView {};
-class TutorialWidgetModel : public UIModel {};
-class TutorialWidgetController : public UIController<TutorialWidgetView, TutorialWidgetModel> {
-public:
-    void Start() override {}
-    void Clear() override {}
-    // A darkening of the tutorial is open.
-    static bool CheckDarks() { return darks; }
-    static inline bool darks = false;
 };
 
 }  // namespace Widgets

@@ -7,6 +7,7 @@
 #include "client/shell/gui.h"
 #include "client/shell/shell_widgets.h"
 #include "client/shell/stream_video.h"
+#include "client/shell/tut_parts.h"
 #include "client/widgets/small_behaviours.h"
 #include "client/widgets/confirmation.h"
 #include "client/widgets/simple_toggler.h"
@@ -37,6 +38,7 @@ void RegisterView(const std::string& name) {
 }  // namespace
 
 void RegisterViewTypes() {
+    TutParts::RegisterTypes();
 #define GUI_ROW_VIEW(number, property, cls, path, container) RegisterView<cls::ViewType>(ViewTypeName(#cls));
     GUI_ROWS(GUI_ROW_VIEW)
 #undef GUI_ROW_VIEW

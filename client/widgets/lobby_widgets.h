@@ -4,6 +4,7 @@
 
 #include "client/shell/ui_triple.h"
 #include "persistence/models/chapters.h"
+#include "platform/ui/controls.h"
 #include "platform/ui/widgets.h"
 
 #include <memory>
@@ -15,8 +16,36 @@
 namespace Widgets {
 
 UI_WIDGET_TRIPLE(BattleChatMiniWidget)
-UI_WIDGET_TRIPLE(MapWidget)
-UI_WIDGET_TRIPLE(ChestsWidget)
+// The map button, as far as the tutorial presses it.
+class MapWidgetView : public UIView {
+public:
+    Scene::Ref<UI::Button> MapButton;
+    void Bind() override {
+        UIView::Bind();
+        BindChild(MapButton, "MapButton");
+    }
+};
+class MapWidgetModel : public UIModel {};
+class MapWidgetController : public UIController<MapWidgetView, MapWidgetModel> {
+public:
+    void Start() override {}
+    void Clear() override {}
+};
+// The chests button, as far as the tutorial presses it.
+class ChestsWidgetView : public UIView {
+public:
+    Scene::Ref<UI::Button> ArenaButton;
+    void Bind() override {
+        UIView::Bind();
+        BindChild(ArenaButton, "ArenaButton");
+    }
+};
+class ChestsWidgetModel : public UIModel {};
+class ChestsWidgetController : public UIController<ChestsWidgetView, ChestsWidgetModel> {
+public:
+    void Start() override {}
+    void Clear() override {}
+};
 UI_WIDGET_TRIPLE(MainMenuWidget)
 // The currencies bar, as far as the gold copier reads it.
 class ResourcesWidgetView : public UIView {
@@ -39,7 +68,14 @@ UI_WIDGET_TRIPLE(FriendsWidget)
 UI_WIDGET_TRIPLE(BattleChatAlwaysWidget)
 
 // The character card, as far as the daily gift reaches it.
-class CharacterWidgetView : public UIView {};
+class CharacterWidgetView : public UIView {
+public:
+    Scene::Ref<UI::Button> CharacterButton;
+    void Bind() override {
+        UIView::Bind();
+        BindChild(CharacterButton, "CharacterButton");
+    }
+};
 class CharacterWidgetModel : public UIModel {};
 class CharacterWidgetController : public UIController<CharacterWidgetView, CharacterWidgetModel> {
 public:
@@ -85,6 +121,8 @@ class BaseAttributesWidgetController : public UIController<BaseAttributesWidgetV
 public:
     void Start() override {}
     void Clear() override {}
+    // Attribute points left to distribute.
+    static int GetPoints();
 };
 
 // The tab bar of the character screen; the tab last open.

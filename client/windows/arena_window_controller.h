@@ -34,8 +34,10 @@ public:
     Scene::Ref<UI::Button> tournBtn;
     Scene::Ref<Scene::Node> enemyCont;
     Scene::Ref<UI::Text> commentGloryText;
+    Scene::Ref<Scene::Node> GoToScrimmageButton;
     void Bind() override {
         WindowView::Bind();
+        BindChild(GoToScrimmageButton, "GoToScrimmageButton");
         BindChild(tournBtn, "TournBtn");
         BindChild(enemyCont, "EnemyCont");
         BindChild(commentGloryText, "CommentGloryText");
@@ -64,6 +66,10 @@ public:
         if (View) View->enlarger.enlarge = false;
     }
     void NextRevansh() { ++revanshRequests; }
+    // Asks for the labyrinth's progress. Pending: the request itself; the
+    // asks are counted.
+    void DoRequest() { ++progressRequests; }
+    int progressRequests = 0;
 
     // The battle-pass progress to show. Pending: the track itself.
     void ReceiveBP(const std::shared_ptr<Models::BattlePassResponse<Models::Duo>>& bh) { battlepass = bh; }

@@ -4,6 +4,7 @@
 #include "client/shell/creation_preloader.h"
 #include "client/shell/gui.h"
 #include "client/shell/lobby.h"
+#include "client/shell/tut_control.h"
 #include "client/shell/login_window_controller.h"
 #include "client/widgets/battle_chat_panel_widget_view.h"
 #include "core/managers_container.h"
@@ -41,6 +42,7 @@ void Register(bool screenFades) {
 
 void Reset() {
     CanvasController::Instance = nullptr;
+    TutControl::Reset();
     CanvasController::Screen.clear();
     CanvasController::ScreenTo.clear();
     CanvasController::prevScreen.clear();
