@@ -13,39 +13,28 @@
 #include <utility>
 #include <vector>
 
+// A widget with one button of that name, as far as the tutorial presses it.
+#define UI_ONE_BUTTON_TRIPLE(Name, ButtonName)                                 \
+    class Name##View : public UIView {                                         \
+    public:                                                                    \
+        Scene::Ref<UI::Button> ButtonName;                                     \
+        void Bind() override {                                                 \
+            UIView::Bind();                                                    \
+            BindChild(ButtonName, #ButtonName);                                \
+        }                                                                      \
+    };                                                                         \
+    class Name##Model : public UIModel {};                                     \
+    class Name##Controller : public UIController<Name##View, Name##Model> {    \
+    public:                                                                    \
+        void Start() override {}                                               \
+        void Clear() override {}                                               \
+    };
+
 namespace Widgets {
 
 UI_WIDGET_TRIPLE(BattleChatMiniWidget)
-// The map button, as far as the tutorial presses it.
-class MapWidgetView : public UIView {
-public:
-    Scene::Ref<UI::Button> MapButton;
-    void Bind() override {
-        UIView::Bind();
-        BindChild(MapButton, "MapButton");
-    }
-};
-class MapWidgetModel : public UIModel {};
-class MapWidgetController : public UIController<MapWidgetView, MapWidgetModel> {
-public:
-    void Start() override {}
-    void Clear() override {}
-};
-// The chests button, as far as the tutorial presses it.
-class ChestsWidgetView : public UIView {
-public:
-    Scene::Ref<UI::Button> ArenaButton;
-    void Bind() override {
-        UIView::Bind();
-        BindChild(ArenaButton, "ArenaButton");
-    }
-};
-class ChestsWidgetModel : public UIModel {};
-class ChestsWidgetController : public UIController<ChestsWidgetView, ChestsWidgetModel> {
-public:
-    void Start() override {}
-    void Clear() override {}
-};
+UI_ONE_BUTTON_TRIPLE(MapWidget, MapButton)
+UI_ONE_BUTTON_TRIPLE(ChestsWidget, ArenaButton)
 UI_WIDGET_TRIPLE(MainMenuWidget)
 // The currencies bar, as far as the gold copier reads it.
 class ResourcesWidgetView : public UIView {

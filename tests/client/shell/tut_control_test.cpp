@@ -17,6 +17,7 @@
 #include "platform/ui/driver.h"
 #include "tests/support/client_shell.h"
 #include "tests/support/host_fixture.h"
+#include "tests/support/sample_document.h"
 
 #include <gtest/gtest.h>
 
@@ -56,9 +57,7 @@ protected:
         shell = true;
         Scene::World::Instance().Reset();
         Scene::Resources::Instance().Reset();
-        auto definitions = std::make_shared<Managers::Definitions>();
-        definitions->SetLoaded(Managers::Definitions::Load(SampleDocument::Text()));
-        ManagersContainer::RegisterManager(definitions);
+        SampleDocument::Register(Managers::Definitions::Load(SampleDocument::Text()));
         ClientShell::Register(true);
         auto* shellLobby = App::Manager<Managers::Lobby>();
         shellLobby->Character = 41;

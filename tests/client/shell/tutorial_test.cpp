@@ -22,6 +22,7 @@
 #include "platform/log/log.h"
 #include "platform/scene/scenes.h"
 #include "platform/scene/world.h"
+#include "tests/support/sample_document.h"
 #include "tests/support/shell_fixture.h"
 
 #include <gtest/gtest.h>
@@ -40,15 +41,14 @@ protected:
     void SetUp() override {
         ShellFixture::SetUp();
         Device::Preferences::Shared().DeleteAll();
-        auto definitions = std::make_shared<Managers::Definitions>();
         auto document = Managers::Definitions::Load(SampleDocument::Text());
         ASSERT_NE(document, nullptr);
-        definitions->SetLoaded(document);
-        ManagersContainer::RegisterManager(definitions);
-        ManagersContainer::RegisterManager(std::make_shared<Managers::Loby>());
-        ManagersContainer::RegisterManager(std::make_shared<Managers::Input>());
-        lobby = App::Manager<Managers::Lobby>();
+        SampleDocument::Register(document);
+        for (auto manager : {std::shared_ptr<IManager>(std::make_shared<Managers::Loby>()),
+                             std::shared_ptr<IManager>(std::make_shared<Managers::Input>())})
+            ManagersContainer::RegisterManager(manager);
         town = App::Manager<Managers::Loby>();
+        lobby = App::Manager<Managers::Lobby>();
         lobby->SetLanguage("en");
         lobby->SetAttribute(Definitions::AttributeCode::Level, 20);
         gui->ArenaWindow->TimeLeft = 100;
