@@ -3,6 +3,7 @@
 // The goal is under 2 ms on the Release build (the client's frame at 30
 // frames per second is 33 ms).
 
+#include "bench/client_bench_world.h"
 #include "client/battle/visualizers.h"
 #include "client/shell/canvas_controller.h"
 #include "core/app.h"
@@ -28,23 +29,8 @@ namespace {
 using P = VisualCodes::Projectiles;
 constexpr float Frame = 1.0f / 30;
 
-std::string SourceDir() {
-    const char* source = std::getenv("GAME_SOURCE_DIR");
-    return source ? source : GAME_SOURCE_DIR_DEFAULT;
-}
-
 void BM_BattleSceneFrame(benchmark::State& state) {
-    Log::SetConsole(false);
-    Routines::Shared().AttachToEngine();
-    Scene::World::Instance().Reset("Main");
-    Scene::Resources::Instance().Reset();
-    auto root = std::make_unique<AppController>();
-    std::ifstream in(SourceDir() + "/data/definitions.json");
-    std::stringstream text;
-    text << in.rdbuf();
-    auto definitions = std::make_shared<Managers::Definitions>();
-    definitions->SetLoaded(Managers::Definitions::Load(text.str()));
-    ManagersContainer::RegisterManager(definitions);
+    auto root = ClientBench::StartWorld();
     ManagersContainer::RegisterManager(std::make_shared<Managers::Visualizers>());
     auto* visuals = App::Manager<Managers::Visualizers>();
     CanvasController::Screen = "Battle";

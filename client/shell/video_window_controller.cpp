@@ -1,7 +1,7 @@
 #include "client/shell/video_window_controller.h"
 
 #include "client/battle/stats_disabler.h"
-#include "client/battle/test_sound_trigger.h"
+#include "client/battle/sound_triggers.h"
 #include "client/shell/dict_correction.h"
 #include "client/shell/lobby.h"
 #include "client/shell/stream_video.h"
@@ -25,6 +25,12 @@ float Now() { return Engine::Instance().TimeF(); }
 void VideoWindowView::Bind() {
     WindowView::Bind();
     BindChild(block, "Block");
+    BindChild(player, "Player");
+}
+
+void VideoWindowController::Show() {
+    WindowController::Show();
+    if (auto* view = View.Get(); view && view->player) view->player->SetActive(true);
 }
 
 void VideoWindowController::Start() {
@@ -65,13 +71,7 @@ void VideoWindowController::ForceClose() {
         if (auto* stream = view->GetNode()->GetComponentInChildren<StreamVideo>(true); stream && stream->videoPlayer)
             stream->videoPlayer->Stop();
     }
-    if (auto* camera = Scene::Camera::Main()) {
-        for (auto* trigger : camera->GetNode()->GetComponents<TestSoundTrigger>()) {
-            if (trigger->eventName != "cutscene") continue;
-            trigger->ForceStop();
-            break;
-        }
-    }
+    if (auto* cutscene = StreamVideo::CameraTrigger("cutscene")) cutscene->ForceStop();
     AppController::Run(CheatBack(std::static_pointer_cast<VideoWindowController>(shared_from_this())));
     if (tutor != 1) return;
     StatsDisabler::noSurr = true;

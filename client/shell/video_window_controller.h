@@ -12,6 +12,9 @@ class VideoWindowView : public WindowView {
 public:
     // Covers the screen while the window closes.
     Scene::Ref<Scene::Node> block;
+    // The video player's object: inactive in the template, so building the
+    // window does not start the video; the first Show switches it on.
+    Scene::Ref<Scene::Node> player;
     void Bind() override;
 };
 class VideoWindowModel : public WindowModel {};
@@ -23,6 +26,7 @@ public:
 
     void Start() override;
     void Clear() override {}
+    void Show() override;
     // A count below zero keeps the skip button hidden.
     void Set(int amount);
     bool CloseButtonShown() const;

@@ -8,6 +8,7 @@
 #include "client/shell/shell_widgets.h"
 #include "client/shell/stream_video.h"
 #include "client/shell/tut_parts.h"
+#include "client/windows/map_clouds.h"
 #include "client/widgets/small_behaviours.h"
 #include "client/widgets/confirmation.h"
 #include "client/widgets/simple_toggler.h"
@@ -113,10 +114,29 @@ void RegisterViewTypes() {
             node.AddComponent<MouseDowner>();
         });
     }
+    // The world map's cloud cover.
+    if (!Scene::ComponentTypes::Has("Otvod")) {
+        Scene::ComponentTypes::Register("Otvod", [](Scene::Node& node, const nlohmann::json& fields) {
+            auto* group = node.AddComponent<Otvod>();
+            group->koefT = fields.value("koefT", group->koefT);
+            group->koefS = fields.value("koefS", group->koefS);
+        });
+    }
+    if (!Scene::ComponentTypes::Has("OneCloud")) {
+        Scene::ComponentTypes::Register("OneCloud", [](Scene::Node& node, const nlohmann::json&) {
+            node.AddComponent<OneCloud>();
+        });
+    }
     if (!Scene::ComponentTypes::Has("StreamVideo")) {
-        Scene::ComponentTypes::Register("StreamVideo", [](Scene::Node& node, const nlohmann::json&) {
+        Scene::ComponentTypes::Register("StreamVideo", [](Scene::Node& node, const nlohmann::json& fields) {
             auto* player = node.AddComponent<Media::VideoPlayer>();
-            node.AddComponent<StreamVideo>()->videoPlayer = player;
+            player->clip = fields.value("clip", "");
+            // The clip is art; the template knows its length.
+            if (fields.contains("length")) Media::VideoPlayer::RegisterClip(player->clip, fields.value("length", 0.0));
+            auto* stream = node.AddComponent<StreamVideo>();
+            stream->videoPlayer = player;
+            stream->surfacePath = fields.value("rawImage", stream->surfacePath);
+            stream->subtitlePath = fields.value("subtitle", stream->subtitlePath);
         });
     }
 }

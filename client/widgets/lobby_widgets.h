@@ -4,6 +4,8 @@
 
 #include "client/shell/ui_triple.h"
 #include "persistence/models/chapters.h"
+#include "platform/media/video.h"
+#include "platform/routine/task.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/widgets.h"
 
@@ -98,6 +100,14 @@ public:
     void Clear() override {}
     void ReceiveChapterAns(std::shared_ptr<Models::ChapterAnswer> answer) { Chapters = std::move(answer); }
     std::shared_ptr<Models::ChapterAnswer> Chapters;
+    // The subtitles of a video by text key. Pending: the phrases come with
+    // the lobby widgets; it keeps the key asked for.
+    static Task PlaySubtitle(std::string key, Scene::Ref<UI::Text> text, Scene::Ref<Media::VideoPlayer> player) {
+        (void)text, (void)player;
+        lastSubtitle = std::move(key);
+        co_return;
+    }
+    static inline std::string lastSubtitle;
 };
 
 class BaseAttributesWidgetView : public UIView {

@@ -9,6 +9,9 @@
 #include "client/shell/gui.h"
 #include "client/shell/lobby.h"
 #include "client/shell/login_window_controller.h"
+#include "client/shell/arena_building_controller.h"
+#include "client/shell/lobby_town.h"
+#include "client/shell/loby.h"
 #include "core/app.h"
 #include "core/client.h"
 #include "core/roles.h"
@@ -18,12 +21,17 @@
 #include "platform/random/random.h"
 #include "platform/scene/world.h"
 #include "platform/scene/resources.h"
+#include "platform/db/db.h"
+#include "platform/ui/driver.h"
+#include "persistence/definitions/definitions_holder.h"
+#include "tests/support/database_fixture.h"
 #include "tests/support/client_shell.h"
 #include "tests/support/engine_fixture.h"
 #include "tests/support/tcp_game_server.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -91,6 +99,66 @@ protected:
         return out.substr(out.size() > 6000 ? out.size() - 6000 : 0);
     }
     static std::string AccName() { return App::Manager<Managers::Lobby>()->AccName.value_or(""); }
+    // Writes a character's statistic into the server's database.
+    static void GrantStatistic(int character, const char* key, int value) {
+        std::string why;
+        auto settings = TestDb::ServerSettings(&why);
+        auto env = TestDb::ReadEnv();
+        ASSERT_TRUE(settings && env) << why;
+        settings->Database = (*env)["GAME_DB_NAME"];
+        Db::Connection sql(*settings);
+        ASSERT_TRUE(sql.Open().Ok) << "the database";
+        ASSERT_TRUE(sql.Execute("DELETE FROM statistic_characterstatistic WHERE character_id = ? AND statistic_id = ?",
+                                {Db::Value(std::int64_t{character}), Db::Value(std::string(key))})
+                        .Ok);
+        ASSERT_TRUE(sql.Execute("INSERT INTO statistic_characterstatistic (statistic_id, character_id, value) "
+                                "VALUES (?, ?, ?)",
+                                {Db::Value(std::string(key)), Db::Value(std::int64_t{character}), Db::Value(std::int64_t{value})})
+                        .Ok);
+    }
+    // The town of a level-1 character: the sign-in window gone, the lobby's
+    // widgets up, seven buildings with their captions and the lock badges
+    // of the buildings' opening levels.
+    static void ExpectTheLobbyTown(Managers::Loby& town) {
+        auto* gui = App::GUI();
+        EXPECT_FALSE(Login().IsShown());
+        for (UIControllerBase* widget : {static_cast<UIControllerBase*>(gui->CharacterWidget.get()),
+                                         static_cast<UIControllerBase*>(gui->ResourcesWidget.get()),
+                                         static_cast<UIControllerBase*>(gui->MapWidget.get()),
+                                         static_cast<UIControllerBase*>(gui->LogoutWidget.get())})
+            EXPECT_TRUE(widget->IsShown());
+        const std::pair<std::shared_ptr<Buildings::BuildingController>, const char*> buildings[] = {
+            {town.Abilities, "Abilities"}, {town.Blacksmith, "Blacksmith"}, {town.Arena, "Arena"},
+            {town.Labyrint, "Labyrint"},   {town.Sintez, "Sintez"},         {town.Temple, "Temple"},
+            {town.Shop, "Shop"}};
+        const auto& definitions = App::Definitions()->Buildings;
+        for (const auto& [building, name] : buildings) {
+            SCOPED_TRACE(name);
+            ASSERT_TRUE(building && building->view);
+            EXPECT_TRUE(building->view->ActiveInHierarchy());
+            // With no ticket and a spent glory countdown the arena shows the
+            // empty ticket display and fills nothing else.
+            if (std::string(name) == "Arena" && gui->ArenaWindow->TimeLeft <= 0 && gui->ArenaWindow->ArenaCards < 1) {
+                auto* left = building->view->Find("GloryLeft");
+                ASSERT_NE(left, nullptr);
+                EXPECT_EQ(left->GetComponent<UI::Text>()->text, "00:00:00");
+                continue;
+            }
+            auto* caption = building->view->Find("Cont/Image/Text");
+            ASSERT_NE(caption, nullptr);
+            const std::string text = caption->GetComponent<UI::Text>()->text;
+            EXPECT_FALSE(text.empty());
+            EXPECT_EQ(text.find("hard_lobby_build_name"), std::string::npos) << text;
+            auto row = std::find_if(definitions.begin(), definitions.end(), [&](const auto& b) { return b.Name == name; });
+            ASSERT_NE(row, definitions.end());
+            auto* lock = building->view->Find("Cont/Lock");
+            const bool locked = row->LevelOpen > 1;
+            EXPECT_EQ(lock && lock->ActiveSelf(), locked);
+            if (locked && lock) {
+                EXPECT_EQ(lock->Find("Level")->GetComponent<UI::Text>()->text, std::to_string(row->LevelOpen));
+            }
+        }
+    }
 
     TcpGameServer server{"tcp-sign-in"};
     std::filesystem::path data;
@@ -143,7 +211,11 @@ TEST_F(TcpSignIn, AGuestSignsInKeepsItsSecretAndSignsInAgainWithItAfterARestart)
     ASSERT_TRUE(Run([] { return App::Manager<Managers::Lobby>()->Name.has_value(); }));
     EXPECT_EQ(*App::Manager<Managers::Lobby>()->Name, hero);
     EXPECT_FALSE(Login().IsShown());
+    const int character = App::Manager<Managers::Lobby>()->Character;
+    ASSERT_GT(character, 0);
     StopClient();
+    // The character has played the tutorial's first chapter: the town opens.
+    GrantStatistic(character, "G1", 8);
 
     // The same device again: no question, the kept name and secret.
     StartClient();
@@ -158,10 +230,34 @@ TEST_F(TcpSignIn, AGuestSignsInKeepsItsSecretAndSignsInAgainWithItAfterARestart)
     auto& selection = CreationPreloader::selectionControl;
     ASSERT_TRUE(Run([&] { return selection.IsShown(); })) << server.Output();
     EXPECT_EQ(selection.Cards, std::vector<std::string>{hero});
-    EXPECT_FALSE(selection.Powers.empty());
+    ASSERT_EQ(selection.Powers.size(), 1u);
+    EXPECT_NE(selection.Powers[0].find_first_of("0123456789"), std::string::npos) << selection.Powers[0];
     selection.Play();
-    EXPECT_FALSE(TownOrMap());
-    ASSERT_TRUE(Run(TownOrMap, 60));
+    Run([] { return false; }, 27);
+    EXPECT_NE(CanvasController::Screen, "Lobby") << "not before a second has passed";
+    ASSERT_TRUE(Run([] { return CanvasController::Screen == "Lobby"; }, 60)) << CanvasController::Screen;
+    auto* town = App::Manager<Managers::Loby>();
+    ASSERT_NE(town, nullptr);
+    ASSERT_TRUE(Run([&] { return town->Temple && town->Temple->view && SmallDB::instance; })) << server.Output();
+    ASSERT_TRUE(Run([] { return App::Manager<Managers::Lobby>()->Attribute(Definitions::AttributeCode::Level) == 1; }))
+        << "the character's level";
+    Run([] { return false; }, 3);
+    ExpectTheLobbyTown(*town);
+
+    // A dropped connection: the reconnect window, then the session resumes
+    // with the kept token and the town stays.
+    {
+        UI::Driver::Commands sent;
+        App::Client()->BackgroundHandler();
+        ASSERT_TRUE(Run([] { return App::GUI()->ReconnectWindow->IsShown(); }, 300));
+        ASSERT_TRUE(Run([] { return App::Client()->Connected() && !App::GUI()->ReconnectWindow->IsShown(); }, 300))
+            << server.Output();
+        EXPECT_TRUE(sent.Contains("ReconnectCommand"));
+        Run([] { return false; }, 30);
+        EXPECT_EQ(server.Output().find("RECONNECT DEBUG: refused"), std::string::npos) << server.Output();
+        EXPECT_EQ(CanvasController::Screen, "Lobby");
+        EXPECT_FALSE(Login().IsShown());
+    }
     StopClient();
 
     // A device that holds the name with another secret gets no session.

@@ -1,0 +1,91 @@
+#include "client/windows/map_clouds.h"
+
+#include "core/app_controller.h"
+#include "platform/loop/engine.h"
+#include "platform/random/random.h"
+#include "platform/scene/node.h"
+#include "platform/ui/widgets.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string_view>
+
+namespace {
+
+bool Named(const Scene::Node* node, std::string_view part) { return node->Name().find(part) != std::string::npos; }
+
+void Tint(Scene::Node* node, float alpha) {
+    if (!node) return;
+    if (auto* image = node->GetComponent<UI::Image>()) image->color = Scene::Color(1, 1, 1, alpha);
+}
+
+// Quest markers, slots and the easy badge stay where they are.
+bool Drifts(const Scene::Node* node) {
+    return !Named(node, "MapQuest") && !Named(node, "slot") && !Named(node, "easy");
+}
+
+}  // namespace
+
+void Otvod::OnEnable() {
+    Scene::Node* node = GetNode();
+    if (state == 2) {
+        for (std::size_t i = 0; i < node->ChildCount(); ++i)
+            if (Named(node->Child(i), "MapQuest")) node->Child(i)->SetActive(false);
+    }
+    if (done && state == 0) Unraz();
+    if (state > 0 && !done) Raz();
+    if (done && state == 2) Tint(node->Child(0), 0);
+    if (state == 1) {
+        auto* own = node->GetComponent<UI::Image>();
+        if (own && own->color.a < 0.1f) Tint(node->Child(0), 0.5f);
+    }
+}
+
+void Otvod::Raz() {
+    auto& random = Random::Shared();
+    const float x = static_cast<float>(random.Range(-10, 10));
+    const float y = static_cast<float>(random.Range(-10, 10));
+    AppController::Run(BlowAway(Scene::Ref<Otvod>(this), {x, y, 0}));
+}
+
+Task Otvod::BlowAway(Scene::Ref<Otvod> self, Scene::Vec3 direction) {
+    const float length = std::sqrt(direction.x * direction.x + direction.y * direction.y);
+    const Scene::Vec3 unit = length > 0 ? Scene::Vec3{direction.x / length, direction.y / length, 0} : Scene::Vec3{};
+    float t = 1;
+    while (t > 0) {
+        // Each step waits a frame first, so the clouds' start places are taken.
+        co_await NextFrame{};
+        Otvod* me = self.Get();
+        if (!me) co_return;
+        const float dt = Engine::Instance().DeltaTime();
+        t -= dt * me->koefT;
+        const float step = dt * me->koefS;
+        Scene::Node* node = me->GetNode();
+        for (std::size_t i = 0; i < node->ChildCount(); ++i) {
+            Scene::Node* child = node->Child(i);
+            if (!Drifts(child)) continue;
+            child->SetPosition(child->Position() + Scene::Vec3{unit.x * step, unit.y * step, 0});
+            Tint(child, std::max(t, 0.0f));
+        }
+    }
+    co_await NextFrame{};
+    Otvod* me = self.Get();
+    if (!me) co_return;
+    me->done = true;
+    if (me->state == 2) Tint(me->GetNode()->Child(0), 0);
+}
+
+void Otvod::Unraz() {
+    done = false;
+    Scene::Node* node = GetNode();
+    for (std::size_t i = 0; i < node->ChildCount(); ++i) {
+        Scene::Node* child = node->Child(i);
+        auto* cloud = child->GetComponent<OneCloud>();
+        if (!cloud) continue;
+        child->SetLocalPosition(cloud->startpos);
+        Tint(child, 1);
+    }
+    for (std::size_t i = 0; i < node->ChildCount(); ++i)
+        if (Named(node->Child(i), "MapQuest")) Scene::Destroy(node->Child(i));
+    Tint(node->Child(0), 0.5f);
+}

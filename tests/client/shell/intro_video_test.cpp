@@ -1,0 +1,167 @@
+// The intro video on the video window's template and the world map's cloud
+// cover, stepped at the client's 30 frames per second.
+
+#include "client/battle/sound_triggers.h"
+#include "client/shell/gui.h"
+#include "client/shell/stream_video.h"
+#include "client/widgets/lobby_widgets.h"
+#include "client/windows/map_clouds.h"
+#include "core/client.h"
+#include "core/managers_container.h"
+#include "diagnostics/analytics_controller.h"
+#include "platform/random/random.h"
+#include "platform/scene/render.h"
+#include "platform/ui/driver.h"
+#include "tests/support/shell_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+namespace {
+
+class IntroVideoTest : public ShellFixture {
+protected:
+    void SetUp() override {
+        ShellFixture::SetUp();
+        ManagersContainer::RegisterManager(std::make_shared<Managers::Client>());
+        auto* cameraNode = Scene::Node::Create("Main Camera");
+        cameraNode->SetTag("MainCamera");
+        cameraNode->AddComponent<Scene::Camera>();
+        town = cameraNode->AddComponent<TestSoundTrigger>();
+        town->eventName = "town";
+        cutscene = cameraNode->AddComponent<TestSoundTrigger>();
+        cutscene->eventName = "cutscene";
+        ClientFrames(1);
+        AnalyticsController::Sent.clear();
+        Widgets::RewardsBarWidgetController::lastSubtitle.clear();
+        StreamVideo::playing = false;
+    }
+    TestSoundTrigger* town = nullptr;
+    TestSoundTrigger* cutscene = nullptr;
+};
+
+float Distance(Scene::Vec3 a, Scene::Vec3 b) { return std::hypot(a.x - b.x, a.y - b.y); }
+
+}  // namespace
+
+TEST(StreamVideoAnchors, TheSurfaceFitsSixteenByNineInsideTheScreen) {
+    struct Case {
+        int width, height;
+        float minX, minY, maxX, maxY;
+    };
+    const Case cases[] = {
+        {2400, 1080, 0.1f, 0, 0.9f, 1},    // wider: bars left and right
+        {1024, 768, 0, 0.125f, 1, 0.875f},  // taller: bars above and below
+        {1920, 1080, 0, 0, 1, 1},
+        {0, 1080, 0, 0, 1, 1},  // no area: the full anchors, no division by zero
+        {1920, 0, 0, 0, 1, 1},
+    };
+    for (const auto& c : cases) {
+        auto [min, max] = StreamVideo::Anchors(c.width, c.height);
+        EXPECT_NEAR(min.x, c.minX, 1e-4) << c.width << "x" << c.height;
+        EXPECT_NEAR(min.y, c.minY, 1e-4) << c.width << "x" << c.height;
+        EXPECT_NEAR(max.x, c.maxX, 1e-4) << c.width << "x" << c.height;
+        EXPECT_NEAR(max.y, c.maxY, 1e-4) << c.width << "x" << c.height;
+    }
+}
+
+TEST_F(IntroVideoTest, TheVideoPlaysWithItsSoundsAndSubtitlesAndClosesItsWindowAtTheEnd) {
+    Scene::Screen::width = 2400;
+    Scene::Screen::height = 1080;
+    auto& video = *gui->VideoWindow;
+    Seconds(10.5);  // past the window's skip guard
+    UI::Driver::Commands sent;
+    video.Show();
+    auto* stream = video.ViewNode()->GetComponentInChildren<StreamVideo>(true);
+    ASSERT_NE(stream, nullptr);
+    ASSERT_TRUE(stream->rawImage && stream->subtitle && stream->videoPlayer);
+    auto* rect = stream->rawImage->rectTransform();
+    EXPECT_NEAR(rect->AnchorMin().x, 0.1f, 1e-4);
+    EXPECT_NEAR(rect->AnchorMax().x, 0.9f, 1e-4);
+    EXPECT_TRUE(StreamVideo::playing);
+    EXPECT_EQ(town->Stopped, 1) << "the town is silenced at once";
+    EXPECT_TRUE(stream->rawImage->GetNode()->ActiveSelf());
+    EXPECT_EQ(cutscene->Triggered.size(), 0u);
+
+    // After 1 s: the surface turns white, the cutscene sound and the subtitles start.
+    Seconds(1.1);
+    EXPECT_EQ(stream->rawImage->color, Scene::Color::White());
+    EXPECT_EQ(cutscene->Triggered.size(), 1u);
+    EXPECT_EQ(Widgets::RewardsBarWidgetController::lastSubtitle, "intro");
+    EXPECT_TRUE(stream->videoPlayer->isPlaying());
+    EXPECT_TRUE(video.IsShown());
+
+    Seconds(stream->videoPlayer->length() + 0.2);
+    EXPECT_FALSE(StreamVideo::playing);
+    EXPECT_GE(cutscene->Stopped, 1);
+    EXPECT_FALSE(stream->rawImage->GetNode()->ActiveSelf());
+    const std::vector<std::string> events{"\xD0\xA1reature_character_startvideo",
+                                          "\xD0\xA1reature_character_video_end"};
+    EXPECT_EQ(AnalyticsController::Sent, events);
+    EXPECT_EQ(sent.Sent(), std::vector<std::string>{"StartLevelForceCommand"}) << "the first story level starts";
+    Seconds(1.0);
+    EXPECT_FALSE(video.IsShown());
+}
+
+TEST_F(IntroVideoTest, CloudsBlowAwayWhenTheLocationOpensAndComeBackWhenItCloses) {
+    Random::Shared().Seed(7);
+    auto* group = Scene::Node::Create("Clouds");
+    group->AddComponent<UI::Image>()->color = Scene::Color(1, 1, 1, 0.05f);
+    std::vector<Scene::Node*> clouds;
+    for (int i = 0; i < 3; ++i) {
+        auto* cloud = Scene::Node::Create("Cloud" + std::to_string(i), group);
+        cloud->AddComponent<UI::Image>();
+        cloud->AddComponent<OneCloud>();
+        cloud->SetLocalPosition({static_cast<float>(i), 2, 0});
+        clouds.push_back(cloud);
+    }
+    auto* slot = Scene::Node::Create("slot_1", group);
+    slot->AddComponent<UI::Image>();
+    auto* easy = Scene::Node::Create("easyMark", group);
+    easy->AddComponent<UI::Image>();
+    auto* quest = Scene::Node::Create("MapQuest_3", group);
+    quest->AddComponent<UI::Image>();
+    auto* otvod = group->AddComponent<Otvod>();
+    ClientFrames(1);
+    const Scene::Vec3 start = clouds[1]->LocalPosition();
+    EXPECT_EQ(clouds[1]->GetComponent<OneCloud>()->startpos, start);
+
+    // Opened: one repaint, then a second while the first blow-away still runs.
+    otvod->state = 1;
+    otvod->OnEnable();
+    EXPECT_EQ(clouds[0]->GetComponent<UI::Image>()->color, Scene::Color(1, 1, 1, 0.5f)) << "the group's own image is faint";
+    Seconds(0.5);
+    EXPECT_FALSE(otvod->done);
+    otvod->OnEnable();
+    Seconds(0.6);
+    EXPECT_TRUE(otvod->done) << "the first routine has ended";
+    EXPECT_GT(clouds[1]->GetComponent<UI::Image>()->color.a, 0.2f) << "the second still fades";
+    Seconds(0.6);
+    EXPECT_TRUE(otvod->done);
+    for (auto* cloud : clouds) EXPECT_FLOAT_EQ(cloud->GetComponent<UI::Image>()->color.a, 0) << cloud->Name();
+    EXPECT_GT(Distance(clouds[1]->LocalPosition(), start), 0.5f);
+    for (auto* fixed : {slot, easy, quest}) {
+        EXPECT_EQ(fixed->LocalPosition(), Scene::Vec3{}) << fixed->Name();
+        EXPECT_EQ(fixed->GetComponent<UI::Image>()->color, Scene::Color::White()) << fixed->Name();
+    }
+    EXPECT_TRUE(quest->ActiveSelf());
+
+    // State 2 hides the quest markers and keeps the first cloud transparent.
+    otvod->state = 2;
+    otvod->OnEnable();
+    EXPECT_FALSE(quest->ActiveSelf());
+    EXPECT_FLOAT_EQ(clouds[0]->GetComponent<UI::Image>()->color.a, 0);
+
+    // Closed again: the clouds return, opaque; the quest markers go.
+    otvod->state = 0;
+    otvod->OnEnable();
+    ClientFrames(1);
+    EXPECT_FALSE(otvod->done);
+    EXPECT_EQ(clouds[1]->LocalPosition(), start);
+    EXPECT_EQ(clouds[2]->GetComponent<UI::Image>()->color, Scene::Color::White());
+    EXPECT_EQ(clouds[0]->GetComponent<UI::Image>()->color, Scene::Color(1, 1, 1, 0.5f));
+    EXPECT_EQ(group->Find("MapQuest_3"), nullptr);
+}
