@@ -26,6 +26,7 @@
 #include <fmt/format.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <map>
 #include <optional>
 
@@ -132,8 +133,16 @@ protected:
         for (int i = 0; i < 300 && alpha->recorder->Events<EndBattleEvent>().empty(); ++i) Step(1);
         Step(5);
         out = {alpha->recorder->frames, beta->recorder->frames};
+        // GAME_RECORD_STREAM=1 renews the kept copy of the winner's stream.
+        if (const char* renew = std::getenv("GAME_RECORD_STREAM"); renew && std::string(renew) == "1") {
+            EXPECT_TRUE(BattleRecorder::Save(KeptStream(), out.first));
+        }
         StopServer();
         return out;
+    }
+
+    static std::string KeptStream() {
+        return std::string(std::getenv("GAME_SOURCE_DIR")) + "/tests/client/battle/data/battle_stream.txt";
     }
 
     // Feeds the stream into the client graph in host mode, each frame at
@@ -287,4 +296,12 @@ TEST_F(RecordedBattleTest, ARecordedServerBattleRebuildsItsSceneInTheClientGraph
         Replay(c.stream, c.win);
         StopGraphs();
     }
+}
+
+// The stream kept with the tests, recorded once from the server: the client
+// still builds its scene from those very bytes.
+TEST_F(RecordedBattleTest, TheKeptStreamStillBuildsItsScene) {
+    const auto stream = BattleRecorder::Load(KeptStream());
+    ASSERT_GT(stream.size(), 100u);
+    Replay(stream, true);
 }
