@@ -69,20 +69,17 @@ void Apply(const BattleRecorder::Frame& f, std::uint64_t at, bool& inverted, std
     }
     if (BillboardTextUnitEvent t; f.id == BillboardTextUnitEvent::MessageId && FastMessages::Read(f.body, t))
         units[t.UnitID].numbers.emplace_back(at, t.CurrentDamage);
-    if (auto s = std::dynamic_pointer_cast<ShowUnitEvent>(f.event)) {
+    auto show = [&]<class E>() {
+        auto s = std::dynamic_pointer_cast<E>(f.event);
+        if (!s) return;
         auto& u = units[s->UnitID];
         u.name = s->Name;
         u.position = Scene::Vec2{s->PosX, s->PosY};
         u.settled = at;
         if (!u.healthKnown) u.health = s->Health, u.damage = s->Damage;
-    }
-    if (auto s = std::dynamic_pointer_cast<ShowMonsterEvent>(f.event)) {
-        auto& u = units[s->UnitID];
-        u.name = s->Name;
-        u.position = Scene::Vec2{s->PosX, s->PosY};
-        u.settled = at;
-        if (!u.healthKnown) u.health = s->Health, u.damage = s->Damage;
-    }
+    };
+    show.template operator()<ShowUnitEvent>();
+    show.template operator()<ShowMonsterEvent>();
     if (auto t = std::dynamic_pointer_cast<TeleportUnitEvent>(f.event)) {
         units[t->UnitID].position = Scene::Vec2{t->xdest, t->ydest};
         units[t->UnitID].settled = at + 2;
