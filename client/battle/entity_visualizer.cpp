@@ -460,6 +460,9 @@ void EntityVisualizer::Move() {
     if (!root) return;
     const float now = Now();
     if (FinishMoveTime < now) {
+        // The frame that passed the end still owed the last stretch: the
+        // unit stands where the server put it.
+        root->SetPosition(EndPosition);
         MoveState = false;
         SetAnimation(Animations::Idle, true);
         return;

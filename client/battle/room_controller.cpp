@@ -222,6 +222,8 @@ Task RoomController::Transition() {
     SomeAreaEffectsAppear(0);
     auto* gui = App::GUI();
     AnalyticsController::OpenRoom(gui ? gui->PveWidget->nextRoom : std::string());
+    // With nobody to walk in, no run would ever unlock the view.
+    if (runners.empty()) EndMove();
 }
 
 Task RoomController::Slide() {
@@ -302,6 +304,10 @@ Task RoomController::UnitRun(std::shared_ptr<Entites::EntityVisualizer> unit) {
     }
     if (auto* body = unit->skeletonAnimation.Get()) body->state.SetAnimation(0, "Idle", true);
     if (auto* skills = RoomSkills()) skills->CheckVisibility(0, 0);
+    EndMove();
+}
+
+void RoomController::EndMove() {
     if (onFinish) {
         auto finish = std::move(onFinish);
         onFinish = nullptr;

@@ -113,4 +113,6 @@ private:
     Task Transition();
     Task Slide();
     Task UnitRun(std::shared_ptr<Entites::EntityVisualizer> unit);
+    // The first run to end calls the finish and unlocks the view.
+    void EndMove();
 };

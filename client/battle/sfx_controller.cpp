@@ -229,8 +229,11 @@ Scene::Vec3 LastPosition(Scene::Node* tracker) {
     return follower ? follower->lastPosition : Scene::Vec3{};
 }
 
-// "child:bone" names a skeleton on a descendant; a bare bone the first one.
-Media::SkeletonAnimation* RendererOf(Scene::Node* go, const std::string& bone) {
+bool Shown(Scene::Node* node) { return node && node->ActiveInHierarchy(); }
+
+}  // namespace
+
+Media::SkeletonAnimation* SfxController::GetRenderer(Scene::Node* go, const std::string& bone) {
     if (!go) return nullptr;
     const auto colon = bone.find(':');
     if (colon == std::string::npos) return go->GetComponentInChildren<Media::SkeletonAnimation>(true);
@@ -238,14 +241,10 @@ Media::SkeletonAnimation* RendererOf(Scene::Node* go, const std::string& bone) {
     return part ? part->GetComponent<Media::SkeletonAnimation>() : nullptr;
 }
 
-std::string BoneOf(const std::string& bone) {
+std::string SfxController::GetBone(const std::string& bone) {
     const auto colon = bone.find(':');
     return colon == std::string::npos ? bone : bone.substr(colon + 1);
 }
-
-bool Shown(Scene::Node* node) { return node && node->ActiveInHierarchy(); }
-
-}  // namespace
 
 Task SfxController::HookRoutine(std::weak_ptr<Entites::EntityVisualizer> target, Scene::Ref<Media::LineRenderer> line,
                                 HookGroups hg, Scene::Ref<Scene::Node> head) {
@@ -263,8 +262,8 @@ Task SfxController::HookRoutine(std::weak_ptr<Entites::EntityVisualizer> target,
     auto* targetSkeleton = aim->GetComponentInChildren<Media::SkeletonAnimation>(true);
     const bool bones = hg.useBones;
     Scene::Node* bono = Tracker("bono", lineParent, nullptr, bones ? hg.boneBeg : "");
-    Scene::Node* bonoTarget = Tracker("bono_trg", lineParent, bones && !hg.boneEnd.empty() ? RendererOf(aim, hg.boneEnd) : nullptr,
-                                      bones ? BoneOf(hg.boneEnd) : "");
+    Scene::Node* bonoTarget = Tracker("bono_trg", lineParent, bones && !hg.boneEnd.empty() ? GetRenderer(aim, hg.boneEnd) : nullptr,
+                                      bones ? GetBone(hg.boneEnd) : "");
     Scene::Ref<Scene::Node> bonoLeft = Tracker("bono_left", lineParent, casterSkeleton, "l_hand");
     Scene::Ref<Scene::Node> bonoReal = Tracker("bono_real", nullptr, targetSkeleton, "spine2");
     Scene::Ref<Scene::Node> bonoRef = bono, bonoTargetRef = bonoTarget;
@@ -384,7 +383,7 @@ Task SfxController::DestructiveBeam(std::weak_ptr<Entites::EntityVisualizer> aut
     interruptedBeam = false;
     Scene::Node* aim = TargetObject(target);
     Scene::Ref<Scene::Node> bono = Tracker("bono", nullptr, GetNode()->GetComponentInChildren<Media::SkeletonAnimation>(true), "magica03");
-    Scene::Ref<Scene::Node> bonoTarget = Tracker("bono_trg", nullptr, RendererOf(aim, "Effects:sfx_destructive_beam_effect01"),
+    Scene::Ref<Scene::Node> bonoTarget = Tracker("bono_trg", nullptr, GetRenderer(aim, "Effects:sfx_destructive_beam_effect01"),
                                                  "sfx_destructive_beam_effect01");
     Scene::Ref<Scene::Node> bonoReal =
         Tracker("bono_real", nullptr, aim ? aim->GetComponentInChildren<Media::SkeletonAnimation>(true) : nullptr, "spine2");

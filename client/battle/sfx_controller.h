@@ -20,6 +20,9 @@
 namespace Entites {
 class EntityVisualizer;
 }
+namespace Media {
+class SkeletonAnimation;
+}
 
 class SfxController : public Scene::Component {
 public:
@@ -88,6 +91,11 @@ public:
     Task PlayChain(std::weak_ptr<Entites::EntityVisualizer> target);
     // The sagging line from begin to end in count points, all at z = 1.
     static std::vector<Scene::Vec3> GeneratePoints(Scene::Vec3 begin, Scene::Vec3 end, int count);
+
+    // "child:bone" names the skeleton on the descendant "child" and the bone
+    // after the colon; a bare bone name the first skeleton under go.
+    static Media::SkeletonAnimation* GetRenderer(Scene::Node* go, const std::string& bone);
+    static std::string GetBone(const std::string& bone);
 
     // The first group of that effect, or null.
     SfxGroup* Group(int effectCode);

@@ -85,14 +85,22 @@ void SetNextRoomInfoEvent::Execute() {
         gui->PveWidget->nextRoom = roomName;
     }
     RoomController::SetNextRoom(RoomDef, RoomBg, HasObject, UsesLeft, bgnum);
-    if (auto* room = RoomController::Instance) room->Next(nullptr);
-    if (!mn) return;
-    // Pending the walk through the exit: the command goes at once, beside
-    // the view's slide.
-    FakeExit::dt = 2;
-    NextRoomCommand next;
-    next.Direction = Direction;
-    if (auto* client = App::Client()) client->Send(next);
+    std::function<void()> walked;
+    if (mn) {
+        walked = [direction = Direction] {
+            FakeExit::dt = 2;
+            NextRoomCommand next;
+            next.Direction = direction;
+            if (auto* client = App::Client()) client->Send(next);
+        };
+    }
+    if (auto* room = RoomController::Instance) {
+        // The asking player's command goes once the heroes have walked in.
+        room->Next(std::move(walked));
+    } else if (walked) {
+        // No room view to walk through: the run must still move on.
+        walked();
+    }
 }
 
 void CompleteRoomEvent::Execute() {

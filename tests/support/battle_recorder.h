@@ -49,6 +49,12 @@ public:
             if (auto t = std::dynamic_pointer_cast<T>(f.event)) out.push_back(t);
         return out;
     }
+    // A stream kept as a file: a line per frame with its number, identifier,
+    // class name and bytes in hex. Load decodes the envelopes again.
+    static bool Save(const std::string& path, const std::vector<Frame>& frames);
+    static std::vector<Frame> Load(const std::string& path);
+    static Frame Envelope(std::uint64_t frame, std::vector<std::uint8_t> body);
+
     // FNV-1a over every frame's number, identifier and bytes.
     std::uint64_t Hash() const;
 

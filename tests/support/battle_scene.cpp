@@ -5,6 +5,9 @@
 #include "client/shell/canvas_controller.h"
 #include "core/app.h"
 #include "core/managers_container.h"
+#include "core/messages/message.h"
+#include "core/serialize_provider.h"
+#include "platform/wire/wire.h"
 #include "core/tools.h"
 #include "persistence/definitions/definitions_holder.h"
 #include "persistence/definitions_manager.h"
@@ -42,6 +45,7 @@ void BattleSceneFixture::SetUp() {
 
 void BattleSceneFixture::TearDown() {
     sceneFrames = false;
+    commands.clear();
     server.reset();
     client.reset();
     ManagersContainer::UnregisterAll();
@@ -63,6 +67,30 @@ bool BattleSceneFixture::Connect() {
     Step(3);
     if (!client->Connected() || root->Network().GetServer().Connections().size() != 1) return false;
     server = root->Network().GetServer().Connections()[0];
+    return true;
+}
+
+bool BattleSceneFixture::ConnectRegistered() {
+    root->Config.ServerAddress = "127.0.0.1";
+    root->Network().settings.Transport = Net::TransportKind::Memory;
+    if (!root->Network().StartServer()) return false;
+    root->Config.ServerPort = root->Network().GetServer().ListeningPort();
+    ManagersContainer::RegisterManager(std::make_shared<Managers::Client>());
+    App::Client()->StartClient();
+    Step(3);
+    if (!App::Client()->Connected() || root->Network().GetServer().Connections().size() != 1) return false;
+    server = root->Network().GetServer().Connections()[0];
+    root->Network().GetServer().RegisterHandler(
+        CommandMessage::MessageId,
+        [this](const Net::NetworkMessage& m) {
+            CommandMessage envelope;
+            Wire::Reader reader(m.body);
+            if (!envelope.Deserialize(reader) || !envelope.Value) return;
+            SerializeProviderBinaryFormatter provider;
+            std::string reason;
+            if (auto object = provider.TryDeserialize(*envelope.Value, reason)) commands.push_back(object);
+        },
+        false);
     return true;
 }
 

@@ -13,6 +13,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 class BattleSceneFixture : public EngineFixture {
 protected:
@@ -54,6 +55,19 @@ protected:
     void Feed(const M& message) {
         message.Send(server);
     }
+
+    // The client manager registered, as the client graph has it, over the
+    // in-memory transport; every command the server's end then receives
+    // is kept decoded in commands. False when it does not come up.
+    bool ConnectRegistered();
+    template <class T>
+    std::vector<std::shared_ptr<T>> Commands() const {
+        std::vector<std::shared_ptr<T>> out;
+        for (const auto& object : commands)
+            if (auto t = std::dynamic_pointer_cast<T>(object)) out.push_back(t);
+        return out;
+    }
+    std::vector<std::shared_ptr<Reflect::Object>> commands;
 
     std::unique_ptr<AppController> root;
     std::unique_ptr<Managers::Client> client;

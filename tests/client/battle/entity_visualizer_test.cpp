@@ -274,6 +274,13 @@ TEST_F(EntityVisualizerTest, MovesArriveOnTimeAndShortOnesTeleport) {
     EXPECT_NEAR(figure->Root->Position().x, -3, 0.01f);
     EXPECT_NEAR(figure->Root->Position().y, -1, 0.01f);
     EXPECT_EQ(Body(*figure), "Idle loop");
+    // A move whose end falls between two frames still ends on its point.
+    figure->StartMove({2, 0}, 0.05f, true, 0);
+    for (int i = 0; i < 5 && figure->MoveState; ++i) {
+        Step();
+        figure->Move();
+    }
+    EXPECT_EQ(figure->Root->Position(), (Scene::Vec3{2, 0, 0}));
     // The other move kinds.
     const std::vector<std::pair<std::pair<bool, int>, std::string>> kinds{
         {{true, 0}, "Run loop"}, {{false, 0}, "Flight loop"}, {{false, 2}, "Jump loop"}};

@@ -16,6 +16,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <map>
+
 namespace {
 
 using P = VisualCodes::Projectiles;
@@ -283,4 +286,61 @@ TEST_F(ProjectilesTest, ATierLookDressesTheWholeSetOrOneBodyPart) {
     EXPECT_EQ(hero->GetAttachment("armor"), "body/armor06");
     EXPECT_EQ(hero->GetAttachment("t_mantle"), "body/mantle06");
     EXPECT_EQ(hero->GetAttachment("r_weapon"), weapon);
+}
+
+TEST_F(ProjectilesTest, TheEndShowerDropsFromTheLastFallenAndCollectsUnlessEveryoneWon) {
+    struct Case {
+        bool allWin;
+        std::int16_t second;
+        int fromSecond;  // drops started at the second fallen unit
+        bool collected;
+    };
+    // The second fallen unit counts only when everyone won; then nothing flies.
+    for (const Case c : {Case{false, 0, 0, true}, Case{false, 8, 0, true}, Case{true, 8, 1, false}}) {
+        SCOPED_TRACE(c.allWin);
+        visuals->RemoveAll();
+        Step();
+        Hero(1, -3, 0, 0);
+        Hero(2, -1, 0, 1);
+        Beast(7, 1, 3);
+        Beast(8, 1, 5);
+        Step();
+        visuals->HideCharacter(7);
+        visuals->HideCharacter(8);
+        int called = 0;
+        visuals->ShowEndBattle(true, c.allWin, 7, c.second, [&called] { ++called; });
+        Run(0.9f);
+        EXPECT_TRUE(visuals->effects.empty());
+        Run(1.75f);
+        // Coins one every 0.2 s for 1 s, experience every 0.1 s for 1.6 s, from
+        // each fallen unit that counts.
+        std::map<std::string, int> drops;
+        int fromSecond = 0;
+        std::vector<DropItemController*> all;
+        for (const auto& effect : visuals->effects) {
+            auto* drop = effect ? effect->GetComponent<DropItemController>() : nullptr;
+            if (!drop) continue;
+            all.push_back(drop);
+            ++drops[effect->Name().substr(0, effect->Name().find_first_of(" ("))];
+            fromSecond += std::fabs(drop->StartPosition.x - 5) < 0.01f;
+            EXPECT_EQ(drop->Destination.Get() != nullptr, !c.allWin);
+        }
+        const int units = c.allWin ? 2 : 1;
+        EXPECT_TRUE(drops["Coin"] == 5 * units || drops["Coin"] == 6 * units) << drops["Coin"];
+        EXPECT_TRUE(drops["Experience"] == 16 * units || drops["Experience"] == 17 * units) << drops["Experience"];
+        EXPECT_EQ(fromSecond > 0, c.fromSecond > 0);
+        Run(1.8f);
+        EXPECT_EQ(called, 0);
+        // About 4.6 s after the start the window's callback comes.
+        Run(0.3f);
+        EXPECT_EQ(called, 1);
+        Run(4.0f);
+        int collecting = 0;
+        for (auto* drop : all) collecting += drop->isCollect;
+        EXPECT_EQ(collecting > 0, c.collected);
+        if (!c.collected) {
+            EXPECT_EQ(collecting, 0);
+        }
+        EXPECT_EQ(called, 1);
+    }
 }

@@ -1,6 +1,7 @@
 // The room view of the "Battle" scene: backgrounds and their seam layers,
 // and the move to the next room with its unit runs.
 
+#include "battle/messages/battle_commands.h"
 #include "client/battle/area_effect_controller.h"
 #include "client/battle/room_controller.h"
 #include "client/battle/room_object_visualizer.h"
@@ -17,6 +18,7 @@
 #include "persistence/definitions/definitions_holder.h"
 #include "platform/log/log.h"
 #include "platform/scene/render.h"
+#include "pve/messages/room_events.h"
 #include "tests/support/battle_scene.h"
 
 #include <gtest/gtest.h>
@@ -123,6 +125,49 @@ TEST_F(RoomControllerTest, TheNextRoomSlidesInWhileEveryUnitRunsAndFinishesOnce)
         EXPECT_FLOAT_EQ(visuals->GetUnit(id)->Root->Position().x, -7.6f);
         EXPECT_EQ(Body(*visuals->GetUnit(id)), "Idle loop");
     }
+}
+
+TEST_F(RoomControllerTest, TheAskersNextRoomCommandGoesOnceTheWalkHasEnded) {
+    ASSERT_TRUE(ConnectRegistered());
+    visuals->ShowCharacter(1, {-3, 0, 0}, {-3, 0, 0}, 10, 0, false, 100, 0, "Hero", 1, false, false);
+    for (bool asked : {true, false}) {
+        SCOPED_TRACE(asked);
+        commands.clear();
+        FakeExit::dt = 0;
+        SetNextRoomInfoEvent info;
+        info.RoomDef = 10;
+        info.RoomBg = "forest_03";
+        info.Direction = 3;
+        info.UsesLeft = 1;
+        info.mn = asked;
+        info.Execute();
+        Step(3);
+        ASSERT_TRUE(room->locked);
+        // Each run starts by clearing the targets, facing flipped.
+        ASSERT_EQ(Commands<ClearTargetsCommand>().size(), 1u);
+        EXPECT_TRUE(Commands<ClearTargetsCommand>()[0]->flip);
+        EXPECT_TRUE(Commands<NextRoomCommand>().empty());
+        EXPECT_EQ(FakeExit::dt, 0);
+        Run(room->AnimationTime + 0.2f);
+        EXPECT_FALSE(room->locked);
+        const auto sent = Commands<NextRoomCommand>();
+        ASSERT_EQ(sent.size(), asked ? 1u : 0u);
+        if (asked) {
+            EXPECT_EQ(sent[0]->Direction, 3);
+        }
+        EXPECT_EQ(FakeExit::dt, asked ? 2 : 0);
+    }
+    // With no figure on the stage the move still ends and calls back.
+    room->t = 100;
+    visuals->RemoveAll();
+    Step();
+    int finished = 0;
+    room->Next([&finished] { ++finished; });
+    Step(2);
+    EXPECT_EQ(finished, 1);
+    EXPECT_FALSE(room->locked);
+    EXPECT_FALSE(Widgets::UsableElementWidgetView::WaitingForSrart);
+    FakeExit::dt = 0;
 }
 
 namespace {

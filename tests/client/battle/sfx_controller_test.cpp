@@ -140,6 +140,16 @@ TEST_F(SfxControllerTest, TheHookConfigurationsAndTheSagCurve) {
     EXPECT_NEAR(points[8].x, 3.2f, 1e-5f);
     EXPECT_EQ(points[9], (Scene::Vec3{4, 0, 1}));
     for (const auto& p : points) EXPECT_EQ(p.z, 1);
+    // Bone addresses: a bare bone on the first skeleton, "child:bone" on that child's.
+    EXPECT_EQ(SfxController::GetBone("spine2"), "spine2");
+    EXPECT_EQ(SfxController::GetBone("Effects:sfx_destructive_beam_effect01"), "sfx_destructive_beam_effect01");
+    Scene::Node* root = figure->Root.Get();
+    EXPECT_EQ(SfxController::GetRenderer(root, "spine2"), root->GetComponentInChildren<Media::SkeletonAnimation>(true));
+    auto* effects = SfxController::GetRenderer(root, "Effects:sfx_destructive_beam_effect01");
+    ASSERT_NE(effects, nullptr);
+    EXPECT_EQ(effects->GetNode()->Name(), "Effects");
+    EXPECT_EQ(SfxController::GetRenderer(root, "Nowhere:spine2"), nullptr);
+    EXPECT_EQ(SfxController::GetRenderer(nullptr, "spine2"), nullptr);
 }
 
 TEST_F(SfxControllerTest, AThrownHookLivesItsScaledTimeOncePerType) {
