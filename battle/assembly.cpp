@@ -37,12 +37,26 @@ using Entries = std::vector<PartyConn>;
 
 bool IsDevelopment() { return AppController::Instance && AppController::Instance->IsDevelopment(); }
 
+// A stable sort that moves each entry once: the order is found over
+// pointers, since moving whole entries dominated the sort.
+template <class Less>
+void StableSortEntries(Entries& entries, Less less) {
+    std::vector<Entry*> order;
+    order.reserve(entries.size());
+    for (auto& entry : entries) order.push_back(&entry);
+    std::stable_sort(order.begin(), order.end(), [&](const Entry* a, const Entry* b) { return less(*a, *b); });
+    Entries sorted;
+    sorted.reserve(entries.size());
+    for (auto* entry : order) sorted.push_back(std::move(*entry));
+    entries = std::move(sorted);
+}
+
 void ByStrength(Entries& entries) {
-    std::stable_sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) { return a.strengh > b.strengh; });
+    StableSortEntries(entries, [](const Entry& a, const Entry& b) { return a.strengh > b.strengh; });
 }
 
 void ByParty(Entries& entries) {
-    std::stable_sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) { return a.party < b.party; });
+    StableSortEntries(entries, [](const Entry& a, const Entry& b) { return a.party < b.party; });
 }
 
 void DropUsed(Entries& entries) {
