@@ -37,12 +37,26 @@ using Entries = std::vector<PartyConn>;
 
 bool IsDevelopment() { return AppController::Instance && AppController::Instance->IsDevelopment(); }
 
+// A stable sort that moves each entry once: the order is found over
+// pointers, since moving whole entries dominated the sort.
+template <class Less>
+void StableSortEntries(Entries& entries, Less less) {
+    std::vector<Entry*> order;
+    order.reserve(entries.size());
+    for (auto& entry : entries) order.push_back(&entry);
+    std::stable_sort(order.begin(), order.end(), [&](const Entry* a, const Entry* b) { return less(*a, *b); });
+    Entries sorted;
+    sorted.reserve(entries.size());
+    for (auto* entry : order) sorted.push_back(std::move(*entry));
+    entries = std::move(sorted);
+}
+
 void ByStrength(Entries& entries) {
-    std::stable_sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) { return a.strengh > b.strengh; });
+    StableSortEntries(entries, [](const Entry& a, const Entry& b) { return a.strengh > b.strengh; });
 }
 
 void ByParty(Entries& entries) {
-    std::stable_sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) { return a.party < b.party; });
+    StableSortEntries(entries, [](const Entry& a, const Entry& b) { return a.party < b.party; });
 }
 
 void DropUsed(Entries& entries) {
@@ -99,6 +113,32 @@ void Requeue(const Group& group, int members) {
 
 
 bool Close(float a, float b, float perc) { return Battles::CheckStrength(a, b, perc); }
+
+// The entry's party key and size. The party look-up checks each member's
+// presence by a search over every signed-in player; a party of one that is
+// the queued player alone needs no check, since that player is signed in.
+// Any other party, or none yet, takes the full look-up, once.
+void PartyOf(Parties* parties, int id, Entry& entry) {
+    if (!parties) {
+        entry.party = std::to_string(id);
+        entry.cnt = 1;
+        return;
+    }
+    if (auto mapped = parties->playerMapParties.find(id); mapped != parties->playerMapParties.end()) {
+        auto party = parties->parties.find(mapped->second);
+        if (party != parties->parties.end() && party->second && party->second->size() == 1) {
+            const auto& member = party->second->front();
+            if (member && member->charo && member->charo->ID == id) {
+                entry.party = mapped->second;
+                entry.cnt = 1;
+                return;
+            }
+        }
+    }
+    const auto party = parties->GetMyPartyList(id);
+    entry.party = parties->playerMapParties[id];
+    entry.cnt = static_cast<std::int32_t>(party->size());
+}
 
 // ---- D: tournaments (parties are ignored) ----
 
@@ -277,7 +317,9 @@ void ThreeVsThree(Battles& battles, Entries& entries, std::vector<std::string>& 
         Group team;
         team.Members.push_back(PlayerMember(entries[j]));
         team.ExistStaff = Staff(entries[j]);
-        for (auto& other : entries) {
+        // Every entry before j is used already.
+        for (std::size_t o = j + 1; o < entries.size(); ++o) {
+            auto& other = entries[o];
             if (team.Members.size() == 3) break;
             if (other.mark || other.cnt != 1) continue;
             if (!Close(static_cast<float>(entries[j].strengh), static_cast<float>(other.strengh), 30)) continue;
@@ -482,10 +524,9 @@ void Battles::StartBattle(const std::vector<Net::ConnectionPtr>& connections,
         lock.push_back("#" + character->Name);
         Entry entry;
         entry.con = connection;
-        entry.party = parties ? parties->GetPartyIndex(character->ID) : std::to_string(character->ID);
+        PartyOf(parties, character->ID, entry);
         entry.strengh = character->StrengthCoefficient;
         entry.mark = 0;
-        entry.cnt = parties ? static_cast<std::int32_t>(parties->GetMyParty(character->ID).size()) : 1;
         entry.nm = character->Name;
         entry.account = account;
         entry.character = character;

@@ -7,6 +7,14 @@
 #include "battle/messages/result_events.h"
 #include "diagnostics/messages/post_match.h"
 #include "matchmaking/messages/matchmaker.h"
+#include "client/shell/gui.h"
+#include "client/shell/lobby.h"
+#include "client/windows/battle_result_windows.h"
+#include "core/app.h"
+#include "core/client.h"
+#include "core/roles.h"
+#include "core/tools.h"
+#include "tests/support/client_shell.h"
 #include "tests/support/pvp_tcp_fixture.h"
 
 #include <gtest/gtest.h>
@@ -63,10 +71,15 @@ TEST_F(PvpOverTcpTest, TwoPlayersQueueForADuelPlayItToTheEndAndKeepTheirAwards) 
     // Each game is fought by alpha's skills until beta's side is out.
     ASSERT_TRUE(Fight(alpha, [&] { return alpha->Count<EndRoundEvent>() && beta->Count<EndRoundEvent>(); })) << Tail();
     EXPECT_TRUE(alpha->Events<EndBattleEvent>().empty()) << "one game does not decide the duel";
-    // The second game decides the duel 2-0.
-    ASSERT_TRUE(Await([&] { return alpha->Count<PVPStartEvent>() >= 2 && beta->Count<PVPStartEvent>() >= 2; }, 60s))
-        << Tail();
-    ASSERT_TRUE(Fight(alpha, [&] { return alpha->Count<EndBattleEvent>() && beta->Count<EndBattleEvent>(); })) << Tail();
+    // The second game ends by beta's leave once it is under way, which
+    // decides the duel 2-0; a second leave changes nothing. Each unit's
+    // start reaches every player, so a new game is a new start for beta.
+    const auto starts = beta->Count<PVPStartEvent>();
+    ASSERT_TRUE(Await([&] { return beta->Count<PVPStartEvent>() > starts; }, 60s)) << Tail();
+    Pump(4s);
+    beta->Send(LeaveBattleCommand());
+    beta->Send(LeaveBattleCommand());
+    ASSERT_TRUE(Await([&] { return alpha->Count<EndBattleEvent>() && beta->Count<EndBattleEvent>(); }, 60s)) << Tail();
     Pump(3s);
     ASSERT_EQ(alpha->Count<EndBattleEvent>(), 1u);
     ASSERT_EQ(beta->Count<EndBattleEvent>(), 1u);
@@ -110,7 +123,7 @@ TEST_F(PvpOverTcpTest, TwoPlayersQueueForADuelPlayItToTheEndAndKeepTheirAwards) 
                      {std::int64_t{alpha->characterId}, std::int64_t{BloodCrystal}}),
               0)
         << "the winner's crystals";
-    EXPECT_EQ(webapi->Requests("info/battleend/") - battleEnds, 4) << "two awards a game";
+    EXPECT_EQ(webapi->Requests("info/battleend/") - battleEnds, 5) << "two awards a game and one leave";
 }
 
 class PvpAgainstABotOverTcpTest : public PvpOverTcpTest {
@@ -143,3 +156,87 @@ TEST_F(PvpAgainstABotOverTcpTest, ANewcomerAloneMeetsANewbieBotAndTheWinnerAsksF
 }
 
 }  // namespace
+
+// The client role in this process, on its own TCP connection to the server
+// process, against a peer: the finish window shows what the award sent.
+class PvpClientOverTcpTest : public PvpOverTcpTest {
+protected:
+    void StartClientRole() {
+        Tools::Platform().editor = false;
+        Roles::Options options;
+        options.graphsFolder = std::string(std::getenv("GAME_SOURCE_DIR")) + "/data/graphs";
+        options.templatesFolder = std::string(std::getenv("GAME_SOURCE_DIR")) + "/data/templates";
+        client = std::make_unique<Roles::Process>(options);
+        auto& root = client->Root();
+        root.Config.DataFolder = (folder / "client").string();
+        root.Config.ApiAddress = webapi->Address();
+        root.Config.ServerAddress = "127.0.0.1";
+        root.Config.ServerPort = port;
+        root.Network().settings.Transport = Net::TransportKind::Tcp;
+        ASSERT_TRUE(client->Setup());
+        // The client graph connects once its shell is up.
+        ASSERT_TRUE(Await([] { return App::Manager<Managers::Lobby>() && App::GUI(); }, 60s)) << "no shell";
+        ASSERT_TRUE(Await([] { return App::Client() && App::Client()->Connected(); }, 60s)) << "not connected";
+    }
+    void TearDown() override {
+        if (client) {
+            if (App::Client()) App::Client()->StopClient();
+            client->Shutdown();
+            client.reset();
+        }
+        ClientShell::Reset();
+        Tools::Platform() = {};
+        PvpOverTcpTest::TearDown();
+    }
+    std::unique_ptr<Roles::Process> client;
+};
+
+TEST_F(PvpClientOverTcpTest, TheFinishWindowShowsTheGloryTheCrystalsAndG1) {
+    StartClientRole();
+    if (HasFatalFailure()) return;
+    auto* lobby = App::Manager<Managers::Lobby>();
+    ASSERT_NE(lobby, nullptr);
+    LoginByNicknameCommand login;
+    login.Login = "Tcpwindow";
+    login.Secret = "a-long-secret-of-Tcpwindow-0123456789abcdef0123456789abcdef";
+    App::Client()->Send(login);
+    ASSERT_TRUE(Await([&] { return lobby->AccName.has_value(); }, 30s)) << Tail();
+    AddCharCommand add;
+    add.chr = std::make_shared<Models::Character>();
+    add.chr->Name = "Tcpwindow";
+    add.chr->CharacterClass = "Knight";
+    App::Client()->Send(add);
+    const auto id = [lobby] { return lobby->Character; };
+    ASSERT_TRUE(Await([&] { return id() > 0; }, 30s)) << Tail();
+    auto* rival = SignUp("Tcprival");
+    ASSERT_NE(rival, nullptr) << Tail();
+
+    ToBattleCommand join;
+    join.BattleType = Managers::Battles::BattleType::Battle1x1;
+    App::Client()->Send(join);
+    rival->Send(join);
+    auto* gui = App::GUI();
+    ASSERT_NE(gui, nullptr);
+    // The rival leaves each game once it is under way: the duel ends 2-0.
+    for (int game = 0; game < 2 && gui->BattleFinishWindow->Contents.empty(); ++game) {
+        const auto starts = rival->Count<PVPStartEvent>();
+        ASSERT_TRUE(Await([&] { return rival->Count<PVPStartEvent>() > starts; }, 120s)) << Tail();
+        Pump(4s);
+        rival->Send(LeaveBattleCommand());
+        ASSERT_TRUE(Await([&] { return rival->Count<EndRoundEvent>() + rival->Count<EndBattleEvent>() > static_cast<std::size_t>(game); }, 60s))
+            << Tail();
+    }
+    ASSERT_TRUE(Await([&] { return !gui->BattleFinishWindow->Contents.empty(); }, 60s)) << Tail();
+    const auto& shown = gui->BattleFinishWindow->Contents.back();
+    EXPECT_TRUE(shown.glory);
+    EXPECT_TRUE(shown.winner);
+    EXPECT_GT(shown.add, 0);
+    const auto crystals = std::find_if(shown.items.begin(), shown.items.end(),
+                                       [](const auto& line) { return line.Prototype == BloodCrystal; });
+    ASSERT_NE(crystals, shown.items.end());
+    EXPECT_GT(crystals->Amount, 0);
+    TcpPlayer self;
+    self.characterId = id();
+    EXPECT_EQ(shown.g1, Statistic(&self, "G3"));
+    EXPECT_EQ(Statistic(&self, "victories"), 1);
+}

@@ -12,6 +12,7 @@
 #include "matchmaking/match_lobby.h"
 #include "matchmaking/messages/lobby.h"
 #include "matchmaking/matchmaker.h"
+#include "matchmaking/parties.h"
 #include "matchmaking/tournament_lobby.h"
 #include "persistence/definitions/definitions_holder.h"
 #include "tests/support/battle_fixture.h"
@@ -226,6 +227,104 @@ TEST_F(AssemblyTest, WithoutBotsNoSideIsLeftEmptyAndThePlayersWaitForTheNextRoun
     }
     EXPECT_TRUE(Tours().allTour.empty());
     bots->Holder = roster;
+}
+
+TEST_F(AssemblyTest, QueuedPartiesPlayTogetherAndNoPlayerTakesTwoSeats) {
+    auto* parties = App::Manager<Managers::Parties>();
+    struct Case {
+        const char* what;
+        const char* config;
+        int members;
+        std::vector<int> strengths;              // of players 0.. in the queue
+        std::vector<std::vector<int>> parties;   // formed before the round
+        std::vector<int> absent;                 // party members not queued
+        std::vector<std::vector<int>> teams;     // who shares a side, one side each
+        std::vector<std::size_t> bots;           // bots beside each of those sides
+    } cases[] = {
+        {"3v3: a party of three of any strengths", "3v3", 6, {25, 60, 100}, {{0, 1, 2}}, {}, {{0, 1, 2}}, {0}},
+        {"3v3: a party of two and the first solo close to its average", "3v3", 6, {20, 40, 30, 100}, {{0, 1}}, {},
+         {{0, 1, 2}, {3}}, {0, 2}},
+        {"3v3: a party of two without a close solo takes a bot", "3v3", 6, {20, 40, 60}, {{0, 1}}, {},
+         {{0, 1}, {2}}, {1, 2}},
+        {"3v3: a party entry without its partner plays alone", "3v3", 6, {30, 100, 25, 24}, {{0, 1}}, {1},
+         {{0, 2, 3}}, {0}},
+        {"2v2: a party of two of any strengths, then the solos", "2v2", 4, {25, 100, 26, 27}, {{0, 1}}, {},
+         {{0, 1}, {2, 3}}, {0, 0}},
+        {"2v2: a party of three plays as solos", "2v2", 4, {30, 29, 28}, {{0, 1, 2}}, {}, {{0, 1}, {2}}, {0, 1}},
+    };
+    for (const auto& c : cases) {
+        parties->Uninit();
+        auto all = Queue(c.strengths);
+        for (std::size_t i = 0; i < c.strengths.size(); ++i)
+            players[i]->character->GetModel()->StrengthCoefficient = c.strengths[i];
+        for (const auto& party : c.parties)
+            for (std::size_t k = 1; k < party.size(); ++k) {
+                parties->InviteToParty(players[party[0]]->character->ID, players[party[k]]->character->ID);
+                parties->AcceptParty(players[party[k]]->character->ID);
+            }
+        std::vector<Net::ConnectionPtr> queue;
+        for (std::size_t i = 0; i < all.size(); ++i)
+            if (std::find(c.absent.begin(), c.absent.end(), static_cast<int>(i)) == c.absent.end())
+                queue.push_back(all[i]);
+        battles->StartBattle(queue, Config(c.config), c.members, -1);
+        Wait();
+        Step(1);
+        auto battle = BattleOf(players[c.teams[0][0]].get());
+        ASSERT_NE(battle, nullptr) << c.what;
+        EXPECT_EQ(battle->Units.size(), static_cast<std::size_t>(c.members)) << c.what;
+        // Each queued player has one seat, and the rest are bots.
+        std::set<const Entites::Unit*> seats;
+        for (const auto& connection : queue)
+            if (auto proxy = battles->ProxyOf(connection)) seats.insert(proxy->Avatar.lock().get());
+        seats.erase(nullptr);
+        EXPECT_EQ(seats.size(), queue.size()) << c.what;
+        EXPECT_EQ(battle->Bots.size() + seats.size(), battle->Units.size()) << c.what;
+        std::set<int> sides;
+        for (std::size_t t = 0; t < c.teams.size(); ++t) {
+            const int side = TeamOf(players[c.teams[t][0]].get());
+            EXPECT_TRUE(sides.insert(side).second) << c.what << ": side " << t << " shared";
+            for (int who : c.teams[t]) {
+                EXPECT_EQ(BattleOf(players[who].get()), battle) << c.what << ": player " << who;
+                EXPECT_EQ(TeamOf(players[who].get()), side) << c.what << ": player " << who;
+            }
+            const auto bots = std::count_if(battle->Bots.begin(), battle->Bots.end(), [&](const auto& h) {
+                auto u = h.lock();
+                return u && u->Team == side;
+            });
+            EXPECT_EQ(static_cast<std::size_t>(bots), c.bots[t]) << c.what << ": side " << t;
+        }
+        for (int who : c.absent) EXPECT_EQ(BattleOf(players[who].get()), nullptr) << c.what;
+        battles->FinishBattle(battle);
+        Step(1);
+    }
+    parties->Uninit();
+}
+
+TEST_F(AssemblyTest, APartyMemberWhoSignedOutLeavesThePartyBeforeTheRound) {
+    auto* parties = App::Manager<Managers::Parties>();
+    // Alpha and Beta are too far apart to meet but as a party.
+    const std::vector<int> strengths = {20, 40, 30, 30};
+    auto queue = Queue(strengths);
+    for (int i = 0; i < 4; ++i) players[i]->character->GetModel()->StrengthCoefficient = strengths[i];
+    for (int k = 1; k < 3; ++k) {
+        parties->InviteToParty(alpha->character->ID, players[k]->character->ID);
+        parties->AcceptParty(players[k]->character->ID);
+    }
+    ASSERT_EQ(parties->GetMyParty(alpha->character->ID).size(), 3u);
+    App::Manager<Managers::Players>()->EndSession(players[2]->connection);
+    // Alpha and Beta are a party of two now, filled by the close solo.
+    battles->StartBattle({queue[0], queue[1], queue[3]}, Config("3v3"), 6, -1);
+    Wait();
+    Step(1);
+    EXPECT_EQ(parties->GetMyParty(alpha->character->ID).size(), 2u);
+    auto battle = BattleOf(alpha);
+    ASSERT_NE(battle, nullptr);
+    for (int who : {1, 3}) {
+        EXPECT_EQ(BattleOf(players[who].get()), battle) << who;
+        EXPECT_EQ(TeamOf(players[who].get()), TeamOf(alpha)) << who;
+    }
+    EXPECT_EQ(battle->Units.size(), 6u);
+    parties->Uninit();
 }
 
 TEST_F(AssemblyTest, ScalingRaisesTheWeakerHalfwayAndLeavesPowerZeroAlone) {
