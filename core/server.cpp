@@ -64,9 +64,17 @@ Server::Server() : serverVersion(ApplicationVersion) {}
 
 Server::~Server() { Uninit(); }
 
-std::string Server::DataFolder() const {
-    return AppController::Instance ? AppController::Instance->Config.DataFolder : std::string("run/data");
+namespace {
+
+// Read for every line a character log gets: no copy.
+const std::string& DataFolderOf() {
+    static const std::string fallback = "run/data";
+    return AppController::Instance ? AppController::Instance->Config.DataFolder : fallback;
 }
+
+}  // namespace
+
+std::string Server::DataFolder() const { return DataFolderOf(); }
 
 void Server::Init() {
     serializer = std::make_unique<SerializeProviderBinaryFormatter>(
@@ -226,7 +234,7 @@ TrafficLog::Writer* Server::WriterFor(const Net::ConnectionPtr& connection, int&
     const auto* character = player && player->Account ? player->Account->_CurrentCharacter.get() : nullptr;
     characterId = character ? character->ID : -1;
     if (characterId < 0) return nullptr;
-    return TrafficLog::CharacterWriter(DataFolder(), characterId);
+    return TrafficLog::CharacterWriter(DataFolderOf(), characterId);
 }
 
 void Server::LogCommandLine(const Net::ConnectionPtr& connection, const ICommand& command) {
@@ -253,11 +261,18 @@ void Server::LogEventLine(const Net::ConnectionPtr& connection, const IEvent& ev
     int id = -1;
     auto* writer = WriterFor(connection, id);
     if (!writer) return;
-    thread_local fmt::memory_buffer line;
+    // Put together by hand: parsing the format for each of thousands of
+    // lines a frame cost more than the rest of the line.
+    thread_local std::string line;
     line.clear();
-    fmt::format_to(std::back_inserter(line), "{0} SEND EVENT FOR userid={1} with params: {2} ", TrafficLog::TimeStamp(),
-                   id, event.GetClass().fullName);
-    writer->WriteLine(std::string_view(line.data(), line.size()));
+    line += TrafficLog::TimeStamp();
+    line += " SEND EVENT FOR userid=";
+    const fmt::format_int digits(id);
+    line.append(digits.data(), digits.size());
+    line += " with params: ";
+    line += name;
+    line += ' ';
+    writer->WriteLine(line);
 }
 
 }  // namespace Managers

@@ -1,5 +1,6 @@
 #include "core/traffic_log.h"
 
+#include "core/position_index.h"
 #include "platform/log/log.h"
 #include "platform/loop/wall_clock.h"
 
@@ -13,7 +14,6 @@
 #include <ctime>
 #include <filesystem>
 #include <map>
-#include <unordered_map>
 #include <vector>
 
 namespace TrafficLog {
@@ -301,15 +301,17 @@ std::unique_ptr<Writer> OpenMain(const std::string& dataFolder) {
 Writer* CharacterWriter(const std::string& dataFolder, int characterId) {
     // Every sent event asks: the writers made for the current folder by ID.
     static std::string knownFolder;
-    static std::unordered_map<int, Writer*> known;
+    static PositionIndex<int> known;
+    static std::vector<Writer*> knownWriters;
     static int knownGeneration = -1;
     auto& writers = CharacterWriters();
     if (knownFolder != dataFolder || knownGeneration != Generation()) {
-        known.clear();
+        known.Clear(0);
+        knownWriters.clear();
         knownFolder = dataFolder;
         knownGeneration = Generation();
     }
-    if (auto hit = known.find(characterId); hit != known.end()) return hit->second;
+    if (const auto* hit = known.Find(characterId)) return knownWriters[*hit];
     const auto path = (Folder(dataFolder) / (std::to_string(characterId) + ".log")).string();
     auto it = writers.find(path);
     if (it == writers.end()) {
@@ -317,7 +319,8 @@ Writer* CharacterWriter(const std::string& dataFolder, int characterId) {
         if (!file) return nullptr;
         it = writers.emplace(path, std::make_unique<Writer>(file, path)).first;
     }
-    known.emplace(characterId, it->second.get());
+    known.Emplace(characterId, knownWriters.size());
+    knownWriters.push_back(it->second.get());
     return it->second.get();
 }
 

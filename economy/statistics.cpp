@@ -2,6 +2,7 @@
 
 #include "core/app.h"
 #include "core/players.h"
+#include "core/position_index.h"
 #include "core/server.h"
 #include "economy/achievements_manager.h"
 #include "economy/holder_lists.h"
@@ -12,6 +13,10 @@
 #include "persistence/database.h"
 #include "persistence/definitions/definitions_holder.h"
 #include "platform/log/log.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <unordered_map>
 
 namespace Managers {
 
@@ -55,8 +60,73 @@ void CheckAchievements(int accountId, int characterId) {
 
 }  // namespace
 
+namespace {
+
+// Positions in a manager's public holder list by owner, the first match
+// kept: the opponent search and the award steps read it for many
+// characters at once. The list can change without the manager knowing, so
+// the index notes the list's shape (storage, size, first and last entry)
+// and is rebuilt when that changed or the manager changed the list; a
+// position is checked against its holder before it is used, and an owner
+// the index does not know is searched in the list.
+class HolderIndex {
+public:
+    using List = std::vector<Statistics::Holder>;
+
+    const Statistics::Holder* Find(const List& list, int accountId, int characterId) {
+        if (!Current(list)) Rebuild(list);
+        auto owns = [&](const Statistics::Holder& h) {
+            return h && h->OwnerAccount == accountId && h->OwnerCharacter == characterId;
+        };
+        if (const auto* position = positions_.Find(Key(accountId, characterId));
+            position && *position < list.size() && owns(list[*position]))
+            return &list[*position];
+        auto it = std::find_if(list.begin(), list.end(), owns);
+        if (it == list.end()) return nullptr;
+        stale_ = true;
+        return &*it;
+    }
+    void Changed() { stale_ = true; }
+
+private:
+    static std::uint64_t Key(int accountId, int characterId) {
+        return static_cast<std::uint64_t>(static_cast<std::uint32_t>(accountId)) << 32 |
+               static_cast<std::uint32_t>(characterId);
+    }
+    bool Current(const List& list) const {
+        if (stale_ || size_ != list.size() || data_ != list.data()) return false;
+        return list.empty() || (front_ == list.front().get() && back_ == list.back().get());
+    }
+    void Rebuild(const List& list) {
+        positions_.Clear(list.size());
+        for (std::size_t i = 0; i < list.size(); ++i)
+            if (list[i]) positions_.Emplace(Key(list[i]->OwnerAccount, list[i]->OwnerCharacter), i);
+        data_ = list.data();
+        size_ = list.size();
+        front_ = list.empty() ? nullptr : list.front().get();
+        back_ = list.empty() ? nullptr : list.back().get();
+        stale_ = false;
+    }
+
+    PositionIndex<std::uint64_t> positions_;
+    const void* data_ = nullptr;
+    const void* front_ = nullptr;
+    const void* back_ = nullptr;
+    std::size_t size_ = 0;
+    bool stale_ = true;
+};
+
+// One index per manager (a host runs one per role).
+HolderIndex& IndexOf(const Statistics* manager) {
+    static std::unordered_map<const Statistics*, HolderIndex> indexes;
+    return indexes[manager];
+}
+
+}  // namespace
+
 Statistics::Holder Statistics::GetHolder(int accountId, int characterId) const {
-    return EconomyHolders::FindHolder(holders, accountId, characterId);
+    const auto* found = IndexOf(this).Find(holders, accountId, characterId);
+    return found ? *found : nullptr;
 }
 
 int Statistics::GetStatitic(int accountId, int characterId, const std::string& key) {
@@ -128,6 +198,7 @@ Statistics::Holder Statistics::CreateHolder(int accountId, int characterId) {
     }
     auto holder = std::make_shared<Models::StatisticsHolder>(accountId, characterId);
     holders.push_back(holder);
+    IndexOf(this).Changed();
     WatchInventory(holder);
     return holder;
 }
@@ -150,6 +221,7 @@ Statistics::List Statistics::GetAllStatistics(int accountId, int characterId) {
 
 void Statistics::StoreHolder(int accId, int chID) {
     if (auto holder = EconomyHolders::TakeHolder(holders, accId, chID)) awaitingHolders.push_back(holder);
+    IndexOf(this).Changed();
 }
 
 void Statistics::RestoreHolder(int acc, int ch, const Net::ConnectionPtr&) {
@@ -157,14 +229,19 @@ void Statistics::RestoreHolder(int acc, int ch, const Net::ConnectionPtr&) {
     if (!holder) return;
     WatchInventory(holder);
     holders.push_back(holder);
+    IndexOf(this).Changed();
     if (auto* achievements = App::Manager<AchievementsManager>())
         if (auto progress = achievements->GetHolder(acc, ch)) progress->statHolder = holder;
 }
 
-void Statistics::RemoveHolder(int accountId, int characterId) { EconomyHolders::TakeHolder(holders, accountId, characterId); }
+void Statistics::RemoveHolder(int accountId, int characterId) {
+    EconomyHolders::TakeHolder(holders, accountId, characterId);
+    IndexOf(this).Changed();
+}
 
 void Statistics::RemoveAccountHolders(int accountId) {
     EconomyHolders::RemoveAccountHolders(holders, awaitingHolders, accountId);
+    IndexOf(this).Changed();
 }
 
 void Statistics::CheckMaximumShankLevel(const Models::PropertiesHolder& inventory, int accountId, int characterId) {

@@ -233,7 +233,11 @@ void Matchmaker::OnClientConnected(const Net::ConnectionPtr& connection) {
 
 const double* Matchmaker::JoinedTime(const Net::ConnectionPtr& connection) const {
     auto found = joinedTime.find(connection.get());
-    if (found == joinedTime.end() || found->second.connection.lock() != connection) return nullptr;
+    // Read once per queued player a frame: compared by owner, without
+    // taking a reference.
+    if (found == joinedTime.end() || !connection) return nullptr;
+    const auto& joined = found->second.connection;
+    if (joined.expired() || joined.owner_before(connection) || connection.owner_before(joined)) return nullptr;
     return &found->second.time;
 }
 

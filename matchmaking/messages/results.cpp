@@ -21,15 +21,10 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <unordered_map>
 
 namespace {
 
 using Code = Definitions::AttributeCode;
-
-std::uint64_t OwnerKey(int account, int character) {
-    return static_cast<std::uint64_t>(static_cast<std::uint32_t>(account)) << 32 | static_cast<std::uint32_t>(character);
-}
 
 std::shared_ptr<Models::BattleResult> OpponentRow(Entites::Character& me, Entites::Character& other) {
     auto row = std::make_shared<Models::BattleResult>();
@@ -65,39 +60,34 @@ std::vector<std::shared_ptr<Models::BattleResult>> OpponentSearch(const std::sha
     auto* players = App::Manager<Managers::Players>();
     std::vector<int> owners;
     auto candidates = Candidates::Search(me->ID, pwr, pref, true, &owners);
-    // The holders by owner, the first one kept, gathered once rather than
-    // searched per candidate; a holder without the entry reads through the
-    // manager, which logs the missing statistic.
-    std::unordered_map<std::uint64_t, Models::StatisticsHolder*> holders;
-    if (statistics) {
-        holders.reserve(statistics->holders.size());
-        for (const auto& holder : statistics->holders)
-            if (holder) holders.try_emplace(OwnerKey(holder->OwnerAccount, holder->OwnerCharacter), holder.get());
-    }
-    auto statistic = [&](int owner, int character, const std::string& key) {
-        auto found = holders.find(OwnerKey(owner, character));
-        if (found == holders.end()) return 0;
-        if (auto entry = found->second->GetStatistic(key)) return static_cast<int>(entry->Value);
-        return statistics->GetStatitic(owner, character, key);
-    };
-    auto refused = [&](const Entites::Character& c, int owner) {
-        if (lobbies && lobbies->Cooling(Managers::MatchLobby::GetHash(me->ID, c.ID))) return true;
-        if (parties && parties->InvitedRecently(me->ID, c.ID)) return true;
-        if (!statistics || !players) return false;
+    // The filters are asked lazily, in the order of the list, and only for
+    // the candidates the answer can show: with thousands online the page
+    // needs a handful.
+    auto kept = [&](std::size_t i) {
+        const auto& c = *candidates[i];
+        if (lobbies && lobbies->Cooling(Managers::MatchLobby::GetHash(me->ID, c.ID))) return false;
+        if (parties && parties->InvitedRecently(me->ID, c.ID)) return false;
+        if (!statistics || !players) return true;
         static const std::string g1 = "G1", g3 = "G3";
-        return statistic(owner, c.ID, g1) <= 7 || statistic(owner, c.ID, g3) <= 0;
+        return statistics->GetStatitic(owners[i], c.ID, g1) > 7 && statistics->GetStatitic(owners[i], c.ID, g3) > 0;
     };
-    std::size_t kept = 0;
-    for (std::size_t i = 0; i < candidates.size(); ++i)
-        if (!refused(*candidates[i], owners[i])) candidates[kept++] = std::move(candidates[i]);
-    candidates.resize(kept);
-    auto last = std::find_if(candidates.begin(), candidates.end(), [lastPerc](const auto& c) { return c->ID == lastPerc; });
-    if (last == candidates.end()) {
-        for (std::size_t i = 0; i < candidates.size() && i < 6; ++i) rows.push_back(OpponentRow(*me, *candidates[i]));
-    } else if (candidates.size() > 1) {
-        auto next = std::next(last) == candidates.end() ? candidates.begin() : std::next(last);
-        rows.push_back(OpponentRow(*me, **next));
+    const std::size_t count = candidates.size();
+    std::size_t last = count;
+    for (std::size_t i = 0; i < count && last == count; ++i)
+        if (candidates[i]->ID == lastPerc && kept(i)) last = i;
+    if (last < count) {
+        // The next kept candidate after the last one shown, wrapping; none
+        // when the last one is the only one kept.
+        for (std::size_t step = 1; step < count; ++step) {
+            const std::size_t i = (last + step) % count;
+            if (!kept(i)) continue;
+            rows.push_back(OpponentRow(*me, *candidates[i]));
+            break;
+        }
+        return rows;
     }
+    for (std::size_t i = 0; i < count && rows.size() < 6; ++i)
+        if (kept(i)) rows.push_back(OpponentRow(*me, *candidates[i]));
     return rows;
 }
 

@@ -18,10 +18,17 @@ double UtcNow() {
 
 std::int64_t LocalOffsetSeconds() {
     if (fake) return fakeOffset;
+    // The zone is read once a second: time stamps ask for every log line,
+    // and a zone's offset only changes on a whole second.
     std::time_t now = std::time(nullptr);
+    thread_local std::time_t cachedSecond = -1;
+    thread_local std::int64_t cachedOffset = 0;
+    if (now == cachedSecond) return cachedOffset;
     std::tm local{};
     localtime_r(&now, &local);
-    return local.tm_gmtoff;
+    cachedSecond = now;
+    cachedOffset = local.tm_gmtoff;
+    return cachedOffset;
 }
 
 double LocalNow() { return UtcNow() + static_cast<double>(LocalOffsetSeconds()); }

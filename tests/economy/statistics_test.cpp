@@ -101,6 +101,30 @@ TEST_F(StatisticsTest, AChangeForACharacterWhoseHolderIsAsideIsDropped) {
     EXPECT_EQ(achievements->GetHolder(account->ID, hero->ID)->statHolder, statistics->GetHolder(account->ID, hero->ID));
 }
 
+TEST_F(StatisticsTest, HolderLookupsFollowTheListWhoeverChangesIt) {
+    auto holder = [&](int character) { return std::make_shared<Models::StatisticsHolder>(account->ID, character); };
+    auto& list = statistics->holders;
+    ASSERT_NE(statistics->GetHolder(account->ID, hero->ID), nullptr);
+    // Added straight to the list, as tools and tests do.
+    auto first = holder(901), twin = holder(901);
+    list.push_back(first);
+    EXPECT_EQ(statistics->GetHolder(account->ID, 901), first);
+    list.push_back(twin);
+    EXPECT_EQ(statistics->GetHolder(account->ID, 901), first) << "the first in the list wins";
+    // Taken out and replaced behind the manager's back.
+    std::erase(list, first);
+    EXPECT_EQ(statistics->GetHolder(account->ID, 901), twin);
+    list.back() = holder(902);
+    EXPECT_EQ(statistics->GetHolder(account->ID, 901), nullptr);
+    EXPECT_EQ(statistics->GetHolder(account->ID, 902), list.back());
+    list.insert(list.begin(), holder(902));
+    EXPECT_EQ(statistics->GetHolder(account->ID, 902), list.front());
+    EXPECT_EQ(statistics->GetHolder(account->ID + 1, 902), nullptr) << "another account's character";
+    statistics->RemoveHolder(account->ID, hero->ID);
+    EXPECT_EQ(statistics->GetHolder(account->ID, hero->ID), nullptr);
+    EXPECT_EQ(statistics->GetStatitic(account->ID, hero->ID, "G1"), 0);
+}
+
 TEST_F(StatisticsTest, WinsTodayAlsoSetsTheWinsRating) {
     statistics->SetStatistic(account->ID, hero->ID, "winsToday", 4);
     Settle();

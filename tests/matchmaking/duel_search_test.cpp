@@ -115,6 +115,21 @@ TEST_F(DuelSearchTest, OpponentsComeClosestInPowerFirstAndHideWhoMayNotBeAsked) 
     EXPECT_EQ(Search("zz").front(), 150) << "two letters do not filter";
 }
 
+TEST_F(DuelSearchTest, PagingStepsOverHiddenOpponentsAndStopsAtTheOnlyOneLeft) {
+    Powers({100, 150, 180, 230, 300, 500, 520});
+    // By distance from 200: 180, 230, 150, then 100 and 300, 500, 520.
+    Open(At(4), 7, 1);
+    EXPECT_EQ(Search({}, IdOfPower(180)), std::vector<int>{150}) << "230 hidden";
+    Open(At(3), 7, 1);
+    EXPECT_EQ(Search({}, IdOfPower(180)).front(), 150) << "the last one shown hidden: the first page";
+    EXPECT_EQ(Search({}, IdOfPower(180)).size(), 5u);
+    Open(At(3), 8, 1);
+    for (std::size_t i : {1, 2, 5, 6, 7}) Open(At(i), 8, 0);
+    EXPECT_EQ(Search(), std::vector<int>{180});
+    EXPECT_TRUE(Search({}, IdOfPower(180)).empty()) << "the only one left";
+    EXPECT_EQ(Search({}, IdOfPower(230)), std::vector<int>{180}) << "a hidden last one: the first page";
+}
+
 TEST_F(DuelSearchTest, ThePartyWindowListsTheSixClosestOutsideTheParty) {
     Powers({200, 205, 210, 215, 220, 225, 230});
     RequestPlayersCommand ask;
