@@ -65,13 +65,7 @@ void VideoWindowController::ForceClose() {
         if (auto* stream = view->GetNode()->GetComponentInChildren<StreamVideo>(true); stream && stream->videoPlayer)
             stream->videoPlayer->Stop();
     }
-    if (auto* camera = Scene::Camera::Main()) {
-        for (auto* trigger : camera->GetNode()->GetComponents<TestSoundTrigger>()) {
-            if (trigger->eventName != "cutscene") continue;
-            trigger->ForceStop();
-            break;
-        }
-    }
+    TestSoundTrigger::Stop("cutscene");
     AppController::Run(CheatBack(std::static_pointer_cast<VideoWindowController>(shared_from_this())));
     if (tutor != 1) return;
     StatsDisabler::noSurr = true;
