@@ -1,9 +1,15 @@
 #include "client/battle/sound_art.h"
 
 #include "client/battle/music_control.h"
+#include "client/battle/overlay_widgets.h"
 #include "client/battle/sound_triggers.h"
 #include "platform/media/audio.h"
 #include "platform/scene/node.h"
+#include "platform/scene/render.h"
+#include "platform/scene/scenes.h"
+#include "platform/scene/templates.h"
+
+#include <nlohmann/json.hpp>
 
 #include <string>
 
@@ -32,7 +38,43 @@ constexpr Group Groups[] = {
     {"win", "result_state", false, false},   {"lose", "result_state", false, false},
 };
 
+// Gives the main camera of every scene loaded later its groups, unless
+// the scene brought its own.
+class GroupsOnLoad : public Scene::Component {
+public:
+    void Start() override {
+        subscription_ = Scene::Scenes::Instance().OnSceneLoaded.Add([](const std::string&, Scene::LoadMode) {
+            auto* camera = Scene::Camera::Main();
+            if (camera && camera->GetNode()->GetComponents<TestSoundTrigger>().empty()) AddGroups(camera->GetNode());
+        });
+    }
+    void OnDestroy() override { Scene::Scenes::Instance().OnSceneLoaded.Remove(subscription_); }
+
+private:
+    SubscriptionId subscription_ = 0;
+};
+
 }  // namespace
+
+void RegisterTypes() {
+    using Json = nlohmann::json;
+    auto add = [](const char* name, Scene::ComponentTypes::Reader factory) {
+        if (!Scene::ComponentTypes::Has(name)) Scene::ComponentTypes::Register(name, std::move(factory));
+    };
+    add("AutoBat", [](Scene::Node& node, const Json&) { node.AddComponent<AutoBat>(); });
+    add("UISkillSound", [](Scene::Node& node, const Json&) { node.AddComponent<UISkillSound>(); });
+    add("UltSkillSound", [](Scene::Node& node, const Json&) { node.AddComponent<UltSkillSound>(); });
+    add("OneSound", [](Scene::Node& node, const Json&) { node.AddComponent<OneSound>(); });
+    add("SceneLoado", [](Scene::Node& node, const Json&) { node.AddComponent<SceneLoado>(); });
+    add("StudioEventEmitter", [](Scene::Node& node, const Json& f) {
+        node.AddComponent<Media::StudioEventEmitter>()->eventName = f.value("eventName", std::string());
+    });
+    add("TriggerFMOD", [](Scene::Node& node, const Json& f) {
+        auto* tag = node.AddComponent<TriggerFMOD>();
+        tag->eventName = f.value("eventName", std::string());
+        tag->isMusic = f.value("isMusic", false);
+    });
+}
 
 void Install(Scene::Node* root) {
     if (!root || MusicControl::instance) return;
@@ -47,6 +89,7 @@ void Install(Scene::Node* root) {
     }
     sound->AddComponent<TownMusic>();
     sound->AddComponent<AmbientControl>();
+    sound->AddComponent<GroupsOnLoad>();
 }
 
 void AddGroups(Scene::Node* camera) {

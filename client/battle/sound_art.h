@@ -12,6 +12,9 @@ namespace SoundArt {
 // Under the process root, once: the switchboard, screen music, ambience
 // and the five music objects.
 void Install(Scene::Node* root);
+// The template types of the sound and switch components of HUD and
+// scene templates.
+void RegisterTypes();
 // One trigger per group with its tagged emitters, on a main camera.
 void AddGroups(Scene::Node* camera);
 

@@ -4,6 +4,7 @@
 // the sound of an object being shown.
 
 #include "client/battle/test_sound_trigger.h"
+#include "client/battle/usable_element_widget.h"
 #include "platform/event/multicast.h"
 #include "platform/scene/component.h"
 #include "platform/scene/ref.h"
@@ -13,9 +14,6 @@
 
 namespace Media {
 class SkeletonAnimation;
-}
-namespace Widgets {
-class UsableElementWidgetView;
 }
 
 class AmbientControl : public Scene::Component {
