@@ -31,6 +31,9 @@ public:
         skillTime = 0.0f;
     }
     static void JustSend(const std::string& name) { Sent.push_back(name); }
+    // Pending: the battle-scene report; counts the loads.
+    static inline int BattleLoads = 0;
+    static void BattleLoaded() { ++BattleLoads; }
 
     static AnalyticsController instance;
     // The current level ID.

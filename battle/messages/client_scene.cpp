@@ -10,12 +10,6 @@ namespace BattleClient {
 
 Managers::Visualizers* Visuals() { return App::Manager<Managers::Visualizers>(); }
 
-TestSoundTrigger* SoundTrigger(std::string_view eventName) {
-    auto* camera = Scene::Camera::Main();
-    if (!camera || !camera->GetNode()) return nullptr;
-    for (auto* trigger : camera->GetNode()->GetComponents<TestSoundTrigger>())
-        if (trigger->eventName == eventName) return trigger;
-    return nullptr;
-}
+TestSoundTrigger* SoundTrigger(std::string_view eventName) { return TestSoundTrigger::Find(eventName); }
 
 }  // namespace BattleClient

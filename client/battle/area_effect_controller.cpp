@@ -130,13 +130,7 @@ Task AreaEffectController::Blast() {
 }
 
 void AreaEffectController::PlayPictogramm(Scene::Vec3 position, bool) {
-    if (auto* camera = Scene::Camera::Main()) {
-        for (auto* trigger : camera->GetNode()->GetComponents<TestSoundTrigger>())
-            if (trigger->eventName == "picto") {
-                trigger->ForceTrigger(0, false, 0);
-                break;
-            }
-    }
+    TestSoundTrigger::Play("picto", 0, false);
     Scene::Node* node = GetNode();
     node->SetPosition(position + Scene::Vec3{0, 0, 0.01f});
     RootSorter::GetZed(node);

@@ -9,6 +9,7 @@
 #include "client/battle/room_object_animation.h"
 #include "client/battle/root_sorter.h"
 #include "client/battle/sfx_controller.h"
+#include "client/battle/sound_art.h"
 #include "client/battle/visualizer_controller.h"
 #include "core/app_controller.h"
 #include "core/visual_codes.h"
@@ -545,6 +546,7 @@ void BuildBattleScene(Scene::Level&) {
     shaker->ShakeAnimationCurveY = Media::AnimationCurve::EaseInOut(0, 0.1f, 1, 0);
     shaker->FlashAnimationCurve = Media::AnimationCurve::Linear(0, 1, 0.5f, 0);
     shaker->FlashLight = overlay;
+    SoundArt::AddGroups(camera);
     if (auto* app = AppController::Instance) {
         app->UnitsRoot = units;
         app->ProjectilesRoot = projectiles;

@@ -3,6 +3,7 @@
 // calls them. Pending: their contents come with the battle HUD.
 
 #include "client/battle/billboard.h"
+#include "client/battle/overlay_widgets.h"
 #include "client/shell/ui_triple.h"
 #include "client/widgets/battle_timer_widget_controller.h"
 #include "client/widgets/pve_widget_controller.h"
@@ -13,22 +14,7 @@ class UnitVisualizer;
 
 namespace Widgets {
 
-// The low-health overlay, as far as the hero's visual hands itself over.
-// Pending: its fading comes with the battle HUD.
-class BloodWidgetView : public UIView {
-public:
-    // The own hero's visual (cleared when that visual goes) and its panel.
-    Entites::UnitVisualizer* uv = nullptr;
-    Scene::Ref<Billboard> bc;
-};
-class BloodWidgetModel : public UIModel {};
-class BloodWidgetController : public UIController<BloodWidgetView, BloodWidgetModel> {
-public:
-    void Start() override {}
-    void Clear() override {}
-};
 UI_WIDGET_TRIPLE(BattleAttributesWidget)
-UI_WIDGET_TRIPLE(DeathFaderWidget)
 UI_WIDGET_TRIPLE(BattleBackpackTabWidget)
 UI_WIDGET_TRIPLE(BattleStatsTabWidget)
 UI_WIDGET_TRIPLE(BattleGoalsWidget)

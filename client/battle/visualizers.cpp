@@ -5,6 +5,7 @@
 #include "client/battle/pool_control.h"
 #include "client/battle/room_controller.h"
 #include "client/battle/room_object_visualizer.h"
+#include "client/battle/sound_art.h"
 #include "client/battle/unit_visualizer.h"
 #include "client/shell/gui.h"
 #include "client/shell/input.h"
@@ -48,7 +49,10 @@ void RemoveFakeMove(Scene::Node* root) {
 
 }  // namespace
 
-void Visualizers::Init() { BattleArt::Register(); }
+void Visualizers::Init() {
+    BattleArt::Register();
+    if (auto* app = AppController::Instance) SoundArt::Install(app->Node);
+}
 
 Entites::EntityVisualizer* Visualizers::GetUnit(std::int16_t id) const {
     for (const auto& unit : Units)

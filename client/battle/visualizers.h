@@ -33,6 +33,9 @@ class RoomObjectVisualizer;
 }
 class AreaEffectController;
 class DropItemController;
+namespace Media {
+class SkeletonGraphic;
+}
 
 namespace Managers {
 
@@ -146,8 +149,24 @@ public:
     void SetRoomObject(const ::Definitions::RoomObject* roomObject, bool filled, const std::string& monster,
                        Scene::Node* next, Scene::Node* next1);
     void UpdateRoomObject(bool filled);
-    // The spear-of-wrath cut-scene on the room object; recorded.
-    void CutsceneDeadVilke() { Record("CutsceneDeadVilke()"); }
+    // Story cut-scenes in a battle room; each runs by itself once started.
+    void CutsceneFade(int monster);
+    Task FadeObject(Scene::Ref<Scene::Node> go, float t);
+    void CutsceneFlowers();
+    void CutsceneDeadSimetra();
+    void CutsceneDeadVilke();
+    // Dresses a two-skeleton portrait (child 0 male, child 1 female).
+    static void SetCharacterAvatarView(Scene::Node* avatar, const Entites::UnitViewSettings& settings);
+    // Scripted skill demonstrations of a character on another unit; no
+    // caller reaches them yet.
+    void MockSeaOfSwords(std::int16_t who, std::int16_t whom);
+    void MockDoubleHitSkill(std::int16_t who, std::int16_t whom);
+    void MockFrostChainSkill(std::int16_t who, std::int16_t whom);
+    void MockLightSkill(std::int16_t who, std::int16_t whom);
+    Task MoveActionToUnit(std::int16_t who, std::int16_t whom, std::function<void()> after);
+    void MoveEnd(std::int16_t who);
+    static void SetAttachment(Media::SkeletonGraphic* skeleton, const std::string& slotName,
+                              const std::string& attachmentName, bool isVisible);
     Task MoveAction(Scene::Ref<Scene::Node> who, Scene::Vec3 endPos, std::function<void()> after);
     Task MoveProj(float wait, Scene::Vec3 startPos, Scene::Vec3 endPos, float flyTime, std::string nm);
     Task MockWaitForEndAnimation(float time, std::function<void()> cb);

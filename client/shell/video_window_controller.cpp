@@ -71,7 +71,7 @@ void VideoWindowController::ForceClose() {
         if (auto* stream = view->GetNode()->GetComponentInChildren<StreamVideo>(true); stream && stream->videoPlayer)
             stream->videoPlayer->Stop();
     }
-    if (auto* cutscene = StreamVideo::CameraTrigger("cutscene")) cutscene->ForceStop();
+    TestSoundTrigger::Stop("cutscene");
     AppController::Run(CheatBack(std::static_pointer_cast<VideoWindowController>(shared_from_this())));
     if (tutor != 1) return;
     StatsDisabler::noSurr = true;

@@ -1,5 +1,6 @@
 #include "client/shell/view_types.h"
 
+#include "client/battle/sound_art.h"
 #include "client/shell/arena_building_controller.h"
 #include "client/shell/creation_preloader.h"
 #include "client/shell/input_helpers.h"
@@ -46,6 +47,7 @@ void RegisterViewTypes() {
     // Parts that the rows create inside their own views.
     RegisterView<Widgets::CurrencyWidgetView>("Widgets.CurrencyWidgetView");
     RegisterView<Widgets::UsableElementWidgetView>("Widgets.UsableElementWidgetView");
+    SoundArt::RegisterTypes();
     if (!Scene::ComponentTypes::Has("Confirmation")) {
         Scene::ComponentTypes::Register("Confirmation", [](Scene::Node& node, const nlohmann::json& fields) {
             node.AddComponent<Confirmation>()->insta = fields.value("insta", false);

@@ -10,4 +10,7 @@
 class HoldAttack {
 public:
     static inline bool inUsing = false;
+    // Automatic use of usables, the auto-battle switch's ("auto" is taken
+    // by the language).
+    static inline bool autoOn = false;
 };

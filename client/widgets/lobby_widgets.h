@@ -161,7 +161,11 @@ public:
 };
 
 // The battle's dialogue panel, with the statistic values its text shows.
-class BattleDialogueWidgetView : public UIView {};
+class BattleDialogueWidgetView : public UIView {
+public:
+    // Pending: the speech bubble; the flower cut-scene hides it.
+    Scene::Ref<Scene::Node> BubbleTransform;
+};
 class BattleDialogueWidgetModel : public UIModel {};
 class BattleDialogueWidgetController : public UIController<BattleDialogueWidgetView, BattleDialogueWidgetModel> {
 public:

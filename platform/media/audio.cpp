@@ -73,9 +73,14 @@ void StudioEventEmitter::OnDestroy() {
     if (instance_) instance_->Stop();
 }
 
+EventInstance* StudioEventEmitter::EnsureInstance() {
+    if (!instance_ || instance_->Path() != eventName) instance_ = Audio::CreateInstance(eventName);
+    return instance_.get();
+}
+
 void StudioEventEmitter::Play() {
     if (eventName.empty()) return;
-    if (!instance_ || instance_->Path() != eventName) instance_ = Audio::CreateInstance(eventName);
+    EnsureInstance();
     for (auto& [name, value] : parameters_) instance_->SetParameter(name, value);
     instance_->Start();
 }

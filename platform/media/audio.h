@@ -59,6 +59,9 @@ public:
     bool IsPlaying() const { return instance_ && instance_->IsPlaying(); }
     void SetParameter(const std::string& name, float value);
     EventInstance* Instance() const { return instance_.get(); }
+    // The instance behind the emitter, made on first use so it can be set
+    // up (parameters, volume) before the emitter first plays.
+    EventInstance* EnsureInstance();
     void Describe(std::string& out) const override;
 
 private:

@@ -200,8 +200,9 @@ TEST_F(AreaEffectsTest, ARainIsParkedOnlyOnceEveryDropHasFinished) {
 TEST_F(AreaEffectsTest, APictogramSoundsFadesInAfterTheScreenChangeAndFadesOutDrifting) {
     auto* camera = Scene::Camera::Main();
     ASSERT_NE(camera, nullptr);
-    auto* sound = camera->GetNode()->AddComponent<TestSoundTrigger>();
-    sound->eventName = "picto";
+    // The scene's own pictogram group.
+    auto* sound = TestSoundTrigger::Find("picto");
+    ASSERT_NE(sound, nullptr);
     // Played 0.3 s after a screen change: the fade waits 0.7 s.
     CanvasController::lastTime = Engine::Instance().TimeF() - 0.3f;
     auto* picto = Launch(Area::Pictogramm, {1, 0.5f, 0});
