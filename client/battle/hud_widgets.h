@@ -1,7 +1,8 @@
 #pragma once
-// The battle HUD widgets that the GUI manager creates, as far as the shell
-// calls them. Pending: their contents come with the battle HUD.
+// The battle HUD widgets that the GUI manager creates. The low-health
+// overlay and the death fader keep only what the shell calls.
 
+#include "client/battle/battle_side_panels.h"
 #include "client/battle/billboard.h"
 #include "client/shell/ui_triple.h"
 #include "client/widgets/battle_timer_widget_controller.h"
@@ -27,10 +28,6 @@ public:
     void Start() override {}
     void Clear() override {}
 };
-UI_WIDGET_TRIPLE(BattleAttributesWidget)
 UI_WIDGET_TRIPLE(DeathFaderWidget)
-UI_WIDGET_TRIPLE(BattleBackpackTabWidget)
-UI_WIDGET_TRIPLE(BattleStatsTabWidget)
-UI_WIDGET_TRIPLE(BattleGoalsWidget)
 
 }  // namespace Widgets

@@ -1,5 +1,6 @@
 #include "client/shell/view_types.h"
 
+#include "client/battle/stats_disabler.h"
 #include "client/shell/arena_building_controller.h"
 #include "client/shell/creation_preloader.h"
 #include "client/shell/input_helpers.h"
@@ -43,6 +44,13 @@ void RegisterViewTypes() {
     // Parts that the rows create inside their own views.
     RegisterView<Widgets::CurrencyWidgetView>("Widgets.CurrencyWidgetView");
     RegisterView<Widgets::UsableElementWidgetView>("Widgets.UsableElementWidgetView");
+    RegisterView<Widgets::PveWidgetProgressView>("Widgets.PveWidgetProgressView");
+    RegisterView<Widgets::BattleAttributeWidgetView>("Widgets.BattleAttributeWidgetView");
+    RegisterView<Widgets::BattleStatsWidgetView>("Widgets.BattleStatsWidgetView");
+    if (!Scene::ComponentTypes::Has("StatsDisabler")) {
+        Scene::ComponentTypes::Register(
+            "StatsDisabler", [](Scene::Node& node, const nlohmann::json&) { node.AddComponent<StatsDisabler>(); });
+    }
     if (!Scene::ComponentTypes::Has("Confirmation")) {
         Scene::ComponentTypes::Register("Confirmation", [](Scene::Node& node, const nlohmann::json& fields) {
             node.AddComponent<Confirmation>()->insta = fields.value("insta", false);
