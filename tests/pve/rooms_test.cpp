@@ -657,8 +657,11 @@ TEST_F(HostRoomsTest, TheRoomObjectIsUsedByItsRules) {
     KillEnemies();
     ASSERT_TRUE(RunUntil([&] { return room->Completed; }));
     EXPECT_TRUE(once->CanUse(*avatar));
-    once->UseSkill(avatar, avatar);
-    EXPECT_EQ(once->UsesLeft.Value(), 0);
+    // The client's interaction cell sends the use; the server spends it.
+    ASSERT_TRUE(bar->interactSkill && bar->interactSkill->View && bar->interactSkill->View->Button);
+    avatar->InUsingState = false;
+    bar->interactSkill->View->Button->onClick.Invoke();
+    ASSERT_TRUE(RunUntil([&] { return once->UsesLeft.Value() == 0; }));
     ASSERT_TRUE(RunUntil([&] {
         return std::find(bar->Calls.begin(), bar->Calls.end(), "UpdateInteractSkill(0)") != bar->Calls.end();
     }));
