@@ -214,7 +214,7 @@ Task RoomController::Transition() {
             if (root->ActiveInHierarchy()) runners.push_back(unit);
         }
     }
-    if (auto* skills = RoomSkills()) skills->SetInteractSkill(0, 0);
+    if (auto* skills = RoomSkills()) skills->SetInteractSkill(nullptr, 0);
     Widgets::UsableElementWidgetView::WaitingForSrart = true;
     AppController::Run(Slide());
     for (const auto& unit : runners) AppController::Run(UnitRun(unit));

@@ -77,6 +77,41 @@ bool SendUse(Entites::UsableType type, int skill, std::int16_t target) {
 
 }  // namespace
 
+bool UsedAtOnce(const std::vector<Definitions::TargetCode>& targets) {
+    return (targets.size() == 1 && targets.front() == Code::Self) ||
+           std::find(targets.begin(), targets.end(), Code::Instantly) != targets.end();
+}
+
+void BeginSelection(const std::vector<Definitions::TargetCode>& targets, int id, bool doubleClick,
+                    bool& allowSelectTarget, int& usedSkill, Multicast<int>& onSetActive) {
+    const auto has = [&targets](Code code) { return std::find(targets.begin(), targets.end(), code) != targets.end(); };
+    std::vector<std::uint8_t> relations;
+    for (Code code : targets) {
+        if (code == Code::Enemies) relations.push_back(2);
+        if (code == Code::Friends) relations.push_back(1);
+        if (code == Code::Self) relations.push_back(0);
+    }
+    allowSelectTarget = true;
+    auto* input = App::Manager<Managers::Input>();
+    if (input) {
+        input->TargetRelations = relations;
+        if (has(Code::Point)) {
+            input->TargetType = targets.size() > 1 ? Managers::Input::Type::All : Managers::Input::Type::Point;
+        } else {
+            input->TargetType = Managers::Input::Type::Target;
+        }
+    }
+    for (const auto& unit : Units())
+        if (unit && std::find(relations.begin(), relations.end(), unit->Relation) != relations.end())
+            TintUnit(*unit, true);
+    onSetActive(id);
+    usedSkill = id;
+    if (doubleClick && input) {
+        if (input->TargetType != Managers::Input::Type::Point) input->GetTarget({0, 0, 0}, true, false);
+        if (input->TargetType != Managers::Input::Type::Target) input->GetPoint({0, 0, 0}, true);
+    }
+}
+
 void UsablePanelWidgetView::Read(const nlohmann::json& fields) {
     UIView::Read(fields);
     PrefabPath = fields.value("PrefabPath", std::string());
@@ -96,16 +131,16 @@ void UsablePanelWidgetView::Update() {
     if (reverse && node->LocalScale().x > 0) node->SetLocalScale({-1, 1, 1});
 }
 
-void UsablePanelWidgetView::SelectOne(int id) {
-    if (PrefabPath.find("Item") != std::string::npos || !Content) return;
-    const std::size_t count = Content->ChildCount();
+void SelectCell(const std::string& prefabPath, const std::vector<Scene::Node*>& cells, int id, float scl, float dlt) {
+    if (prefabPath.find("Item") != std::string::npos) return;
     std::optional<std::size_t> selected;
-    for (std::size_t i = 0; i < count; ++i) {
-        auto* cell = Content->Child(i)->GetComponent<UsableElementWidgetView>();
+    for (std::size_t i = 0; i < cells.size(); ++i) {
+        auto* cell = cells[i] ? cells[i]->GetComponent<UsableElementWidgetView>() : nullptr;
         if (cell && cell->ID == id) selected = i;
     }
-    for (std::size_t i = 0; i < count; ++i) {
-        Scene::Node* child = Content->Child(i);
+    for (std::size_t i = 0; i < cells.size(); ++i) {
+        Scene::Node* child = cells[i];
+        if (!child) continue;
         Scene::Node* image = child->Find("Image");
         float shift = 0;
         float scale = 1;
@@ -117,6 +152,13 @@ void UsablePanelWidgetView::SelectOne(int id) {
         child->SetLocalScale({scale, scale, scale});
         if (image) image->SetLocalPosition({shift, 0, 0});
     }
+}
+
+void UsablePanelWidgetView::SelectOne(int id) {
+    if (!Content) return;
+    std::vector<Scene::Node*> cells;
+    for (std::size_t i = 0; i < Content->ChildCount(); ++i) cells.push_back(Content->Child(i));
+    SelectCell(PrefabPath, cells, id, scl, dlt);
 }
 
 UsablePanelWidgetController::~UsablePanelWidgetController() {
@@ -154,20 +196,11 @@ std::shared_ptr<UsableElementWidgetController> UsablePanelWidgetController::AddE
     if (!view || !view->Content) return nullptr;
     auto cell = Managers::GUI::Create<UsableElementWidgetController>(view->PrefabPath, view->Content.Get(), false);
     UsableElementWidgetController* c = cell.get();
-    cell->OnClick.Add([this](int id, bool doubleClick) { OnItemClickHandler(id, doubleClick); });
-    onCooldown.Add([c](int id, float start, float end, bool reduc) { c->StartCooldown(id, start, end, reduc); });
-    onFreezed.Add([c](int id, float duration) { c->SetFreeze(id, duration); });
-    onMarkSkill.Add([c](int id, float time) { c->MarkSkill(id, time); });
+    WireCell(*this, c);
     onSkillRecharge.Add([this, c](int id) {
         c->SkillRecharge(id);
         allowSelectTarget = true;
     });
-    onUpdateAmount.Add([c](int id, int amount) { c->SetAmount(id, amount); });
-    onSetActive.Add([this, c](int id) {
-        c->SetActive(id);
-        if (auto* v = View.Get()) v->SelectOne(id);
-    });
-    onSkillHighlight.Add([c](int id, int mode) { c->HighlightSkill(id, mode); });
     elements.push_back(cell);
     return cell;
 }
@@ -332,36 +365,11 @@ void UsablePanelWidgetController::OnItemClickHandler(int id, bool doubleClick) {
     }
     if (!targets) return;
     Log::Info("WE ARE CLICKING.........");
-    const auto has = [targets](Code code) { return std::find(targets->begin(), targets->end(), code) != targets->end(); };
-    if ((targets->size() == 1 && targets->front() == Code::Self) || has(Code::Instantly)) {
+    if (UsedAtOnce(*targets)) {
         SendUse(type, id, 0);
         return;
     }
-    std::vector<std::uint8_t> relations;
-    for (Code code : *targets) {
-        if (code == Code::Enemies) relations.push_back(2);
-        if (code == Code::Friends) relations.push_back(1);
-        if (code == Code::Self) relations.push_back(0);
-    }
-    allowSelectTarget = true;
-    auto* input = App::Manager<Managers::Input>();
-    if (input) {
-        input->TargetRelations = relations;
-        if (has(Code::Point)) {
-            input->TargetType = targets->size() > 1 ? Managers::Input::Type::All : Managers::Input::Type::Point;
-        } else {
-            input->TargetType = Managers::Input::Type::Target;
-        }
-    }
-    for (const auto& unit : Units())
-        if (unit && std::find(relations.begin(), relations.end(), unit->Relation) != relations.end())
-            TintUnit(*unit, true);
-    onSetActive(id);
-    usedSkill = id;
-    if (doubleClick && input) {
-        if (input->TargetType != Managers::Input::Type::Point) input->GetTarget({0, 0, 0}, true, false);
-        if (input->TargetType != Managers::Input::Type::Target) input->GetPoint({0, 0, 0}, true);
-    }
+    BeginSelection(*targets, id, doubleClick, allowSelectTarget, usedSkill, onSetActive);
     Log::Info("111");
 }
 

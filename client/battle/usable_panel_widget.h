@@ -4,6 +4,7 @@
 // once or starts a target selection that the input manager completes.
 
 #include "battle/entities/usable.h"
+#include "persistence/definitions/world.h"
 #include "client/battle/usable_element_widget.h"
 #include "client/shell/ui_controller.h"
 #include "platform/event/multicast.h"
@@ -20,6 +21,30 @@ class Input;
 }
 
 namespace Widgets {
+
+// Steps every usable bar shares: a target list used at once (one Self, or
+// Instantly), the start of a target selection with the forced picks, and
+// the selected cell's look among cells in slot order.
+bool UsedAtOnce(const std::vector<Definitions::TargetCode>& targets);
+void BeginSelection(const std::vector<Definitions::TargetCode>& targets, int id, bool doubleClick,
+                    bool& allowSelectTarget, int& usedSkill, Multicast<int>& onSetActive);
+void SelectCell(const std::string& prefabPath, const std::vector<Scene::Node*>& cells, int id, float scl, float dlt);
+
+// Ties a new cell to its bar: the tap goes to the bar's handler, and the
+// bar's broadcasts reach the cell (the selection look through the bar's view).
+template <class Bar>
+void WireCell(Bar& bar, UsableElementWidgetController* c) {
+    c->OnClick.Add([&bar](int id, bool doubleClick) { bar.OnItemClickHandler(id, doubleClick); });
+    bar.onCooldown.Add([c](int id, float start, float end, bool reduc) { c->StartCooldown(id, start, end, reduc); });
+    bar.onFreezed.Add([c](int id, float duration) { c->SetFreeze(id, duration); });
+    bar.onMarkSkill.Add([c](int id, float time) { c->MarkSkill(id, time); });
+    bar.onUpdateAmount.Add([c](int id, int amount) { c->SetAmount(id, amount); });
+    bar.onSkillHighlight.Add([c](int id, int mode) { c->HighlightSkill(id, mode); });
+    bar.onSetActive.Add([&bar, c](int id) {
+        c->SetActive(id);
+        if (auto* v = bar.View.Get()) v->SelectOne(id);
+    });
+}
 
 class UsablePanelWidgetView : public UIView {
 public:

@@ -104,8 +104,9 @@ void RoomObjectTap(Scene::Vec3 point) {
     Log::Info("Room object offset {0} {1}", dx, dy);
     if (std::abs(dx) > 2.0f || std::abs(dy) > 2.0f) return;
     for (const auto& element : gui->BattleRoomSkillsWidget->elements) {
-        if (!element.slot || !element.slot->ActiveInHierarchy() || element.usableId == 21) continue;
-        if (element.button) element.button->onClick.Invoke();
+        auto* cell = element ? element->View.Get() : nullptr;
+        if (!cell || !cell->GetNode()->ActiveInHierarchy() || element->ID == 21) continue;
+        if (cell->Button) cell->Button->onClick.Invoke();
     }
 }
 

@@ -1,6 +1,7 @@
 #include "client/shell/view_types.h"
 
 #include "client/battle/sound_art.h"
+#include "client/battle/stats_disabler.h"
 #include "client/shell/arena_building_controller.h"
 #include "client/shell/creation_preloader.h"
 #include "client/shell/input_helpers.h"
@@ -48,6 +49,13 @@ void RegisterViewTypes() {
     RegisterView<Widgets::CurrencyWidgetView>("Widgets.CurrencyWidgetView");
     RegisterView<Widgets::UsableElementWidgetView>("Widgets.UsableElementWidgetView");
     SoundArt::RegisterTypes();
+    RegisterView<Widgets::PveWidgetProgressView>("Widgets.PveWidgetProgressView");
+    RegisterView<Widgets::BattleAttributeWidgetView>("Widgets.BattleAttributeWidgetView");
+    RegisterView<Widgets::BattleStatsWidgetView>("Widgets.BattleStatsWidgetView");
+    if (!Scene::ComponentTypes::Has("StatsDisabler")) {
+        Scene::ComponentTypes::Register(
+            "StatsDisabler", [](Scene::Node& node, const nlohmann::json&) { node.AddComponent<StatsDisabler>(); });
+    }
     if (!Scene::ComponentTypes::Has("Confirmation")) {
         Scene::ComponentTypes::Register("Confirmation", [](Scene::Node& node, const nlohmann::json& fields) {
             node.AddComponent<Confirmation>()->insta = fields.value("insta", false);

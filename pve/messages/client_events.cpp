@@ -9,6 +9,7 @@
 #include "client/windows/battle_result_windows.h"
 #include "client/windows/world_windows.h"
 #include "core/app.h"
+#include "core/app_controller.h"
 #include "diagnostics/analytics_controller.h"
 #include "persistence/definitions/definitions_holder.h"
 #include "platform/log/log.h"
@@ -21,7 +22,7 @@ void BuildMapLevelEvent::Execute() {
     const auto* level = definitions ? definitions->MapLevels.Get(Level) : nullptr;
     if (!gui) return;
     gui->DungeonWindow->BuildMap(level);
-    gui->PveWidget->SetTimer(level, ExcellentTime, PerfectTime, GoodTime, StartTime, CurrentTime);
+    AppController::Run(gui->PveWidget->SetTimer(level, ExcellentTime, PerfectTime, GoodTime, StartTime, CurrentTime));
     gui->PveWidget->SetGoalType(level && definitions ? definitions->MapLevelsGoals.Get(level->Goal) : nullptr);
 }
 

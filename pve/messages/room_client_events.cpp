@@ -67,7 +67,7 @@ void ShowRoomObjectEvent::Execute() {
     const std::string skin = usesLeft > 0 ? RoomController::CaptiveSkin(row) : std::string();
     if (auto* visualizers = App::Manager<Managers::Visualizers>())
         visualizers->SetRoomObject(row, usesLeft > 0, skin, nullptr, nullptr);
-    if (auto* gui = App::GUI()) gui->BattleRoomSkillsWidget->SetInteractSkill(row ? row->ID : 0, usesLeft);
+    if (auto* gui = App::GUI()) gui->BattleRoomSkillsWidget->SetInteractSkill(row, usesLeft);
     if (auto* room = RoomController::Instance) room->DestroyObjects();
 }
 

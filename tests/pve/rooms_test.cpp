@@ -650,15 +650,21 @@ TEST_F(HostRoomsTest, TheRoomObjectIsUsedByItsRules) {
     };
     // Once, then spent; the clients hear 0.
     auto once = place(7);
-    ASSERT_TRUE(RunUntil([&] { return gui->BattleRoomSkillsWidget->InteractObject == 7; }));
+    auto* bar = gui->BattleRoomSkillsWidget.get();
+    ASSERT_TRUE(RunUntil([&] { return bar->interactObject && bar->interactObject->ID == 7; }));
     // "outOfBattle" only: refused while enemies live.
     EXPECT_FALSE(once->CanUse(*avatar));
     KillEnemies();
     ASSERT_TRUE(RunUntil([&] { return room->Completed; }));
     EXPECT_TRUE(once->CanUse(*avatar));
-    once->UseSkill(avatar, avatar);
-    EXPECT_EQ(once->UsesLeft.Value(), 0);
-    ASSERT_TRUE(RunUntil([&] { return gui->BattleRoomSkillsWidget->InteractUses == 0; }));
+    // The client's interaction cell sends the use; the server spends it.
+    ASSERT_TRUE(bar->interactSkill && bar->interactSkill->View && bar->interactSkill->View->Button);
+    avatar->InUsingState = false;
+    bar->interactSkill->View->Button->onClick.Invoke();
+    ASSERT_TRUE(RunUntil([&] { return once->UsesLeft.Value() == 0; }));
+    ASSERT_TRUE(RunUntil([&] {
+        return std::find(bar->Calls.begin(), bar->Calls.end(), "UpdateInteractSkill(0)") != bar->Calls.end();
+    }));
     EXPECT_FALSE(once->CanUse(*avatar));
     // A negative count never changes.
     auto endless = place(6);
@@ -712,12 +718,12 @@ TEST_F(HostRoomsTest, TheRoomObjectIsUsedByItsRules) {
     EXPECT_TRUE(aimed->interactEffect->Target.expired());
 
     // A room without an object clears it on the client.
-    gui->BattleRoomSkillsWidget->InteractObject = -1;
+    bar->interactObject = Definitions::RoomObject();
     room->RoomObject = nullptr;
     Battle()->RoomObject = nullptr;
     room->SendShowRoomObject();
-    ASSERT_TRUE(RunUntil([&] { return gui->BattleRoomSkillsWidget->InteractObject == 0; }));
-    EXPECT_EQ(gui->BattleRoomSkillsWidget->InteractUses, 0);
+    ASSERT_TRUE(RunUntil([&] { return !bar->interactObject; }));
+    EXPECT_FALSE(bar->interactSkill);
 }
 
 TEST_F(HostRoomsTest, ExitsLeadOnlyToRowsOfTheLevelOnceTheRoomIsSettled) {

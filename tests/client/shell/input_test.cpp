@@ -252,13 +252,17 @@ TEST_F(InputTest, TheRoomObjectTapFiresTheRoomSkillsButTheTwentyFirst) {
     object->SetPosition({2, 0, 0});
     visualizers->RoomObjectVisualizer->Prefab = object;
     std::vector<int> fired;
-    for (int id : {7, 21, 9}) {
-        Scene::Node* slot = Scene::Node::Create("Slot" + std::to_string(id));
-        auto* button = slot->AddComponent<UI::Button>();
-        button->onClick.AddListener([&fired, id] { fired.push_back(id); });
-        gui->BattleRoomSkillsWidget->elements.push_back({slot, id, button});
-        if (id == 9) slot->SetActive(false);
+    auto& cells = gui->BattleRoomSkillsWidget->elements;
+    ASSERT_GE(cells.size(), 3u);
+    const int ids[] = {7, 21, 9};
+    for (std::size_t i = 0; i < 3; ++i) {
+        const int id = ids[i];
+        cells[i]->SetSkill(id, "", true, true);
+        ASSERT_TRUE(cells[i]->View && cells[i]->View->Button);
+        cells[i]->View->Button->onClick.AddListener([&fired, id] { fired.push_back(id); });
+        if (id == 9) cells[i]->ViewNode()->SetActive(false);
     }
+    gui->BattleRoomSkillsWidget->Show();
     Log::Capture log;
     TapWorld({5, 0});
     EXPECT_TRUE(fired.empty());

@@ -1,0 +1,136 @@
+#pragma once
+// The battle HUD on the sample templates and game data, with the client
+// connected over the in-memory transport to a far end that decodes each
+// command as the server decodes it. The client steps at 30 frames a second.
+
+#include "battle/messages/battle_commands.h"
+#include "client/battle/usable_panel_widget.h"
+#include "client/battle/visualizer_controller.h"
+#include "client/shell/gui.h"
+#include "client/shell/input.h"
+#include "client/shell/lobby.h"
+#include "client/widgets/battle_controls.h"
+#include "core/app.h"
+#include "core/app_controller.h"
+#include "core/managers_container.h"
+#include "core/messages/message.h"
+#include "core/serialize_provider.h"
+#include "platform/loop/engine.h"
+#include "platform/net/network_manager.h"
+#include "platform/ui/driver.h"
+#include "tests/support/battle_scene.h"
+
+#include <gtest/gtest.h>
+
+#include <fmt/format.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+class BattleHudFixture : public BattleSceneFixture {
+protected:
+    void SetUp() override {
+        BattleSceneFixture::SetUp();
+        if (HasFatalFailure()) return;
+        ManagersContainer::RegisterManager(std::make_shared<Managers::Input>());
+        input = App::Manager<Managers::Input>();
+        gui = App::GUI();
+        ASSERT_NE(gui, nullptr);
+        skills = gui->BattleSkillsWidget.get();
+        items = gui->BattleItemsWidget.get();
+        // As the battle screen shows them on entering a battle.
+        skills->Show();
+        items->Show();
+        // The client manager registered, as the client graph has it, so the
+        // bars reach it.
+        root->Config.ServerAddress = "127.0.0.1";
+        root->Network().settings.Transport = Net::TransportKind::Memory;
+        ASSERT_TRUE(root->Network().StartServer());
+        root->Config.ServerPort = root->Network().GetServer().ListeningPort();
+        ManagersContainer::RegisterManager(std::make_shared<Managers::Client>());
+        App::Client()->StartClient();
+        Step(3);
+        ASSERT_TRUE(App::Client()->Connected());
+        ASSERT_EQ(root->Network().GetServer().Connections().size(), 1u);
+        root->Network().GetServer().RegisterHandler(
+            CommandMessage::MessageId,
+            [this](const Net::NetworkMessage& m) {
+                CommandMessage envelope;
+                Wire::Reader reader(m.body);
+                if (!envelope.Deserialize(reader) || !envelope.Value) return;
+                std::string reason;
+                if (auto object = provider.TryDeserialize(*envelope.Value, reason)) received.push_back(object);
+            },
+            false);
+        Widgets::UsableElementWidgetView::WaitingForSrart = false;
+        Widgets::UsableElementWidgetView::OutOfBattle = false;
+        Widgets::UsableElementWidgetView::lastSelId = 0;
+        Widgets::UsableElementWidgetView::lastCDtime = 0;
+        Movable::canUse = 0;
+    }
+    void TearDown() override {
+        Widgets::UsableElementWidgetView::WaitingForSrart = false;
+        Widgets::UsableElementWidgetView::OutOfBattle = false;
+        Movable::canUse = 0;
+        BattleSceneFixture::TearDown();
+    }
+
+    // An inventory item in a slot of the client's lobby.
+    void Item(int slot, int prototype) {
+        Models::Property item;
+        item.Slot = slot;
+        item.Prototype = prototype;
+        item.Amount = 1;
+        App::Manager<Managers::Lobby>()->Properties.push_back(item);
+    }
+    // A figure in the battle scene's list, as the battle messages add them.
+    std::shared_ptr<Entites::EntityVisualizer> Unit(std::int16_t id, std::uint8_t relation, float x) {
+        auto unit = Character(id, 10, 0, x, false, false, relation);
+        visuals->Units.push_back(unit);
+        return unit;
+    }
+    // The commands the far end decoded since the last look.
+    std::vector<std::string> Sent() {
+        Step(3);
+        std::vector<std::string> out;
+        for (const auto& object : received) {
+            if (auto c = std::dynamic_pointer_cast<UseSkillCommand_Skill>(object))
+                out.push_back(fmt::format("Skill {} -> {}", c->Skill, c->TargetID));
+            else if (auto i = std::dynamic_pointer_cast<UseSkillCommand>(object))
+                out.push_back(fmt::format("Item {} -> {}", i->Skill, i->TargetID));
+            else if (auto u = std::dynamic_pointer_cast<UltimateSkillCommand>(object))
+                out.push_back(fmt::format("Ultimate {}", u->activ));
+            else if (auto r = std::dynamic_pointer_cast<UseSkillCommand_Room>(object))
+                out.push_back(fmt::format("Room {} -> {}", r->Skill, r->TargetID));
+            else if (auto n = std::dynamic_pointer_cast<UseSkillCommand_Interact>(object))
+                out.push_back(fmt::format("Interact {} -> {}", n->Skill, n->TargetID));
+            else if (auto p = std::dynamic_pointer_cast<UseSkillToPointCommand>(object))
+                out.push_back(fmt::format("Point {} at {},{}", p->Skill, p->PosX, p->PosY));
+            else
+                out.push_back(object->GetClass().fullName);
+        }
+        received.clear();
+        return out;
+    }
+    static std::vector<Widgets::UsableElementWidgetController*> Shown(Widgets::UsablePanelWidgetController* bar) {
+        std::vector<Widgets::UsableElementWidgetController*> cells;
+        for (auto& cell : bar->elements)
+            if (cell->IsShown()) cells.push_back(cell.get());
+        return cells;
+    }
+    static std::string CellDump(Widgets::UsableElementWidgetController* cell) { return UI::Driver::Dump(cell->ViewNode()); }
+    static bool Tap(Widgets::UsableElementWidgetController* cell) {
+        if (!cell->View || !cell->View->Button || !cell->View->Button->IsInteractable()) return false;
+        UI::PointerEventData click;
+        cell->View->Button->OnPointerClick(click);
+        return true;
+    }
+
+    Managers::Input* input = nullptr;
+    Managers::GUI* gui = nullptr;
+    Widgets::UsablePanelWidgetController* skills = nullptr;
+    Widgets::UsablePanelWidgetController* items = nullptr;
+    SerializeProviderBinaryFormatter provider;
+    std::vector<std::shared_ptr<Reflect::Object>> received;
+};
