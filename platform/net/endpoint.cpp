@@ -120,22 +120,15 @@ void Endpoint::Flush() {
     answering_.clear();
 }
 
-void Endpoint::FlushAnswers() {
-    auto list = std::move(answering_);
-    answering_.clear();
-    for (auto& c : list) {
-        c->answering_ = false;
-        c->FlushOut();
-        // A write still under way: the rest goes when it is done.
-        if (!c->out_.empty()) c->MarkUnsent();
-    }
-}
+void Endpoint::FlushUnsent() { WriteListed(unsent_, &Connection::unsent_); }
 
-void Endpoint::FlushUnsent() {
-    auto list = std::move(unsent_);
-    unsent_.clear();
+void Endpoint::FlushAnswers() { WriteListed(answering_, &Connection::answering_); }
+
+void Endpoint::WriteListed(std::vector<ConnectionPtr>& listed, bool Connection::*flag) {
+    auto list = std::move(listed);
+    listed.clear();
     for (auto& c : list) {
-        c->unsent_ = false;
+        (*c).*flag = false;
         c->FlushOut();
         // A write still under way: the rest goes when it is done.
         if (!c->out_.empty()) c->MarkUnsent();

@@ -102,6 +102,8 @@ protected:
     // frame's writes, so a fan-out to thousands costs each of them one
     // write a frame however many messages it carries.
     void FlushAnswers();
+    // Writes what each listed connection holds and clears its flag.
+    void WriteListed(std::vector<ConnectionPtr>& listed, bool Connection::*flag);
     void Dispatch(const ConnectionPtr& connection, const Frame& frame);
     void DeliverClosed();
     void CloseAll(bool notify);
