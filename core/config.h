@@ -47,6 +47,8 @@ public:
     double NetRateWindow = 5.0;
     // Messages arriving between frames are handled at once; off, they wait for the frame.
     bool NetHandleBetweenFrames = true;
+    // Seconds between the network loop's timing lines; 0 writes none.
+    double NetStatsSeconds = 0.0;
     // What one received command may build (objects, strings, containers).
     int CommandMaxBuildBytes = 1 << 20;
     // Web calls: how long one try may take, and how long a call whose tries
@@ -94,7 +96,7 @@ public:
             FIELD(NetInactivityCheck), FIELD(NetMaxConnectionsPerAddress), FIELD(NetReadyTimeout),
             FIELD(NetSignInIdleTimeout), FIELD(NetFrameTimeout), FIELD(NetMaxUnfinishedBytes),
             FIELD(NetFrameMessageBudget), FIELD(NetFrameTimeBudget), FIELD(NetMaxMessagesPerSecond),
-            FIELD(NetRateWindow), FIELD(NetHandleBetweenFrames), FIELD(CommandMaxBuildBytes),
+            FIELD(NetRateWindow), FIELD(NetHandleBetweenFrames), FIELD(NetStatsSeconds), FIELD(CommandMaxBuildBytes),
             FIELD(WebTimeoutSeconds), FIELD(WebParkedSeconds), FIELD(SettlementSeconds),
             FIELD(SignInAddressMaxDelay),
             FIELD(SignInNewAccountsPerHour), FIELD(SocialTestTokens), FIELD(TrafficLogMaxBytes),

@@ -9,6 +9,7 @@
 #include <span>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // Raised by both directions of the serialiser, after its log line.
@@ -50,4 +51,32 @@ public:
 
 private:
     Nrbf::Settings settings_;
+};
+
+// One object serialised for many receivers whose copies differ only in one
+// string field: written once with a stand-in, each copy's value put into
+// the bytes in its place. A value equal to another string of the graph
+// would be written as a reference to it, so such a copy (and every copy,
+// should the first spliced one differ from its own serialisation) is
+// serialised whole. The field is restored at the end.
+class SharedSerialization {
+public:
+    SharedSerialization(ISerializeProvider& serializer, Reflect::Object& data, std::string& field);
+    ~SharedSerialization();
+    SharedSerialization(const SharedSerialization&) = delete;
+    SharedSerialization& operator=(const SharedSerialization&) = delete;
+
+    // The bytes with the field set to value; raises as Serialize does.
+    const std::vector<std::uint8_t>& Bytes(std::string_view value);
+    // Whether the last Bytes came from the shared bytes.
+    bool Spliced() const { return spliced_; }
+
+private:
+    ISerializeProvider& serializer_;
+    Reflect::Object& data_;
+    std::string& field_;
+    std::string kept_;
+    std::vector<std::uint8_t> shared_, value_, pattern_;
+    std::size_t at_ = 0, tail_ = 0;
+    bool usable_ = false, checked_ = false, spliced_ = false;
 };

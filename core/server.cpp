@@ -14,6 +14,7 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <optional>
 
 const char* const ApplicationVersion = "1.0.0";
 
@@ -39,6 +40,7 @@ void ConfigureNetwork(Net::Settings& settings, const Config& config) {
     settings.FrameTimeBudget = static_cast<float>(std::max(config.NetFrameTimeBudget, 0.0));
     settings.MaxMessagesPerSecond = static_cast<float>(std::max(config.NetMaxMessagesPerSecond, 0.0));
     settings.RateWindow = static_cast<float>(std::max(config.NetRateWindow, 0.0));
+    settings.StatsInterval = static_cast<float>(std::max(config.NetStatsSeconds, 0.0));
 }
 
 Nrbf::Settings MessageSettings(const Config& config) {
@@ -212,6 +214,51 @@ void Server::Send(const Net::ConnectionPtr& connection, const IEvent& message) {
     connection->Send(EventMessage::MessageId, body, Net::ReliableChannel);
 }
 
+namespace {
+
+// Pings leave no line. The short name without cutting it: this runs for
+// every event sent.
+bool IsPing(const IEvent& event) {
+    constexpr std::string_view ping = "PingEvent";
+    const std::string_view name = event.GetClass().fullName;
+    return name.ends_with(ping) && (name.size() == ping.size() || name[name.size() - ping.size() - 1] == '.' ||
+                                    name[name.size() - ping.size() - 1] == '+');
+}
+
+}  // namespace
+
+void Server::SendEach(IEvent& message, std::string& field, std::span<const Copy> copies) {
+    const bool editor = Tools::Platform().editor;
+    std::optional<SharedSerialization> shared;
+    if (serializer && !copies.empty()) shared.emplace(*serializer, message, field);
+    std::vector<std::uint8_t> body;
+    const std::string folder = DataFolder();
+    const bool logged = !editor && !IsPing(message);
+    for (const auto& copy : copies) {
+        if (copy.characterId < 0) {
+            if (!editor) LogEventLine(copy.connection, message);
+        } else if (logged) {
+            WriteEventLine(TrafficLog::CharacterWriter(folder, copy.characterId), copy.characterId, message);
+        }
+        if (!copy.connection) continue;
+        if (!editor && !copy.connection->IsReady()) {
+            Log::Info("RECONNECT DEBUG: skip disconnected connection");
+            continue;
+        }
+        if (!shared) continue;
+        body.clear();
+        try {
+            const auto& value = shared->Bytes(copy.value);
+            Wire::Writer writer(body);
+            writer.PackedUInt(static_cast<std::uint32_t>(value.size() + 1));
+            writer.Bytes(value);
+        } catch (const SerializationException&) {
+            continue;
+        }
+        copy.connection->Send(EventMessage::MessageId, body, Net::ReliableChannel);
+    }
+}
+
 void Server::LogCustom(const std::string& message) {
     if (Tools::Platform().editor) return;
     if (mainWriter) mainWriter->WriteLine(TrafficLog::Bounded(message));
@@ -251,15 +298,13 @@ void Server::LogCommandLine(const Net::ConnectionPtr& connection, const ICommand
 }
 
 void Server::LogEventLine(const Net::ConnectionPtr& connection, const IEvent& event) {
-    // The short name without cutting it: this runs for every event sent.
-    constexpr std::string_view ping = "PingEvent";
-    const std::string_view name = event.GetClass().fullName;
-    if (name.ends_with(ping) &&
-        (name.size() == ping.size() || name[name.size() - ping.size() - 1] == '.' ||
-         name[name.size() - ping.size() - 1] == '+'))
-        return;
+    if (IsPing(event)) return;
     int id = -1;
     auto* writer = WriterFor(connection, id);
+    WriteEventLine(writer, id, event);
+}
+
+void Server::WriteEventLine(TrafficLog::Writer* writer, int id, const IEvent& event) {
     if (!writer) return;
     // Put together by hand: parsing the format for each of thousands of
     // lines a frame cost more than the rest of the line.

@@ -12,6 +12,8 @@
 #include <map>
 #include <memory>
 #include <set>
+#include <span>
+#include <string_view>
 #include <string>
 
 class Config;
@@ -41,6 +43,18 @@ public:
     // Never waits and never reports failure: a missing or (outside host
     // mode) not-ready connection drops the event.
     void Send(const Net::ConnectionPtr& connection, const IEvent& message);
+    struct Copy {
+        Net::ConnectionPtr connection;
+        std::string_view value;
+        // The player's stored current character for the traffic log, when
+        // the caller has it at hand; below 0 it is looked up.
+        int characterId = -1;
+    };
+    // Send for each copy, `field` (a string of `message`) set to the copy's
+    // value: serialised once and the value put into the bytes where that
+    // gives exactly the bytes of a serialisation of its own. `field` is
+    // left as it was.
+    void SendEach(IEvent& message, std::string& field, std::span<const Copy> copies);
     void LogCustom(const std::string& message);
     // `m` is not read; the text goes to the sender's character log.
     void LogCustomByMessage(const Net::ConnectionPtr& connection, const ICommand& m, const std::string& message);
@@ -54,6 +68,7 @@ private:
     void StopHandler();
     void LogCommandLine(const Net::ConnectionPtr& connection, const ICommand& command);
     void LogEventLine(const Net::ConnectionPtr& connection, const IEvent& event);
+    void WriteEventLine(TrafficLog::Writer* writer, int characterId, const IEvent& event);
     TrafficLog::Writer* WriterFor(const Net::ConnectionPtr& connection, int& characterId);
     // True the first time this connection is refused for this kind of
     // reason, so a hostile peer cannot flood the log.

@@ -136,13 +136,18 @@ void Broadcast(const std::shared_ptr<Models::ChatMessage>& message) {
     ReceiveChatEvent event;
     event.messages = {message};
     const bool general = message->Reciever == "*";
+    // The copies differ only in `me`: the event is serialised once for all.
+    std::vector<std::shared_ptr<Entites::Character>> held;
+    std::vector<Managers::Server::Copy> copies;
     for (const auto& player : players->players) {
         auto current = player && player->Account ? player->Account->CurrentCharacter() : nullptr;
         if (!current) continue;
         if (!general && current->Name != message->Sender && current->Name != message->Reciever) continue;
-        event.me = current->Name;
-        server->Send(player->Connection, event);
+        // CurrentCharacter stored it: the traffic log's character.
+        copies.push_back({player->Connection, current->Name, current->ID});
+        held.push_back(std::move(current));
     }
+    server->SendEach(event, event.me, copies);
 }
 
 void SendPage(const Net::ConnectionPtr& connection, std::vector<std::shared_ptr<Models::ChatMessage>> messages,

@@ -74,6 +74,8 @@ void Connection::Disconnect() {
 void Connection::FlushOut() {
     if (!link_ || out_.empty() || link_->Busy()) return;
     link_->Write(out_);
+    if (answerDue_ >= 0.0 && owner_) owner_->stats_.Answered(Engine::Instance().RealTime() - answerDue_);
+    answerDue_ = -1.0;
 }
 
 void Connection::Close(bool notify) {
@@ -98,6 +100,7 @@ std::size_t Connection::QueuedBytes() const { return out_.size() + (link_ ? link
 
 void Connection::OnLinkBytes(std::span<const std::uint8_t> bytes) {
     lastReceive_ = Engine::Instance().RealTime();
+    if (reader_.Buffered() == 0) arrivedAlone_ = lastReceive_;
     reader_.Append(bytes);
     // A frame that was unfinished is whole now; the deadline of the next
     // starts once it is the one to read.

@@ -100,6 +100,8 @@ private:
     // On the endpoint's list of connections with bytes to handle, to write.
     bool arrived_ = false;
     bool unsent_ = false;
+    // A message of its own was handled since the last write between frames.
+    bool answering_ = false;
     // Messages handled since the last frame's poll ended.
     int handled_ = 0;
     double lastReceive_ = 0.0;
@@ -112,6 +114,11 @@ private:
     double frameStartedAt_ = -1.0;
     // Unfinished bytes counted in the endpoint's total.
     std::size_t unfinishedCounted_ = 0;
+    // For the loop statistics: when the bytes of the next message began to
+    // arrive with nothing else waiting, and the arrival of a message handled
+    // whose answer has not been written yet; below 0 none.
+    double arrivedAlone_ = -1.0;
+    double answerDue_ = -1.0;
     double rateTokens_ = -1.0;  // below 0: not started
     double rateAt_ = 0.0;
 };

@@ -20,6 +20,7 @@ Endpoint::~Endpoint() {
     arrived_.clear();
     leftover_.clear();
     unsent_.clear();
+    answering_.clear();
 }
 
 void Endpoint::RegisterHandler(std::uint16_t msgType, MessageHandler handler, bool requireAuthentication) {
@@ -37,8 +38,42 @@ void Endpoint::MakeTransport() {
     }
 }
 
+void LoopStats::Looking(std::chrono::steady_clock::time_point now) {
+    if (lastLook_ != std::chrono::steady_clock::time_point{})
+        longestGap_ = std::max(longestGap_, std::chrono::duration<double>(now - lastLook_).count());
+}
+
+void LoopStats::Report(float interval, std::chrono::steady_clock::time_point now) {
+    if (interval <= 0.0f) return;
+    if (since_ == std::chrono::steady_clock::time_point{}) since_ = now;
+    const double span = std::chrono::duration<double>(now - since_).count();
+    if (span < interval) return;
+    auto at = [](std::vector<float>& v, double q) {
+        if (v.empty()) return 0.0;
+        const auto k = static_cast<std::size_t>(q * static_cast<double>(v.size() - 1));
+        std::nth_element(v.begin(), v.begin() + static_cast<std::ptrdiff_t>(k), v.end());
+        return 1000.0 * v[k];
+    };
+    Log::Info("Net: loop over {:.1f} s: {} messages that came alone, read to handler p50 {:.2f} ms p99 {:.2f} ms "
+              "max {:.2f} ms; read to answer written p50 {:.2f} ms p99 {:.2f} ms max {:.2f} ms; longest stretch "
+              "without reading {:.1f} ms",
+              span, handled_.size(), at(handled_, 0.5), at(handled_, 0.99), at(handled_, 1.0), at(answered_, 0.5),
+              at(answered_, 0.99), at(answered_, 1.0), 1000.0 * longestGap_);
+    handled_.clear();
+    answered_.clear();
+    longestGap_ = 0.0;
+    since_ = now;
+}
+
 void Endpoint::Poll() {
+    const bool stats = settings_.StatsInterval > 0.0f;
+    if (stats) stats_.Looking(std::chrono::steady_clock::now());
     if (transport_) transport_->Poll();
+    if (stats) {
+        const auto now = std::chrono::steady_clock::now();
+        stats_.Looked(now);
+        stats_.Report(settings_.StatsInterval, now);
+    }
     // The frame handles everything buffered, whenever it arrived, as far
     // as its budget goes: first connections that had nothing waiting, then
     // what an earlier cut left, then the rest.
@@ -79,13 +114,21 @@ void Endpoint::LightFirst(std::vector<ConnectionPtr>& list) {
     std::stable_partition(list.begin(), list.end(), [](const ConnectionPtr& c) { return !c->reader_.HasBacklog(); });
 }
 
-void Endpoint::Flush() { FlushUnsent(); }
+void Endpoint::Flush() {
+    FlushUnsent();
+    for (auto& c : answering_) c->answering_ = false;
+    answering_.clear();
+}
 
-void Endpoint::FlushUnsent() {
-    auto list = std::move(unsent_);
-    unsent_.clear();
+void Endpoint::FlushUnsent() { WriteListed(unsent_, &Connection::unsent_); }
+
+void Endpoint::FlushAnswers() { WriteListed(answering_, &Connection::answering_); }
+
+void Endpoint::WriteListed(std::vector<ConnectionPtr>& listed, bool Connection::*flag) {
+    auto list = std::move(listed);
+    listed.clear();
     for (auto& c : list) {
-        c->unsent_ = false;
+        (*c).*flag = false;
         c->FlushOut();
         // A write still under way: the rest goes when it is done.
         if (!c->out_.empty()) c->MarkUnsent();
@@ -111,6 +154,8 @@ bool Endpoint::HandleUntil(std::chrono::steady_clock::time_point deadline) {
     // taken as one batch. A lone message is still handled at once.
     // What an earlier call left listed is handled before waiting for more.
     const auto now = std::chrono::steady_clock::now();
+    const bool stats = settings_.StatsInterval > 0.0f;
+    if (stats) stats_.Looking(now);
     if (arrived_.empty() && leftover_.empty()) {
         const auto spellEnd = std::min(deadline, lastBusyWake_ + BatchSpell);
         if (now < spellEnd) std::this_thread::sleep_until(spellEnd);
@@ -120,6 +165,7 @@ bool Endpoint::HandleUntil(std::chrono::steady_clock::time_point deadline) {
         // Work is left, but what arrived meanwhile goes ahead of it.
         transport_->Wait(now);
     }
+    if (stats) stats_.Looked(std::chrono::steady_clock::now());
     // Connections that had nothing waiting first, then what is left over.
     auto list = std::move(arrived_);
     list.insert(list.end(), leftover_.begin(), leftover_.end());
@@ -137,7 +183,7 @@ bool Endpoint::HandleUntil(std::chrono::steady_clock::time_point deadline) {
     auto left = TakeRoundRobin(std::move(list), messages, std::min(deadline, std::chrono::steady_clock::now() + WaitSlice),
                                true, waiting);
     for (auto& c : left) Leftover(*c);
-    FlushUnsent();
+    FlushAnswers();
     return true;
 }
 
@@ -170,7 +216,7 @@ std::vector<ConnectionPtr> Endpoint::TakeRoundRobin(std::vector<ConnectionPtr> l
             }
             const auto result = TakeOne(c, betweenFrames);
             if (result == Take::Message) ++taken;
-            if (betweenFrames && ++turns % TurnsPerWrite == 0) FlushUnsent();
+            if (betweenFrames && ++turns % TurnsPerWrite == 0) FlushAnswers();
             if (result == Take::Message) {
                 list[kept++] = std::move(c);
             } else if (result == Take::Waits) {
@@ -216,7 +262,17 @@ Endpoint::Take Endpoint::TakeOne(const ConnectionPtr& c, bool betweenFrames) {
             return Take::Done;
         }
         c->lastMessage_ = now;
+        const double alone = c->arrivedAlone_;
+        c->arrivedAlone_ = -1.0;
+        if (!c->answering_) {
+            c->answering_ = true;
+            answering_.push_back(c);
+        }
         Dispatch(c, frame);
+        if (alone >= 0.0 && c->reader_.Buffered() == 0) {
+            stats_.Handled(now - alone);
+            if (!c->out_.empty()) c->answerDue_ = alone;
+        }
         return Take::Message;
     }
     if (c->state_ == Connection::State::Closed) return Take::Done;

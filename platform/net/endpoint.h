@@ -17,6 +17,23 @@
 
 namespace Net {
 
+// What the "Net: loop ..." lines report, gathered between two of them.
+class LoopStats {
+public:
+    void Handled(double seconds) { handled_.push_back(static_cast<float>(seconds)); }
+    void Answered(double seconds) { answered_.push_back(static_cast<float>(seconds)); }
+    // Around each look at the sockets: the stretch since the last one.
+    void Looking(std::chrono::steady_clock::time_point now);
+    void Looked(std::chrono::steady_clock::time_point now) { lastLook_ = now; }
+    // Logs and starts over once `interval` seconds have passed.
+    void Report(float interval, std::chrono::steady_clock::time_point now);
+
+private:
+    std::vector<float> handled_, answered_;
+    std::chrono::steady_clock::time_point lastLook_{}, since_{};
+    double longestGap_ = 0.0;
+};
+
 class Endpoint {
 public:
     explicit Endpoint(const Settings& settings) : settings_(settings) {}
@@ -80,6 +97,13 @@ protected:
                                               std::chrono::steady_clock::time_point until, bool betweenFrames,
                                               std::vector<ConnectionPtr>& waiting);
     void FlushUnsent();
+    // Between frames: writes what was queued for the connections whose
+    // messages were handled. What handlers queued for others goes with the
+    // frame's writes, so a fan-out to thousands costs each of them one
+    // write a frame however many messages it carries.
+    void FlushAnswers();
+    // Writes what each listed connection holds and clears its flag.
+    void WriteListed(std::vector<ConnectionPtr>& listed, bool Connection::*flag);
     void Dispatch(const ConnectionPtr& connection, const Frame& frame);
     void DeliverClosed();
     void CloseAll(bool notify);
@@ -92,6 +116,7 @@ protected:
     std::vector<ConnectionPtr> arrived_;   // bytes came after all was handled
     std::vector<ConnectionPtr> leftover_;  // a budget cut off what they sent
     std::vector<ConnectionPtr> unsent_;   // bytes queued to write
+    std::vector<ConnectionPtr> answering_;  // messages handled, answers not yet written
     static constexpr std::chrono::microseconds BatchSpell{500};
     // Between frames work left over is taken in slices this long, each
     // after a look at what arrived.
@@ -103,6 +128,7 @@ protected:
     std::unordered_map<std::string, int> perAddress_;
     // The frame clock at the last poll: how long the loop did not read.
     double lastPoll_ = 0.0;
+    LoopStats stats_;
 };
 
 class Server : public Endpoint {

@@ -60,6 +60,10 @@ struct Settings {
     // messages wait for the next frame's poll. The in-memory transport
     // always waits for the frame.
     bool HandleBetweenFrames = true;
+    // Seconds between the server's "Net: loop ..." lines: how long messages
+    // that arrived alone waited for their handler and for their answer's
+    // write, and the longest stretch without a look at the sockets. 0: off.
+    float StatsInterval = 0.0f;
 };
 
 }  // namespace Net

@@ -793,6 +793,8 @@ int ChatLoad(Pool& pool, const Target& target, const AbuseOptions& o) {
         if (state[i] == 2) ready.push_back(i);
     std::printf("loadgen chat: %zu of %zu players signed in with their characters in %.1f s (%zu refused)\n",
                 ready.size(), count, signInSeconds, tally(3));
+    // A watcher (bench/chat --perf) starts on this line.
+    std::fflush(stdout);
     if (ready.empty()) {
         pool.OnEach(peers, Forget);
         return 1;
@@ -801,6 +803,7 @@ int ChatLoad(Pool& pool, const Target& target, const AbuseOptions& o) {
     Sleep(2.0);
     measuring = true;
     const double cpuBefore = target.measured > 0 ? ProcessCpuSeconds(target.measured) : 0;
+    const double ownBefore = ProcessCpuSeconds(getpid());
     const auto began = Clock::now();
     const auto interval = std::chrono::duration<double>(1.0 / o.rate);
     for (std::size_t seq = 0; seq + 1 < most; ++seq) {
@@ -823,6 +826,7 @@ int ChatLoad(Pool& pool, const Target& target, const AbuseOptions& o) {
         Sleep(0.1);
     }
     const double cpu = target.measured > 0 ? ProcessCpuSeconds(target.measured) - cpuBefore : -1;
+    const double own = ProcessCpuSeconds(getpid()) - ownBefore;
     const double measured = std::chrono::duration<double>(Clock::now() - began).count();
     measuring = false;
     pool.OnEach(peers, [](Peer&) {});
@@ -836,9 +840,9 @@ int ChatLoad(Pool& pool, const Target& target, const AbuseOptions& o) {
     const double perDelivery = received > 0 && cpu >= 0 ? cpu / static_cast<double>(received) * 1e6 : -1;
     std::printf("loadgen chat: %zu general messages at %.1f a second to %zu players: %zu of %zu deliveries "
                 "(%zu messages reached everyone); send to receipt p50 %.1f ms, p90 %.1f ms, p99 %.1f ms, max %.1f ms; "
-                "server cpu %.2f s per s, %.1f us per delivery; %d connections closed\n",
+                "server cpu %.2f s per s, %.1f us per delivery; %d connections closed; load tool cpu %.2f s per s\n",
                 sent.load(), o.rate, ready.size(), received, expected, complete, delivery.At(0.5), delivery.At(0.9),
-                delivery.At(0.99), delivery.At(1.0), cpu / measured, perDelivery, c.closedByServer);
+                delivery.At(0.99), delivery.At(1.0), cpu / measured, perDelivery, c.closedByServer, own / measured);
     std::printf("loadgen result: mode=chat players=%zu messages=%zu rate=%.1f deliveries=%zu expected=%zu "
                 "lost=%zu p50_ms=%.1f p90_ms=%.1f p99_ms=%.1f max_ms=%.1f server_cpu_s_per_s=%.2f "
                 "server_us_per_delivery=%.1f closed=%d\n",

@@ -174,6 +174,32 @@ TEST_P(BetweenFrames, CommandIsAnsweredDuringTheWaitOrInTheNextFrame) {
     EXPECT_EQ(peer->Ready(), std::vector<std::uint8_t>{7});
 }
 
+TEST_P(BetweenFrames, AFanOutReachesTheSenderAtOnceAndTheOthersWithTheFrame) {
+    // One write a frame for each receiver of a chat line to everyone,
+    // however many lines the wait handles; the sender's answer does not wait.
+    const bool on = GetParam();
+    constexpr std::uint16_t ToAllId = 0x1234;
+    server.GetServer().RegisterHandler(ToAllId, [this](const NetworkMessage& m) {
+        for (auto& c : server.GetServer().Connections()) c->Send(EventId, m.body);
+    });
+    auto sender = Connect();
+    auto other = Connect();
+    engine().Step(0.1f);
+    sender->Write(Messages(ToAllId, {5}));
+    WaitBetweenFrames(200ms);
+    std::this_thread::sleep_for(20ms);
+    EXPECT_EQ(sender->Ready(), on ? std::vector<std::uint8_t>{5} : std::vector<std::uint8_t>{});
+    EXPECT_TRUE(other->Ready().empty());
+
+    sender->Write(Messages(ToAllId, {6}));
+    WaitBetweenFrames(200ms);
+    engine().Step(0.1f);
+    for (int i = 0; i < 200 && (other->Ready().size() < 2 || sender->Ready().size() < 2); ++i)
+        std::this_thread::sleep_for(1ms);
+    EXPECT_EQ(sender->Ready(), (std::vector<std::uint8_t>{5, 6}));
+    EXPECT_EQ(other->Ready(), (std::vector<std::uint8_t>{5, 6}));
+}
+
 TEST_P(BetweenFrames, OneConnectionKeepsItsOrderAcrossWaitsAndFrames) {
     const bool on = GetParam();
     auto a = Connect();
