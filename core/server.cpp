@@ -315,7 +315,7 @@ void Server::WriteEventLine(TrafficLog::Writer* writer, int id, const IEvent& ev
     const fmt::format_int digits(id);
     line.append(digits.data(), digits.size());
     line += " with params: ";
-    line += name;
+    line += event.GetClass().fullName;
     line += ' ';
     writer->WriteLine(line);
 }

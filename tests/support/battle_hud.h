@@ -12,11 +12,7 @@
 #include "client/widgets/battle_controls.h"
 #include "core/app.h"
 #include "core/app_controller.h"
-#include "core/managers_container.h"
-#include "core/messages/message.h"
-#include "core/serialize_provider.h"
 #include "platform/loop/engine.h"
-#include "platform/net/network_manager.h"
 #include "platform/ui/driver.h"
 #include "tests/support/battle_scene.h"
 
@@ -44,25 +40,7 @@ protected:
         items->Show();
         // The client manager registered, as the client graph has it, so the
         // bars reach it.
-        root->Config.ServerAddress = "127.0.0.1";
-        root->Network().settings.Transport = Net::TransportKind::Memory;
-        ASSERT_TRUE(root->Network().StartServer());
-        root->Config.ServerPort = root->Network().GetServer().ListeningPort();
-        ManagersContainer::RegisterManager(std::make_shared<Managers::Client>());
-        App::Client()->StartClient();
-        Step(3);
-        ASSERT_TRUE(App::Client()->Connected());
-        ASSERT_EQ(root->Network().GetServer().Connections().size(), 1u);
-        root->Network().GetServer().RegisterHandler(
-            CommandMessage::MessageId,
-            [this](const Net::NetworkMessage& m) {
-                CommandMessage envelope;
-                Wire::Reader reader(m.body);
-                if (!envelope.Deserialize(reader) || !envelope.Value) return;
-                std::string reason;
-                if (auto object = provider.TryDeserialize(*envelope.Value, reason)) received.push_back(object);
-            },
-            false);
+        ASSERT_TRUE(ConnectRegistered());
         Widgets::UsableElementWidgetView::WaitingForSrart = false;
         Widgets::UsableElementWidgetView::OutOfBattle = false;
         Widgets::UsableElementWidgetView::lastSelId = 0;
@@ -94,7 +72,7 @@ protected:
     std::vector<std::string> Sent() {
         Step(3);
         std::vector<std::string> out;
-        for (const auto& object : received) {
+        for (const auto& object : commands) {
             if (auto c = std::dynamic_pointer_cast<UseSkillCommand_Skill>(object))
                 out.push_back(fmt::format("Skill {} -> {}", c->Skill, c->TargetID));
             else if (auto i = std::dynamic_pointer_cast<UseSkillCommand>(object))
@@ -110,7 +88,7 @@ protected:
             else
                 out.push_back(object->GetClass().fullName);
         }
-        received.clear();
+        commands.clear();
         return out;
     }
     static std::vector<Widgets::UsableElementWidgetController*> Shown(Widgets::UsablePanelWidgetController* bar) {
@@ -131,6 +109,4 @@ protected:
     Managers::GUI* gui = nullptr;
     Widgets::UsablePanelWidgetController* skills = nullptr;
     Widgets::UsablePanelWidgetController* items = nullptr;
-    SerializeProviderBinaryFormatter provider;
-    std::vector<std::shared_ptr<Reflect::Object>> received;
 };

@@ -7,11 +7,6 @@
 #include "client/shell/lobby.h"
 #include "client/widgets/battle_controls.h"
 #include "core/app.h"
-#include "core/client.h"
-#include "core/managers_container.h"
-#include "core/messages/message.h"
-#include "core/serialize_provider.h"
-#include "platform/net/network_manager.h"
 #include "diagnostics/analytics_controller.h"
 #include "platform/device/preferences.h"
 #include "platform/log/log.h"
@@ -161,27 +156,12 @@ TEST_F(OverlaysTest, EveryBattleLoadIsReportedAndTheEmptyLobbyAsksForPromosEvery
     Step();
     // The client manager registered over the in-memory transport; the far
     // end decodes what arrives as the server does.
-    root->Config.ServerAddress = "127.0.0.1";
-    root->Network().settings.Transport = Net::TransportKind::Memory;
-    ASSERT_TRUE(root->Network().StartServer());
-    root->Config.ServerPort = root->Network().GetServer().ListeningPort();
-    ManagersContainer::RegisterManager(std::make_shared<Managers::Client>());
-    App::Client()->StartClient();
-    Step(3);
-    ASSERT_TRUE(App::Client()->Connected());
-    std::vector<std::string> arrived;
-    SerializeProviderBinaryFormatter provider;
-    root->Network().GetServer().RegisterHandler(
-        CommandMessage::MessageId,
-        [&](const Net::NetworkMessage& m) {
-            CommandMessage envelope;
-            Wire::Reader reader(m.body);
-            if (!envelope.Deserialize(reader) || !envelope.Value) return;
-            std::string reason;
-            if (auto object = provider.TryDeserialize(*envelope.Value, reason))
-                arrived.push_back(std::string(object->GetClass().ShortName()));
-        },
-        false);
+    ASSERT_TRUE(ConnectRegistered());
+    const auto names = [this] {
+        std::vector<std::string> out;
+        for (const auto& object : commands) out.push_back(std::string(object->GetClass().ShortName()));
+        return out;
+    };
     const int loads = AnalyticsController::BattleLoads;
     UI::Driver::Commands sent;
     for (int i = 0; i < 2; ++i) {
@@ -199,9 +179,9 @@ TEST_F(OverlaysTest, EveryBattleLoadIsReportedAndTheEmptyLobbyAsksForPromosEvery
     EXPECT_EQ(std::count(sent.Sent().begin(), sent.Sent().end(), "AddPromoCommand"), 2);
     const std::vector<std::string> expected{"SceneLoadedCommand", "SceneLoadedCommand", "AddPromoCommand",
                                             "AddPromoCommand"};
-    EXPECT_EQ(arrived, expected);
+    EXPECT_EQ(names(), expected);
     // Its own promo offers present, it asks no more.
     Scene::Node::Create("Offer", App::GUI()->PromoContainerWidget->ViewNode());
     Run(3.5f);
-    EXPECT_EQ(arrived.size(), expected.size());
+    EXPECT_EQ(names().size(), expected.size());
 }
