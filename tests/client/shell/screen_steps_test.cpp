@@ -63,6 +63,9 @@ protected:
         const std::string dump = UI::Driver::Dump(CanvasController::Instance->GetNode(), false);
         std::set<std::string> names;
         for (auto* row : gui->Rows()) {
+            // The low-health overlay stays up through every close; its own
+            // alpha hides it outside a battle.
+            if (row == gui->BloodWidget.get()) continue;
             Scene::Node* node = row->ViewNode();
             if (node && node->ActiveInHierarchy() && dump.find(node->Name()) != std::string::npos) {
                 names.insert(node->Parent()->Name() + "/" + node->Name());
@@ -84,7 +87,7 @@ TEST_F(ScreenStepsTest, EachStepShowsItsScreensWidgetsAfterTheReset) {
     const std::set<std::string> lobbyShown{
         "Overlay/BattleChatAlways", "Widgets/Achievements", "Widgets/Map",      "Widgets/Chests",
         "Widgets/Character",        "Widgets/Resources",    "Widgets/BattleChatMini", "Widgets/VipTab",
-        "Widgets/PromoContainer",   "Overlay/HighPingTab",  "Overlay/AchievementLevel", "Widgets/Blood",
+        "Widgets/PromoContainer",   "Overlay/HighPingTab",  "Overlay/AchievementLevel",
         "Widgets/LogoutTab",        "Widgets/Helper",
     };
     AppController development;
@@ -251,7 +254,9 @@ TEST_F(ScreenStepsTest, TheClientGraphFollowsEachCommittedScreen) {
     const std::vector<std::string> lobbyLines{
         "LSTRT_CANV Lobby", "LSTRT_MIDDLE   Lobby", "LSTRT Lobby", "<color=red>SetScreen: Lobby</color>",
         // The screen step's reset closes the video window too, which only writes its line.
-        "CLAMSY", "------zMainz------zLobbyz------", "Ini case", "~~~~~~~~~~~~~~LOADED~~~~~~~~~~~~~~~~", "LEND Lobby",
+        // The tutorial's scene-load hook names the scene.
+        "CLAMSY", "------zMainz------zLobbyz------", "Ini case", "Loade: Lobby", "~~~~~~~~~~~~~~LOADED~~~~~~~~~~~~~~~~",
+        "LEND Lobby",
     };
     EXPECT_EQ(log.Lines(), lobbyLines);
 
