@@ -1,7 +1,8 @@
 // One lobby frame on the "Lobby" scene with the sample game data: the seven
 // buildings' lock badges and captions (looked up among the sample's texts),
-// the chat input's hint and the town's own per-frame steps. The goal is
-// under 0.5 ms on the Release build.
+// the chat input's hint, the town's own per-frame steps and the tutorial's
+// (its control on the canvas, the tutorial widget and the pointer container
+// shown as on a first visit). The goal is under 0.5 ms on the Release build.
 
 #include "bench/client_bench_world.h"
 #include "client/shell/canvas_controller.h"
@@ -9,6 +10,8 @@
 #include "client/shell/input.h"
 #include "client/shell/lobby.h"
 #include "client/shell/loby.h"
+#include "client/shell/tut_control.h"
+#include "client/shell/tutorial_widget.h"
 #include "core/app.h"
 #include "core/app_controller.h"
 #include "core/managers_container.h"
@@ -56,6 +59,13 @@ void BM_LobbyFrame(benchmark::State& state) {
     for (int i = 0; i < 30; ++i) engine.Step(Frame);
     auto* town = App::Manager<Managers::Loby>();
     if (!town || !town->Temple || !town->Arena) state.SkipWithError("the town has no buildings");
+    // A first visit: the tutorial's step and its pointers are on screen.
+    auto* gui = App::GUI();
+    gui->TutorialWidget->Show();
+    gui->HelperWidget->Show();
+    for (int i = 0; i < 2; ++i) engine.Step(Frame);
+    if (!TutControl::instance || !gui->TutorialWidget->View || !gui->HelperWidget->View)
+        state.SkipWithError("the tutorial is not running");
     for (auto _ : state) engine.Step(Frame);
     state.counters["texts"] = static_cast<double>(definitions->Holder ? definitions->Holder->Lang.size() : 0);
     state.counters["nodes"] = static_cast<double>(Scene::World::Instance().NodeCount());

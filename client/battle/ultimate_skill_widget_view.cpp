@@ -2,6 +2,7 @@
 
 #include "battle/messages/battle_commands.h"
 #include "client/shell/gui.h"
+#include "client/shell/tut_control.h"
 #include "client/widgets/battle_controls.h"
 #include "core/app.h"
 #include "core/client.h"
@@ -62,6 +63,9 @@ void UltimateSkillWidgetView::OnPointerDown(UI::PointerEventData&) {
     SetFills();
     pressed = true;
     Show(glow, true);
+    // The shield hint points at this button; the press answers it.
+    if (auto* gui = App::GUI(); gui && gui->HelperWidget->View)
+        Show(gui->HelperWidget->View->oneHelp[TutControl::ShieldPointer], false);
     SendStance(true);
 }
 

@@ -3,6 +3,7 @@
 // A view fills its building every frame (lock badge, name plate, caption);
 // a tap opens the building or, while it is locked, hints at its level.
 
+#include "client/battle/music_control.h"
 #include "client/shell/ui_controller.h"
 #include "platform/scene/node.h"
 #include "platform/scene/ref.h"
@@ -24,17 +25,19 @@ struct BuildingRow {
     // The tutorial pointer and its hint name; -1 and "" for none.
     int pointer;
     const char* tag;
+    // The open tap's sound; none for the Temple.
+    void (*sound)();
 };
 
 enum class Kind { Arena, Abilities, Shop, Blacksmith, Temple, Sintez, Labyrint };
 inline constexpr std::array<BuildingRow, 7> Rows{{
-    {"Arena", "Buildings/Arena", "LayerBack", -1.8f, -1.0f, "hard_lobby_build_name_35", 6, "arena"},
-    {"Abilities", "Buildings/Abilities", "LayerFrontFront", -5.4f, -3.8f, "hard_lobby_build_name_34", 1, "ability"},
-    {"Shop", "Buildings/Shop", "LayerFrontFront", 3.0f, -4.0f, "hard_lobby_build_name_36", -1, ""},
-    {"Blacksmith", "Buildings/Blacksmith", "LayerFront", 5.2f, -0.8f, "hard_lobby_build_name_37", 5, "shank"},
-    {"Temple", "Buildings/Temple", "LayerFrontFront", -10.29f, -3.69f, "hard_lobby_build_name_33", -1, ""},
-    {"Sintez", "Buildings/Sintez", "LayerMiddle", 2.48f, 0.5f, "hard_lobby_build_name_110", 8, "syntez"},
-    {"Labyrint", "Buildings/Labyrint", "LayerFront", -8.0f, -0.8f, "hard_lobby_build_name_109", 7, "lab"},
+    {"Arena", "Buildings/Arena", "LayerBack", -1.8f, -1.0f, "hard_lobby_build_name_35", 6, "arena", &MusicControl::ArenaClick},
+    {"Abilities", "Buildings/Abilities", "LayerFrontFront", -5.4f, -3.8f, "hard_lobby_build_name_34", 1, "ability", &MusicControl::ClickSkilltree},
+    {"Shop", "Buildings/Shop", "LayerFrontFront", 3.0f, -4.0f, "hard_lobby_build_name_36", -1, "", &MusicControl::ClickShop},
+    {"Blacksmith", "Buildings/Blacksmith", "LayerFront", 5.2f, -0.8f, "hard_lobby_build_name_37", 5, "shank", &MusicControl::ClickSmithy},
+    {"Temple", "Buildings/Temple", "LayerFrontFront", -10.29f, -3.69f, "hard_lobby_build_name_33", -1, "", nullptr},
+    {"Sintez", "Buildings/Sintez", "LayerMiddle", 2.48f, 0.5f, "hard_lobby_build_name_110", 8, "syntez", &MusicControl::ArenaClick},
+    {"Labyrint", "Buildings/Labyrint", "LayerFront", -8.0f, -0.8f, "hard_lobby_build_name_109", 7, "lab", &MusicControl::ClickSkilltree},
 }};
 
 class BuildingView : public UIView {

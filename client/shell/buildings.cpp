@@ -92,6 +92,7 @@ void BuildingController::Tap() {
             const auto& pointer = gui->HelperWidget->View->oneHelp[static_cast<std::size_t>(row.pointer)];
             if (pointer && pointer->ActiveInHierarchy()) AppController::Run(TutControl::ClickClose(row.tag));
         }
+    if (row.sound) row.sound();
     Open();
 }
 

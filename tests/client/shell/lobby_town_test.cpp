@@ -24,6 +24,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <functional>
 #include <fstream>
 #include <sstream>
 
@@ -142,6 +143,54 @@ TEST_F(LobbyTownTest, ALockedTapHintsItsLevelUntilTheNextReleaseAndAnOpenTapOpen
     town->Labyrint->AbilitiesClickHandler();
     EXPECT_TRUE(gui->ArenaWindow->IsShown());
     EXPECT_EQ(Windows::ArenaWindowController::mode, 1);
+}
+
+namespace {
+
+// Interface sound lines of any kind.
+int Clicks(const Log::Capture& log) {
+    int n = 0;
+    for (const auto& line : log.Lines()) n += line.rfind("~~~Click", 0) == 0;
+    return n;
+}
+
+}  // namespace
+
+TEST_F(LobbyTownTest, AnOpenTapPlaysItsBuildingsSoundAndALockedOneNone) {
+    // A locked building hints and stays silent.
+    {
+        Log::Capture log;
+        town->Sintez->ArenaClickHandler();
+        EXPECT_TRUE(gui->HintWidget->IsShown());
+        EXPECT_EQ(Clicks(log), 0);
+        gui->HintWidget->Close();
+    }
+    lobby->SetAttribute(Definitions::AttributeCode::Level, 12);
+    ClientFrames(1);
+    struct Case {
+        const char* name;
+        std::function<void()> tap;
+        const char* sound;  // "" for none
+    };
+    const std::vector<Case> cases{
+        {"Arena", [&] { town->Arena->ArenaClickHandler(); }, "~~~ClickArena"},
+        {"Abilities", [&] { town->Abilities->AbilitiesClickHandler(); }, "~~~ClickSkilltree"},
+        {"Shop", [&] { town->Shop->ShopClickHandler(); }, "~~~ClickShop"},
+        {"Blacksmith", [&] { town->Blacksmith->BlacksmithClickHandler(); }, "~~~ClickSmithy"},
+        {"Temple", [&] { town->Temple->TempleClickHandler(); }, ""},
+        {"Sintez", [&] { town->Sintez->ArenaClickHandler(); }, "~~~ClickArena"},
+        {"Labyrint", [&] { town->Labyrint->AbilitiesClickHandler(); }, "~~~ClickSkilltree"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Log::Capture log;
+        c.tap();
+        EXPECT_EQ(Clicks(log), std::string(c.sound).empty() ? 0 : 1);
+        if (*c.sound) {
+            EXPECT_EQ(log.Count(c.sound), 1);
+        }
+        gui->Reset();
+    }
 }
 
 TEST_F(LobbyTownTest, TheArenaShowsItsTicketsOrTheCountdown) {

@@ -321,6 +321,18 @@ TEST_F(TutorialTest, TheShieldHintShowsAloneInTheTwoEarlyBattles) {
     EXPECT_EQ(TutControl::scene, "Battle");
     EXPECT_EQ(Shown(), std::vector<std::size_t>{TutControl::ShieldPointer});
     EXPECT_TRUE(gui->HelperWidget->IsShown());
+
+    // A press too weak to take leaves the hint; an accepted press closes it.
+    UI::PointerEventData pointer;
+    gauge.full = 0.1f;
+    gauge.OnPointerDown(pointer);
+    gauge.OnPointerUp(pointer);
+    EXPECT_EQ(Shown(), std::vector<std::size_t>{TutControl::ShieldPointer});
+    gauge.full = 0.34f;
+    gauge.OnPointerDown(pointer);
+    EXPECT_TRUE(gauge.pressed);
+    EXPECT_EQ(Shown(), std::vector<std::size_t>{});
+    gauge.OnPointerUp(pointer);
 }
 
 TEST_F(TutorialTest, TheArenaPointerFollowsStageFiveWhileTheArenaWaits) {
