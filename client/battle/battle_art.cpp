@@ -532,6 +532,8 @@ void BuildBattleScene(Scene::Level&) {
     Node* marker = Node::Create("Target");
     marker->SetTag("Target");
     marker->AddComponent<Scene::SpriteRenderer>()->sprite = resources.LoadSprite("target");
+    rooms->target.marker = marker;
+    rooms->target.Unset();
     view->SetActive(true);
     // The main camera with its shake and flash.
     Node* camera = Node::Create("Main Camera");

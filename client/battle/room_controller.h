@@ -96,6 +96,8 @@ public:
 
     // The empty-battle check: back to the lobby once nothing is left.
     void Update() override;
+    // The marker follows its unit after the units moved.
+    void LateUpdate() override { target.Follow(); }
 
     // "jungle" of "jungle_02"; the whole name without a "_".
     static std::string Kind(const std::string& name);
