@@ -9,6 +9,7 @@
 #include "matchmaking/messages/matchmaker.h"
 #include "client/shell/gui.h"
 #include "client/shell/lobby.h"
+#include "client/shell/video_window_controller.h"
 #include "client/windows/battle_result_windows.h"
 #include "core/app.h"
 #include "core/client.h"
@@ -208,6 +209,14 @@ TEST_F(PvpClientOverTcpTest, TheFinishWindowShowsTheGloryTheCrystalsAndG1) {
     App::Client()->Send(add);
     const auto id = [lobby] { return lobby->Character; };
     ASSERT_TRUE(Await([&] { return id() > 0; }, 30s)) << Tail();
+    // A new character's intro video ends in the first story level on the
+    // tutorial branch; this player skips it outside that branch, so the duel
+    // is all it plays.
+    auto* video = App::GUI()->VideoWindow.get();
+    ASSERT_TRUE(Await([&] { return video->IsShown(); }, 30s)) << "no intro video";
+    Pump(1s);
+    video->tutor = 0;
+    video->ForceClose();
     auto* rival = SignUp("Tcprival");
     ASSERT_NE(rival, nullptr) << Tail();
 
