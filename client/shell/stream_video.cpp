@@ -20,14 +20,6 @@ std::pair<Scene::Vec2, Scene::Vec2> StreamVideo::Anchors(int width, int height) 
     return {{0, b}, {1, 1 - b}};
 }
 
-TestSoundTrigger* StreamVideo::CameraTrigger(const std::string& eventName) {
-    auto* camera = Scene::Camera::Main();
-    if (!camera) return nullptr;
-    for (auto* trigger : camera->GetNode()->GetComponents<TestSoundTrigger>())
-        if (trigger->eventName == eventName) return trigger;
-    return nullptr;
-}
-
 void StreamVideo::Awake() {
     if (!rawImage)
         if (auto* node = GetNode()->Find(surfacePath)) rawImage = node->GetComponent<UI::RawImage>();
@@ -44,7 +36,7 @@ void StreamVideo::OnEnable() {
         rect->SetOffsetMax({0, 0});
     }
     playing = true;
-    if (auto* town = CameraTrigger("town")) town->ForceStop();
+    TestSoundTrigger::Stop("town");
     StartRoutine(Play());
 }
 
@@ -55,7 +47,7 @@ Task StreamVideo::Play() {
     if (auto* player = videoPlayer.Get()) player->Prepare();
     co_await Seconds(1.0f);
     if (auto* surface = rawImage.Get()) surface->color = Scene::Color::White();
-    if (auto* cutscene = CameraTrigger("cutscene")) cutscene->ForceTrigger(0, false, 0);
+    TestSoundTrigger::Play("cutscene", 0, false);
     AppController::Run(Widgets::RewardsBarWidgetController::PlaySubtitle("intro", subtitle, videoPlayer));
     auto* player = videoPlayer.Get();
     if (!player) co_return;
@@ -67,7 +59,7 @@ Task StreamVideo::Play() {
 void StreamVideo::EndReached(Media::VideoPlayer*) {
     Unsubscribe();
     playing = false;
-    if (auto* cutscene = CameraTrigger("cutscene")) cutscene->ForceStop();
+    TestSoundTrigger::Stop("cutscene");
     if (auto* surface = rawImage.Get()) surface->GetNode()->SetActive(false);
     AnalyticsController::JustSend("\u0421reature_character_video_end");
     if (auto* gui = App::Manager<Managers::GUI>(); gui && gui->VideoWindow) gui->VideoWindow->ForceClose();

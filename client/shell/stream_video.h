@@ -13,8 +13,6 @@
 
 #include <string>
 
-class TestSoundTrigger;
-
 // One subtitle phrase, shown from `beg` to `end` seconds of the video.
 struct Bideo {
     float beg = 0;
@@ -39,8 +37,6 @@ public:
     // The surface's anchors (min, max) for a screen of that size; a screen
     // without an area keeps the full anchors.
     static std::pair<Scene::Vec2, Scene::Vec2> Anchors(int width, int height);
-    // The main camera's sound trigger of that event, or null.
-    static TestSoundTrigger* CameraTrigger(const std::string& eventName);
 
     void Awake() override;
     void OnEnable() override;
