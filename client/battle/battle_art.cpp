@@ -14,9 +14,11 @@
 #include "core/app_controller.h"
 #include "core/visual_codes.h"
 #include "platform/media/curves.h"
+#include "platform/log/log.h"
 #include "platform/media/skeleton_components.h"
 #include "platform/scene/resources.h"
 #include "platform/scene/scenes.h"
+#include "platform/scene/templates.h"
 
 #include <fmt/format.h>
 
@@ -127,19 +129,8 @@ void Attachments(SkeletonData& d) {
     for (const char* helmet : {"body/helmet", "body/bandit_mask", "body/crown"}) add("helmet", helmet);
 }
 
-}  // namespace
-
-Media::SkeletonDataPtr BodySkeleton(int idles) {
-    auto data = std::make_shared<SkeletonData>();
-    data->name = fmt::format("body{}", idles);
-    for (int i = 0; i < 72; ++i) {
-        const auto a = static_cast<VisualCodes::Animations>(i);
-        if ((a == VisualCodes::Animations::Idle2 && idles < 2) || (a == VisualCodes::Animations::Idle3 && idles < 3)) continue;
-        std::vector<Media::TimedEvent> events;
-        if (a == VisualCodes::Animations::Attack) events.push_back({0.3f, {"hit", 0, 0, ""}});
-        data->Animation(std::string(VisualCodes::Name(a)), AnimationLength, std::move(events));
-    }
-    data->Bone("stars_controller", {0, 3.2f}).Bone("magica03", {0.4f, 2.1f}).Bone("l_hand", {0.6f, 1.6f}).Bone("spine2", {0, 1.8f});
+// The dressable slots with their first look, and every attachment.
+void DressSlots(SkeletonData& d) {
     const std::array<std::pair<const char*, const char*>, 31> slots{{
         {"r_glove", "body/r_glove01"},   {"r_weapon", "body/r_weapon01"}, {"r_scapular", "body/r_scapular01"},
         {"r_shoulder", "body/r_shoulder01"}, {"t_mantle", "body/mantle01"}, {"armor", "body/armor01"},
@@ -153,10 +144,55 @@ Media::SkeletonDataPtr BodySkeleton(int idles) {
         {"l_magic", ""},                 {"r_hand", ""},                 {"spine", ""},
         {"shadow", ""},
     }};
-    for (const auto& [slot, attachment] : slots) data->Slot(slot, "spine2", attachment);
-    Attachments(*data);
+    for (const auto& [slot, attachment] : slots) d.Slot(slot, "spine2", attachment);
+    Attachments(d);
+}
+
+}  // namespace
+
+Media::SkeletonDataPtr BodySkeleton(int idles) {
+    auto data = std::make_shared<SkeletonData>();
+    data->name = fmt::format("body{}", idles);
+    for (int i = 0; i < 72; ++i) {
+        const auto a = static_cast<VisualCodes::Animations>(i);
+        if ((a == VisualCodes::Animations::Idle2 && idles < 2) || (a == VisualCodes::Animations::Idle3 && idles < 3)) continue;
+        std::vector<Media::TimedEvent> events;
+        if (a == VisualCodes::Animations::Attack) events.push_back({0.3f, {"hit", 0, 0, ""}});
+        data->Animation(std::string(VisualCodes::Name(a)), AnimationLength, std::move(events));
+    }
+    data->Bone("stars_controller", {0, 3.2f}).Bone("magica03", {0.4f, 2.1f}).Bone("l_hand", {0.6f, 1.6f}).Bone("spine2", {0, 1.8f});
+    DressSlots(*data);
     data->skins["monster"];
     return data;
+}
+
+Media::SkeletonDataPtr PortraitSkeleton() {
+    static const Media::SkeletonDataPtr portrait = [] {
+        auto data = std::make_shared<SkeletonData>();
+        data->name = "portrait";
+        data->Bone("spine2", {0, 1.8f});
+        data->Animation("Idle", AnimationLength);
+        DressSlots(*data);
+        return data;
+    }();
+    return portrait;
+}
+
+void RegisterTypes() {
+    if (Scene::ComponentTypes::Has("SkeletonGraphic")) return;
+    Scene::ComponentTypes::Register("SkeletonGraphic", [](Scene::Node& node, const nlohmann::json& f) {
+        auto* graphic = node.AddComponent<Media::SkeletonGraphic>();
+        const std::string data = f.value("skeletonData", std::string());
+        if (data == "portrait")
+            graphic->skeletonData = PortraitSkeleton();
+        else
+            Log::Error("Template: no skeleton \"{}\" on \"{}\"", data, node.Name());
+        graphic->initialSkinName = f.value("initialSkinName", std::string());
+        graphic->startingAnimation = f.value("startingAnimation", std::string());
+        graphic->startingLoop = f.value("loop", false);
+        // Awake ran when the component was added, before its data was known.
+        graphic->Initialize(node.Name());
+    });
 }
 
 const std::vector<Figure>& Figures() {

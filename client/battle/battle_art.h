@@ -28,6 +28,11 @@ const std::vector<Figure>& Figures();
 void Register();
 // The body skeleton of a figure with that many idle animations.
 Media::SkeletonDataPtr BodySkeleton(int idles);
+// The portrait skeleton of the interface: the body's slots and attachments.
+Media::SkeletonDataPtr PortraitSkeleton();
+// The template type "SkeletonGraphic" (a UI skeleton; "skeletonData" names
+// the stand-in art, "portrait").
+void RegisterTypes();
 // Seconds each body animation lasts (loops restart after it).
 constexpr float AnimationLength = 1.0f;
 constexpr float EffectLength = 0.5f;

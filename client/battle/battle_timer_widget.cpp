@@ -99,6 +99,12 @@ void BattleTimerWidgetController::HideTextParent() {
 }
 
 Task BattleTimerWidgetController::StartTimer() {
+    if (auto* gui = App::GUI(); gui && gui->Tournament) {
+        auto& tournament = *gui->Tournament;
+        tournament.lodo = false;
+        tournament.Close();
+        if (tournament.tour) tournament.ShowAttack();
+    }
     if (battleWithStaff) {
         UsableElementWidgetView::WaitingForSrart = false;
         co_return;

@@ -1,5 +1,6 @@
 #include "client/shell/char_selection_controller.h"
 
+#include "client/battle/visualizers.h"
 #include "client/shell/canvas_controller.h"
 #include "client/shell/char_creation_controller.h"
 #include "client/shell/creation_preloader.h"
@@ -11,7 +12,10 @@
 #include "platform/routine/routines.h"
 #include "platform/routine/task.h"
 
+#include <fmt/format.h>
+
 #include <algorithm>
+#include <cstdint>
 
 namespace {
 
@@ -32,6 +36,29 @@ std::size_t FirstLength(const std::string& text) {
     const auto c = static_cast<unsigned char>(text[0]);
     const std::size_t n = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : 4;
     return std::min(n, text.size());
+}
+
+Entites::UnitViewSettings Look(const Models::Character& chr, const CompactEquip* equip) {
+    auto byte = [](int value) { return static_cast<std::uint8_t>(std::clamp(value, 0, 255)); };
+    Entites::UnitViewSettings look;
+    if (equip) {
+        look.RightSet = equip->rightSet;
+        look.LeftSet = equip->leftSet;
+        look.BootsSet = equip->bootsSet;
+        look.PantsSet = equip->pantsSet;
+        look.BodySet = equip->bodySet;
+        look.HandsSet = equip->handsSet;
+        look.power = equip->power;
+    }
+    look.Gender = byte(chr.Gender);
+    look.FaceType = byte(chr.Facetype);
+    look.FaceColor = byte(chr.Facecolor);
+    look.HairType = byte(chr.Hairtype);
+    look.HairColor = byte(chr.Haircolor);
+    look.Tatoo = byte(chr.Tatoo);
+    look.BeardType = byte(chr.Beardtype);
+    look.level = chr.Level;
+    return look;
 }
 
 Task GoSceneLater(CharSelectionController* self) {
@@ -80,6 +107,12 @@ void CharSelectionController::SelectChar(int index) {
     if (auto* lobby = App::Manager<Managers::Lobby>())
         lobby->ShowUnit(chr.Gender, 0, -2.9f, CharCreationController::GetClassByName(chr.CharacterClass),
                         chr.Gender == 0 ? 1.28f : 1.15f, false);
+    // The card's portrait wears the same look.
+    Scene::Node* scene = CreationPreloader::instance ? CreationPreloader::instance->GetNode() : nullptr;
+    if (Scene::Node* avatar = scene ? scene->Find(fmt::format("CharSelection/Content/Slot{}/Character/Character/Aver", index)) : nullptr) {
+        const CompactEquip* equip = static_cast<std::size_t>(index) < equips.size() ? equips[static_cast<std::size_t>(index)].get() : nullptr;
+        Managers::Visualizers::SetCharacterAvatarView(avatar, Look(chr, equip));
+    }
 }
 
 void CharSelectionController::PlayCharacter() {

@@ -1,5 +1,6 @@
 #include "client/shell/view_types.h"
 
+#include "client/battle/battle_art.h"
 #include "client/battle/sound_art.h"
 #include "client/battle/stats_disabler.h"
 #include "client/shell/arena_building_controller.h"
@@ -49,6 +50,7 @@ void RegisterViewTypes() {
     RegisterView<Widgets::CurrencyWidgetView>("Widgets.CurrencyWidgetView");
     RegisterView<Widgets::UsableElementWidgetView>("Widgets.UsableElementWidgetView");
     SoundArt::RegisterTypes();
+    BattleArt::RegisterTypes();
     RegisterView<Widgets::PveWidgetProgressView>("Widgets.PveWidgetProgressView");
     RegisterView<Widgets::BattleAttributeWidgetView>("Widgets.BattleAttributeWidgetView");
     RegisterView<Widgets::BattleStatsWidgetView>("Widgets.BattleStatsWidgetView");

@@ -51,6 +51,10 @@ public:
     float countdown = 0;     // the choice time left
     float roundSeconds = 0;  // the round's battle time left
     bool lodo = false;       // the loading overlay
+    // How often the current round's attack markers were animated. Pending:
+    // the markers themselves come with the drawing of the bracket.
+    int attacksShown = 0;
+    void ShowAttack() { ++attacksShown; }
     void ReinitAll() { tour.reset(); }
     void ReceiveTournament(std::shared_ptr<Models::TournamentMatch> m, float tuu);
     void CorrectChoice(int who, const std::vector<int>& rnds);

@@ -401,34 +401,58 @@ TEST_F(BattleHudTest, TheJoystickWalksTheHeroInsideTheBandsAndReportsEveryThreeT
 
 TEST_F(BattleHudTest, TheStartCountdownKeepsTheCellsInertAndTheTextCountsDownInRealTime) {
     auto& timer = *gui->BattleTimerWidget;
+    auto& tournament = *gui->Tournament;
     timer.Show();
     auto* view = timer.View.Get();
     ASSERT_NE(view, nullptr);
     ASSERT_EQ(view->WhiteNumbers.size(), 6u);
+    ASSERT_EQ(view->RedNumbers.size(), 6u);
     struct Case {
         const char* name;
         bool staff;
         float frame;
+        bool tournamentRound;  // the tournament window holds a bracket
     };
-    for (const Case& c : std::vector<Case>{{"a round at 30 frames", false, Frame}, {"another step", false, 0.05f},
-                                           {"a staff battle", true, Frame}}) {
+    for (const Case& c : std::vector<Case>{{"a round at 30 frames", false, Frame, false},
+                                           {"another step", false, 0.05f, false},
+                                           {"a staff battle", true, Frame, false},
+                                           {"a tournament round", false, Frame, true}}) {
         SCOPED_TRACE(c.name);
+        tournament.Show();
+        tournament.lodo = true;
+        tournament.attacksShown = 0;
+        if (c.tournamentRound) tournament.tour = std::make_shared<Models::TournamentMatch>();
         timer.SetContent(3, "НАЧАЛО БОЯ", c.staff, false);
         timer.StartCoroutines();
+        // The first number comes from index 2; a staff battle shows none.
+        auto number = [&](std::size_t i) {
+            if (c.staff) return;
+            EXPECT_EQ(view->StartTimerWhite->sprite, view->WhiteNumbers[i]) << i;
+            EXPECT_EQ(view->StartTimerRed->sprite, view->RedNumbers[i]) << i;
+        };
         EXPECT_EQ(UsableElementWidgetView::WaitingForSrart, !c.staff);
+        EXPECT_FALSE(tournament.IsShown());
+        EXPECT_FALSE(tournament.lodo);
+        EXPECT_EQ(tournament.attacksShown, c.tournamentRound ? 1 : 0);
+        EXPECT_EQ(view->StartTimerWhite->GetNode()->ActiveSelf(), !c.staff);
         Frames(1, c.frame);
         EXPECT_EQ(view->TimerText->text, "0:02");
+        number(2);
         Frames(static_cast<int>(std::lround(1.5f / c.frame)), c.frame);
         EXPECT_EQ(view->TimerText->text, "0:01");
+        number(3);
         // Four numbers at a second each: the cells stay inert 4 s.
         EXPECT_EQ(UsableElementWidgetView::WaitingForSrart, !c.staff);
         Frames(static_cast<int>(std::lround(1.6f / c.frame)), c.frame);
         EXPECT_EQ(view->TimerText->text, "0:00");
+        number(5);
         EXPECT_EQ(UsableElementWidgetView::WaitingForSrart, !c.staff);
         Frames(static_cast<int>(std::lround(1.0f / c.frame)), c.frame);
         EXPECT_FALSE(UsableElementWidgetView::WaitingForSrart);
         EXPECT_FALSE(view->StartTimerWhite->GetNode()->ActiveSelf());
+        EXPECT_FALSE(view->StartTimerRed->GetNode()->ActiveSelf());
         EXPECT_EQ(view->TimerText->text, "0:00");
+        tournament.tour.reset();
     }
     timer.SetOver(75);
     EXPECT_EQ(view->TimerText->text, "75");

@@ -183,3 +183,13 @@ TEST_F(BattleSidePanelsTest, TheSurrenderGuardGreysWhileInputWaitsAndHidesForPla
     StatsDisabler::noSurr = false;
     lobby->Staff = false;
 }
+
+TEST_F(BattleSidePanelsTest, TheGoalTextFollowsItsModelOnTheTemplate) {
+    auto* goals = gui->BattleGoalsWidget.get();
+    ASSERT_TRUE(goals->View);
+    ASSERT_TRUE(goals->View->GoalText);
+    for (const char* goal : {"Убейте 3 врагов", ""}) {
+        goals->SetContent(goal);
+        EXPECT_EQ(goals->View->GoalText->text, goal);
+    }
+}

@@ -11,10 +11,13 @@
 #include "core/client.h"
 #include "core/managers_container.h"
 #include "core/messages/characters.h"
+#include "platform/scene/scenes.h"
 #include "platform/ui/driver.h"
+#include "platform/ui/widgets.h"
 #include "tests/support/client_shell.h"
 #include "tests/support/engine_fixture.h"
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 namespace {
@@ -71,6 +74,60 @@ TEST_F(CharacterPanelsTest, CardsPreviewInReverseAndSelectTheFirst) {
         ASSERT_FALSE(lobby->UnitsShown.empty());
         EXPECT_EQ(lobby->UnitsShown.back().characterClass, 11);
         EXPECT_FLOAT_EQ(lobby->UnitsShown.back().scale, 1.28f);
+    }
+}
+
+TEST_F(CharacterPanelsTest, EachCardsPortraitWearsItsCharactersLook) {
+    Scene::Scenes::Instance().Load("Creation");
+    Frames(2, Frame);
+    ASSERT_NE(CreationPreloader::instance, nullptr);
+    auto anna = Chr("Anna", 1, "Knight");
+    anna->Facetype = 2;
+    anna->Facecolor = 3;
+    anna->Hairtype = 0;
+    anna->Haircolor = 4;
+    anna->Level = 7;
+    auto bob = Chr("Bob", 0, "warlock");
+    bob->Facetype = 5;
+    bob->Facecolor = 0;
+    bob->Hairtype = 2;
+    bob->Haircolor = 4;
+    bob->Level = 3;
+    auto annas = std::make_shared<CompactEquip>();
+    annas->bodySet = 9;
+    annas->handsSet = 2;
+    annas->power = 450;
+    // Bob has no compact record: his sets count as 0, shown as set 01.
+    CharSelectionController selection;
+    selection.SetChars({anna, bob}, {annas});
+    selection.Show(true);
+    struct Case {
+        const char* name;
+        int shown;
+        std::vector<std::string> slots;
+        std::string power, level;
+    };
+    const std::vector<Case> cases{
+        {"Anna", 1, {"head=face/face_h2_03", "neck=face/neck_03", "eyebrow=face/eyebrow_h2_03", "hair=-",
+                     "t_mantle=body/mantle04", "b_mantle=body/mantle2_04", "r_glove=body/r_glove02"}, "450", "7"},
+        {"Bob", 0, {"face=face/face_h3_01", "eyebrow=hair/eyebrow_h3_04", "hair=hair/hair02_04", "eyelid=face/eyelid_h3_01"},
+         "0", "3"},
+    };
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        const Case& c = cases[i];
+        SCOPED_TRACE(c.name);
+        Scene::Node* avatar =
+            CreationPreloader::instance->GetNode()->Find(fmt::format("CharSelection/Content/Slot{}/Character/Character/Aver", i));
+        ASSERT_NE(avatar, nullptr);
+        ASSERT_EQ(avatar->ChildCount(), 2u);
+        Scene::Node* portrait = avatar->Child(c.shown);
+        EXPECT_TRUE(portrait->ActiveSelf());
+        EXPECT_FALSE(avatar->Child(1 - c.shown)->ActiveSelf());
+        const std::string dump = UI::Driver::Dump(portrait);
+        EXPECT_NE(dump.find("skeleton=portrait"), std::string::npos) << dump;
+        for (const auto& slot : c.slots) EXPECT_NE(dump.find(slot), std::string::npos) << slot << " in " << dump;
+        EXPECT_EQ(portrait->Find("power")->GetComponent<UI::Text>()->text, c.power);
+        EXPECT_EQ(portrait->Find("level")->GetComponent<UI::Text>()->text, c.level);
     }
 }
 
