@@ -427,8 +427,9 @@ TEST_F(BattleHudTest, TheStartCountdownKeepsTheCellsInertAndTheTextCountsDownInR
         // The first number comes from index 2; a staff battle shows none.
         auto number = [&](std::size_t i) {
             if (c.staff) return;
-            EXPECT_EQ(view->StartTimerWhite->sprite, view->WhiteNumbers[i]) << i;
-            EXPECT_EQ(view->StartTimerRed->sprite, view->RedNumbers[i]) << i;
+            ASSERT_TRUE(view->StartTimerWhite->sprite && view->StartTimerRed->sprite);
+            EXPECT_EQ(view->StartTimerWhite->sprite->name, view->WhiteNumbers[i]->name);
+            EXPECT_EQ(view->StartTimerRed->sprite->name, view->RedNumbers[i]->name);
         };
         EXPECT_EQ(UsableElementWidgetView::WaitingForSrart, !c.staff);
         EXPECT_FALSE(tournament.IsShown());
@@ -438,14 +439,29 @@ TEST_F(BattleHudTest, TheStartCountdownKeepsTheCellsInertAndTheTextCountsDownInR
         Frames(1, c.frame);
         EXPECT_EQ(view->TimerText->text, "0:02");
         number(2);
+        if (!c.staff) {
+            // Each number fades and shrinks along the view's curves.
+            EXPECT_NEAR(view->StartTimerWhite->color.a, view->CurveOpacityWhite.Evaluate(c.frame), 1e-4);
+            EXPECT_NEAR(view->StartTimerRed->color.a, view->CurveOpacityRed.Evaluate(c.frame), 1e-4);
+            EXPECT_NEAR(view->StartTimerRed->GetNode()->LocalScale().x, view->Curve.Evaluate(c.frame), 1e-4);
+        }
         Frames(static_cast<int>(std::lround(1.5f / c.frame)), c.frame);
         EXPECT_EQ(view->TimerText->text, "0:01");
         number(3);
+        // Still counting: the next frame writes the text again.
+        view->TimerText->text = "x";
+        Frames(1, c.frame);
+        EXPECT_EQ(view->TimerText->text, "0:01");
         // Four numbers at a second each: the cells stay inert 4 s.
         EXPECT_EQ(UsableElementWidgetView::WaitingForSrart, !c.staff);
         Frames(static_cast<int>(std::lround(1.6f / c.frame)), c.frame);
         EXPECT_EQ(view->TimerText->text, "0:00");
         number(5);
+        // Past 3 s the countdown has ended and leaves the text alone.
+        view->TimerText->text = "0:00 ended";
+        Frames(1, c.frame);
+        EXPECT_EQ(view->TimerText->text, "0:00 ended");
+        view->TimerText->text = "0:00";
         EXPECT_EQ(UsableElementWidgetView::WaitingForSrart, !c.staff);
         Frames(static_cast<int>(std::lround(1.0f / c.frame)), c.frame);
         EXPECT_FALSE(UsableElementWidgetView::WaitingForSrart);
