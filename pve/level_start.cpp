@@ -3,6 +3,8 @@
 // that ask for them.
 
 #include "battle/battles.h"
+#include "battle/entities/proxy.h"
+#include "battle/models/battle.h"
 #include "core/app.h"
 #include "core/client.h"
 #include "core/entities/account.h"
@@ -11,6 +13,7 @@
 #include "core/server.h"
 #include "core/tools.h"
 #include "economy/properties.h"
+#include "matchmaking/match_lobby.h"
 #include "persistence/definitions/definitions_holder.h"
 #include "platform/log/log.h"
 #include "platform/random/random.h"
@@ -184,6 +187,20 @@ Managers::PvE::AccountPtr SenderAccount(const Net::ConnectionPtr& sender) {
     return players ? players->GetAccount(sender) : nullptr;
 }
 
+// A PvP battle or a duel between its rounds that a level start would walk
+// the player out of; empty when there is none.
+std::string Engagement(Entites::Account& account) {
+    if (auto* battles = App::Manager<Managers::Battles>())
+        for (const auto& proxy : battles->Proxies) {
+            auto battle = proxy && proxy->Account && proxy->Account->ID == account.ID ? proxy->Battle.lock() : nullptr;
+            if (battle && battle->IsPvP) return "a PvP battle";
+        }
+    auto character = account.CurrentCharacter();
+    if (auto* lobbies = App::Manager<Managers::MatchLobby>(); lobbies && character && lobbies->FindLobby(character->ID))
+        return "a duel";
+    return {};
+}
+
 }  // namespace
 
 void StartLevelForceCommand::Execute(const Net::ConnectionPtr& sender) {
@@ -194,6 +211,12 @@ void StartLevelForceCommand::Execute(const Net::ConnectionPtr& sender) {
     const auto* row = definitions->MapLevels.Get(level);
     // A boss level goes through its card; only staff skip it.
     if (row && row->isBoss && !account->IsStuff) return;
+    // The intro video's end asks for the first story level whatever the
+    // player does meanwhile; it must not pull the player out of a match.
+    if (const auto engaged = Engagement(*account); !engaged.empty()) {
+        Log::Warning("Level {0} not started for {1}: in {2}", level, account->Name, engaged);
+        return;
+    }
     pve->StartLevel(sender, account, row, 0, nullptr);
 }
 

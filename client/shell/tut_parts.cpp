@@ -128,7 +128,10 @@ void TutSkill::Activate() {
     if (count > 1) {
         node->Child(count - 1)->SetActive(true);
         Scene::Node* holder = selfy ? node : node->Child(0);
-        if (auto* button = holder->GetComponent<UI::Button>(); button && !bound_) {
+        auto* button = holder->GetComponent<UI::Button>();
+        // A HUD cell carries its button on its picture, the first child.
+        if (!button && selfy) button = node->Child(0)->GetComponent<UI::Button>();
+        if (button && !bound_) {
             bound_ = true;
             Scene::Ref<TutSkill> self(this);
             button->onClick.AddListener([self] {

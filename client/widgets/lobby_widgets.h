@@ -2,6 +2,7 @@
 // The lobby widgets that the GUI manager creates, as far as the shell calls
 // them. Pending: their contents come with the lobby widgets.
 
+#include "client/shell/stream_video.h"
 #include "client/shell/ui_triple.h"
 #include "persistence/models/chapters.h"
 #include "platform/media/video.h"
@@ -100,14 +101,18 @@ public:
     void Clear() override {}
     void ReceiveChapterAns(std::shared_ptr<Models::ChapterAnswer> answer) { Chapters = std::move(answer); }
     std::shared_ptr<Models::ChapterAnswer> Chapters;
-    // The subtitles of a video by text key. Pending: the phrases come with
-    // the lobby widgets; it keeps the key asked for.
-    static Task PlaySubtitle(std::string key, Scene::Ref<UI::Text> text, Scene::Ref<Media::VideoPlayer> player) {
-        (void)text, (void)player;
-        lastSubtitle = std::move(key);
-        co_return;
-    }
+    // Restarts the player and types the timed subtitle lines of `key` into
+    // the text against the video time; a newer call takes over.
+    static Task PlaySubtitle(std::string key, Scene::Ref<UI::Text> text, Scene::Ref<Media::VideoPlayer> player);
+    // The lines of a subtitle name in the client's language, by start time.
+    static std::vector<Bideo> Subtitles(const std::string& name);
+    // The phrase with its first `revealed` characters visible and the rest
+    // kept in place but transparent.
+    static std::string Typed(const std::string& phrase, std::size_t revealed);
     static inline std::string lastSubtitle;
+    // A subtitle routine runs; a newer one asks it to stop.
+    static inline bool inSub = false;
+    static inline bool another = false;
 };
 
 class BaseAttributesWidgetView : public UIView {

@@ -1,13 +1,24 @@
 #include "client/windows/map_clouds.h"
 
+#include "client/shell/gui.h"
+#include "client/shell/lobby.h"
+#include "client/windows/world_windows.h"
+#include "core/app.h"
 #include "core/app_controller.h"
+#include "persistence/models/direct_answers.h"
+#include "platform/http/http.h"
+#include "platform/log/log.h"
 #include "platform/loop/engine.h"
 #include "platform/random/random.h"
+#include "platform/routine/routines.h"
 #include "platform/scene/node.h"
 #include "platform/ui/widgets.h"
 
+#include <nlohmann/json.hpp>
+
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <string_view>
 
 namespace {
@@ -89,3 +100,76 @@ void Otvod::Unraz() {
         if (Named(node->Child(i), "MapQuest")) Scene::Destroy(node->Child(i));
     Tint(node->Child(0), 0.5f);
 }
+
+// ---- the map's repaint ----
+
+namespace Windows {
+
+namespace {
+
+// The answer's record as far as it reads; anything else leaves it empty.
+std::shared_ptr<Managers::LocResponse> ReadProgress(const std::string& body) {
+    auto answer = std::make_shared<Managers::LocResponse>();
+    auto doc = nlohmann::json::parse(body, nullptr, false);
+    if (!doc.is_object()) return answer;
+    if (auto error = doc.find("error"); error != doc.end() && error->is_string()) answer->error = error->get<std::string>();
+    auto data = doc.find("data");
+    if (data == doc.end() || !data->is_object()) return answer;
+    auto number = [&](const char* name) {
+        auto field = data->find(name);
+        return field != data->end() && field->is_number_integer() ? field->get<int>() : 0;
+    };
+    answer->data = std::make_shared<Managers::LocResp>();
+    answer->data->id = number("id");
+    answer->data->character = number("character");
+    answer->data->stage = number("stage");
+    if (auto progress = data->find("progress"); progress != data->end() && progress->is_string())
+        answer->data->progress = progress->get<std::string>();
+    return answer;
+}
+
+}  // namespace
+
+void MapWindowView::Bind() {
+    UIView::Bind();
+    BindChild(clouds, "Clouds");
+}
+
+void MapWindowView::OnEnable() {
+    if (!App::Manager<Managers::Lobby>()) return;
+    AppController::Run(MapWindowController::RequestRegions());
+}
+
+Task MapWindowController::RequestRegions() {
+    auto* lobby = App::Manager<Managers::Lobby>();
+    auto* root = AppController::Instance;
+    Http::Request request;
+    // The root ends in a slash and the path begins with one, as the back end
+    // is used to from this client.
+    request.Url = (root ? root->GetApiRoot() : std::string("http:///")) + "/map/get_location_progress/";
+    request.Form = Http::Fields{{"character_id", std::to_string(lobby ? lobby->Character : 0)}};
+    auto response = Http::Client::Shared().Send(request);
+    std::function<bool()> done = [response] { return response->Done; };
+    co_await Until(done);
+    if (!response->Succeeded()) Log::Warning("Map progress not read: {0}", response->Error);
+    auto answer = ReadProgress(response->Body);
+    co_await NextFrame{};
+    auto* gui = App::GUI();
+    if (!gui || !gui->MapWindow) co_return;
+    gui->MapWindow->lastMap = std::move(answer);
+    gui->MapWindow->Paint();
+}
+
+void MapWindowController::Paint() {
+    Scene::Node* clouds = View ? View->clouds.Get() : nullptr;
+    if (!clouds || !lastMap || !lastMap->data) return;
+    const std::string& progress = lastMap->data->progress;
+    for (std::size_t i = 1; i <= clouds->ChildCount() && i < progress.size(); ++i) {
+        auto* group = clouds->Child(i - 1)->GetComponent<Otvod>();
+        if (!group) continue;
+        group->state = progress[i] - '0';
+        group->OnEnable();
+    }
+}
+
+}  // namespace Windows

@@ -25,14 +25,25 @@ class MapLevel;
 class Quest;
 }
 
+namespace Managers {
+class LocResponse;
+}
+
 namespace Windows {
 
-// The world map, as far as the map's events reach it. Pending: its quests
-// and towers come with the world windows; it keeps each location given.
+// The world map, as far as the map's events reach it, with the cloud cover
+// of its locations. Pending: its quests and towers come with the world
+// windows; it keeps each location given.
 class MapWindowView : public UIView {
 public:
     // The map's scroll view, as the development press log reads it.
     Scene::Ref<UI::ScrollRect> scroll;
+    // One cloud group (`Otvod`) per location, in location order.
+    Scene::Ref<Scene::Node> clouds;
+
+    void Bind() override;
+    // Each showing asks the web back end for the location progress.
+    void OnEnable() override;
 };
 class MapWindowModel : public UIModel {};
 // One town of the world map. Pending: its scene object; it keeps the
@@ -51,6 +62,13 @@ class MapWindowController : public UIController<MapWindowView, MapWindowModel> {
 public:
     void Start() override {}
     void Clear() override {}
+    // Each cloud group i takes digit i + 1 of the progress as its state and
+    // is redrawn; groups without a digit keep theirs.
+    void Paint();
+    // The progress answer last read; its data may be missing.
+    std::shared_ptr<Managers::LocResponse> lastMap;
+    // Reads the location progress into lastMap, then paints a frame later.
+    static Task RequestRegions();
     void SetLocation(int id, std::shared_ptr<Models::Location> location) { Locations[id] = std::move(location); }
     std::map<int, std::shared_ptr<Models::Location>> Locations;
     // The towers of the map, by town name.

@@ -10,10 +10,13 @@ public:
     REFLECT(DebugResetQuestsCommand, "DebugResetQuestsCommand")
 };
 
-// A staff member's request to stop the server. Pending: the server's half;
-// it is refused to anyone but staff and otherwise only logged.
+// A staff member's request to stop the server: the game data cached in the
+// key-value store is dropped, then the server stops. Refused to anyone else.
 class KillServerCommand : public ICommand {
 public:
+    // The key-value store's command-line client, run without a shell.
+    static constexpr const char* StoreClient = "/usr/local/bin/redis-cli";
+
     void Execute(const Net::ConnectionPtr& sender) override;
     REFLECT(KillServerCommand, "KillServerCommand")
 };

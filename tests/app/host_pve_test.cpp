@@ -116,10 +116,15 @@ TEST_F(HostPvETest, ANewCharactersMapComesFromTheOpeningLocationsAndItsRegionsFr
     }
     // Nothing opened yet: one '0' per position up to the largest Order.
     EXPECT_EQ(*holder->Mask, std::string(35, '0'));
-    // Straight to the root, once, as a plain form.
-    auto regions = Seen("//map/get_location_progress/");
-    ASSERT_EQ(regions.size(), 1u);
-    EXPECT_EQ(regions[0]["form"], (nlohmann::json{{"character_id", std::to_string(character->ID)}}));
+    // Straight to the root as a plain form: once for the server's holder and
+    // once for the client's map window, which paints its clouds from it.
+    std::vector<nlohmann::json> regions;
+    ASSERT_TRUE(RunUntil([&] { return (regions = Seen("//map/get_location_progress/")).size() >= 2; }));
+    RunUntil([] { return false; }, 30);
+    regions = Seen("//map/get_location_progress/");
+    ASSERT_EQ(regions.size(), 2u);
+    for (const auto& region : regions)
+        EXPECT_EQ(region["form"], (nlohmann::json{{"character_id", std::to_string(character->ID)}}));
 
     auto* gui = App::GUI();
     ASSERT_TRUE(RunUntil([&] { return gui->MapWindow->Locations.size() == opening.size(); }));

@@ -79,7 +79,7 @@ TEST_F(LobbyTest, AttributesAreCreatedOnceFromTheirDefinitionAndPowerIsParked) {
                                                           {Code::Glory, 5}}));
 
     // Power updates are only remembered, the last one with its time.
-    Frames(5);
+    Frames(15, 1.0f / 30.0f);
     SetAttributeEvent(Code::Power, 300).Execute();
     SetAttributeEvent(Code::Power, 310).Execute();
     EXPECT_EQ(lobby->lastPowerValue, 310);

@@ -449,4 +449,50 @@ TEST_F(TutorialTest, StatCheckerShowsItsElementWithinItsStageRange) {
     }
 }
 
+TEST_F(TutorialTest, TheHudBarsPointAtTheirFirstCellAndTheMapBadgeFollowsTheStage) {
+    // The first potion: the pointer of the item bar's first cell, until a tap.
+    gui->BattleItemsWidget->Show();
+    gui->BattleSkillsWidget->Show();
+    ClientFrames(2);
+    auto* items = gui->BattleItemsWidget->View->Content.Get();
+    ASSERT_NE(items, nullptr);
+    ASSERT_GE(items->ChildCount(), 2u);
+    auto* potion = items->Child(0);
+    auto* skill = potion->GetComponent<TutSkill>();
+    ASSERT_NE(skill, nullptr) << "the bar's TutAdd dresses its first cell";
+    EXPECT_EQ(skill->prefCheck, "first_banka");
+    EXPECT_EQ(items->Child(1)->GetComponent<TutSkill>(), nullptr) << "only the first";
+    potion->SetActive(true);
+    ClientFrames(1);
+    EXPECT_TRUE(potion->Find("Pointer")->ActiveSelf());
+    potion->Find("Image")->GetComponent<UI::Button>()->onClick.Invoke();
+    EXPECT_EQ(Device::Preferences::Shared().GetInt("first_banka"), 1) << "the cell's own button ends it";
+    EXPECT_FALSE(potion->Find("Pointer")->ActiveSelf());
+
+    // The first skill: only in the first level's first room.
+    auto* first = gui->BattleSkillsWidget->View->Content->Child(0);
+    ASSERT_NE(first->GetComponent<TutSkill>(), nullptr);
+    first->SetActive(true);
+    struct Case {
+        const char* level;
+        const char* next;
+        bool shown;
+    };
+    for (const auto& c : std::vector<Case>{{"G0L1", "", true}, {"G0L1", "G0L1R2", false}, {"G1L1", "", false}}) {
+        AnalyticsController::lastGlobal.levelName = c.level;
+        gui->PveWidget->nextRoom = c.next;
+        ClientFrames(1);
+        EXPECT_EQ(first->Find("Pointer")->ActiveSelf(), c.shown) << c.level << " " << c.next;
+    }
+
+    // The map button's badge stays up through the tutorial's stages.
+    auto* badge = gui->MapWidget->View->GetNode()->Find("Tutor");
+    ASSERT_NE(badge, nullptr);
+    for (const auto& [stage, alpha] : std::vector<std::pair<int, float>>{{0, 0}, {1, 1}, {7, 1}, {8, 0}}) {
+        TutControl::st1 = {"G1", stage};
+        ClientFrames(1);
+        EXPECT_EQ(badge->GetComponent<UI::CanvasGroup>()->alpha, alpha) << stage;
+    }
+}
+
 }  // namespace
