@@ -4,6 +4,7 @@
 #include "client/battle/area_effect_controller.h"
 #include "client/battle/hud_widgets.h"
 #include "client/battle/projectile_controller.h"
+#include "client/battle/sfx_controller.h"
 #include "client/battle/visualizers.h"
 #include "client/shell/gui.h"
 #include "persistence/definitions/definitions_holder.h"
@@ -178,6 +179,25 @@ TEST_F(ProjectilesTest, AFragmentingFlightLandsAtTheFloorsDepthAndFliesAgainWhen
     visuals->ShowProjectile(P::Saw1, {0, 0, 0}, {2, 0, 0}, 0.5f, 0.0f, 0);
     EXPECT_TRUE(log.Contains("ShowProjectile"));
     EXPECT_TRUE(log.Contains("2222222    projectile appeared !!!!! Saw1"));
+    // It flies frame for frame as the point flight does, whatever template.
+    for (const P code : {P::Saw1, P::Bomb}) {
+        SCOPED_TRACE(static_cast<int>(code));
+        visuals->ShowProjectile(code, {-1, 0, 0}, {3, 1, 0}, 0.5f, 0.0f, 0);
+        Scene::Node* twoPeriods = Last();
+        visuals->ShowProjectile(code, {-1, 0, 0}, {3, 1, 0}, 0.5f, 0);
+        Scene::Node* point = Last();
+        ASSERT_NE(twoPeriods, point);
+        const Scene::Vec3 start = point->Position();
+        for (int frame = 0; frame < 30; ++frame) {
+            SCOPED_TRACE(frame);
+            EXPECT_EQ(twoPeriods->Position(), point->Position());
+            EXPECT_EQ(twoPeriods->ActiveSelf(), point->ActiveSelf());
+            if (frame == 10) {
+                EXPECT_GT(point->Position().x, start.x + 1);
+            }
+            Step();
+        }
+    }
 }
 
 TEST_F(ProjectilesTest, ADropJumpsThenFliesToItsCollectorAtTenUnitsASecond) {
@@ -231,6 +251,24 @@ TEST_F(ProjectilesTest, ChainsNameTheMissingSideAndTheBoxStandsByItsCreator) {
     EXPECT_TRUE(log.Contains("Character-author with same id is not created!"));
     visuals->HideChain(1, 6);
     EXPECT_TRUE(log.Contains("Character-target with same id is not created!"));
+    // A monster author's hooks hide with its chains, and only its own.
+    auto* thrower = Beast(3, 8, 4);
+    ASSERT_NE(thrower, nullptr);
+    Hero(4, -2);
+    Step();
+    visuals->ShowChain(3, 1, 1, 5, true);
+    visuals->ShowChain(4, 1, 1, 5, true);
+    Step();
+    ASSERT_TRUE(thrower->SfxController->hooksObjects.count(1));
+    Scene::Node* hook = thrower->SfxController->hooksObjects[1].Get();
+    Scene::Node* other = visuals->GetUnit(4)->SfxController->hooksObjects[1].Get();
+    ASSERT_TRUE(hook && other);
+    EXPECT_TRUE(hook->ActiveSelf());
+    visuals->HideChain(3, 1);
+    EXPECT_FALSE(hook->ActiveSelf());
+    EXPECT_TRUE(other->ActiveSelf());
+    visuals->RemoveAll();
+    Hero(1, 0);
     // The robot is the creator.
     auto* robot = Beast(2, 0, 10);
     for (const auto& m : App::Definitions()->MapMonsters)
