@@ -174,6 +174,38 @@ TEST_F(ProjectilesTest, AFragmentingFlightLandsAtTheFloorsDepthAndFliesAgainWhen
     }
     EXPECT_TRUE(log.Contains("FragProjectileController"));
     EXPECT_TRUE(log.Contains("Battle/Projectiles/Bomb"));
+    // An idle bomb the scene names after its code is taken for every throw,
+    // and each throw starts afresh: it flies, drawn whole, its burst hidden.
+    Scene::Node* own = Scene::Resources::Instance().Spawn("Battle/Projectiles/Bomb", root->ProjectilesRoot.Get());
+    ASSERT_NE(own, nullptr);
+    own->SetName("Bomb");
+    own->SetActive(false);
+    auto* frag = own->GetComponent<FragProjectileController>();
+    ASSERT_NE(frag, nullptr);
+    for (int throwNumber = 1; throwNumber <= 2; ++throwNumber) {
+        SCOPED_TRACE(throwNumber);
+        const auto copies = visuals->effects.size();
+        visuals->ShowProjectile(P::Bomb, {-3, 0, 0}, {2, 0, 0}, 0.5f, 0.4f, 0);
+        EXPECT_EQ(visuals->effects.size(), copies);
+        EXPECT_TRUE(own->ActiveSelf());
+        EXPECT_TRUE(frag->isMoving);
+        EXPECT_FALSE(frag->changed);
+        Scene::Node* body = own->Child(0);
+        ASSERT_NE(body, nullptr);
+        EXPECT_TRUE(body->ActiveSelf());
+        if (auto* sprite = body->GetComponent<Scene::SpriteRenderer>()) {
+            EXPECT_EQ(sprite->color.a, 1.0f);
+        }
+        if (body->ChildCount() > 0) {
+            EXPECT_FALSE(body->Child(0)->ActiveSelf());
+        }
+        const float startX = own->Position().x;
+        Step(5);
+        EXPECT_GT(own->Position().x, startX + 0.5f);
+        Run(1.5f);
+        EXPECT_FALSE(own->ActiveSelf());
+    }
+    Scene::DestroyImmediate(own);
     // Period B of 0 is the plain flight to a point.
     log.Clear();
     visuals->ShowProjectile(P::Saw1, {0, 0, 0}, {2, 0, 0}, 0.5f, 0.0f, 0);
