@@ -600,6 +600,9 @@ void Register() {
         });
         resources.RegisterTemplate("Effects/Beam" + suffix, [suffix] { return Sprite("Beam" + suffix, "beam"); });
     }
+    // The translucent boxes of a hit area.
+    for (const std::string number : {"1", "2", "3"})
+        resources.RegisterTemplate("Effects/hiter" + number, [number] { return Sprite("hiter" + number, "hiter"); });
     resources.RegisterTemplate("Battle/RoomObjects/HealingBush", [] { return SpriteRoomObject("HealingBush"); });
     resources.RegisterTemplate("Battle/RoomObjects/Bouquet", [] { return Sprite("Bouquet", "bouquet"); });
     resources.RegisterTemplate("Battle/RoomObjects/BattleChest", [] { return SpriteRoomObject("BattleChest"); });
