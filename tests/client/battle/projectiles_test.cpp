@@ -247,6 +247,21 @@ TEST_F(ProjectilesTest, ADropJumpsThenFliesToItsCollectorAtTenUnitsASecond) {
     EXPECT_NEAR(coin->finishMoveTime - Engine::Instance().TimeF(), 0.5f, 1e-4);
     Run(0.5f);
     EXPECT_FALSE(coin->GetNode()->ActiveSelf());
+    // A collector it passes within 1 in x takes it there, in mid-jump.
+    Scene::Node* catcher = Scene::Node::Create("Catcher");
+    DropItemController* passing = visuals->ShowReward(false, "Coin", {0, 0, 0}, catcher);
+    ASSERT_NE(passing, nullptr);
+    catcher->SetPosition({passing->landing.x / 2, 5, 0});
+    Scene::Node* drop = passing->GetNode();
+    int frames = 0;
+    while (drop->ActiveSelf() && frames < 150) {
+        Step();
+        ++frames;
+    }
+    EXPECT_FALSE(drop->ActiveSelf());
+    EXPECT_LT(Engine::Instance().TimeF(), passing->jumpingTime);
+    EXPECT_LT(std::fabs(drop->Position().x - catcher->Position().x), 1.0f);
+    EXPECT_GT(std::fabs(drop->Position().x), 0.0f);
     // A drop of a whole-team win has no collector and stays.
     DropItemController* stay = visuals->ShowReward(true, "Experience", {0, 0, 0}, collector);
     EXPECT_FALSE(stay->Destination);
