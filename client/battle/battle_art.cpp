@@ -541,9 +541,9 @@ void BuildBattleScene(Scene::Level&) {
     view->SetActive(false);
     auto* rooms = view->AddComponent<RoomController>();
     auto& resources = Scene::Resources::Instance();
-    for (const char* name : {"battle_01", "cave_01", "cave_02", "forest_00", "forest_01", "forest_02", "forest_03",
-                             "forest_04", "boat_01", "beach_01", "jungle_02", "Ruin_01", "Ruin_03", "necropolis_02",
-                             "necropolis_04"}) {
+    for (const char* name : {"battle_01", "cave_01", "cave_02", "cave_03", "forest_00", "forest_01", "forest_02",
+                             "forest_03", "forest_04", "forest_05", "boat_01", "beach_01", "jungle_02", "Ruin_01",
+                             "Ruin_03", "necropolis_02", "necropolis_04"}) {
         rooms->Backgrounds.push_back(resources.LoadSprite(name));
         for (const char* layer : {"front", "btw"}) {
             const std::string layerName = RoomController::Layer(name, layer);
@@ -636,6 +636,9 @@ void Register() {
         });
         resources.RegisterTemplate("Effects/Beam" + suffix, [suffix] { return Sprite("Beam" + suffix, "beam"); });
     }
+    // The translucent boxes of a hit area.
+    for (const std::string number : {"1", "2", "3"})
+        resources.RegisterTemplate("Effects/hiter" + number, [number] { return Sprite("hiter" + number, "hiter"); });
     resources.RegisterTemplate("Battle/RoomObjects/HealingBush", [] { return SpriteRoomObject("HealingBush"); });
     resources.RegisterTemplate("Battle/RoomObjects/Bouquet", [] { return Sprite("Bouquet", "bouquet"); });
     resources.RegisterTemplate("Battle/RoomObjects/BattleChest", [] { return SpriteRoomObject("BattleChest"); });

@@ -176,19 +176,24 @@ void Visualizers::ShowAreaEffect(AreaSpineEffects effect, Scene::Vec3 position, 
     const bool fresh = effect == AreaSpineEffects::Pictogramm || effect == AreaSpineEffects::FireArea ||
                        effect == AreaSpineEffects::FireRain;
     if (!controller || fresh) {
+        // Areas stay free in the pool while they play: only a watcher or a
+        // timed park puts them back, and neither marks them free again.
         Scene::Node* object = PoolControl::Instance ? PoolControl::Instance->GetMePool(text) : nullptr;
+        const Scene::Node* found = Scene::Resources::Instance().Load("Battle/AreaEffects/" + text);
         if (object) {
             object->SetParent(AreaEffectsRoot());
-            if (auto* marker = object->GetComponent<UsedPool>()) marker->used = true;
         } else {
             Log::Info("inso: " + text);
-            const Scene::Node* found = Scene::Resources::Instance().Load("Battle/AreaEffects/" + text);
             if (!found) return;
             object = Scene::Instantiate(found, AreaEffectsRoot());
         }
         object->SetActive(true);
         controller = object->GetComponent<AreaEffectController>();
         if (!controller) controller = object->AddComponent<AreaEffectController>();
+        // A rain taken from the pool starts from its template's width, not
+        // from the width a room-wide rain left it.
+        if (const auto* model = found ? found->GetComponent<AreaEffectController>() : nullptr)
+            controller->radW = model->radW;
         controller->Effect = effect;
         AreaEffectsGroups.emplace_back(controller);
         if (effect == AreaSpineEffects::AnotherWorld) {

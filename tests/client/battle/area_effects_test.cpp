@@ -192,9 +192,22 @@ TEST_F(AreaEffectsTest, ARainIsParkedOnlyOnceEveryDropHasFinished) {
     EXPECT_FALSE(node->ActiveSelf());
     EXPECT_EQ(node->Parent(), PoolControl::Instance->pool.Get());
     EXPECT_EQ(rain->returned, 0);
-    // A fresh rain comes back from the pool.
-    EXPECT_EQ(Launch(Area::FireRain, {0, 0, 0}, false, 1), rain);
-    EXPECT_TRUE(node->ActiveSelf());
+    // Every later rain takes the same parked copy again: none piles up in
+    // the pool, and a room-wide rain (paro 1) widens only its own play.
+    const float width = rain->radW;
+    for (int round = 1; round <= 4; ++round) {
+        SCOPED_TRACE(round);
+        EXPECT_EQ(Launch(Area::FireRain, {0, 0, 0}, false, 0, round < 3 ? 1 : 0), rain);
+        EXPECT_TRUE(node->ActiveSelf());
+        EXPECT_FLOAT_EQ(rain->radW, round < 3 ? width * 3 : width);
+        Run(3.4f);
+        EXPECT_FALSE(node->ActiveSelf());
+        EXPECT_EQ(node->Parent(), PoolControl::Instance->pool.Get());
+    }
+    int copies = 0;
+    const Scene::Node* pool = PoolControl::Instance->pool.Get();
+    for (std::size_t i = 0; i < pool->ChildCount(); ++i) copies += pool->Child(i)->Name() == node->Name();
+    EXPECT_EQ(copies, 1);
 }
 
 TEST_F(AreaEffectsTest, APictogramSoundsFadesInAfterTheScreenChangeAndFadesOutDrifting) {

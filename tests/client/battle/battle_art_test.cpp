@@ -1,5 +1,6 @@
 #include "client/battle/battle_art.h"
 
+#include "client/battle/area_effect_controller.h"
 #include "client/battle/billboard.h"
 #include "client/battle/pool_control.h"
 #include "client/battle/room_object_animation.h"
@@ -140,4 +141,56 @@ TEST_F(BattleArtTest, ThePanelEffectAndRoomObjectTemplatesHaveTheirParts) {
     EXPECT_EQ(UI::Driver::Find("Projectiles"), root->ProjectilesRoot.Get());
     EXPECT_EQ(UI::Driver::Find("AreaEffects"), root->AreaEffectsRoot.Get());
     EXPECT_NE(root->UnitsRoot->GetComponent<PoolReturn>(), nullptr);
+}
+
+TEST_F(BattleArtTest, EveryTemplateTheBattleLoadsByPathIsThere) {
+    auto& resources = Scene::Resources::Instance();
+    // Every projectile code, and the drops and the death copy.
+    std::vector<std::string> paths;
+    int projectiles = 0, areas = 0;
+    for (int byte = 0; byte < 256; ++byte) {
+        if (auto code = VisualCodes::FromByte<VisualCodes::Projectiles>(byte)) {
+            paths.push_back("Battle/Projectiles/" + std::string(VisualCodes::Name(*code)));
+            ++projectiles;
+        }
+    }
+    EXPECT_EQ(projectiles, 37);
+    for (const char* path : {"Battle/Projectiles/Coin", "Battle/Projectiles/Experience", "Battle/Projectiles/Death",
+                             "Battle/RoomObjects/Bouquet", "Effects/hiter1", "Effects/hiter2", "Effects/hiter3"})
+        paths.emplace_back(path);
+    // The beam's parts, plain and with "H".
+    for (const std::string suffix : {"", "H"}) {
+        for (const char* part : {"_start", "_end", "_mid"}) paths.push_back("Hooks/Storm" + suffix + part);
+        paths.push_back("Effects/Beam" + suffix);
+    }
+    for (const auto& path : paths) EXPECT_NE(resources.Load(path), nullptr) << path;
+    for (const std::string suffix : {"", "H"}) {
+        const Scene::Node* stream = resources.Load("Hooks/Storm" + suffix + "_mid");
+        EXPECT_TRUE(stream && stream->GetComponent<Media::LineRenderer>()) << suffix;
+    }
+    // Every area kind plays through its controller; the rain brings its drops
+    // and its watcher.
+    for (int byte = 0; byte < 256; ++byte) {
+        auto code = VisualCodes::FromByte<VisualCodes::AreaSpineEffects>(byte);
+        if (!code) continue;
+        ++areas;
+        const std::string path = "Battle/AreaEffects/" + std::string(VisualCodes::Name(*code));
+        const Scene::Node* area = resources.Load(path);
+        ASSERT_NE(area, nullptr) << path;
+        EXPECT_NE(area->GetComponent<AreaEffectController>(), nullptr) << path;
+    }
+    EXPECT_EQ(areas, 11);
+    const Scene::Node* rain = resources.Load("Battle/AreaEffects/FireRain");
+    ASSERT_NE(rain, nullptr);
+    const auto* controller = rain->GetComponent<AreaEffectController>();
+    ASSERT_NE(controller, nullptr);
+    ASSERT_EQ(controller->dropCount, 100);
+    ASSERT_GE(rain->ChildCount(), 100u);
+    for (std::size_t i = 0; i < 100; ++i) EXPECT_NE(rain->Child(i)->GetComponent<OneFire>(), nullptr) << i;
+    EXPECT_NE(rain->GetComponent<CheckRain>(), nullptr);
+    // The box is found by its tag and bursts through its second child.
+    const Scene::Node* box = resources.Load("Battle/RoomObjects/Box");
+    ASSERT_NE(box, nullptr);
+    EXPECT_TRUE(box->CompareTag("Box"));
+    EXPECT_GE(box->ChildCount(), 2u);
 }

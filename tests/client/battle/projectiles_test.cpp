@@ -4,6 +4,7 @@
 #include "client/battle/area_effect_controller.h"
 #include "client/battle/hud_widgets.h"
 #include "client/battle/projectile_controller.h"
+#include "client/battle/sfx_controller.h"
 #include "client/battle/visualizers.h"
 #include "client/shell/gui.h"
 #include "persistence/definitions/definitions_holder.h"
@@ -173,11 +174,62 @@ TEST_F(ProjectilesTest, AFragmentingFlightLandsAtTheFloorsDepthAndFliesAgainWhen
     }
     EXPECT_TRUE(log.Contains("FragProjectileController"));
     EXPECT_TRUE(log.Contains("Battle/Projectiles/Bomb"));
+    // An idle bomb the scene names after its code is taken for every throw,
+    // and each throw starts afresh: it flies, drawn whole, its burst hidden.
+    Scene::Node* own = Scene::Resources::Instance().Spawn("Battle/Projectiles/Bomb", root->ProjectilesRoot.Get());
+    ASSERT_NE(own, nullptr);
+    own->SetName("Bomb");
+    own->SetActive(false);
+    auto* frag = own->GetComponent<FragProjectileController>();
+    ASSERT_NE(frag, nullptr);
+    for (int throwNumber = 1; throwNumber <= 2; ++throwNumber) {
+        SCOPED_TRACE(throwNumber);
+        const auto copies = visuals->effects.size();
+        visuals->ShowProjectile(P::Bomb, {-3, 0, 0}, {2, 0, 0}, 0.5f, 0.4f, 0);
+        EXPECT_EQ(visuals->effects.size(), copies);
+        EXPECT_TRUE(own->ActiveSelf());
+        EXPECT_TRUE(frag->isMoving);
+        EXPECT_FALSE(frag->changed);
+        Scene::Node* body = own->Child(0);
+        ASSERT_NE(body, nullptr);
+        EXPECT_TRUE(body->ActiveSelf());
+        if (auto* sprite = body->GetComponent<Scene::SpriteRenderer>()) {
+            EXPECT_EQ(sprite->color.a, 1.0f);
+        }
+        if (body->ChildCount() > 0) {
+            EXPECT_FALSE(body->Child(0)->ActiveSelf());
+        }
+        const float startX = own->Position().x;
+        Step(5);
+        EXPECT_GT(own->Position().x, startX + 0.5f);
+        Run(1.5f);
+        EXPECT_FALSE(own->ActiveSelf());
+    }
+    Scene::DestroyImmediate(own);
     // Period B of 0 is the plain flight to a point.
     log.Clear();
     visuals->ShowProjectile(P::Saw1, {0, 0, 0}, {2, 0, 0}, 0.5f, 0.0f, 0);
     EXPECT_TRUE(log.Contains("ShowProjectile"));
     EXPECT_TRUE(log.Contains("2222222    projectile appeared !!!!! Saw1"));
+    // It flies frame for frame as the point flight does, whatever template.
+    for (const P code : {P::Saw1, P::Bomb}) {
+        SCOPED_TRACE(static_cast<int>(code));
+        visuals->ShowProjectile(code, {-1, 0, 0}, {3, 1, 0}, 0.5f, 0.0f, 0);
+        Scene::Node* twoPeriods = Last();
+        visuals->ShowProjectile(code, {-1, 0, 0}, {3, 1, 0}, 0.5f, 0);
+        Scene::Node* point = Last();
+        ASSERT_NE(twoPeriods, point);
+        const Scene::Vec3 start = point->Position();
+        for (int frame = 0; frame < 30; ++frame) {
+            SCOPED_TRACE(frame);
+            EXPECT_EQ(twoPeriods->Position(), point->Position());
+            EXPECT_EQ(twoPeriods->ActiveSelf(), point->ActiveSelf());
+            if (frame == 10) {
+                EXPECT_GT(point->Position().x, start.x + 1);
+            }
+            Step();
+        }
+    }
 }
 
 TEST_F(ProjectilesTest, ADropJumpsThenFliesToItsCollectorAtTenUnitsASecond) {
@@ -195,6 +247,21 @@ TEST_F(ProjectilesTest, ADropJumpsThenFliesToItsCollectorAtTenUnitsASecond) {
     EXPECT_NEAR(coin->finishMoveTime - Engine::Instance().TimeF(), 0.5f, 1e-4);
     Run(0.5f);
     EXPECT_FALSE(coin->GetNode()->ActiveSelf());
+    // A collector it passes within 1 in x takes it there, in mid-jump.
+    Scene::Node* catcher = Scene::Node::Create("Catcher");
+    DropItemController* passing = visuals->ShowReward(false, "Coin", {0, 0, 0}, catcher);
+    ASSERT_NE(passing, nullptr);
+    catcher->SetPosition({passing->landing.x / 2, 5, 0});
+    Scene::Node* drop = passing->GetNode();
+    int frames = 0;
+    while (drop->ActiveSelf() && frames < 150) {
+        Step();
+        ++frames;
+    }
+    EXPECT_FALSE(drop->ActiveSelf());
+    EXPECT_LT(Engine::Instance().TimeF(), passing->jumpingTime);
+    EXPECT_LT(std::fabs(drop->Position().x - catcher->Position().x), 1.0f);
+    EXPECT_GT(std::fabs(drop->Position().x), 0.0f);
     // A drop of a whole-team win has no collector and stays.
     DropItemController* stay = visuals->ShowReward(true, "Experience", {0, 0, 0}, collector);
     EXPECT_FALSE(stay->Destination);
@@ -231,6 +298,24 @@ TEST_F(ProjectilesTest, ChainsNameTheMissingSideAndTheBoxStandsByItsCreator) {
     EXPECT_TRUE(log.Contains("Character-author with same id is not created!"));
     visuals->HideChain(1, 6);
     EXPECT_TRUE(log.Contains("Character-target with same id is not created!"));
+    // A monster author's hooks hide with its chains, and only its own.
+    auto* thrower = Beast(3, 8, 4);
+    ASSERT_NE(thrower, nullptr);
+    Hero(4, -2);
+    Step();
+    visuals->ShowChain(3, 1, 1, 5, true);
+    visuals->ShowChain(4, 1, 1, 5, true);
+    Step();
+    ASSERT_TRUE(thrower->SfxController->hooksObjects.count(1));
+    Scene::Node* hook = thrower->SfxController->hooksObjects[1].Get();
+    Scene::Node* other = visuals->GetUnit(4)->SfxController->hooksObjects[1].Get();
+    ASSERT_TRUE(hook && other);
+    EXPECT_TRUE(hook->ActiveSelf());
+    visuals->HideChain(3, 1);
+    EXPECT_FALSE(hook->ActiveSelf());
+    EXPECT_TRUE(other->ActiveSelf());
+    visuals->RemoveAll();
+    Hero(1, 0);
     // The robot is the creator.
     auto* robot = Beast(2, 0, 10);
     for (const auto& m : App::Definitions()->MapMonsters)

@@ -23,6 +23,9 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+#include <string>
+
 namespace {
 
 class RoomControllerTest : public BattleSceneFixture {
@@ -351,5 +354,31 @@ TEST_F(RoomControllerTest, AnEmptyBattleGoesBackToTheLobbyUnlessSomethingIsStill
         gui->Tournament->match = false;
         visuals->RemoveAll();
         Step();
+    }
+}
+
+// The scene brings a background for every room skin of the sample data and
+// for every background a trigger switches to.
+TEST_F(RoomControllerTest, EveryBackgroundTheSampleDataNamesIsInTheScene) {
+    std::set<std::string> names;
+    auto add = [&names](const std::string& list) {
+        std::size_t start = 0;
+        while (start < list.size()) {
+            const auto comma = list.find(',', start);
+            std::string name = list.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
+            name.erase(0, name.find_first_not_of(' '));
+            name.erase(name.find_last_not_of(' ') + 1);
+            if (!name.empty()) names.insert(name);
+            if (comma == std::string::npos) break;
+            start = comma + 1;
+        }
+    };
+    for (const auto& row : App::Definitions()->MapRooms) add(row.Skin);
+    for (const auto& row : App::Definitions()->BattleTriggers) add(row.Background);
+    ASSERT_FALSE(names.empty());
+    for (const auto& name : names) {
+        SCOPED_TRACE(name);
+        room->SetCurrentBackground(name);
+        EXPECT_EQ(Layer(room->Room1, nullptr), name);
     }
 }

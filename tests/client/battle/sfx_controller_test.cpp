@@ -2,6 +2,7 @@
 
 #include "core/transform_deep_child.h"
 #include "platform/loop/engine.h"
+#include "platform/media/skeleton_components.h"
 #include "platform/ui/driver.h"
 #include "platform/scene/world.h"
 #include "tests/support/battle_scene.h"
@@ -249,4 +250,88 @@ TEST_F(SfxControllerTest, ABeamStreamsWhileTheCasterCastsAndEndsOnTime) {
     Step();
     EXPECT_EQ(UI::Driver::Find("Storm_start"), nullptr);
     EXPECT_EQ(figure->skeletonAnimation->state.GetCurrent(0)->Name(), "Idle");
+}
+
+namespace {
+
+// Moves a skeleton's bone so that it sits at that world point (x, y).
+void PlaceBone(Media::SkeletonAnimation* skeleton, const std::string& bone, Scene::Vec2 world) {
+    Media::Bone* b = skeleton->skeleton.FindBone(bone);
+    ASSERT_NE(b, nullptr);
+    b->position = {0, 0};
+    const Scene::Vec3 origin = skeleton->BoneWorldPosition(bone);
+    b->position = {1, 0};
+    const Scene::Vec3 ex = skeleton->BoneWorldPosition(bone) - origin;
+    b->position = {0, 1};
+    const Scene::Vec3 ey = skeleton->BoneWorldPosition(bone) - origin;
+    const float det = ex.x * ey.y - ex.y * ey.x;
+    ASSERT_NE(det, 0.0f);
+    const float wx = world.x - origin.x, wy = world.y - origin.y;
+    b->position = {(wx * ey.y - wy * ey.x) / det, (ex.x * wy - ex.y * wx) / det};
+}
+
+}  // namespace
+
+TEST_F(SfxControllerTest, AHookThrownLeftMirrorsBothOffsets) {
+    // The hook rides the target's "spine2" until it comes within 0.5 of its
+    // aim point, then hangs there: the aim point's x and z show which way
+    // the target-end offset (0.3, -0.4, 1) was turned. The spine is put
+    // where the hook arrives when that turn is right. A hook that flies
+    // straight (no swing, no sag) keeps its start point, which holds the
+    // caster-end offset (-1, 0, 1), as its line's second point.
+    struct Case {
+        const char* name;
+        float casterX;
+        float spineX, spineY;  // where the target's spine is put
+        float hangX, hangZ;    // where the hook then hangs, from the target
+        float startX;          // the straight hook's start, from the caster
+    };
+    const Case cases[] = {
+        {"thrown right", -0.4f, -0.0633f, 1.3076f, -0.0633f, 0.461f, -0.4550f},
+        {"thrown left: both offsets mirrored", 0.4f, 0.0633f, 1.3076f, 0.0633f, 0.461f, 0.4550f},
+        {"caster level in x: offsets kept", 0.0f, 0.1211f, 1.3385f, 0.1211f, 0.3837f, -0.7317f},
+    };
+    SfxController::HookGroups straight = sfx->hooks[0].Clone();
+    straight.identifier = 4;
+    straight.useWeight = false;
+    straight.razmahTime = -1;
+    sfx->hooks.push_back(straight);
+    std::int16_t id = 50;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto target = Monster(id++, 8, 0);
+        ASSERT_NE(target, nullptr);
+        // Off the units root, whose sorter would give them depths of their own.
+        figure->Root->SetParent(nullptr);
+        target->Root->SetParent(nullptr);
+        figure->Root->SetPosition({c.casterX, 0, 0});
+        target->Root->SetPosition({0, 0, 0});
+        Step();
+        auto* spine = target->Root->GetComponentInChildren<Media::SkeletonAnimation>(true);
+        ASSERT_NE(spine, nullptr);
+        PlaceBone(spine, "spine2", {c.spineX, c.spineY});
+        if (HasFatalFailure()) return;
+        figure->ShowChain(target.get(), 1, 1.0f, true);
+        ASSERT_TRUE(sfx->hooksObjects.count(1));
+        Scene::Node* hook = sfx->hooksObjects[1].Get();
+        Run(0.5f);
+        Scene::Node* head = hook->Find("Head");
+        ASSERT_NE(head, nullptr);
+        EXPECT_NEAR(head->Position().x - target->Root->Position().x, c.hangX, 2e-3f);
+        EXPECT_NEAR(head->Position().z - target->Root->Position().z, c.hangZ, 2e-3f);
+        // Once there it settles upwards, still over the same point.
+        EXPECT_GT(head->Position().y, c.spineY + 0.2f);
+        Run(0.6f);
+        EXPECT_FALSE(sfx->hooksObjects.count(1));
+
+        figure->ShowChain(target.get(), 4, 1.0f, true);
+        ASSERT_TRUE(sfx->hooksObjects.count(4));
+        auto* line = sfx->hooksObjects[4]->GetComponentInChildren<Media::LineRenderer>(true);
+        Step();
+        ASSERT_EQ(line->positionCount(), 2);
+        EXPECT_NEAR(line->GetPosition(1).x, c.startX, 2e-3f);
+        Run(1.1f);
+        EXPECT_FALSE(sfx->hooksObjects.count(4));
+        Scene::DestroyImmediate(target->Root.Get());
+    }
 }

@@ -13,6 +13,10 @@
 #include "platform/log/log.h"
 #include "platform/loop/engine.h"
 #include "platform/scene/input.h"
+#include "platform/scene/render.h"
+#include "platform/ui/driver.h"
+#include "platform/ui/widgets.h"
+#include "platform/ui/event_system.h"
 #include "tests/support/battle_scene.h"
 
 #include <gtest/gtest.h>
@@ -214,7 +218,7 @@ TEST_F(VisualizersTest, SetTargetsHighlightsOnlyTheAllowedMortalUnits) {
     EXPECT_FALSE(lit(3));
 }
 
-TEST_F(VisualizersTest, WithARoomTheMarkerTakesTheFirstEnemyAndATapOverAWidgetChangesNothing) {
+TEST_F(VisualizersTest, WithARoomTheMarkerTakesTheFirstEnemyAndLetsAHiddenOneGo) {
     RoomController room;
     RoomController::Instance = &room;
     Hero(1, -2, 0);
@@ -283,4 +287,65 @@ TEST_F(VisualizersTest, FlipsAndDamageOverTimeWriteTheirLines) {
     visuals->ShowDamageOfTime(1, 100, 30);
     EXPECT_TRUE(log.Contains("DOT power: 70"));
     EXPECT_EQ(Text(*unit), "Ann 100/100");
+}
+
+TEST_F(VisualizersTest, ATapPicksTheUnitUnderItOffTheInterfaceAndOnlyWithARoom) {
+    RoomController room;
+    RoomController::Instance = &room;
+    Hero(1, -2, 0);
+    Hero(2, 2, 2);
+    auto* far = Hero(3, 5, 2);
+    std::vector<std::int16_t> picked;
+    input->OnUnitSelected.Add([&picked](std::int16_t id) { picked.push_back(id); });
+    Step();
+    ASSERT_EQ(room.target.who, 2);
+    // The interface's event system, as the scene data brings it, and a
+    // widget over the whole screen.
+    Scene::Node::Create("EventSystem")->AddComponent<UI::EventSystem>();
+    Scene::Node* canvas = UI::Driver::Find("Canvas");
+    ASSERT_NE(canvas, nullptr);
+    Scene::Node* cover = Scene::Node::Create("Cover", canvas);
+    UI::RectTransform::Ensure(cover)->SetSizeDelta({100000, 100000});
+    cover->AddComponent<UI::Image>();
+    const Scene::Vec3 onFar = far->Root->Position() + Scene::Vec3{0, 1.5f, 0};
+    const std::string picks = std::string(27, '[') + far->Root->Name();
+    const std::string misses(39, '~');
+    struct Case {
+        const char* name;
+        bool covered, withRoom;
+        Scene::Vec3 at;
+        std::int16_t marked;  // the marker's unit afterwards
+        bool picksLine, missesLine;
+        std::vector<std::int16_t> picked;
+    };
+    const Case cases[] = {
+        {"over a widget", true, true, onFar, 2, false, false, {}},
+        {"on a unit", false, true, onFar, 3, true, false, {3}},
+        {"on the bare floor", false, true, {0, 9, 0}, 3, false, true, {3}},
+        {"without a room", false, false, onFar, 3, false, false, {3}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        cover->SetActive(c.covered);
+        RoomController::Instance = c.withRoom ? &room : nullptr;
+        input->TargetType = Managers::Input::Type::Target;
+        input->TargetRelations = std::vector<std::uint8_t>{2};
+        log.Clear();
+        auto& pointer = Scene::Input::Instance();
+        const Scene::Vec2 screen = Scene::Camera::Main()->WorldToScreenPoint(c.at).XY();
+        pointer.PointerMove(screen);
+        pointer.PointerDown(screen);
+        Step();
+        pointer.PointerUp(screen);
+        Step();
+        EXPECT_EQ(room.target.who, c.marked);
+        EXPECT_EQ(log.Contains(picks), c.picksLine);
+        EXPECT_EQ(log.Contains(misses), c.missesLine);
+        EXPECT_EQ(picked, c.picked);
+        // A tap that reaches the scene asks for any unit of any side.
+        const bool reached = c.picksLine || c.missesLine;
+        EXPECT_EQ(input->TargetType == Managers::Input::Type::All, reached);
+        EXPECT_EQ(input->TargetRelations == std::vector<std::uint8_t>({0, 1, 2}), reached);
+    }
+    RoomController::Instance = nullptr;
 }
