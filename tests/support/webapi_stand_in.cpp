@@ -62,7 +62,9 @@ WebApiStandIn::WebApiStandIn(std::string dataFolder, std::string databaseEnv, bo
         pid_ = -1;
         return;
     }
-    auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    // The sanitised stand-in loads the game data first; on a machine busy
+    // with parallel tests that takes well over its usual second.
+    auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     while (std::chrono::steady_clock::now() < until) {
         std::ifstream in(portFile);
         int port = 0;
