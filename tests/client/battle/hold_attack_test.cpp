@@ -9,6 +9,7 @@
 #include "persistence/definitions/battles.h"
 #include "platform/loop/engine.h"
 #include "platform/media/skeleton_components.h"
+#include "platform/ui/event_system.h"
 #include "tests/support/battle_hud.h"
 
 #include <algorithm>
@@ -194,6 +195,53 @@ TEST_F(HoldAttackTest, ConsumablesWaitForTheirCondition) {
         Run(1);
         EXPECT_EQ(!presses.empty(), c.pressed);
     }
+}
+
+// The bars' cell templates carry the held use beside the button, so a
+// real press of the basic attack repeats it until the finger lifts.
+TEST_F(HoldAttackTest, TheCellTemplatesHoldTheBasicAttackUnderAPress) {
+    struct Case {
+        const char* name;
+        Widgets::UsableElementWidgetController* cell;
+        bool isBanka, isRoom;
+    };
+    Item(3, 43);
+    skills->SetSkill(5, 1);
+    items->SetSkill(3, 1);
+    auto* rooms = gui->BattleRoomSkillsWidget.get();
+    const std::vector<Case> cases{
+        {"skill", skills->elements[0].get(), false, false},
+        {"item", items->elements[0].get(), true, false},
+        {"room", rooms->elements[0].get(), false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Scene::Node* image = c.cell->ViewNode()->Find("Image");
+        ASSERT_NE(image, nullptr);
+        auto* held = image->GetComponent<HoldAttack>();
+        ASSERT_NE(held, nullptr);
+        EXPECT_EQ(held->isBanka, c.isBanka);
+        EXPECT_EQ(held->isRoom, c.isRoom);
+    }
+    if (!UI::EventSystem::current()) {
+        nodes.push_back(Scene::Node::Create("EventSystem"));
+        nodes.back()->AddComponent<UI::EventSystem>();
+    }
+    // Off the sign-in and popup windows the shell starts with.
+    gui->LoginWindow->ForceClose();
+    gui->PopupWindow->ForceClose();
+    Step();
+    Sent();
+    Scene::Node* image = skills->elements[0]->ViewNode()->Find("Image");
+    ASSERT_TRUE(UI::Driver::Press(image));
+    ASSERT_EQ(UI::EventSystem::current()->PressObject(), image);
+    Run(1);
+    UI::Driver::Release();
+    const std::vector<std::string> held = Sent();
+    EXPECT_GE(held.size(), 4u);
+    EXPECT_TRUE(std::all_of(held.begin(), held.end(), [](const std::string& s) { return s == "Skill 5 -> 2"; }));
+    Run(0.5f);
+    EXPECT_TRUE(Sent().empty()) << "nothing once let go";
 }
 
 // The automatic choice of the next room on the dungeon map: tiles placed
