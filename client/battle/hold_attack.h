@@ -1,10 +1,17 @@
 #pragma once
 // On every usable cell of the battle bars: repeats the basic attack while
 // its button is held, presses the cell by itself in automatic mode (spaced
-// apart from the other cells) and holds consumables back until they help.
+// apart from the other cells), holds consumables back until they help, and
+// in automatic mode picks the next dungeon room once a room is cleared.
 
+#include "platform/routine/task.h"
 #include "platform/scene/component.h"
+#include "platform/scene/ref.h"
 #include "platform/ui/controls.h"
+
+namespace Widgets {
+class UsableElementWidgetView;
+}
 
 class HoldAttack : public Scene::Component, public UI::IPointerDownHandler, public UI::IPointerUpHandler {
 public:
@@ -24,9 +31,22 @@ public:
     // by the language).
     static inline bool autoOn = true;
     static inline float lastTm = 0;
+    // The next-room routine runs.
     static inline bool dangChose = false;
+
+    // The template type "HoldAttack" with its values.
+    static void RegisterType();
 
     void OnPointerDown(UI::PointerEventData&) override { doing = true; }
     void OnPointerUp(UI::PointerEventData&) override { doing = false; }
+    void Start() override;
     void Update() override;
+
+    // Opens the dungeon map and presses the direction of the first room on
+    // offer, trying right, up, down and left; a routine of the process root.
+    static Task Dang();
+
+private:
+    // The cell's view, on this object or above it.
+    Scene::Ref<Widgets::UsableElementWidgetView> view_;
 };

@@ -80,11 +80,6 @@ void RoomSkillsPanelWidgetView::SelectOne(int id) {
     SelectCell(PrefabPath, cells, id, scl, dlt);
 }
 
-RoomSkillsPanelWidgetController::~RoomSkillsPanelWidgetController() {
-    auto* input = App::Manager<Managers::Input>();
-    if (input && input == listened_) input->OnUnitSelected.Remove(unitSub_);
-}
-
 void RoomSkillsPanelWidgetController::Start() {
     if (auto* view = View.Get()) {
         view->Bind();
@@ -94,16 +89,8 @@ void RoomSkillsPanelWidgetController::Start() {
     Reset();
 }
 
-// The input manager may come after the GUI manager; the bar subscribes
-// whenever a selection may begin.
 void RoomSkillsPanelWidgetController::Listen() {
-    auto* input = App::Manager<Managers::Input>();
-    if (!input || input == listened_) return;
-    listened_ = input;
-    std::weak_ptr<UIControllerBase> self = weak_from_this();
-    unitSub_ = input->OnUnitSelected.Add([this, self](std::int16_t id) {
-        if (self.lock()) SetTarget(id);
-    });
+    picks_.Listen(weak_from_this(), [this](std::int16_t id) { SetTarget(id); });
 }
 
 void RoomSkillsPanelWidgetController::AddElement(std::size_t slot) {

@@ -4,6 +4,7 @@
 // shows cells by the room's battle state and sends the room uses.
 
 #include "client/battle/usable_element_widget.h"
+#include "client/battle/usable_panel_widget.h"
 #include "client/shell/ui_controller.h"
 #include "persistence/definitions/world.h"
 #include "platform/event/multicast.h"
@@ -14,10 +15,6 @@
 #include <optional>
 #include <string>
 #include <vector>
-
-namespace Managers {
-class Input;
-}
 
 namespace Widgets {
 
@@ -59,7 +56,6 @@ public:
     // The hold-off after an interaction runs.
     static inline bool inUseRoobObj = false;
 
-    ~RoomSkillsPanelWidgetController() override;
     void Start() override;
     void Clear() override;
     void SetSkill(int id, int amount);
@@ -86,8 +82,7 @@ private:
     void Reset();
     void Listen();
     bool IsInteraction(int id) const { return interactSkill && interactSkill->ID == id; }
-    Managers::Input* listened_ = nullptr;
-    SubscriptionId unitSub_ = 0;
+    InputPicks picks_;
 };
 
 }  // namespace Widgets

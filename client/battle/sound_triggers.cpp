@@ -124,15 +124,18 @@ void UISkillSound::Pressed() {
     TestSoundTrigger::Play("button_skill", 0.5f, false);
 }
 
+// The ready mark stays up once a cooldown has ended, so the sound waits for
+// the sweep to be over too: one sound per cooldown, at its end.
 void UISkillSound::Update() {
     auto* view = v.Get();
     if (!view) return;
     auto* ready = view->CDready.Get();
-    if (ready && ready->ActiveInHierarchy() && wasCd) {
+    const bool cooling = CoolingDown(*view);
+    if (ready && ready->ActiveInHierarchy() && wasCd && !cooling) {
         wasCd = false;
         TestSoundTrigger::Play("button_skill", 1.5f, false);
     }
-    if (CoolingDown(*view)) wasCd = true;
+    if (cooling) wasCd = true;
 }
 
 void UltSkillSound::Start() {

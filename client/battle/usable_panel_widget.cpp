@@ -161,12 +161,26 @@ void UsablePanelWidgetView::SelectOne(int id) {
     SelectCell(PrefabPath, cells, id, scl, dlt);
 }
 
-UsablePanelWidgetController::~UsablePanelWidgetController() {
-    // Only the input manager subscribed to, and only while it lives.
+InputPicks::~InputPicks() {
     auto* input = App::Manager<Managers::Input>();
     if (!input || input != listened_) return;
     input->OnUnitSelected.Remove(unitSub_);
-    input->OnPointSelected.Remove(pointSub_);
+    if (pointSub_) input->OnPointSelected.Remove(pointSub_);
+}
+
+void InputPicks::Listen(std::weak_ptr<UIControllerBase> bar, std::function<void(std::int16_t)> onUnit,
+                        std::function<void(Scene::Vec2)> onPoint) {
+    auto* input = App::Manager<Managers::Input>();
+    if (!input || input == listened_) return;
+    listened_ = input;
+    unitSub_ = input->OnUnitSelected.Add([bar, onUnit = std::move(onUnit)](std::int16_t id) {
+        if (bar.lock()) onUnit(id);
+    });
+    pointSub_ = 0;
+    if (!onPoint) return;
+    pointSub_ = input->OnPointSelected.Add([bar, onPoint = std::move(onPoint)](Scene::Vec2 point) {
+        if (bar.lock()) onPoint(point);
+    });
 }
 
 // The bar stays hidden as the GUI manager made it; the battle screen shows
@@ -176,19 +190,9 @@ void UsablePanelWidgetController::Start() {
     Listen();
 }
 
-// The GUI manager starts before the input manager is registered, so the
-// bar subscribes again whenever a selection may begin.
 void UsablePanelWidgetController::Listen() {
-    auto* input = App::Manager<Managers::Input>();
-    if (!input || input == listened_) return;
-    listened_ = input;
-    std::weak_ptr<UIControllerBase> self = weak_from_this();
-    unitSub_ = input->OnUnitSelected.Add([this, self](std::int16_t id) {
-        if (self.lock()) SetTarget(id);
-    });
-    pointSub_ = input->OnPointSelected.Add([this, self](Scene::Vec2 point) {
-        if (self.lock()) SetPoint(point);
-    });
+    picks_.Listen(
+        weak_from_this(), [this](std::int16_t id) { SetTarget(id); }, [this](Scene::Vec2 point) { SetPoint(point); });
 }
 
 std::shared_ptr<UsableElementWidgetController> UsablePanelWidgetController::AddElement() {

@@ -11,6 +11,7 @@
 #include "platform/scene/math.h"
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -29,6 +30,25 @@ bool UsedAtOnce(const std::vector<Definitions::TargetCode>& targets);
 void BeginSelection(const std::vector<Definitions::TargetCode>& targets, int id, bool doubleClick,
                     bool& allowSelectTarget, int& usedSkill, Multicast<int>& onSetActive);
 void SelectCell(const std::string& prefabPath, const std::vector<Scene::Node*>& cells, int id, float scl, float dlt);
+
+// A bar's subscription to the input manager's picks. The GUI manager starts
+// before the input manager is registered, so a bar subscribes again
+// whenever a selection may begin; it leaves only the manager it reached,
+// and only while that one lives.
+class InputPicks {
+public:
+    InputPicks() = default;
+    InputPicks(const InputPicks&) = delete;
+    InputPicks& operator=(const InputPicks&) = delete;
+    ~InputPicks();
+    // The handlers run while the bar lives; a point handler is optional.
+    void Listen(std::weak_ptr<UIControllerBase> bar, std::function<void(std::int16_t)> onUnit,
+                std::function<void(Scene::Vec2)> onPoint = {});
+
+private:
+    Managers::Input* listened_ = nullptr;
+    SubscriptionId unitSub_ = 0, pointSub_ = 0;
+};
 
 // Ties a new cell to its bar: the tap goes to the bar's handler, and the
 // bar's broadcasts reach the cell (the selection look through the bar's view).
@@ -87,7 +107,6 @@ public:
     std::map<int, int> Skills;
     std::vector<std::string> Calls;
 
-    ~UsablePanelWidgetController() override;
     void Start() override;
     void Clear() override;
     void ClearSelect();
@@ -113,8 +132,7 @@ public:
 private:
     std::shared_ptr<UsableElementWidgetController> AddElement();
     void Listen();
-    Managers::Input* listened_ = nullptr;
-    SubscriptionId unitSub_ = 0, pointSub_ = 0;
+    InputPicks picks_;
 };
 
 }  // namespace Widgets

@@ -1,6 +1,7 @@
 #include "client/shell/view_types.h"
 
 #include "client/battle/battle_art.h"
+#include "client/battle/hold_attack.h"
 #include "client/battle/sound_art.h"
 #include "client/battle/stats_disabler.h"
 #include "client/shell/arena_building_controller.h"
@@ -51,6 +52,10 @@ void RegisterViewTypes() {
     RegisterView<Widgets::UsableElementWidgetView>("Widgets.UsableElementWidgetView");
     SoundArt::RegisterTypes();
     BattleArt::RegisterTypes();
+    HoldAttack::RegisterType();
+    if (!Scene::ComponentTypes::Has("Tims")) {
+        Scene::ComponentTypes::Register("Tims", [](Scene::Node& node, const nlohmann::json&) { node.AddComponent<Tims>(); });
+    }
     RegisterView<Widgets::PveWidgetProgressView>("Widgets.PveWidgetProgressView");
     RegisterView<Widgets::BattleAttributeWidgetView>("Widgets.BattleAttributeWidgetView");
     RegisterView<Widgets::BattleStatsWidgetView>("Widgets.BattleStatsWidgetView");

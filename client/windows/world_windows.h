@@ -11,6 +11,7 @@
 #include "persistence/models/pve_progress.h"
 #include "platform/routine/task.h"
 #include "platform/ui/controls.h"
+#include "platform/ui/widgets.h"
 
 #include <map>
 #include <memory>
@@ -77,13 +78,39 @@ public:
 
 UI_WINDOW_TRIPLE(AbilitiesWindow)
 
-// The dungeon map of a level. Pending: its rooms come with the world windows.
-class DungeonWindowView : public WindowView {};
+// The dungeon map of a level. Pending: its grid, its direction presses and
+// the current room's marks come with the world windows; the automatic
+// battle mode reads the tiles and presses the buttons.
+class DungeonWindowView : public WindowView {
+public:
+    Scene::Ref<UI::Button> ToTop, ToBottom, ToLeft, ToRight;
+    // A pointer whose first child shows while it points.
+    Scene::Ref<Scene::Node> finger;
+
+    void Bind() override {
+        WindowView::Bind();
+        BindChild(ToTop, "Buttons/ToTop");
+        BindChild(ToBottom, "Buttons/ToBottom");
+        BindChild(ToLeft, "Buttons/ToLeft");
+        BindChild(ToRight, "Buttons/ToRight");
+        BindChild(finger, "Finger");
+    }
+};
 class DungeonWindowModel : public WindowModel {};
 class DungeonWindowController : public WindowController<DungeonWindowView, DungeonWindowModel> {
 public:
+    // One tile of the map with the marks that tell a neighbour and its kind.
+    class Room {
+    public:
+        Scene::Ref<Scene::Node> Root;
+        Scene::Ref<UI::Image> avaliableBg, simpleIcon, activeIcon;
+        Scene::Ref<Scene::Node> ActiveQuestion;
+    };
     void Start() override {}
     void Clear() override {}
+    // In grid order, row by row.
+    std::vector<std::shared_ptr<Room>> rooms;
+    std::shared_ptr<Room> current;
     void BuildMap(const Definitions::MapLevel* level) { BuiltLevel = level; }
     const Definitions::MapLevel* BuiltLevel = nullptr;
     // The room graph row the party stands in.

@@ -3,6 +3,8 @@
 #include "platform/scene/input.h"
 #include "platform/scene/world.h"
 
+#include <vector>
+
 namespace UI {
 
 namespace {
@@ -17,6 +19,21 @@ std::pair<I*, Scene::Node*> FindUp(Scene::Node* node) {
         }
     }
     return {nullptr, nullptr};
+}
+
+// Press and release go to every handler on the first object that has one,
+// so a button's object can carry more listeners than the button.
+template <class I, class F>
+void SendUp(Scene::Node* node, F&& send) {
+    Scene::Node* target = FindUp<I>(node).second;
+    if (!target) return;
+    std::vector<I*> handlers;
+    for (std::size_t i = 0; i < target->ComponentCount(); ++i) {
+        Scene::Component* c = target->ComponentAt(i);
+        if (!c->IsActiveAndEnabled()) continue;
+        if (auto* handler = dynamic_cast<I*>(c)) handlers.push_back(handler);
+    }
+    for (I* handler : handlers) send(*handler);
 }
 
 }  // namespace
@@ -79,7 +96,7 @@ void EventSystem::Process() {
         press_.position = press_.pressPosition = pos;
         pressed_ = true;
         Scene::Node* hit = Raycast(pos);
-        auto [down, downNode] = FindUp<IPointerDownHandler>(hit);
+        Scene::Node* downNode = FindUp<IPointerDownHandler>(hit).second;
         auto [click, clickNode] = FindUp<IPointerClickHandler>(hit);
         auto [drag, dragNode] = FindUp<IDragHandler>(hit);
         (void)click;
@@ -88,7 +105,7 @@ void EventSystem::Process() {
         press_.pointerDrag = dragNode;
         clickTarget_ = clickNode;
         if (!hit || !press_.pointerPress) SetSelectedGameObject(nullptr);
-        if (down) down->OnPointerDown(press_);
+        SendUp<IPointerDownHandler>(hit, [this](IPointerDownHandler& h) { h.OnPointerDown(press_); });
     } else if (pressed_ && input.GetMouseButton(0)) {
         press_.delta = pos - press_.position;
         press_.position = pos;
@@ -105,7 +122,7 @@ void EventSystem::Process() {
         press_.delta = pos - press_.position;
         press_.position = pos;
         if (Scene::Node* pressNode = press_.pointerPress.Get()) {
-            if (auto [up, n] = FindUp<IPointerUpHandler>(pressNode); up) up->OnPointerUp(press_);
+            SendUp<IPointerUpHandler>(pressNode, [this](IPointerUpHandler& h) { h.OnPointerUp(press_); });
         }
         if (!press_.dragging) {
             auto [click, clickNode] = FindUp<IPointerClickHandler>(Raycast(pos));

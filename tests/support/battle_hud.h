@@ -4,6 +4,7 @@
 // command as the server decodes it. The client steps at 30 frames a second.
 
 #include "battle/messages/battle_commands.h"
+#include "client/battle/hold_attack.h"
 #include "client/battle/usable_panel_widget.h"
 #include "client/battle/visualizer_controller.h"
 #include "client/shell/gui.h"
@@ -46,11 +47,16 @@ protected:
         Widgets::UsableElementWidgetView::lastSelId = 0;
         Widgets::UsableElementWidgetView::lastCDtime = 0;
         Movable::canUse = 0;
+        // The cells carry the held use: no cell presses itself unless a
+        // test turns the automatic mode on.
+        HoldAttack::autoOn = false;
+        HoldAttack::dangChose = false;
     }
     void TearDown() override {
         Widgets::UsableElementWidgetView::WaitingForSrart = false;
         Widgets::UsableElementWidgetView::OutOfBattle = false;
         Movable::canUse = 0;
+        HoldAttack::autoOn = true;
         BattleSceneFixture::TearDown();
     }
 

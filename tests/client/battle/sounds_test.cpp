@@ -343,8 +343,9 @@ TEST_F(SoundsTest, ASkillCellSoundsOnAPressOutsideItsCooldownAndOncePerReadyCool
     auto& cell = skills->elements[0];
     auto* view = cell->View.Get();
     ASSERT_NE(view, nullptr);
-    auto* cellSound = view->GetNode()->AddComponent<UISkillSound>();
-    Step();
+    // The cell template carries it.
+    auto* cellSound = view->GetNode()->GetComponent<UISkillSound>();
+    ASSERT_NE(cellSound, nullptr);
     auto* group = TestSoundTrigger::Find("button_skill");
     auto press = [&] { view->Button->onClick.Invoke(); };
     press();
@@ -363,6 +364,14 @@ TEST_F(SoundsTest, ASkillCellSoundsOnAPressOutsideItsCooldownAndOncePerReadyCool
     EXPECT_EQ(group->Triggered.size(), 2u) << "the ready sound plays once";
     press();
     EXPECT_EQ(group->Triggered.size(), 3u);
+    // The ready mark stays up from the first cooldown: the next one still
+    // sounds only at its end.
+    skills->SetCooldown(17, 0, 1, false);
+    Run(0.5f);
+    EXPECT_EQ(group->Triggered.size(), 3u) << "silent while cooling";
+    Run(1);
+    ASSERT_EQ(group->Triggered.size(), 4u);
+    EXPECT_EQ(group->Triggered[3].parameter, 1.5f);
 }
 
 TEST_F(SoundsTest, TheUltimateButtonSoundsOnItsPressAndRestore) {

@@ -222,6 +222,35 @@ TEST_F(UiTest, DragsBeginPastTheThreshold) {
     EXPECT_EQ(d->ends, 1);
 }
 
+class Held : public Scene::Component, public UI::IPointerDownHandler, public UI::IPointerUpHandler {
+public:
+    int downs = 0, ups = 0;
+    void OnPointerDown(UI::PointerEventData&) override { ++downs; }
+    void OnPointerUp(UI::PointerEventData&) override { ++ups; }
+};
+
+TEST_F(UiTest, PressAndReleaseReachEveryHandlerOfTheFirstObjectThatHasOne) {
+    Node* window = Scene::Resources::Instance().Spawn("Windows/Test", canvas);
+    Node* ok = window->Find("ButtonOk");
+    auto* button = ok->GetComponent<UI::Button>();
+    auto* held = ok->AddComponent<Held>();
+    auto* parent = window->AddComponent<Held>();
+    int clicks = 0;
+    button->onClick.AddListener([&] { ++clicks; });
+    ASSERT_TRUE(Driver::Press(ok));
+    EXPECT_TRUE(button->isPointerDown);
+    EXPECT_EQ(held->downs, 1);
+    Driver::Release();
+    EXPECT_FALSE(button->isPointerDown);
+    EXPECT_EQ(held->ups, 1);
+    EXPECT_EQ(clicks, 1);
+    // The search stops at the button's object.
+    EXPECT_EQ(parent->downs + parent->ups, 0);
+    held->SetEnabled(false);
+    Driver::Tap(ok);
+    EXPECT_EQ(held->downs, 1);
+}
+
 class Building : public Scene::Component, public Scene::PointerTarget {
 public:
     int presses = 0, releases = 0;
