@@ -125,4 +125,12 @@ BENCHMARK(BM_MatchmakerTick)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    // Before the statics the managers' shutdown still reads go.
+    ManagersContainer::UnregisterAll();
+    return 0;
+}

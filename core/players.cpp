@@ -85,13 +85,13 @@ bool Players::IndexCurrent() const {
 }
 
 void Players::Reindex() {
-    index_.byConnection.clear();
-    index_.byAccount.clear();
+    index_.byConnection.Clear(players.size());
+    index_.byAccount.Clear(players.size());
     for (std::size_t i = 0; i < players.size(); ++i) {
         const auto& p = players[i];
         if (!p) continue;
-        if (p->Connection) index_.byConnection.emplace(p->Connection.get(), i);
-        if (p->Account) index_.byAccount.emplace(p->Account->ID, i);
+        if (p->Connection) index_.byConnection.Emplace(p->Connection.get(), i);
+        if (p->Account) index_.byAccount.Emplace(p->Account->ID, i);
     }
     index_.data = players.data();
     index_.size = players.size();
@@ -110,9 +110,9 @@ const std::shared_ptr<Entites::Player>* Indexed(const std::vector<std::shared_pt
                                                 Holds holds) {
     if (!current) reindex();
     for (bool retried = !current;; retried = true) {
-        auto it = map.find(key);
-        if (it == map.end()) return nullptr;
-        const auto* entry = it->second < players.size() ? &players[it->second] : nullptr;
+        const std::size_t* position = map.Find(key);
+        if (!position) return nullptr;
+        const auto* entry = *position < players.size() ? &players[*position] : nullptr;
         if (entry && *entry && holds(**entry)) return entry;
         if (retried) return nullptr;
         reindex();

@@ -5,6 +5,7 @@
 #include "core/entities/player.h"
 #include "core/manager.h"
 #include "core/models/compact_equip.h"
+#include "core/position_index.h"
 #include "platform/event/multicast.h"
 #include "platform/net/connection_fwd.h"
 #include "platform/reflect/sys_types.h"
@@ -164,9 +165,10 @@ private:
     // changed or this class replaced an entry's keys; a position is checked
     // against its entry before it is used. An entry given a key another
     // way is found once the list changes.
+    // Flat tables: every event sent looks its connection up here.
     struct Index {
-        std::unordered_map<const Net::Connection*, std::size_t> byConnection;
-        std::unordered_map<int, std::size_t> byAccount;
+        PositionIndex<const Net::Connection*> byConnection;
+        PositionIndex<int> byAccount;
         const void* data = nullptr;
         const void* front = nullptr;
         const void* back = nullptr;

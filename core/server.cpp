@@ -14,6 +14,7 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <array>
 #include <optional>
 
 const char* const ApplicationVersion = "1.0.0";
@@ -142,6 +143,7 @@ void Server::ConnectHandler(const Net::ConnectionPtr& connection) {
 void Server::DisconnectHandler(const Net::ConnectionPtr& connection) {
     Log::Info("Игрок покинул сервер ({0})", connection ? connection->Address() : std::string());
     refusals_.erase(connection.get());
+    skipped_.erase(connection.get());
 }
 
 bool Server::FirstRefusal(const Net::ConnectionPtr& connection, const std::string& reason) {
@@ -196,12 +198,34 @@ void Server::CommandHandler(const Net::NetworkMessage& message) {
 void Server::Send(const Net::ConnectionPtr& connection, const IEvent& message) {
     const bool editor = Tools::Platform().editor;
     if (!editor) LogEventLine(connection, message);
-    if (!connection) return;
-    if (!editor && !connection->IsReady()) {
-        Log::Info("RECONNECT DEBUG: skip disconnected connection");
-        return;
+    if (MayDeliver(connection, editor)) Deliver(connection, message);
+}
+
+bool Server::MayDeliver(const Net::ConnectionPtr& connection, bool editor, bool ready) {
+    if (!connection) return false;
+    if (!editor && !(ready && connection->IsReady())) {
+        if (FirstSkip(connection)) Log::Info("RECONNECT DEBUG: skip disconnected connection");
+        return false;
     }
-    if (!serializer) return;
+    return serializer != nullptr;
+}
+
+bool Server::FirstSkip(const Net::ConnectionPtr& connection) {
+    if (skipped_.size() >= skippedPruneAt_) {
+        std::erase_if(skipped_, [](const auto& entry) { return entry.second.connection.expired(); });
+        skippedPruneAt_ = std::max<std::size_t>(64, skipped_.size() * 2);
+    }
+    auto& seen = skipped_[connection.get()];
+    const bool open = connection->IsConnected();
+    // Compared by owner: an entry left by a connection whose memory a new
+    // one took is not that one's.
+    const bool same = !seen.connection.owner_before(connection) && !connection.owner_before(seen.connection);
+    if (same && seen.open == open) return false;
+    seen = Skipped{connection, open};
+    return true;
+}
+
+void Server::Deliver(const Net::ConnectionPtr& connection, const IEvent& message) {
     EventMessage envelope;
     try {
         envelope.Value = serializer->Serialize(message);
@@ -240,12 +264,7 @@ void Server::SendEach(IEvent& message, std::string& field, std::span<const Copy>
         } else if (logged) {
             WriteEventLine(TrafficLog::CharacterWriter(folder, copy.characterId), copy.characterId, message);
         }
-        if (!copy.connection) continue;
-        if (!editor && !copy.connection->IsReady()) {
-            Log::Info("RECONNECT DEBUG: skip disconnected connection");
-            continue;
-        }
-        if (!shared) continue;
+        if (!MayDeliver(copy.connection, editor) || !shared) continue;
         body.clear();
         try {
             const auto& value = shared->Bytes(copy.value);
@@ -274,14 +293,60 @@ void Server::LogCustomByMessage(const Net::ConnectionPtr& connection, const ICom
                     TrafficLog::Bounded(message)));
 }
 
+namespace {
+
+// The stored current character only: a log line never picks one.
+const Entites::Character* LoggedCharacter(const Entites::Player* player) {
+    return player && player->Account ? player->Account->_CurrentCharacter.get() : nullptr;
+}
+
+}  // namespace
+
 TrafficLog::Writer* Server::WriterFor(const Net::ConnectionPtr& connection, int& characterId) {
-    // The stored current character only: a log line never picks one.
     auto* players = App::Manager<Players>();
-    auto* player = players ? players->FindPlayer(connection) : nullptr;
-    const auto* character = player && player->Account ? player->Account->_CurrentCharacter.get() : nullptr;
+    const auto* character = LoggedCharacter(players ? players->FindPlayer(connection) : nullptr);
     characterId = character ? character->ID : -1;
     if (characterId < 0) return nullptr;
     return TrafficLog::CharacterWriter(DataFolderOf(), characterId);
+}
+
+void Server::SendAll(std::span<const Net::ConnectionPtr> connections, IEvent& message,
+                     const std::function<void(std::size_t)>& prepare) {
+    const bool editor = Tools::Platform().editor;
+    const bool logged = !editor && !IsPing(message);
+    auto* players = App::Manager<Players>();
+    const std::string& folder = DataFolderOf();
+    // Each pass reads one link of the chain for the whole stretch: the
+    // reads of different connections do not wait for one another.
+    constexpr std::size_t Stretch = 64;
+    std::array<const Entites::Player*, Stretch> player{};
+    std::array<const Entites::Character*, Stretch> character{};
+    std::array<int, Stretch> id{};
+    std::array<TrafficLog::Writer*, Stretch> writer{};
+    std::array<bool, Stretch> ready{};
+    for (std::size_t first = 0; first < connections.size(); first += Stretch) {
+        const auto part = connections.subspan(first, std::min(Stretch, connections.size() - first));
+        const std::size_t n = part.size();
+        if (logged) {
+            for (std::size_t k = 0; k < n; ++k) player[k] = players ? players->FindPlayer(part[k]) : nullptr;
+            for (std::size_t k = 0; k < n; ++k) character[k] = LoggedCharacter(player[k]);
+            for (std::size_t k = 0; k < n; ++k) id[k] = character[k] ? character[k]->ID : -1;
+            for (std::size_t k = 0; k < n; ++k)
+                writer[k] = id[k] >= 0 ? TrafficLog::CharacterWriter(folder, id[k]) : nullptr;
+            for (std::size_t k = 0; k < n; ++k)
+                if (writer[k]) writer[k]->Prepare();
+            const std::string& stamp = TrafficLog::TimeStamp();
+            for (std::size_t k = 0; k < n; ++k) WriteEventLine(writer[k], id[k], message, stamp);
+        }
+        // Sending can only make a connection stop being ready (a full queue
+        // closes it), never start: one found not ready here stays so.
+        for (std::size_t k = 0; k < n; ++k) ready[k] = part[k] && part[k]->IsReady();
+        for (std::size_t k = 0; k < n; ++k) {
+            if (!MayDeliver(part[k], editor, ready[k])) continue;
+            prepare(first + k);
+            Deliver(part[k], message);
+        }
+    }
 }
 
 void Server::LogCommandLine(const Net::ConnectionPtr& connection, const ICommand& command) {
@@ -304,13 +369,13 @@ void Server::LogEventLine(const Net::ConnectionPtr& connection, const IEvent& ev
     WriteEventLine(writer, id, event);
 }
 
-void Server::WriteEventLine(TrafficLog::Writer* writer, int id, const IEvent& event) {
+void Server::WriteEventLine(TrafficLog::Writer* writer, int id, const IEvent& event, const std::string& stamp) {
     if (!writer) return;
     // Put together by hand: parsing the format for each of thousands of
     // lines a frame cost more than the rest of the line.
     thread_local std::string line;
     line.clear();
-    line += TrafficLog::TimeStamp();
+    line += stamp;
     line += " SEND EVENT FOR userid=";
     const fmt::format_int digits(id);
     line.append(digits.data(), digits.size());

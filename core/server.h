@@ -9,12 +9,15 @@
 #include "platform/net/connection_fwd.h"
 #include "platform/nrbf/nrbf.h"
 
+#include <cstddef>
+#include <functional>
 #include <map>
 #include <memory>
 #include <set>
 #include <span>
 #include <string_view>
 #include <string>
+#include <unordered_map>
 
 class Config;
 class ICommand;
@@ -55,6 +58,12 @@ public:
     // gives exactly the bytes of a serialisation of its own. `field` is
     // left as it was.
     void SendEach(IEvent& message, std::string& field, std::span<const Copy> copies);
+    // Send to each connection in turn, `prepare(i)` setting the message's
+    // fields for connections[i] just before it is serialised (not called
+    // for one the event does not reach). The traffic-log lookups are made
+    // for stretches of connections at once, so their memory reads overlap.
+    void SendAll(std::span<const Net::ConnectionPtr> connections, IEvent& message,
+                 const std::function<void(std::size_t)>& prepare);
     void LogCustom(const std::string& message);
     // `m` is not read; the text goes to the sender's character log.
     void LogCustomByMessage(const Net::ConnectionPtr& connection, const ICommand& m, const std::string& message);
@@ -68,7 +77,12 @@ private:
     void StopHandler();
     void LogCommandLine(const Net::ConnectionPtr& connection, const ICommand& command);
     void LogEventLine(const Net::ConnectionPtr& connection, const IEvent& event);
-    void WriteEventLine(TrafficLog::Writer* writer, int characterId, const IEvent& event);
+    void WriteEventLine(TrafficLog::Writer* writer, int characterId, const IEvent& event,
+                        const std::string& stamp = TrafficLog::TimeStamp());
+    // Steps after the event line: false when the event does not go out.
+    // `ready` false: the connection was found not ready a moment ago.
+    bool MayDeliver(const Net::ConnectionPtr& connection, bool editor, bool ready = true);
+    void Deliver(const Net::ConnectionPtr& connection, const IEvent& message);
     TrafficLog::Writer* WriterFor(const Net::ConnectionPtr& connection, int& characterId);
     // True the first time this connection is refused for this kind of
     // reason, so a hostile peer cannot flood the log.
@@ -79,6 +93,16 @@ private:
     std::unique_ptr<TrafficLog::Writer> mainWriter;
     SubscriptionId connectSub_ = 0, disconnectSub_ = 0, startSub_ = 0, stopSub_ = 0, flushSub_ = 0;
     std::map<const Net::Connection*, std::set<std::string>> refusals_;
+    // Connections an event was dropped for, and whether they were open
+    // then: the line is logged once before the ready report and once after
+    // the close, not for each of the events queued players get every frame.
+    struct Skipped {
+        std::weak_ptr<Net::Connection> connection;
+        bool open = false;
+    };
+    std::unordered_map<const Net::Connection*, Skipped> skipped_;
+    std::size_t skippedPruneAt_ = 64;
+    bool FirstSkip(const Net::ConnectionPtr& connection);
 
     REFLECT(Server, "Managers.Server", FIELD(serverVersion))
 };

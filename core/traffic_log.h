@@ -50,6 +50,9 @@ public:
     Writer& operator=(const Writer&) = delete;
     void WriteLine(std::string_view line);
     void Flush();
+    // A line is about to come: fetches the memory it goes to, so that
+    // callers writing to many files can overlap the waits.
+    void Prepare() const { __builtin_prefetch(pending_.data() + pending_.size(), 1); }
 
 private:
     void Rotate();

@@ -234,10 +234,11 @@ void Matchmaker::OnClientConnected(const Net::ConnectionPtr& connection) {
 const double* Matchmaker::JoinedTime(const Net::ConnectionPtr& connection) const {
     auto found = joinedTime.find(connection.get());
     // Read once per queued player a frame: compared by owner, without
-    // taking a reference.
+    // taking a reference or reading the count.
     if (found == joinedTime.end() || !connection) return nullptr;
+    // The same owner as a live connection is alive itself.
     const auto& joined = found->second.connection;
-    if (joined.expired() || joined.owner_before(connection) || connection.owner_before(joined)) return nullptr;
+    if (joined.owner_before(connection) || connection.owner_before(joined)) return nullptr;
     return &found->second.time;
 }
 
@@ -252,15 +253,15 @@ void Matchmaker::SendTimerToPlayersNew() {
     auto* server = App::Server();
     if (!server) return;
     const double now = Now();
+    // Thousands wait every frame: the server takes each list in one call.
+    MatchmakerEasyTimerEvent event;
     auto send = [&](const Queue& queue, std::int16_t kind) {
-        for (const auto& connection : queue) {
-            MatchmakerEasyTimerEvent event;
-            event.battleType = kind;
-            event.addID = 0;
-            const double* joined = JoinedTime(connection);
+        event.battleType = kind;
+        event.addID = 0;
+        server->SendAll(queue, event, [&](std::size_t i) {
+            const double* joined = JoinedTime(queue[i]);
             event.tmLeft = joined ? static_cast<float>(now - *joined) : 0.0f;
-            server->Send(connection, event);
-        }
+        });
     };
     send(scrimmageQueue, 0);
     send(wait_scrimmageQueue, 0);

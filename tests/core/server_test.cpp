@@ -17,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <functional>
@@ -327,6 +328,85 @@ TEST_F(ServerTest, SendDeliversToReadyConnectionsOnly) {
     server->Send(notReady, event);
     EXPECT_EQ(log.Count("RECONNECT DEBUG: skip disconnected connection"), 0);
     EXPECT_GT(notReady->QueuedBytes(), 0u);
+}
+
+TEST_F(ServerTest, TheSkipLineIsLoggedOnceBeforeReadyAndOnceAfterTheClose) {
+    server->Start();
+    auto raw = ConnectWithoutReady();
+    auto notReady = root->Network().GetServer().Connections().back();
+    ServerTestEvent event;
+    for (int i = 0; i < 3; ++i) server->Send(notReady, event);
+    EXPECT_EQ(log.Count("RECONNECT DEBUG: skip disconnected connection"), 1);
+
+    raw->Shutdown();
+    Frames(3);
+    ASSERT_FALSE(notReady->IsConnected());
+    for (int i = 0; i < 3; ++i) server->Send(notReady, event);
+    EXPECT_EQ(log.Count("RECONNECT DEBUG: skip disconnected connection"), 2);
+
+    // Each connection has its own.
+    auto other = ConnectWithoutReady();
+    server->Send(root->Network().GetServer().Connections().back(), event);
+    EXPECT_EQ(log.Count("RECONNECT DEBUG: skip disconnected connection"), 3);
+}
+
+TEST_F(ServerTest, SendAllIsOneSendPerConnectionInItsOrder) {
+    server->Start();
+    auto& endpoint = root->Network().GetServer();
+    EventPeer first(Port());
+    first.StartClient();
+    Frames(3);
+    const auto a = endpoint.Connections().back();
+    EventPeer second(Port());
+    second.StartClient();
+    Frames(3);
+    const auto b = endpoint.Connections().back();
+    auto raw = ConnectWithoutReady();
+    const auto notReady = endpoint.Connections().back();
+    ASSERT_TRUE(a->IsReady() && b->IsReady() && !notReady->IsReady());
+    SignedIn(a, 7);
+    SignedIn(b, 8);
+    SignedIn(notReady, 9);
+
+    // Past more than one of the stretches the lookups are made for; a
+    // connection may come twice, a missing one is skipped.
+    const std::vector<Net::ConnectionPtr> pattern{a, b, notReady, nullptr, a};
+    std::vector<Net::ConnectionPtr> list;
+    for (int i = 0; i < 30; ++i) list.insert(list.end(), pattern.begin(), pattern.end());
+    ServerTestEvent event;
+    std::vector<std::size_t> prepared;
+    server->SendAll(list, event, [&](std::size_t i) {
+        prepared.push_back(i);
+        event.Value = static_cast<int>(i);
+    });
+    Frames(2);
+
+    std::vector<int> toA, toB;
+    std::vector<std::size_t> delivered;
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        if (list[i] == a) toA.push_back(static_cast<int>(i));
+        if (list[i] == b) toB.push_back(static_cast<int>(i));
+        if (list[i] == a || list[i] == b) delivered.push_back(i);
+    }
+    EXPECT_EQ(prepared, delivered);
+    auto values = [](const EventPeer& peer) {
+        std::vector<int> got;
+        for (const auto& e : peer.events)
+            if (auto* test = dynamic_cast<ServerTestEvent*>(e.get())) got.push_back(test->Value);
+        return got;
+    };
+    EXPECT_EQ(values(first), toA);
+    EXPECT_EQ(values(second), toB);
+    EXPECT_EQ(log.Count("RECONNECT DEBUG: skip disconnected connection"), 1);
+    // Lines as Send writes them, the one of a connection that is not ready included.
+    for (const auto& [id, count] : std::vector<std::pair<int, std::size_t>>{{7, 60}, {8, 30}, {9, 30}}) {
+        const auto text = ReadFile(folder / "userlogs" / (std::to_string(id) + ".log"));
+        const std::string expected = " SEND EVENT FOR userid=" + std::to_string(id) + " with params: ServerTestEvent \n";
+        std::size_t found = 0;
+        for (auto at = text.find(expected); at != std::string::npos; at = text.find(expected, at + 1)) ++found;
+        EXPECT_EQ(found, count) << id;
+        EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), static_cast<std::ptrdiff_t>(count)) << id;
+    }
 }
 
 TEST_F(ServerTest, TrafficLogLinesOfCommandsAndEvents) {

@@ -113,6 +113,47 @@ TEST_F(MatchmakerTest, AChangeOfKindMovesAtOnceAndKeepsTheJoinedTime) {
     EXPECT_NEAR(timer->tmLeft, Now() - joined, 1e-3);
 }
 
+TEST_F(MatchmakerTest, EveryQueuedConnectionGetsItsWaitingTimeWithItsListsKind) {
+    using Queue = Managers::Matchmaker::Queue;
+    struct Case {
+        Queue* list;
+        int kind;
+    };
+    const Case cases[] = {
+        {&mm->scrimmageQueue, 0},          {&mm->wait_scrimmageQueue, 0}, {&mm->quickBattleQueue, 1},
+        {&mm->wait_quickBattleQueue, 1},   {&mm->battle3Queue, 2},        {&mm->wait_battle3Queue, 2},
+        {&mm->tourQueue, 4},               {&mm->wait_tourQueue, 4},      {&mm->startBossesQueue[45], 3},
+        {&mm->wait_startBossesQueue[46], 3},
+    };
+    // No round is due meanwhile. beta joined 7 s ago and stays in the 3v3
+    // round queue; alpha, with no joined time, goes through each list.
+    mm->startTime1 = mm->startTime2 = mm->startTime3 = mm->startTime4 = Now() + 1000;
+    for (auto& start : mm->startBossesTimes) start = Now() + 1000;
+    mm->JoinToQueue(beta->connection, Kind::Battle3x3, -1);
+    const double joined = *mm->JoinedTime(beta->connection);
+    Step(70);
+    // The frames that deliver also tick the matchmaker, the clock held;
+    // events sent before a move may still be on their way.
+    auto last = [&](const Player* p) {
+        const auto events = p->recorder->Events<MatchmakerEasyTimerEvent>();
+        return events.empty() ? nullptr : events.back();
+    };
+    for (const auto& [list, kind] : cases) {
+        list->push_back(alpha->connection);
+        mm->SendTimerToPlayersNew();
+        for (int i = 0; i < 20 && !(last(alpha) && last(alpha)->battleType == kind); ++i) Deliver();
+        ASSERT_NE(last(alpha), nullptr);
+        EXPECT_EQ(last(alpha)->battleType, kind);
+        EXPECT_EQ(last(alpha)->addID, 0);
+        EXPECT_EQ(last(alpha)->tmLeft, 0.0f) << "no joined time";
+        ASSERT_NE(last(beta), nullptr);
+        EXPECT_EQ(last(beta)->battleType, 2);
+        EXPECT_NEAR(last(beta)->tmLeft, Now() - joined, 1e-3);
+        list->clear();
+    }
+    EXPECT_NEAR(Now() - joined, 7.0, 0.05);
+}
+
 TEST_F(MatchmakerTest, LeavingTakesAConnectionOutOfItsPvPListOnlyThenOutOfBossLists) {
     auto c = alpha->connection;
     mm->scrimmageQueue.push_back(c);
