@@ -2,6 +2,7 @@
 
 #include "battle/messages/client_scene.h"
 #include "battle/messages/show_unit_events.h"
+#include "client/battle/hook_follow.h"
 #include "client/battle/visualizers.h"
 #include "client/shell/gui.h"
 #include "client/widgets/battle_controls.h"
@@ -51,17 +52,22 @@ void ShowUnitDeathEvent::Execute() {
 
 void ShowDmgAreaEvent::Execute() {
     auto* visuals = Visuals();
-    if (!visuals || !visuals->GetUnit(unitID)) return;
+    auto* unit = visuals ? visuals->GetUnit(unitID) : nullptr;
+    if (!unit) return;
     const Scene::Node* found = Scene::Resources::Instance().Load(fmt::format("Effects/hiter{}", num));
     if (!found) return;
     Scene::Node* box = Scene::Instantiate(found);
     Scene::Color colour;
     float lifetime = 2.0f;
-    // Pending: the unit visuals have no scene object yet, so the green box
-    // of a held area stays where it was placed instead of following one.
     if (num == 2) {
         box->SetPosition({blox, bloy, 0});
         box->SetLocalScale({bhix, bhiy, 1});
+        // A held area moves with its unit, at the offset it had when drawn.
+        if (auto* root = unit->Root.Get()) {
+            auto* follow = box->AddComponent<HookFollow>();
+            follow->obj = root;
+            follow->deltaMove = box->Position() - root->Position();
+        }
         colour = {0, 1, 0, 0.7f};
         lifetime = 10.0f;
     } else {

@@ -655,6 +655,23 @@ TEST_F(BattleEventsClientTest, ADamageBoxIsDrawnOnlyForAUnitWithAVisual) {
     // No template, nothing drawn.
     ShowDmgAreaEvent(7, true, 4, 0, 0, 1, 1).Execute();
     EXPECT_TRUE(spawned().empty());
+
+    // A held area's box rides with its unit at the offset it was drawn at,
+    // and goes when the unit's figure is hidden.
+    auto figure = Scene::Node::Create("figure");
+    figure->SetPosition({5, 1, 0});
+    visuals->Units.back()->Root = figure;
+    ShowDmgAreaEvent(2, false, 4, 1, 2, 3, 4).Execute();
+    ASSERT_EQ(spawned().size(), 1u);
+    Frames(1);
+    figure->SetPosition({7, 0, 0});
+    Frames(1);
+    ASSERT_EQ(spawned().size(), 1u);
+    EXPECT_EQ(spawned()[0]->GetNode()->Position().x, 3.0f);
+    EXPECT_EQ(spawned()[0]->GetNode()->Position().y, 1.0f);
+    figure->SetActive(false);
+    Frames(2);
+    EXPECT_TRUE(spawned().empty());
 }
 
 // The framework runs no constructor when it reads, so a fresh event's
