@@ -111,7 +111,9 @@ TEST_F(HoldAttackTest, AutomaticPressesKeepTheirSpacingAndWaitForReadyCells) {
          },
          false},
         {"the start countdown", [] { Widgets::UsableElementWidgetView::WaitingForSrart = true; }, false},
-        {"a hero that is not standing", [&] { Play(hero, "Run"); }, false},
+        // Stunned: a run with no server move behind it turns back into a
+        // stand under the joystick at rest.
+        {"a hero that is not standing", [&] { Play(hero, "Stun"); }, false},
         {"a skill with an enemy", [&] { View(a)->overSkill = &row; }, true},
         {"a skill out of battle",
          [&] {
