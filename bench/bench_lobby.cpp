@@ -39,15 +39,7 @@ constexpr float Frame = 1.0f / 30;
 void BM_LobbyFrame(benchmark::State& state) {
     std::shared_ptr<Managers::Definitions> definitions;
     auto root = ClientBench::StartWorld(&definitions);
-    Scene::Resources::Instance().SetTemplateFolder(ClientBench::SourceDir() + "/data/templates");
-    Scene::Node* events = Scene::Node::Create("EventSystem");
-    events->AddComponent<UI::EventSystem>();
-    Scene::DontDestroyOnLoad(events);
-    Scene::Node* canvas = Scene::Node::Create("Canvas");
-    Scene::DontDestroyOnLoad(canvas);
-    CanvasController::Attach(canvas);
-    ManagersContainer::RegisterManager(std::make_shared<Managers::GUI>());
-    ManagersContainer::RegisterManager(std::make_shared<Managers::Lobby>());
+    ClientBench::StartShell();
     ManagersContainer::RegisterManager(std::make_shared<Managers::Loby>());
     ManagersContainer::RegisterManager(std::make_shared<Managers::Input>());
     auto* lobby = App::Manager<Managers::Lobby>();

@@ -3,15 +3,19 @@
 #include "battle/messages/battle_commands.h"
 #include "client/battle/entity_visualizer.h"
 #include "client/battle/room_controller.h"
+#include "client/battle/sfx_controller.h"
 #include "client/battle/usable_element_widget.h"
 #include "client/battle/visualizers.h"
 #include "client/shell/gui.h"
+#include "client/windows/overlayer_window_controller.h"
 #include "core/app.h"
 #include "core/client.h"
 #include "platform/loop/engine.h"
 #include "platform/media/skeleton_components.h"
 #include "platform/scene/scenes.h"
 #include "platform/ui/widgets.h"
+
+#include <nlohmann/json.hpp>
 
 #include <algorithm>
 #include <cctype>
@@ -43,15 +47,44 @@ bool Held(const Entites::EntityVisualizer& unit) {
     return false;
 }
 
-// A window over the battle takes the stick away.
+// Frozen: the first object of the hero's frost group is shown.
+bool Frozen(const Entites::EntityVisualizer& unit) {
+    auto* sfx = unit.SfxController.Get();
+    auto* group = sfx ? sfx->Group(static_cast<int>(VisualCodes::ParticleEffects::Frozen)) : nullptr;
+    if (!group || group->Components.empty()) return false;
+    const auto& first = group->Components.front();
+    return first && first->ActiveInHierarchy();
+}
+
+// A window over the battle, or the screen fade's cover, takes the stick away.
 bool Covered() {
     auto* gui = App::GUI();
     if (!gui) return false;
-    return gui->DungeonWindow->IsShown() || gui->BattleDialogueWidget->Opened || gui->BattleFinishWindow->IsShown() ||
-           gui->Rematch->IsShown();
+    if (gui->DungeonWindow->IsShown() || gui->BattleDialogueWidget->Opened || gui->BattleFinishWindow->IsShown() ||
+        gui->BattleFinishRoundWindow->IsShown() || gui->Rematch->IsShown() || gui->Tournament->IsShown())
+        return true;
+    auto* overlay = gui->OverlayerWindow ? gui->OverlayerWindow->View.Get() : nullptr;
+    return overlay && overlay->fadero && overlay->fadero->alpha > 0.1f;
 }
 
 }  // namespace
+
+void Movable::Read(const nlohmann::json& fields) {
+    const char* keys[] = {"control", "center", "joy", "iniPos", "joystFake"};
+    for (int i = 0; i < 5; ++i) paths_[i] = fields.value(keys[i], std::string());
+    tmMax = fields.value("tmMax", tmMax);
+}
+
+void Movable::Awake() {
+    Scene::Ref<Scene::Node>* parts[] = {&control, &center, &joy, &iniPos, &joystFake};
+    for (int i = 0; i < 5; ++i)
+        if (!*parts[i] && !paths_[i].empty()) *parts[i] = GetNode()->Find(paths_[i]);
+    // The real control moves this knob over this base.
+    if (auto* stick = control ? control->GetComponent<Media::Joystick>() : nullptr) {
+        if (!stick->base) stick->base = center;
+        if (!stick->knob) stick->knob = joy;
+    }
+}
 
 void Movable::ResetStick() {
     if (center && iniPos) center->SetPosition(iniPos->Position());
@@ -100,6 +133,10 @@ void Movable::Update() {
     }
     const std::string playing = BodyAnimation(*own);
     if (playing == "Flight" || playing == "Stun") return;
+    if (Frozen(*own)) {
+        if (playing == "Run" && body) body->state.SetAnimation(0, "Idle", true);
+        return;
+    }
     if (Held(*own)) return;
     if (!joy || !center) return;
     const Scene::Vec3 offset3 = joy->Position() - center->Position();

@@ -8,6 +8,10 @@
 #include "platform/scene/node.h"
 #include "platform/scene/ref.h"
 
+#include <nlohmann/json_fwd.hpp>
+
+#include <string>
+
 class Movable : public Scene::Component {
 public:
     // The real control (shown only in "Battle"), the base and knob it
@@ -27,8 +31,12 @@ public:
     // When the server last moved a unit (frame clock).
     static inline float servMvt = -1.0f;
 
+    // The template names the five parts by their paths below this node.
+    void Read(const nlohmann::json& fields);
+    void Awake() override;
     void Update() override;
 
 private:
     void ResetStick();
+    std::string paths_[5];
 };

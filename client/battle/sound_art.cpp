@@ -1,9 +1,11 @@
 #include "client/battle/sound_art.h"
 
+#include "client/battle/movable.h"
 #include "client/battle/music_control.h"
 #include "client/battle/overlay_widgets.h"
 #include "client/battle/sound_triggers.h"
 #include "platform/media/audio.h"
+#include "platform/media/joystick.h"
 #include "platform/scene/node.h"
 #include "platform/scene/render.h"
 #include "platform/scene/scenes.h"
@@ -65,6 +67,10 @@ void RegisterTypes() {
     add("UISkillSound", [](Scene::Node& node, const Json&) { node.AddComponent<UISkillSound>(); });
     add("UltSkillSound", [](Scene::Node& node, const Json&) { node.AddComponent<UltSkillSound>(); });
     add("OneSound", [](Scene::Node& node, const Json&) { node.AddComponent<OneSound>(); });
+    add("Movable", [](Scene::Node& node, const Json& f) { node.AddComponent<Movable>()->Read(f); });
+    add("Joystick", [](Scene::Node& node, const Json& f) {
+        node.AddComponent<Media::Joystick>()->radius = f.value("radius", 100.0f);
+    });
     add("SceneLoado", [](Scene::Node& node, const Json&) { node.AddComponent<SceneLoado>(); });
     add("StudioEventEmitter", [](Scene::Node& node, const Json& f) {
         node.AddComponent<Media::StudioEventEmitter>()->eventName = f.value("eventName", std::string());

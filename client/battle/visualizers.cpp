@@ -2,6 +2,7 @@
 
 #include "client/battle/battle_art.h"
 #include "client/battle/fake_move.h"
+#include "client/battle/overlay_widgets.h"
 #include "client/battle/pool_control.h"
 #include "client/battle/room_controller.h"
 #include "client/battle/room_object_visualizer.h"
@@ -51,7 +52,10 @@ void RemoveFakeMove(Scene::Node* root) {
 
 void Visualizers::Init() {
     BattleArt::Register();
-    if (auto* app = AppController::Instance) SoundArt::Install(app->Node);
+    if (auto* app = AppController::Instance) {
+        SoundArt::Install(app->Node);
+        if (app->Node && !app->Node->GetComponent<SceneLoado>()) app->Node->AddComponent<SceneLoado>();
+    }
 }
 
 Entites::EntityVisualizer* Visualizers::GetUnit(std::int16_t id) const {

@@ -462,7 +462,9 @@ TEST_F(HostQuestsTest, ABattleDialogueOpensOnceTheSceneHasSettled) {
     CanvasController::Screen = "Lobby";
     Frames(250, 0.02f);
     CanvasController::Screen = screen;
-    EXPECT_EQ(widget.Content, 0);
+    // The level's own first dialogue, which the server's room flow sends once
+    // the client reported the battle scene loaded, may open meanwhile.
+    EXPECT_NE(widget.Content, 24);
 }
 
 // ---- the dialogue files ----

@@ -74,11 +74,14 @@ protected:
         visuals->Units.push_back(unit);
         return unit;
     }
-    // The commands the far end decoded since the last look.
-    std::vector<std::string> Sent() {
+    // The commands the far end decoded since the last look; the joystick's
+    // position report, which comes every 0.3 s while the own hero stands in
+    // the battle, only when asked for.
+    std::vector<std::string> Sent(bool positions = false) {
         Step(3);
         std::vector<std::string> out;
         for (const auto& object : commands) {
+            if (!positions && std::dynamic_pointer_cast<SyncMoveCommand>(object)) continue;
             if (auto c = std::dynamic_pointer_cast<UseSkillCommand_Skill>(object))
                 out.push_back(fmt::format("Skill {} -> {}", c->Skill, c->TargetID));
             else if (auto i = std::dynamic_pointer_cast<UseSkillCommand>(object))

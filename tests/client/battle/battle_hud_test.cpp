@@ -3,14 +3,24 @@
 // end as the server decodes it), the cooldown rules and their display, and
 // the ultimate button's stance.
 
+#include "client/battle/movable.h"
+#include "platform/media/joystick.h"
 #include "tests/support/battle_hud.h"
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace {
 
 using Widgets::UsableElementWidgetView;
 using BattleHudTest = BattleHudFixture;
+
+// The skills bar's joystick, as its template places it.
+Movable* Stick() {
+    auto* node = App::GUI()->BattleSkillsWidget->ViewNode()->Find("Joystick");
+    return node ? node->GetComponent<Movable>() : nullptr;
+}
 
 }  // namespace
 
@@ -123,9 +133,9 @@ TEST_F(BattleHudTest, ATapSendsAtOnceOrSelectsByTheUsablesTargets) {
             EXPECT_EQ(input->TargetType, Managers::Input::Type::Target);
             enemy = Unit(9, 2, 4);
             input->OnUnitSelected.Invoke(9);
+            EXPECT_FLOAT_EQ(Movable::canUse, Movable::canUseMax);
             EXPECT_EQ(Sent(), std::vector<std::string>{"Skill 5 -> 9"});
             EXPECT_FALSE(skills->allowSelectTarget);
-            EXPECT_FLOAT_EQ(Movable::canUse, Movable::canUseMax);
         }
         if (enemy) {
             EXPECT_FALSE(enemy->VisualizerController->outlined);
@@ -338,21 +348,34 @@ TEST_F(BattleHudTest, TheUltimateButtonHoldsTheStanceWhileItsEnergyLasts) {
     EXPECT_FALSE(button->arrowCD->ActiveSelf());
 }
 
+TEST_F(BattleHudTest, TheSkillsBarCarriesTheJoystickWiredToItsControl) {
+    Movable* movable = Stick();
+    ASSERT_NE(movable, nullptr);
+    for (const auto* part : {&movable->control, &movable->center, &movable->joy, &movable->iniPos, &movable->joystFake})
+        EXPECT_TRUE(*part);
+    EXPECT_FLOAT_EQ(movable->tmMax, 0.3f);
+    auto* control = movable->control->GetComponent<Media::Joystick>();
+    ASSERT_NE(control, nullptr);
+    EXPECT_EQ(control->base.Get(), movable->center.Get());
+    EXPECT_EQ(control->knob.Get(), movable->joy.Get());
+    // A full push puts the knob a radius away from the base.
+    control->SetDirection({1, 0});
+    EXPECT_NEAR((movable->joy->Position() - movable->center->Position()).x, control->radius, 1e-3);
+    // The rest spot takes touches only once the start countdown is over.
+    auto* rest = movable->iniPos->GetComponent<UI::Image>();
+    ASSERT_NE(rest, nullptr);
+    for (bool waiting : {true, false}) {
+        UsableElementWidgetView::WaitingForSrart = waiting;
+        Step();
+        EXPECT_EQ(rest->raycastTarget, !waiting);
+    }
+    control->SetDirection({});
+}
+
 TEST_F(BattleHudTest, TheJoystickWalksTheHeroInsideTheBandsAndReportsEveryThreeTenths) {
     auto hero = Unit(1, 0, 0);
-    Scene::Node* stick = Scene::Node::Create("Joystick");
-    auto* movable = stick->AddComponent<Movable>();
-    auto child = [stick](const char* name) {
-        Scene::Node* node = Scene::Node::Create(name);
-        node->SetParent(stick, false);
-        return node;
-    };
-    movable->control = child("Control");
-    movable->center = child("Base");
-    movable->joy = child("Knob");
-    movable->joy->AddComponent<UI::Image>();
-    movable->iniPos = child("Rest");
-    movable->joystFake = child("Fake");
+    Movable* movable = Stick();
+    ASSERT_NE(movable, nullptr);
     struct Case {
         const char* name;
         Scene::Vec2 offset;
@@ -371,7 +394,7 @@ TEST_F(BattleHudTest, TheJoystickWalksTheHeroInsideTheBandsAndReportsEveryThreeT
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        movable->joy->SetPosition({c.offset.x, c.offset.y, 0});
+        movable->joy->SetPosition(movable->center->Position() + Scene::Vec3{c.offset.x, c.offset.y, 0});
         Sent();
         hero->Root->SetPosition({c.start.x, c.start.y, 0});
         Run(1);
@@ -383,10 +406,10 @@ TEST_F(BattleHudTest, TheJoystickWalksTheHeroInsideTheBandsAndReportsEveryThreeT
     // Held for 3 s at 30 frames a second: ten reports and a joystick line
     // for every frame that moved the hero.
     hero->Root->SetPosition({-10, 0, 0});
-    movable->joy->SetPosition({30, 0, 0});
-    Sent();
+    movable->joy->SetPosition(movable->center->Position() + Scene::Vec3{30, 0, 0});
+    Sent(true);
     Run(3);
-    const auto sent = Sent();
+    const auto sent = Sent(true);
     const auto moves = std::count(sent.begin(), sent.end(), "SyncMoveCommand");
     EXPECT_GE(moves, 9);
     EXPECT_LE(moves, 11);
@@ -396,7 +419,67 @@ TEST_F(BattleHudTest, TheJoystickWalksTheHeroInsideTheBandsAndReportsEveryThreeT
     const float x = hero->Root->Position().x;
     Run(0.4f);
     EXPECT_EQ(hero->Root->Position().x, x);
-    Scene::DestroyImmediate(stick);
+}
+
+TEST_F(BattleHudTest, AFrozenOrCagedHeroStandsAndAWindowOverTheBattleTakesTheStickAway) {
+    using Floor = VisualCodes::FloorSpineEffects;
+    using P = VisualCodes::ParticleEffects;
+    Movable* movable = Stick();
+    ASSERT_NE(movable, nullptr);
+    auto& gui = *App::GUI();
+    // The screen fade's overlay with its cover clear (this fixture's
+    // overlay has no view: its screen switches commit at once).
+    Scene::Node* overlay = Scene::Node::Create("Overlayer");
+    auto* fade = Scene::Node::Create("Fadero", overlay)->AddComponent<UI::CanvasGroup>();
+    fade->alpha = 0;
+    gui.OverlayerWindow->View = overlay->AddComponent<Windows::OverlayerWindowView>();
+    ASSERT_NE(fade, nullptr);
+    struct Case {
+        const char* name;
+        std::function<void(Entites::EntityVisualizer&)> set;
+        std::function<void()> undo;
+        bool walks;
+        const char* start;  // the body's animation before the push
+        const char* look;   // and a second into it
+        bool covered;
+    };
+    const std::vector<Case> cases{
+        {"free", [](auto&) {}, [] {}, true, "Idle", "Run", false},
+        {"frozen", [](auto& u) { u.ShowParticleEffect(P::Frozen, true, 0); }, [] {}, false, "Run", "Idle", false},
+        // Held on the floor, the hero keeps its look.
+        {"caged", [](auto& u) { u.ShowFloorSpineEffect(Floor::cage01, false, true, false, 0); }, [] {}, false, "Idle",
+         "Idle", false},
+        {"the round-finish window", [&](auto&) { gui.BattleFinishRoundWindow->Show(); },
+         [&] { gui.BattleFinishRoundWindow->Close(); }, false, "Run", "Run", true},
+        {"the tournament window", [&](auto&) { gui.Tournament->Show(); }, [&] { gui.Tournament->Close(); }, false,
+         "Run", "Run", true},
+        {"the screen fade's cover", [&](auto&) { fade->alpha = 0.2f; }, [&] { fade->alpha = 0; }, false, "Run", "Run",
+         true},
+        {"a cover at 0.1", [&](auto&) { fade->alpha = 0.1f; }, [&] { fade->alpha = 0; }, true, "Idle", "Run", false},
+    };
+    std::int16_t id = 1;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        visuals->Units.clear();
+        movable->joy->SetPosition(movable->center->Position());
+        auto hero = Unit(id++, 0, 0);
+        Step();
+        ASSERT_NE(hero->skeletonAnimation.Get(), nullptr);
+        hero->skeletonAnimation->state.SetAnimation(0, c.start, true);
+        c.set(*hero);
+        movable->joy->SetPosition(movable->center->Position() + Scene::Vec3{30, 0, 0});
+        Run(1);
+        EXPECT_EQ(hero->Root->Position().x != 0, c.walks);
+        EXPECT_EQ(Body(*hero).find(c.look), 0u) << Body(*hero);
+        EXPECT_EQ(movable->control->ActiveSelf(), !c.covered);
+        EXPECT_EQ(movable->joystFake->ActiveSelf(), c.covered);
+        if (c.covered) {
+            EXPECT_EQ(movable->joy->Position(), movable->center->Position()) << "the knob back on its base";
+        }
+        c.undo();
+    }
+    gui.OverlayerWindow->View = nullptr;
+    Scene::DestroyImmediate(overlay);
 }
 
 TEST_F(BattleHudTest, TheStartCountdownKeepsTheCellsInertAndTheTextCountsDownInRealTime) {

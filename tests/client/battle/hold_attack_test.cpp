@@ -117,7 +117,9 @@ TEST_F(HoldAttackTest, AutomaticPressesKeepTheirSpacingAndWaitForReadyCells) {
          },
          false},
         {"the start countdown", [] { Widgets::UsableElementWidgetView::WaitingForSrart = true; }, false},
-        {"a hero that is not standing", [&] { Play(hero, "Run"); }, false},
+        // Stunned: a run with no server move behind it turns back into a
+        // stand under the joystick at rest.
+        {"a hero that is not standing", [&] { Play(hero, "Stun"); }, false},
         {"the round-finish window", [&] { gui->BattleFinishRoundWindow->Show(); }, false},
         {"the battle-finish window", [&] { gui->BattleFinishWindow->Show(); }, false},
         {"a skill with an enemy", [&] { View(a)->overSkill = &row; }, true},
