@@ -116,6 +116,7 @@ void Endpoint::LightFirst(std::vector<ConnectionPtr>& list) {
 
 void Endpoint::Flush() {
     FlushUnsent();
+    lastQueuedWrite_ = std::chrono::steady_clock::now();
     for (auto& c : answering_) c->answering_ = false;
     answering_.clear();
 }
@@ -123,6 +124,12 @@ void Endpoint::Flush() {
 void Endpoint::FlushUnsent() { WriteListed(unsent_, &Connection::unsent_); }
 
 void Endpoint::FlushAnswers() { WriteListed(answering_, &Connection::answering_); }
+
+std::chrono::steady_clock::time_point Endpoint::QueuedWriteDue() const {
+    if (unsent_.empty() || settings_.QueuedWriteInterval <= 0.0f) return std::chrono::steady_clock::time_point::max();
+    return lastQueuedWrite_ + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                                  std::chrono::duration<double>(settings_.QueuedWriteInterval));
+}
 
 void Endpoint::WriteListed(std::vector<ConnectionPtr>& listed, bool Connection::*flag) {
     auto list = std::move(listed);
@@ -159,7 +166,8 @@ bool Endpoint::HandleUntil(std::chrono::steady_clock::time_point deadline) {
     if (arrived_.empty() && leftover_.empty()) {
         const auto spellEnd = std::min(deadline, lastBusyWake_ + BatchSpell);
         if (now < spellEnd) std::this_thread::sleep_until(spellEnd);
-        if (!transport_->Wait(deadline)) return false;
+        // Wakes for the queued writes too, when nothing arrives before them.
+        if (!transport_->Wait(std::min(deadline, QueuedWriteDue()))) return false;
         if (!arrived_.empty()) lastBusyWake_ = std::chrono::steady_clock::now();
     } else if (!leftover_.empty()) {
         // Work is left, but what arrived meanwhile goes ahead of it.
@@ -184,6 +192,10 @@ bool Endpoint::HandleUntil(std::chrono::steady_clock::time_point deadline) {
                                true, waiting);
     for (auto& c : left) Leftover(*c);
     FlushAnswers();
+    if (const auto at = std::chrono::steady_clock::now(); at >= QueuedWriteDue()) {
+        FlushUnsent();
+        lastQueuedWrite_ = at;
+    }
     return true;
 }
 
