@@ -75,10 +75,12 @@ void Endpoint::Poll() {
         stats_.Report(settings_.StatsInterval, now);
     }
     // The frame handles everything buffered, whenever it arrived, as far
-    // as its budget goes: first connections that had nothing waiting, then
-    // what an earlier cut left, then the rest.
-    std::vector<ConnectionPtr> list = std::move(arrived_);
-    list.insert(list.end(), leftover_.begin(), leftover_.end());
+    // as its budget goes: first what an earlier cut left, then connections
+    // that had nothing waiting, then the rest; backlogs go last of all.
+    // New arrivals ahead of what was left would starve it for as long as
+    // they keep coming: a fan-out dearer than the slice is one a turn.
+    std::vector<ConnectionPtr> list = std::move(leftover_);
+    list.insert(list.end(), arrived_.begin(), arrived_.end());
     arrived_.clear();
     leftover_.clear();
     for (auto& c : connections_) {
@@ -170,13 +172,13 @@ bool Endpoint::HandleUntil(std::chrono::steady_clock::time_point deadline) {
         if (!transport_->Wait(std::min(deadline, QueuedWriteDue()))) return false;
         if (!arrived_.empty()) lastBusyWake_ = std::chrono::steady_clock::now();
     } else if (!leftover_.empty()) {
-        // Work is left, but what arrived meanwhile goes ahead of it.
+        // Work is left; what arrived meanwhile is read and queued behind it.
         transport_->Wait(now);
     }
     if (stats) stats_.Looked(std::chrono::steady_clock::now());
-    // Connections that had nothing waiting first, then what is left over.
-    auto list = std::move(arrived_);
-    list.insert(list.end(), leftover_.begin(), leftover_.end());
+    // What is left over first, in its order, then what arrived since.
+    std::vector<ConnectionPtr> list = std::move(leftover_);
+    list.insert(list.end(), arrived_.begin(), arrived_.end());
     arrived_.clear();
     leftover_.clear();
     for (auto& c : list) c->arrived_ = false;

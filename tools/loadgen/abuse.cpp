@@ -735,6 +735,9 @@ int ChatLoad(Pool& pool, const Target& target, const AbuseOptions& o) {
     std::vector<std::uint32_t> deliverySeq;  // the message of each entry in delivery
     std::vector<std::vector<bool>> seen(count, std::vector<bool>(most, false));
     std::atomic<bool> measuring{false};
+    // The first message of the run under way: late receipts of an earlier
+    // run count for nothing.
+    std::atomic<std::size_t> runFirst{0};
     std::vector<std::shared_ptr<Peer>> peers;
     for (std::size_t i = 0; i < count; ++i) {
         const std::string nickname = o.prefix + std::to_string(i);
@@ -759,7 +762,7 @@ int ChatLoad(Pool& pool, const Target& target, const AbuseOptions& o) {
             } else if (a == Answer::Chat && measuring) {
                 const auto now = Clock::now();
                 ChatTags(body, marker, [&](std::size_t seq) {
-                    if (seq >= sent || seen[i][seq]) return;
+                    if (seq >= sent || seq < runFirst || seen[i][seq]) return;
                     seen[i][seq] = true;
                     ++receipts[seq];
                     std::lock_guard lock(m);
@@ -811,8 +814,12 @@ int ChatLoad(Pool& pool, const Target& target, const AbuseOptions& o) {
     int code = 0;
     for (const double rate : rates) {
         const std::size_t last = first + static_cast<std::size_t>(rate * o.seconds);
-        delivery.ms.clear();
-        deliverySeq.clear();
+        {
+            std::lock_guard lock(m);
+            runFirst = first;
+            delivery.ms.clear();
+            deliverySeq.clear();
+        }
         measuring = true;
         const double cpuBefore = target.measured > 0 ? ProcessCpuSeconds(target.measured) : 0;
         const double ownBefore = ProcessCpuSeconds(getpid());
@@ -843,6 +850,8 @@ int ChatLoad(Pool& pool, const Target& target, const AbuseOptions& o) {
         const double measured = std::chrono::duration<double>(Clock::now() - began).count();
         measuring = false;
         pool.OnEach(peers, [](Peer&) {});
+        // Every receipt handler has returned: the figures stay as they are.
+        runFirst = last;
         auto c = Count(pool, peers);
         std::size_t received = 0, complete = 0;
         for (std::size_t seq = first; seq < last; ++seq) {

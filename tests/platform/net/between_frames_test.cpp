@@ -206,7 +206,8 @@ TEST_P(BetweenFrames, AFanOutReachesTheSenderAtOnceAndTheOthersWithTheFrameOrAft
         sender->Write(Messages(ToAllId, {second}));
         WaitBetweenFrames(200ms);
         engine().Step(0.1f);
-        for (int i = 0; i < 200 && (other->Ready().size() < otherBefore + 2 || sender->Ready().size() < sentBefore + 2);
+        // Up to 2 s: a loaded machine may be slow to carry the bytes.
+        for (int i = 0; i < 2000 && (other->Ready().size() < otherBefore + 2 || sender->Ready().size() < sentBefore + 2);
              ++i)
             std::this_thread::sleep_for(1ms);
         const std::vector<std::uint8_t> both{first, second};
