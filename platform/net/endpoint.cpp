@@ -75,10 +75,12 @@ void Endpoint::Poll() {
         stats_.Report(settings_.StatsInterval, now);
     }
     // The frame handles everything buffered, whenever it arrived, as far
-    // as its budget goes: first connections that had nothing waiting, then
-    // what an earlier cut left, then the rest.
-    std::vector<ConnectionPtr> list = std::move(arrived_);
-    list.insert(list.end(), leftover_.begin(), leftover_.end());
+    // as its budget goes: first what an earlier cut left, then connections
+    // that had nothing waiting, then the rest; backlogs go last of all.
+    // New arrivals ahead of what was left would starve it for as long as
+    // they keep coming: a fan-out dearer than the slice is one a turn.
+    std::vector<ConnectionPtr> list = std::move(leftover_);
+    list.insert(list.end(), arrived_.begin(), arrived_.end());
     arrived_.clear();
     leftover_.clear();
     for (auto& c : connections_) {
@@ -116,6 +118,7 @@ void Endpoint::LightFirst(std::vector<ConnectionPtr>& list) {
 
 void Endpoint::Flush() {
     FlushUnsent();
+    lastQueuedWrite_ = std::chrono::steady_clock::now();
     for (auto& c : answering_) c->answering_ = false;
     answering_.clear();
 }
@@ -123,6 +126,12 @@ void Endpoint::Flush() {
 void Endpoint::FlushUnsent() { WriteListed(unsent_, &Connection::unsent_); }
 
 void Endpoint::FlushAnswers() { WriteListed(answering_, &Connection::answering_); }
+
+std::chrono::steady_clock::time_point Endpoint::QueuedWriteDue() const {
+    if (unsent_.empty() || settings_.QueuedWriteInterval <= 0.0f) return std::chrono::steady_clock::time_point::max();
+    return lastQueuedWrite_ + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                                  std::chrono::duration<double>(settings_.QueuedWriteInterval));
+}
 
 void Endpoint::WriteListed(std::vector<ConnectionPtr>& listed, bool Connection::*flag) {
     auto list = std::move(listed);
@@ -159,16 +168,17 @@ bool Endpoint::HandleUntil(std::chrono::steady_clock::time_point deadline) {
     if (arrived_.empty() && leftover_.empty()) {
         const auto spellEnd = std::min(deadline, lastBusyWake_ + BatchSpell);
         if (now < spellEnd) std::this_thread::sleep_until(spellEnd);
-        if (!transport_->Wait(deadline)) return false;
+        // Wakes for the queued writes too, when nothing arrives before them.
+        if (!transport_->Wait(std::min(deadline, QueuedWriteDue()))) return false;
         if (!arrived_.empty()) lastBusyWake_ = std::chrono::steady_clock::now();
     } else if (!leftover_.empty()) {
-        // Work is left, but what arrived meanwhile goes ahead of it.
+        // Work is left; what arrived meanwhile is read and queued behind it.
         transport_->Wait(now);
     }
     if (stats) stats_.Looked(std::chrono::steady_clock::now());
-    // Connections that had nothing waiting first, then what is left over.
-    auto list = std::move(arrived_);
-    list.insert(list.end(), leftover_.begin(), leftover_.end());
+    // What is left over first, in its order, then what arrived since.
+    std::vector<ConnectionPtr> list = std::move(leftover_);
+    list.insert(list.end(), arrived_.begin(), arrived_.end());
     arrived_.clear();
     leftover_.clear();
     for (auto& c : list) c->arrived_ = false;
@@ -184,6 +194,10 @@ bool Endpoint::HandleUntil(std::chrono::steady_clock::time_point deadline) {
                                true, waiting);
     for (auto& c : left) Leftover(*c);
     FlushAnswers();
+    if (const auto at = std::chrono::steady_clock::now(); at >= QueuedWriteDue()) {
+        FlushUnsent();
+        lastQueuedWrite_ = at;
+    }
     return true;
 }
 

@@ -99,9 +99,12 @@ protected:
     void FlushUnsent();
     // Between frames: writes what was queued for the connections whose
     // messages were handled. What handlers queued for others goes with the
-    // frame's writes, so a fan-out to thousands costs each of them one
-    // write a frame however many messages it carries.
+    // frame's writes or, between frames, once QueuedWriteInterval has
+    // passed, so a fan-out to thousands costs each of them a bounded
+    // number of writes however many messages it carries.
     void FlushAnswers();
+    // When what is queued for others is next written between frames.
+    std::chrono::steady_clock::time_point QueuedWriteDue() const;
     // Writes what each listed connection holds and clears its flag.
     void WriteListed(std::vector<ConnectionPtr>& listed, bool Connection::*flag);
     void Dispatch(const ConnectionPtr& connection, const Frame& frame);
@@ -122,6 +125,8 @@ protected:
     // after a look at what arrived.
     static constexpr std::chrono::microseconds WaitSlice{2000};
     std::chrono::steady_clock::time_point lastBusyWake_{};
+    // The last write of everything queued, between frames or the frame's.
+    std::chrono::steady_clock::time_point lastQueuedWrite_{};
     std::map<std::uint16_t, HandlerEntry> handlers_;
     std::size_t unfinishedBytes_ = 0;
     // Open server connections by address.

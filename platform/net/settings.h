@@ -60,6 +60,13 @@ struct Settings {
     // messages wait for the next frame's poll. The in-memory transport
     // always waits for the frame.
     bool HandleBetweenFrames = true;
+    // Between frames, what handlers queued for connections other than the
+    // ones they answered (a chat line to everyone, say) is written once
+    // this many seconds have passed since the last such write or the
+    // frame's: a fan-out waits at most this long, and each receiver still
+    // gets only so many writes a second however many lines come. 0: it
+    // waits for the frame's writes.
+    float QueuedWriteInterval = 0.05f;
     // Seconds between the server's "Net: loop ..." lines: how long messages
     // that arrived alone waited for their handler and for their answer's
     // write, and the longest stretch without a look at the sockets. 0: off.

@@ -720,7 +720,9 @@ void ChatTags(std::span<const std::uint8_t> body, const std::string& marker, con
 // the send to each receipt, and the server's CPU per delivery.
 int ChatLoad(Pool& pool, const Target& target, const AbuseOptions& o) {
     const std::size_t count = static_cast<std::size_t>(o.connections);
-    const std::size_t most = static_cast<std::size_t>(o.rate * o.seconds) + 1;
+    double allRates = o.rate;
+    for (const double r : o.thenRates) allRates += r;
+    const std::size_t most = static_cast<std::size_t>(allRates * o.seconds) + 1;
     std::mt19937_64 random(std::random_device{}());
     const std::string marker = "lg" + std::to_string(random() % 100000000) + "s";
     std::vector<std::atomic<int>> state(count);  // 1 signed in, 2 character selected, 3 refused
@@ -730,8 +732,12 @@ int ChatLoad(Pool& pool, const Target& target, const AbuseOptions& o) {
     std::atomic<std::size_t> sent{0};
     std::mutex m;
     Percentiles delivery;
+    std::vector<std::uint32_t> deliverySeq;  // the message of each entry in delivery
     std::vector<std::vector<bool>> seen(count, std::vector<bool>(most, false));
     std::atomic<bool> measuring{false};
+    // The first message of the run under way: late receipts of an earlier
+    // run count for nothing.
+    std::atomic<std::size_t> runFirst{0};
     std::vector<std::shared_ptr<Peer>> peers;
     for (std::size_t i = 0; i < count; ++i) {
         const std::string nickname = o.prefix + std::to_string(i);
@@ -756,11 +762,12 @@ int ChatLoad(Pool& pool, const Target& target, const AbuseOptions& o) {
             } else if (a == Answer::Chat && measuring) {
                 const auto now = Clock::now();
                 ChatTags(body, marker, [&](std::size_t seq) {
-                    if (seq >= sent || seen[i][seq]) return;
+                    if (seq >= sent || seq < runFirst || seen[i][seq]) return;
                     seen[i][seq] = true;
                     ++receipts[seq];
                     std::lock_guard lock(m);
                     delivery.ms.push_back(std::chrono::duration<double, std::milli>(now - sentAt[seq]).count());
+                    deliverySeq.push_back(static_cast<std::uint32_t>(seq));
                 });
             }
         };
@@ -801,56 +808,88 @@ int ChatLoad(Pool& pool, const Target& target, const AbuseOptions& o) {
     }
     // The sign-in's own pages and notices settle first.
     Sleep(2.0);
-    measuring = true;
-    const double cpuBefore = target.measured > 0 ? ProcessCpuSeconds(target.measured) : 0;
-    const double ownBefore = ProcessCpuSeconds(getpid());
-    const auto began = Clock::now();
-    const auto interval = std::chrono::duration<double>(1.0 / o.rate);
-    for (std::size_t seq = 0; seq + 1 < most; ++seq) {
-        const auto due = began + std::chrono::duration_cast<Clock::duration>(interval * static_cast<double>(seq));
-        std::this_thread::sleep_until(due);
-        auto& peer = peers[ready[seq % ready.size()]];
-        SendChatCommand line;
-        line.to = "*";
-        line.message = "load " + marker + std::to_string(seq) + "x";
-        auto body = Envelope(line);
-        sentAt[seq] = Clock::now();
-        sent = seq + 1;
-        asio::post(peer->socket.get_executor(), [peer, body] { peer->SendMessage(body); });
+    std::vector<double> rates{o.rate};
+    rates.insert(rates.end(), o.thenRates.begin(), o.thenRates.end());
+    std::size_t first = 0;
+    int code = 0;
+    for (const double rate : rates) {
+        const std::size_t last = first + static_cast<std::size_t>(rate * o.seconds);
+        {
+            std::lock_guard lock(m);
+            runFirst = first;
+            delivery.ms.clear();
+            deliverySeq.clear();
+        }
+        measuring = true;
+        const double cpuBefore = target.measured > 0 ? ProcessCpuSeconds(target.measured) : 0;
+        const double ownBefore = ProcessCpuSeconds(getpid());
+        const auto began = Clock::now();
+        const auto interval = std::chrono::duration<double>(1.0 / rate);
+        for (std::size_t seq = first; seq < last; ++seq) {
+            const auto due =
+                began + std::chrono::duration_cast<Clock::duration>(interval * static_cast<double>(seq - first));
+            std::this_thread::sleep_until(due);
+            auto& peer = peers[ready[seq % ready.size()]];
+            SendChatCommand line;
+            line.to = "*";
+            line.message = "load " + marker + std::to_string(seq) + "x";
+            auto body = Envelope(line);
+            sentAt[seq] = Clock::now();
+            sent = seq + 1;
+            asio::post(peer->socket.get_executor(), [peer, body] { peer->SendMessage(body); });
+        }
+        auto got = [&] {
+            std::size_t n = 0;
+            for (std::size_t seq = first; seq < last; ++seq) n += static_cast<std::size_t>(receipts[seq]);
+            return n;
+        };
+        // The last deliveries arrive (10 s at most).
+        for (int wait = 0; wait < 100 && got() < (last - first) * ready.size(); ++wait) Sleep(0.1);
+        const double cpu = target.measured > 0 ? ProcessCpuSeconds(target.measured) - cpuBefore : -1;
+        const double own = ProcessCpuSeconds(getpid()) - ownBefore;
+        const double measured = std::chrono::duration<double>(Clock::now() - began).count();
+        measuring = false;
+        pool.OnEach(peers, [](Peer&) {});
+        // Every receipt handler has returned: the figures stay as they are.
+        runFirst = last;
+        auto c = Count(pool, peers);
+        std::size_t received = 0, complete = 0;
+        for (std::size_t seq = first; seq < last; ++seq) {
+            received += static_cast<std::size_t>(receipts[seq]);
+            complete += static_cast<std::size_t>(receipts[seq]) >= ready.size();
+        }
+        const std::size_t messages = last - first;
+        const std::size_t expected = messages * ready.size();
+        const double perDelivery = received > 0 && cpu >= 0 ? cpu / static_cast<double>(received) * 1e6 : -1;
+        std::printf("loadgen chat: %zu general messages at %.1f a second to %zu players: %zu of %zu deliveries "
+                    "(%zu messages reached everyone); send to receipt p50 %.1f ms, p90 %.1f ms, p99 %.1f ms, max %.1f "
+                    "ms; server cpu %.2f s per s, %.1f us per delivery; %d connections closed; load tool cpu %.2f s "
+                    "per s\n",
+                    messages, rate, ready.size(), received, expected, complete, delivery.At(0.5), delivery.At(0.9),
+                    delivery.At(0.99), delivery.At(1.0), cpu / measured, perDelivery, c.closedByServer,
+                    own / measured);
+        // By the second of the send: a stall shows as the seconds it hit.
+        {
+            const std::size_t perSecond = std::max<std::size_t>(1, static_cast<std::size_t>(rate));
+            std::vector<Percentiles> bySecond((messages + perSecond - 1) / perSecond);
+            for (std::size_t k = 0; k < deliverySeq.size(); ++k)
+                bySecond[(deliverySeq[k] - first) / perSecond].ms.push_back(delivery.ms[k]);
+            std::printf("loadgen chat: p99 / max ms by the second of the send:");
+            for (auto& second : bySecond) std::printf(" %.0f/%.0f", second.At(0.99), second.At(1.0));
+            std::printf("\n");
+        }
+        std::printf("loadgen result: mode=chat players=%zu messages=%zu rate=%.1f deliveries=%zu expected=%zu "
+                    "lost=%zu p50_ms=%.1f p90_ms=%.1f p99_ms=%.1f max_ms=%.1f server_cpu_s_per_s=%.2f "
+                    "server_us_per_delivery=%.1f closed=%d\n",
+                    ready.size(), messages, rate, received, expected, expected - std::min(expected, received),
+                    delivery.At(0.5), delivery.At(0.9), delivery.At(0.99), delivery.At(1.0), cpu / measured,
+                    perDelivery, c.closedByServer);
+        std::fflush(stdout);
+        if (received != expected) code = 1;
+        first = last;
     }
-    // The last deliveries arrive (10 s at most).
-    for (int wait = 0; wait < 100; ++wait) {
-        std::size_t got = 0;
-        for (std::size_t seq = 0; seq < sent; ++seq) got += static_cast<std::size_t>(receipts[seq]);
-        if (got >= sent * ready.size()) break;
-        Sleep(0.1);
-    }
-    const double cpu = target.measured > 0 ? ProcessCpuSeconds(target.measured) - cpuBefore : -1;
-    const double own = ProcessCpuSeconds(getpid()) - ownBefore;
-    const double measured = std::chrono::duration<double>(Clock::now() - began).count();
-    measuring = false;
-    pool.OnEach(peers, [](Peer&) {});
-    auto c = Count(pool, peers);
-    std::size_t received = 0, complete = 0;
-    for (std::size_t seq = 0; seq < sent; ++seq) {
-        received += static_cast<std::size_t>(receipts[seq]);
-        complete += static_cast<std::size_t>(receipts[seq]) >= ready.size();
-    }
-    const std::size_t expected = sent * ready.size();
-    const double perDelivery = received > 0 && cpu >= 0 ? cpu / static_cast<double>(received) * 1e6 : -1;
-    std::printf("loadgen chat: %zu general messages at %.1f a second to %zu players: %zu of %zu deliveries "
-                "(%zu messages reached everyone); send to receipt p50 %.1f ms, p90 %.1f ms, p99 %.1f ms, max %.1f ms; "
-                "server cpu %.2f s per s, %.1f us per delivery; %d connections closed; load tool cpu %.2f s per s\n",
-                sent.load(), o.rate, ready.size(), received, expected, complete, delivery.At(0.5), delivery.At(0.9),
-                delivery.At(0.99), delivery.At(1.0), cpu / measured, perDelivery, c.closedByServer, own / measured);
-    std::printf("loadgen result: mode=chat players=%zu messages=%zu rate=%.1f deliveries=%zu expected=%zu "
-                "lost=%zu p50_ms=%.1f p90_ms=%.1f p99_ms=%.1f max_ms=%.1f server_cpu_s_per_s=%.2f "
-                "server_us_per_delivery=%.1f closed=%d\n",
-                ready.size(), sent.load(), o.rate, received, expected, expected - std::min(expected, received),
-                delivery.At(0.5), delivery.At(0.9), delivery.At(0.99), delivery.At(1.0), cpu / measured,
-                perDelivery, c.closedByServer);
     pool.OnEach(peers, Forget);
-    return received == expected ? 0 : 1;
+    return code;
 }
 
 }  // namespace

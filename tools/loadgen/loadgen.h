@@ -47,6 +47,7 @@ struct AbuseOptions {
     double seconds = 20.0;
     bool ready = true;             // idle: the peers report ready
     double rate = 130.0;           // flood, amplify: messages a second per peer
+    std::vector<double> thenRates;  // chat: further runs after the first, one a rate
     int players = 20;              // well-behaved peers, 10 probes a second each
     std::size_t bytes = 250000;    // partial: bytes of the frame sent
     std::string prefix = "load";   // signin: nicknames are prefix + number

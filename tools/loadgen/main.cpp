@@ -3,11 +3,12 @@
 //             [--frame-only] [--no-spawn] [--server-pid PID] [--spin]
 // loadgen abuse idle|partial|flood|amplify|signin|chat [--connections N] [--sources K] [--seconds T] [--rate R]
 //             [--players P] [--bytes B] [--no-ready] [--game --port P [--server-pid PID]] [--prefix S]
-//             [--save FILE | --load FILE]
+//             [--save FILE | --load FILE] [--then-rate R ...]
 // Only loopback addresses are accepted; every count and duration is bounded.
 
 #include "tools/loadgen/loadgen.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -29,10 +30,12 @@ int Usage() {
                  "       loadgen abuse idle|partial|flood|amplify|signin|chat [--connections N] [--sources K]\n"
                  "                   [--seconds T] [--rate R] [--players P] [--bytes B] [--no-ready] [--threads K]\n"
                  "                   [--game --port P [--server-pid PID]] [--prefix S] [--save FILE | --load FILE]\n"
+                 "                   [--then-rate R ...]\n"
                  "--rate: commands per second per connection; --frame-only: the server handles messages\n"
                  "only in frames; --server-pid: a server started elsewhere, to measure its CPU time;\n"
                  "--sources: loopback addresses the hostile peers come from; --game: the target is a game\n"
-                 "server on --port, whose probes are sign-ins; chat: the seeded players --prefix + N (bench/chat)\n");
+                 "server on --port, whose probes are sign-ins; chat: the seeded players --prefix + N (bench/chat),\n"
+                 "--rate general messages a second for --seconds, then --seconds at each --then-rate\n");
     return 2;
 }
 
@@ -88,6 +91,7 @@ int main(int argc, char** argv) {
             else if (Arg(i, argc, argv, "--sources", v)) o.sources = static_cast<int>(v);
             else if (Arg(i, argc, argv, "--seconds", v)) o.seconds = v;
             else if (Arg(i, argc, argv, "--rate", v)) o.rate = v;
+            else if (Arg(i, argc, argv, "--then-rate", v)) o.thenRates.push_back(v);
             else if (Arg(i, argc, argv, "--players", v)) o.players = static_cast<int>(v);
             else if (Arg(i, argc, argv, "--bytes", v)) o.bytes = static_cast<std::size_t>(v);
             else if (Arg(i, argc, argv, "--threads", v)) o.threads = static_cast<int>(v);
@@ -107,7 +111,9 @@ int main(int argc, char** argv) {
         const bool gameOnly = o.mode == "signin" || o.mode == "chat";
         if (!known || (gameOnly && !o.game) || (o.game && o.port <= 0) || o.connections < 1 ||
             o.connections > 20000 || o.sources < 1 || o.sources > 60000 || o.seconds <= 0 || o.seconds > 600 ||
-            o.rate < 0.1 || o.rate > 1000 || o.players < 0 || o.players > 1000 || o.bytes < 1 ||
+            o.rate < 0.1 || o.rate > 1000 ||
+            std::any_of(o.thenRates.begin(), o.thenRates.end(), [](double r) { return r < 0.1 || r > 1000; }) ||
+            o.players < 0 || o.players > 1000 || o.bytes < 1 ||
             o.bytes > (1u << 20) || o.threads < 1 || o.threads > 64 || o.serverFps < 1 || o.serverFps > 240 ||
             pid < 0 || o.prefix.empty() || o.prefix.size() > 40)
             return Usage();

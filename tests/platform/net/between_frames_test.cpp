@@ -174,9 +174,10 @@ TEST_P(BetweenFrames, CommandIsAnsweredDuringTheWaitOrInTheNextFrame) {
     EXPECT_EQ(peer->Ready(), std::vector<std::uint8_t>{7});
 }
 
-TEST_P(BetweenFrames, AFanOutReachesTheSenderAtOnceAndTheOthersWithTheFrame) {
-    // One write a frame for each receiver of a chat line to everyone,
-    // however many lines the wait handles; the sender's answer does not wait.
+TEST_P(BetweenFrames, AFanOutReachesTheSenderAtOnceAndTheOthersWithTheFrameOrAfterTheWriteInterval) {
+    // A chat line to everyone: the sender's answer does not wait; the
+    // others get it with the frame's writes or, between frames, once the
+    // interval since the last such write has passed.
     const bool on = GetParam();
     constexpr std::uint16_t ToAllId = 0x1234;
     server.GetServer().RegisterHandler(ToAllId, [this](const NetworkMessage& m) {
@@ -184,20 +185,38 @@ TEST_P(BetweenFrames, AFanOutReachesTheSenderAtOnceAndTheOthersWithTheFrame) {
     });
     auto sender = Connect();
     auto other = Connect();
-    engine().Step(0.1f);
-    sender->Write(Messages(ToAllId, {5}));
-    WaitBetweenFrames(200ms);
-    std::this_thread::sleep_for(20ms);
-    EXPECT_EQ(sender->Ready(), on ? std::vector<std::uint8_t>{5} : std::vector<std::uint8_t>{});
-    EXPECT_TRUE(other->Ready().empty());
+    struct Case {
+        float interval;
+        bool othersDuringTheWait;
+    };
+    const Case cases[] = {{0.0f, false}, {0.03f, on}};
+    std::uint8_t tag = 1;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.interval);
+        server.settings.QueuedWriteInterval = c.interval;
+        engine().Step(0.1f);
+        const auto sentBefore = sender->Ready().size(), otherBefore = other->Ready().size();
+        const std::uint8_t first = tag++, second = tag++;
+        sender->Write(Messages(ToAllId, {first}));
+        WaitBetweenFrames(200ms);
+        std::this_thread::sleep_for(20ms);
+        EXPECT_EQ(sender->Ready().size(), sentBefore + (on ? 1 : 0));
+        EXPECT_EQ(other->Ready().size(), otherBefore + (c.othersDuringTheWait ? 1 : 0));
 
-    sender->Write(Messages(ToAllId, {6}));
-    WaitBetweenFrames(200ms);
-    engine().Step(0.1f);
-    for (int i = 0; i < 200 && (other->Ready().size() < 2 || sender->Ready().size() < 2); ++i)
-        std::this_thread::sleep_for(1ms);
-    EXPECT_EQ(sender->Ready(), (std::vector<std::uint8_t>{5, 6}));
-    EXPECT_EQ(other->Ready(), (std::vector<std::uint8_t>{5, 6}));
+        sender->Write(Messages(ToAllId, {second}));
+        WaitBetweenFrames(200ms);
+        engine().Step(0.1f);
+        // Up to 2 s: a loaded machine may be slow to carry the bytes.
+        for (int i = 0; i < 2000 && (other->Ready().size() < otherBefore + 2 || sender->Ready().size() < sentBefore + 2);
+             ++i)
+            std::this_thread::sleep_for(1ms);
+        const std::vector<std::uint8_t> both{first, second};
+        const auto toSender = sender->Ready(), toOther = other->Ready();
+        EXPECT_EQ(std::vector<std::uint8_t>(toSender.begin() + static_cast<std::ptrdiff_t>(sentBefore), toSender.end()),
+                  both);
+        EXPECT_EQ(std::vector<std::uint8_t>(toOther.begin() + static_cast<std::ptrdiff_t>(otherBefore), toOther.end()),
+                  both);
+    }
 }
 
 TEST_P(BetweenFrames, OneConnectionKeepsItsOrderAcrossWaitsAndFrames) {

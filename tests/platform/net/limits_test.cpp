@@ -15,6 +15,7 @@
 #include <chrono>
 #include <functional>
 #include <map>
+#include <set>
 #include <memory>
 #include <string>
 #include <thread>
@@ -534,6 +535,29 @@ TEST_F(Budget, APlayerServedBeforeACutGoesAheadOfTheBacklogsNextTime) {
         engine().Step(0.1f);
         engine().Step(0.1f);
     }
+}
+
+TEST_F(Budget, WhatACutLeftGoesBeforeLaterArrivals) {
+    // One message a frame and a newcomer's message every frame, as chat
+    // lines dearer than the budget come: those the first cut left must
+    // come next, not wait behind every newcomer for as long as they come.
+    server.settings.FrameMessageBudget = 1;
+    server.settings.MaxMessagesPerSecond = 0.0f;
+    Start();
+    std::vector<Sender*> players;
+    for (int i = 0; i < 6; ++i) players.push_back(&Connect());
+    for (int i = 0; i < 3; ++i) Send(*players[i], 1, i + 1);
+    engine().Step(0.1f);  // the client side writes
+    for (int i = 3; i < 6; ++i) {
+        Send(*players[i], 1, i + 1);
+        engine().Step(0.1f);
+    }
+    for (int i = 0; i < 10 && handled.size() < 6; ++i) engine().Step(0.1f);
+    ASSERT_EQ(handled.size(), 6u);
+    std::vector<int> order;
+    for (auto& h : handled) order.push_back(h.tag);
+    EXPECT_EQ(std::set<int>(order.begin(), order.begin() + 3), (std::set<int>{1, 2, 3}));
+    EXPECT_EQ(std::vector<int>(order.begin() + 3, order.end()), (std::vector<int>{4, 5, 6}));
 }
 
 TEST_F(Budget, TheTimeBudgetCutsTheFrameAndTheRestWaits) {
