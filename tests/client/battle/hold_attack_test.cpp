@@ -428,7 +428,9 @@ TEST_F(NextRoomTest, TheOfferStartsTheRoutineOnceAndOnlyWhenNothingHoldsTheParty
         {"an offer of 0.6 s", [] {}, 0.6f, false},
         {"an offer of 0.8 s", [] {}, 0.8f, true},
         {"manual play", [] { HoldAttack::autoOn = false; }, 2, false},
-        {"a running hero", [&] { Play(hero, "Run"); }, 2, false},
+        // Stunned: a run with no server move behind it would turn back into
+        // a stand under the joystick at rest within the offer's 2 s.
+        {"a hero that is not standing", [&] { Play(hero, "Stun"); }, 2, false},
         {"a hold-off still running", [] { HoldAttack::lastTm = Engine::Instance().TimeF() + 5; }, 2, false},
         {"a cell of the room bar for out of battle only", roomCell(false), 2, false},
         {"a cell of the room bar usable in battle", roomCell(true), 2, true},
