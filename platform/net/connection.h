@@ -79,6 +79,7 @@ private:
     void OnLinkBytes(std::span<const std::uint8_t> bytes) override;
     void OnLinkClosed(const std::string& reason) override;
     std::size_t ReadAllowance() const override;
+    bool Backlogged() const override { return reader_.HasCompleteFrame(); }
     // After a message is taken: a link held for the backlog reads again
     // once most of it is handled.
     void Taken();

@@ -22,6 +22,8 @@ public:
     // 0, and the link stops reading until the sink calls ReadAgain, so a
     // flooding peer's bytes wait in its socket.
     virtual std::size_t ReadAllowance() const { return static_cast<std::size_t>(-1); }
+    // Whole messages wait in the sink, not handled yet.
+    virtual bool Backlogged() const { return false; }
 };
 
 class Link {

@@ -18,7 +18,8 @@ namespace {
 
 using asio::ip::tcp;
 using SteadyClock = std::chrono::steady_clock;
-// Reads of one link in one frame (waits between frames included).
+// Reads of one link into its backlog in one frame (waits between frames
+// included).
 constexpr int MaxReadsPerFrame = 4;
 // Time a poll or a wait spends resuming links whose sinks take bytes again.
 constexpr std::chrono::microseconds AgainSlice{1000};
@@ -159,7 +160,9 @@ void TcpLink::StartReading() {
             self->readsThisFrame_ = 0;
         }
         self->readThisFrame_ += n;
-        ++self->readsThisFrame_;
+        // Only reads into a backlog count: a player's commands, each read
+        // as it comes and handled before the next, never pause its link.
+        if (self->sink_ && self->sink_->Backlogged()) ++self->readsThisFrame_;
         if (self->sink_) self->sink_->OnLinkBytes(std::span<const std::uint8_t>(self->readBuffer_.data(), n));
         if (self->closed_) return;
         if (self->sink_ && self->sink_->ReadAllowance() == 0) {
@@ -401,8 +404,9 @@ void TcpTransport::CancelConnect() {
 
 void TcpTransport::Poll() {
     ++frame;
-    // A new frame: the links read enough in the last one may read again.
-    again.insert(again.end(), paused.begin(), paused.end());
+    // A new frame: the links read enough in the last one may read again,
+    // ahead of the backlogs to refill.
+    again.insert(again.begin(), paused.begin(), paused.end());
     paused.clear();
     ResumeAgain(SteadyClock::now() + AgainSlice);
     if (acceptPaused_ && acceptor_) {
