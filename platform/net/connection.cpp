@@ -74,7 +74,7 @@ void Connection::Disconnect() {
 void Connection::FlushOut() {
     if (!link_ || out_.empty() || link_->Busy()) return;
     link_->Write(out_);
-    if (answerDue_ >= 0.0 && owner_) owner_->stats_.Answered(Engine::Instance().RealTime() - answerDue_);
+    if (answerDue_ >= 0.0 && owner_) owner_->stats_.Answered(LoopStats::Now() - answerDue_);
     answerDue_ = -1.0;
 }
 
@@ -100,7 +100,7 @@ std::size_t Connection::QueuedBytes() const { return out_.size() + (link_ ? link
 
 void Connection::OnLinkBytes(std::span<const std::uint8_t> bytes) {
     lastReceive_ = Engine::Instance().RealTime();
-    if (reader_.Buffered() == 0) arrivedAlone_ = lastReceive_;
+    if (reader_.Buffered() == 0 && settings_.StatsInterval > 0.0f) arrivedAlone_ = LoopStats::Now();
     reader_.Append(bytes);
     // A frame that was unfinished is whole now; the deadline of the next
     // starts once it is the one to read.
@@ -122,10 +122,21 @@ void Connection::NoteUnfinished(double now) {
 
 std::size_t Connection::ReadAllowance() const {
     // A frame still arriving takes what comes; past a whole frame not yet
-    // handled the peer gets little more read until it is.
-    constexpr std::size_t Backlog = 16 * 1024;
+    // handled the peer gets little more read until it is. Reading resumes
+    // only once most of a backlog is handled, and then in one large read:
+    // topping it up after each message cost a system call per message.
     if (!reader_.HasCompleteFrame()) return static_cast<std::size_t>(-1);
-    return reader_.Buffered() >= Backlog ? 0 : Backlog - reader_.Buffered();
+    if (reader_.Buffered() >= RefillBelow) {
+        readHeld_ = true;
+        return 0;
+    }
+    return ReadBacklog - reader_.Buffered();
+}
+
+void Connection::Taken() {
+    if (!readHeld_ || (reader_.HasCompleteFrame() && reader_.Buffered() >= RefillBelow)) return;
+    readHeld_ = false;
+    if (link_) link_->ReadAgain();
 }
 
 bool Connection::TakeRate(double now, double stalled) {

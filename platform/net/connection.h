@@ -68,10 +68,21 @@ private:
     friend class Client;
     friend class NetworkManager;
     enum class State { Connecting, Open, Closed };
+    // Unhandled bytes past which a connection is not read; once read again
+    // (below RefillBelow) it may hold up to ReadBacklog.
+    static constexpr std::size_t ReadBacklog = 16 * 1024;
+    static constexpr std::size_t RefillBelow = ReadBacklog / 4;
+    // Everything the peer sent has been read and little of it waits: it
+    // keeps up with the server, whatever a stall left it.
+    bool KeepsUp() const { return reader_.Buffered() < RefillBelow; }
 
     void OnLinkBytes(std::span<const std::uint8_t> bytes) override;
     void OnLinkClosed(const std::string& reason) override;
     std::size_t ReadAllowance() const override;
+    bool Backlogged() const override { return reader_.HasCompleteFrame(); }
+    // After a message is taken: a link held for the backlog reads again
+    // once most of it is handled.
+    void Taken();
     // Spends one message of the rate; false when none is left. What
     // arrived while the loop did not read (`stalled` seconds) is handled
     // late all at once, so the burst allowed grows by that much.
@@ -119,6 +130,8 @@ private:
     // whose answer has not been written yet; below 0 none.
     double arrivedAlone_ = -1.0;
     double answerDue_ = -1.0;
+    // The allowance was 0: the link waits for ReadAgain.
+    mutable bool readHeld_ = false;
     double rateTokens_ = -1.0;  // below 0: not started
     double rateAt_ = 0.0;
 };

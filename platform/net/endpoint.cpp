@@ -66,7 +66,9 @@ void LoopStats::Report(float interval, std::chrono::steady_clock::time_point now
 }
 
 void Endpoint::Poll() {
-    const bool stats = settings_.StatsInterval > 0.0f;
+    // Only a running endpoint has a loop to report: the server's process
+    // also polls its idle client side, whose gaps are whole frames.
+    const bool stats = settings_.StatsInterval > 0.0f && Running();
     if (stats) stats_.Looking(std::chrono::steady_clock::now());
     if (transport_) transport_->Poll();
     if (stats) {
@@ -106,14 +108,19 @@ void Endpoint::Poll() {
     for (auto& c : waiting) Leftover(*c);
     lastPoll_ = Engine::Instance().RealTime();
     OnPoll();
-    DeliverClosed();
+    DeliverClosed(true);
 }
 
 void Endpoint::LightFirst(std::vector<ConnectionPtr>& list) {
     // A client that sends a command and waits for its answer has one frame
     // waiting; a flood has many. The one goes before the many, so a flood
     // that outruns the server delays its own senders, not everyone.
-    std::stable_partition(list.begin(), list.end(), [](const ConnectionPtr& c) { return !c->reader_.HasBacklog(); });
+    // After a stall a player may have a few waiting; it still goes before
+    // the connections that send faster than they are served, or under a
+    // loop that serves everyone slower than it sends it would never catch up.
+    auto backlogs = std::stable_partition(list.begin(), list.end(),
+                                          [](const ConnectionPtr& c) { return !c->reader_.HasBacklog(); });
+    std::stable_partition(backlogs, list.end(), [](const ConnectionPtr& c) { return c->KeepsUp(); });
 }
 
 void Endpoint::Flush() {
@@ -204,9 +211,13 @@ bool Endpoint::HandleUntil(std::chrono::steady_clock::time_point deadline) {
 std::vector<ConnectionPtr> Endpoint::TakeRoundRobin(std::vector<ConnectionPtr> list, int messages,
                                                     std::chrono::steady_clock::time_point until,
                                                     bool betweenFrames, std::vector<ConnectionPtr>& waiting) {
-    // One message a turn, so nobody waits for more than one pass; between
-    // frames the answers go out every few turns.
+    // One message a turn, so nobody waits for more than one pass; the
+    // answers go out every few turns, so the budget's time covers their
+    // writes and a frame does not end in one write to every connection
+    // served (over TCP: the in-memory transport keeps its frame semantics).
     constexpr std::size_t TurnsPerWrite = 64;
+    const bool writeAnswers = betweenFrames || (Budgeted() && settings_.HandleBetweenFrames &&
+                                                settings_.Transport == TransportKind::Tcp);
     int taken = 0;
     std::size_t turns = 0;
     while (!list.empty()) {
@@ -230,7 +241,7 @@ std::vector<ConnectionPtr> Endpoint::TakeRoundRobin(std::vector<ConnectionPtr> l
             }
             const auto result = TakeOne(c, betweenFrames);
             if (result == Take::Message) ++taken;
-            if (betweenFrames && ++turns % TurnsPerWrite == 0) FlushAnswers();
+            if (writeAnswers && ++turns % TurnsPerWrite == 0) FlushAnswers();
             if (result == Take::Message) {
                 list[kept++] = std::move(c);
             } else if (result == Take::Waits) {
@@ -250,6 +261,7 @@ Endpoint::Take Endpoint::TakeOne(const ConnectionPtr& c, bool betweenFrames) {
             !c->reader_.NextIsControl())
             return Take::Waits;
         const auto status = c->reader_.Next(frame);
+        if (status == ReadStatus::Frame) c->Taken();
         if (status == ReadStatus::NeedMore) break;
         if (status == ReadStatus::TooLarge) {
             Log::Warning("Net: closing connection {} ({}): frame over the {}-byte limit", c->id_, c->address_,
@@ -284,7 +296,7 @@ Endpoint::Take Endpoint::TakeOne(const ConnectionPtr& c, bool betweenFrames) {
         }
         Dispatch(c, frame);
         if (alone >= 0.0 && c->reader_.Buffered() == 0) {
-            stats_.Handled(now - alone);
+            stats_.Handled(LoopStats::Now() - alone);
             if (!c->out_.empty()) c->answerDue_ = alone;
         }
         return Take::Message;
@@ -361,11 +373,27 @@ void Endpoint::Closing(const ConnectionPtr& c, bool notify) {
     if (notify) closed_.push_back(c);
 }
 
-void Endpoint::DeliverClosed() {
+void Endpoint::DeliverClosed(bool bounded) {
+    // Thousands closed at once (a flood cut off, its peers gone) are
+    // reported over a few frames, so the loop gets back to the sockets.
+    constexpr std::size_t AtLeast = 64;
+    const auto until = std::chrono::steady_clock::now() + ClosedReportSlice;
+    std::size_t reported = 0;
     while (!closed_.empty()) {
         auto list = std::move(closed_);
         closed_.clear();
-        for (auto& c : list) OnClosed(c);
+        std::size_t i = 0;
+        for (; i < list.size(); ++i) {
+            if (bounded && reported >= AtLeast && std::chrono::steady_clock::now() >= until) break;
+            OnClosed(list[i]);
+            ++reported;
+        }
+        if (i < list.size()) {
+            // Ahead of those the reports just made closed.
+            closed_.insert(closed_.begin(), std::make_move_iterator(list.begin() + static_cast<std::ptrdiff_t>(i)),
+                           std::make_move_iterator(list.end()));
+            return;
+        }
     }
 }
 

@@ -20,6 +20,11 @@ namespace Net {
 // What the "Net: loop ..." lines report, gathered between two of them.
 class LoopStats {
 public:
+    // The clock of the figures: the frame clock does not move between
+    // frames, where most messages are handled.
+    static double Now() {
+        return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+    }
     void Handled(double seconds) { handled_.push_back(static_cast<float>(seconds)); }
     void Answered(double seconds) { answered_.push_back(static_cast<float>(seconds)); }
     // Around each look at the sockets: the stretch since the last one.
@@ -108,7 +113,8 @@ protected:
     // Writes what each listed connection holds and clears its flag.
     void WriteListed(std::vector<ConnectionPtr>& listed, bool Connection::*flag);
     void Dispatch(const ConnectionPtr& connection, const Frame& frame);
-    void DeliverClosed();
+    // Reports the disconnections; bounded, a storm of them takes a few polls.
+    void DeliverClosed(bool bounded = false);
     void CloseAll(bool notify);
     void MakeTransport();
 
@@ -124,6 +130,8 @@ protected:
     // Between frames work left over is taken in slices this long, each
     // after a look at what arrived.
     static constexpr std::chrono::microseconds WaitSlice{2000};
+    // A poll's time for disconnection reports past the first few.
+    static constexpr std::chrono::microseconds ClosedReportSlice{5000};
     std::chrono::steady_clock::time_point lastBusyWake_{};
     // The last write of everything queued, between frames or the frame's.
     std::chrono::steady_clock::time_point lastQueuedWrite_{};

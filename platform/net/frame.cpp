@@ -53,8 +53,10 @@ void FrameReader::Append(std::span<const std::uint8_t> bytes) {
 }
 
 std::uint32_t FrameReader::LengthAt(std::size_t at) const {
-    Wire::Reader header(std::span<const std::uint8_t>(buffer_).subspan(at, FrameHeaderSize));
-    return header.UInt32();
+    // Read for every connection in each pass of the loop: no reader object.
+    const std::uint8_t* p = buffer_.data() + at;
+    return static_cast<std::uint32_t>(p[0]) | static_cast<std::uint32_t>(p[1]) << 8 |
+           static_cast<std::uint32_t>(p[2]) << 16 | static_cast<std::uint32_t>(p[3]) << 24;
 }
 
 bool FrameReader::HasBacklog() const {

@@ -19,9 +19,11 @@ public:
     // The peer closed or the link failed; reason is for the log.
     virtual void OnLinkClosed(const std::string& reason) = 0;
     // Bytes the sink takes now; with enough buffered and not handled yet
-    // 0, and the link stops reading until the next poll, so a flooding
-    // peer's bytes wait in its socket.
+    // 0, and the link stops reading until the sink calls ReadAgain, so a
+    // flooding peer's bytes wait in its socket.
     virtual std::size_t ReadAllowance() const { return static_cast<std::size_t>(-1); }
+    // Whole messages wait in the sink, not handled yet.
+    virtual bool Backlogged() const { return false; }
 };
 
 class Link {
@@ -39,6 +41,9 @@ public:
     // the sink hears nothing more.
     virtual void Close() = 0;
     virtual std::string RemoteAddress() const = 0;
+    // The sink takes bytes again after its allowance was 0; a link that
+    // stopped reading for it resumes at the transport's next poll or wait.
+    virtual void ReadAgain() {}
 };
 
 using LinkPtr = std::shared_ptr<Link>;

@@ -18,8 +18,11 @@ namespace {
 
 using asio::ip::tcp;
 using SteadyClock = std::chrono::steady_clock;
-// Reads of one link in one frame (waits between frames included).
+// Reads of one link into its backlog in one frame (waits between frames
+// included).
 constexpr int MaxReadsPerFrame = 4;
+// Time a poll or a wait spends resuming links whose sinks take bytes again.
+constexpr std::chrono::microseconds AgainSlice{1000};
 
 class TcpTransport;
 
@@ -42,6 +45,7 @@ public:
     void ResumeReading() {
         if (!closed_ && !waiting_) Drain();
     }
+    void ReadAgain() override;
     // Ends a close that waited for its last write.
     void ForceClose();
     bool Closed() const { return closed_; }
@@ -63,6 +67,8 @@ private:
     bool waiting_ = false;
     bool closed_ = false;
     bool closeAfterWrite_ = false;
+    // Stopped because the sink took nothing more; ReadAgain lists it.
+    bool held_ = false;
     std::uint64_t budgetFrame_ = 0;
     std::size_t readThisFrame_ = 0;
     int readsThisFrame_ = 0;
@@ -88,7 +94,13 @@ public:
     std::array<std::uint8_t, 64 * 1024> scratch{};
     std::size_t readBudget_;
     std::uint64_t frame = 1;
+    // Read a few times this frame: listed to resume once the next begins.
     std::vector<std::weak_ptr<TcpLink>> paused;
+    // To resume (their sinks take bytes again, or a new frame began): by
+    // the next poll or wait, a slice at a time, so refilling thousands of
+    // backlogs does not hold the loop away from the players' sockets.
+    std::vector<std::weak_ptr<TcpLink>> again;
+    bool ResumeAgain(SteadyClock::time_point until);
     std::vector<std::shared_ptr<TcpLink>> lingering;
 
 private:
@@ -148,12 +160,18 @@ void TcpLink::StartReading() {
             self->readsThisFrame_ = 0;
         }
         self->readThisFrame_ += n;
-        ++self->readsThisFrame_;
+        // Only reads into a backlog count: a player's commands, each read
+        // as it comes and handled before the next, never pause its link.
+        if (self->sink_ && self->sink_->Backlogged()) ++self->readsThisFrame_;
         if (self->sink_) self->sink_->OnLinkBytes(std::span<const std::uint8_t>(self->readBuffer_.data(), n));
         if (self->closed_) return;
+        if (self->sink_ && self->sink_->ReadAllowance() == 0) {
+            self->held_ = true;
+            return;
+        }
         // A peer whose bytes come in many small pieces costs a read each:
         // after a few in one frame the rest waits for the next, in one read.
-        if ((self->sink_ && self->sink_->ReadAllowance() == 0) || self->readsThisFrame_ >= MaxReadsPerFrame) {
+        if (self->readsThisFrame_ >= MaxReadsPerFrame) {
             self->transport_.paused.push_back(self->weak_from_this());
             return;
         }
@@ -175,7 +193,11 @@ void TcpLink::Drain() {
     for (;;) {
         const std::size_t allowed =
             std::min(transport_.scratch.size(), sink_ ? sink_->ReadAllowance() : transport_.scratch.size());
-        if (readThisFrame_ >= transport_.readBudget_ || allowed == 0) {
+        if (allowed == 0) {
+            held_ = true;
+            return;
+        }
+        if (readThisFrame_ >= transport_.readBudget_) {
             // The rest waits for the next frame, so one sender cannot hold the loop.
             transport_.paused.push_back(weak_from_this());
             return;
@@ -193,6 +215,12 @@ void TcpLink::Drain() {
         if (n < allowed) break;
     }
     StartReading();
+}
+
+void TcpLink::ReadAgain() {
+    if (!held_ || closed_) return;
+    held_ = false;
+    transport_.again.push_back(weak_from_this());
 }
 
 void TcpLink::Fail(const std::string& reason) {
@@ -265,6 +293,7 @@ TcpTransport::~TcpTransport() {
     for (auto& link : lingering) link->ForceClose();
     lingering.clear();
     paused.clear();
+    again.clear();
     // Runs the aborted handlers so every link they hold is released first.
     io.restart();
     io.poll();
@@ -375,11 +404,11 @@ void TcpTransport::CancelConnect() {
 
 void TcpTransport::Poll() {
     ++frame;
-    auto resume = std::move(paused);
+    // A new frame: the links read enough in the last one may read again,
+    // ahead of the backlogs to refill.
+    again.insert(again.begin(), paused.begin(), paused.end());
     paused.clear();
-    for (auto& weak : resume) {
-        if (auto link = weak.lock()) link->ResumeReading();
-    }
+    ResumeAgain(SteadyClock::now() + AgainSlice);
     if (acceptPaused_ && acceptor_) {
         acceptPaused_ = false;
         Accept();
@@ -400,9 +429,23 @@ void TcpTransport::Poll() {
     io.poll();
 }
 
+bool TcpTransport::ResumeAgain(SteadyClock::time_point until) {
+    if (again.empty()) return false;
+    auto list = std::move(again);
+    again.clear();
+    std::size_t i = 0;
+    for (; i < list.size() && (i == 0 || SteadyClock::now() < until); ++i) {
+        if (auto link = list[i].lock()) link->ResumeReading();
+    }
+    // What the slice left goes first next time.
+    again.insert(again.begin(), list.begin() + static_cast<std::ptrdiff_t>(i), list.end());
+    return true;
+}
+
 bool TcpTransport::Wait(SteadyClock::time_point deadline) {
-    if (deadline <= SteadyClock::now()) {
-        // Only what is ready, without waiting.
+    // Links to resume are work at hand: with them, as with a deadline
+    // past, only what is ready runs, without waiting.
+    if (ResumeAgain(std::min(deadline, SteadyClock::now() + AgainSlice)) || deadline <= SteadyClock::now()) {
         betweenFrames_ = true;
         io.restart();
         io.poll();

@@ -174,6 +174,23 @@ TEST_P(BetweenFrames, CommandIsAnsweredDuringTheWaitOrInTheNextFrame) {
     EXPECT_EQ(peer->Ready(), std::vector<std::uint8_t>{7});
 }
 
+TEST_P(BetweenFrames, APlayerSendingOneCommandAtATimeIsReadAsItComes) {
+    // Each command is read and handled before the next comes: those reads
+    // are no backlog, however many of them one frame holds.
+    if (!GetParam()) GTEST_SKIP() << "without handling between frames every command waits for the frame";
+    auto peer = Connect();
+    engine().Step(0.1f);
+    const auto frame = engine().FrameCount();
+    for (int tag = 1; tag <= 10; ++tag) {
+        peer->Write(Messages(CommandId, {tag}));
+        const auto until = std::chrono::steady_clock::now() + 500ms;
+        while (peer->Ready().size() < static_cast<std::size_t>(tag) && std::chrono::steady_clock::now() < until)
+            WaitBetweenFrames(2ms);
+        ASSERT_EQ(peer->Ready().size(), static_cast<std::size_t>(tag)) << "command " << tag;
+    }
+    for (auto& h : handled) EXPECT_EQ(h.frame, frame);
+}
+
 TEST_P(BetweenFrames, AFanOutReachesTheSenderAtOnceAndTheOthersWithTheFrameOrAfterTheWriteInterval) {
     // A chat line to everyone: the sender's answer does not wait; the
     // others get it with the frame's writes or, between frames, once the

@@ -12,6 +12,7 @@
 #include <asio.hpp>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <functional>
 #include <map>
@@ -31,10 +32,14 @@ constexpr std::uint16_t CommandId = 0x5633;
 class Counting : public NetworkManager {
 public:
     std::vector<ConnectionPtr> connected, disconnected;
+    std::function<void()> onDisconnect;
 
 protected:
     void OnServerConnect(const ConnectionPtr& c) override { connected.push_back(c); }
-    void OnServerDisconnect(const ConnectionPtr& c) override { disconnected.push_back(c); }
+    void OnServerDisconnect(const ConnectionPtr& c) override {
+        disconnected.push_back(c);
+        if (onDisconnect) onDisconnect();
+    }
 };
 
 std::vector<std::uint8_t> Message(int tag, std::size_t size = 1) {
@@ -374,23 +379,23 @@ protected:
         return s;
     }
 
-    static void Send(Sender& s, int count, int tag) {
-        const std::uint8_t body[] = {static_cast<std::uint8_t>(tag)};
+    static void Send(Sender& s, int count, int tag, std::size_t size = 1) {
+        const std::vector<std::uint8_t> body(size, static_cast<std::uint8_t>(tag));
         // A client cut off has nothing to send on.
         for (int i = 0; i < count && s.ClientConnection(); ++i) s.ClientConnection()->Send(CommandId, body);
     }
 
-    // Four flooders with 200 messages each, then one player with one
-    // message, under a budget of 40 a frame and no rate limit.
-    Sender& FloodBesideOnePlayer() {
-        server.settings.FrameMessageBudget = 40;
+    // Flooders with 200 messages of `size` bytes each, then one player
+    // with `waiting` messages, under `budget` a frame and no rate limit.
+    Sender& FloodBesideOnePlayer(int flooders = 4, int budget = 40, std::size_t size = 1, int waiting = 1) {
+        server.settings.FrameMessageBudget = budget;
         server.settings.MaxMessagesPerSecond = 0.0f;
         Start();
-        std::vector<Sender*> flooders;
-        for (int i = 0; i < 4; ++i) flooders.push_back(&Connect());
+        std::vector<Sender*> list;
+        for (int i = 0; i < flooders; ++i) list.push_back(&Connect());
         auto& player = Connect();
-        for (auto* f : flooders) Send(*f, 200, 9);
-        Send(player, 1, 1);
+        for (auto* f : list) Send(*f, 200, 9, size);
+        Send(player, waiting, 1);
         return player;
     }
 
@@ -409,7 +414,7 @@ protected:
     Counting server;
     std::vector<std::unique_ptr<Sender>> senders;
     std::vector<Got> handled;
-    std::chrono::milliseconds handlerDelay{0};
+    std::chrono::microseconds handlerDelay{0};
     Log::Capture log;
 };
 
@@ -560,6 +565,39 @@ TEST_F(Budget, WhatACutLeftGoesBeforeLaterArrivals) {
     EXPECT_EQ(std::vector<int>(order.begin() + 3, order.end()), (std::vector<int>{4, 5, 6}));
 }
 
+TEST_F(Budget, APlayerAFewMessagesBehindGoesBeforeTheBacklogs) {
+    // A stall left the player three behind while ten flooders hold
+    // kilobytes each. Served in line with them, at a fifth of a pass a
+    // frame, it would fall further behind with every frame it sends in.
+    FloodBesideOnePlayer(10, 5, 40, 3);
+    const int playerId = server.connected.back()->ConnectionId();
+    engine().Step(0.1f);  // the client side writes
+    for (int frame = 1; frame <= 3; ++frame) {
+        engine().Step(0.1f);
+        ASSERT_EQ(TagsOf(playerId).size(), static_cast<std::size_t>(frame)) << "frame " << frame;
+    }
+    EXPECT_EQ(handled.size(), 15u);
+}
+
+TEST_F(Budget, AStormOfDisconnectionsIsReportedOverAFewFramesEachOnce) {
+    Start();
+    constexpr int Count = 150;
+    for (int i = 0; i < Count; ++i) Connect();
+    std::vector<int> ids;
+    for (auto& c : server.connected) ids.push_back(c->ConnectionId());
+    // Slow reports, so one frame cannot take them all.
+    server.onDisconnect = [] { std::this_thread::sleep_for(300us); };
+    for (auto& s : senders) s->StopClient();
+    engine().Step(0.1f);
+    EXPECT_GE(server.disconnected.size(), 64u);
+    EXPECT_LT(server.disconnected.size(), static_cast<std::size_t>(Count));
+    for (int i = 0; i < 100 && server.disconnected.size() < static_cast<std::size_t>(Count); ++i) engine().Step(0.1f);
+    std::vector<int> reported;
+    for (auto& c : server.disconnected) reported.push_back(c->ConnectionId());
+    std::sort(reported.begin(), reported.end());
+    EXPECT_EQ(reported, ids);
+}
+
 TEST_F(Budget, TheTimeBudgetCutsTheFrameAndTheRestWaits) {
     server.settings.FrameTimeBudget = 0.02f;
     server.settings.MaxMessagesPerSecond = 0.0f;
@@ -573,7 +611,7 @@ TEST_F(Budget, TheTimeBudgetCutsTheFrameAndTheRestWaits) {
     engine().Step(0.1f);
     handlerDelay = 5ms;
     engine().Step(0.1f);
-    handlerDelay = 0ms;
+    handlerDelay = 0us;
     // About four of 5 ms fit in 20 ms; the player's message is one of them.
     EXPECT_EQ(TagsOf(playerId), std::vector<int>{1});
     EXPECT_LT(TagsOf(flooderId).size(), 10u);
