@@ -272,7 +272,7 @@ void Battles::Award(const std::shared_ptr<Entites::Proxy>& proxy, std::int32_t l
     const auto* document = App::Definitions();
     const int accountId = account->ID, id = character->ID;
 
-    // Part 1: outcome and tournament placing.
+    // Step 1: outcome and tournament placing.
     const bool isWinner = losingTeam != avatar->Team || losingTeam == 0;
     std::int32_t place = 0, over = 0;
     const std::int32_t addExp = 0;
@@ -311,7 +311,7 @@ void Battles::Award(const std::shared_ptr<Entites::Proxy>& proxy, std::int32_t l
                                   }));
     }
 
-    // Part 2: glory, level and best flags.
+    // Step 2: glory, level and best flags.
     const int glory0 = battle->Units.size() < 3 ? 20 : 15;
     std::int32_t addGlory = isWinner ? 10 : -10;
     if (over != 0) addGlory = over;
@@ -350,7 +350,7 @@ void Battles::Award(const std::shared_ptr<Entites::Proxy>& proxy, std::int32_t l
     std::vector<std::pair<std::int16_t, std::int16_t>> rItems;
     bool progressed = false;
 
-    // Part 3: decided match and progression. A duel's game is counted as
+    // Step 3: decided match and progression. A duel's game is counted as
     // the lobby counts it: 1 when the left participant won.
     const bool leftWon = view.left ? isWinner : !(isWinner && losingTeam != 0);
     const bool decided =
@@ -385,7 +385,7 @@ void Battles::Award(const std::shared_ptr<Entites::Proxy>& proxy, std::int32_t l
         }
     }
 
-    // Part 4: opponents, the duel's result and the report.
+    // Step 4: opponents, the duel's result and the report.
     std::vector<std::shared_ptr<Entites::Unit>> enemies;
     int allies = 0;
     for (const auto& handle : battle->Units) {
@@ -430,7 +430,7 @@ void Battles::Award(const std::shared_ptr<Entites::Proxy>& proxy, std::int32_t l
             if (!wasRevansh && nb != -2)
                 lobbies->RecordDuel(*character, *enemy->CharacterPrototype, enemy->Name, isWinner, false);
 
-    // Part 5: blood-crystal multiplier and the shown glory.
+    // Step 5: blood-crystal multiplier and the shown glory.
     std::int16_t multiplier = 1;
     if (view.exists) {
         const int divisor = vip ? glory0 * 2 : glory0;
@@ -450,7 +450,7 @@ void Battles::Award(const std::shared_ptr<Entites::Proxy>& proxy, std::int32_t l
     addGlory = isWinner ? (vip ? 15 : 10) : -10;
     if (over != 0) addGlory = over;
 
-    // Part 6: the result.
+    // Step 6: the result.
     if (roundCounted) {
         proxy->EndRoundLobbyReturn();
     } else {
