@@ -120,10 +120,7 @@ protected:
     }
 };
 
-// Waits for the duel's figures to survive the battle scene's load: those the
-// start shows while the client still fades out of the map go with the old
-// scene, the room then holds no figure and sends the client back.
-TEST_F(HudOverTcpTest, DISABLED_AGuestFightsABotFromTheHudAndTheServerLogsWhatItSent) {
+TEST_F(HudOverTcpTest, AGuestFightsABotFromTheHudAndTheServerLogsWhatItSent) {
     Log::Capture log;
     StartClientRole();
     if (HasFatalFailure()) return;
