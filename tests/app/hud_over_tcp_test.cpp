@@ -193,7 +193,10 @@ TEST_F(HudOverTcpTest, AGuestFightsABotFromTheHudAndTheServerLogsWhatItSent) {
             calls += "\n" + line;
     EXPECT_FALSE(expected.empty()) << calls;
     EXPECT_EQ(shown, expected) << calls;
-    EXPECT_EQ(static_cast<std::size_t>(log.Count("Setting skill:")), bar.Skills.size()) << "one line a skill event";
+    const auto lines = log.Lines();
+    const auto settings = std::count_if(lines.begin(), lines.end(),
+                                        [](const std::string& line) { return line.starts_with("Setting skill:"); });
+    EXPECT_EQ(static_cast<std::size_t>(settings), bar.Skills.size()) << "one line a skill event";
 
     // The knight's skill 40 takes a point or an enemy: with one standing, the
     // tap picks it at once.
@@ -258,6 +261,8 @@ TEST_F(HudOverTcpTest, AGuestFightsABotFromTheHudAndTheServerLogsWhatItSent) {
     EXPECT_TRUE(button->pressed);
     PlayFrames(10);
     button->OnPointerUp(press);
+    // The next frame puts the release on the wire.
+    PlayFrames(2);
     const std::string stance = TrafficLogText(character);
     const auto on = stance.find("with type: UltimateSkillCommand; payload: |activ:True", after.size());
     const auto off = stance.find("with type: UltimateSkillCommand; payload: |activ:False", after.size());
