@@ -11,6 +11,7 @@
 #include "platform/net/network_manager.h"
 #include "platform/scene/node.h"
 #include "platform/scene/resources.h"
+#include "platform/ui/event_system.h"
 
 #include <nlohmann/json.hpp>
 
@@ -139,6 +140,8 @@ bool Process::Setup() {
         Scene::Resources::Instance().SetTemplateFolder(options_.templatesFolder);
         // The device's preferences and keychain live in the client's data folder.
         Device::Preferences::Shared().Open(root_.Config.DataFolder);
+        // Taps reach the interface through the event system.
+        Scene::Node::Create("EventSystem", root_.Node)->AddComponent<UI::EventSystem>();
         root_.Canvas = Scene::Node::Create("Canvas", root_.Node);
         CanvasController::Attach(root_.Canvas);
         if (!Attach(client_, "client.json")) return false;

@@ -527,11 +527,7 @@ void BattleTemplates(Scene::Resources& resources) {
 }
 
 void BuildBattleScene(Scene::Level&) {
-    Node* units = Node::Create("Units");
-    units->AddComponent<PoolReturn>();
-    units->AddComponent<RootSorter>();
-    Node* projectiles = Node::Create("Projectiles");
-    Node* areas = Node::Create("AreaEffects");
+    MakeContainers();
     Node* pool = Node::Create("Pool");
     pool->AddComponent<PoolControl>()->pool = pool;
     // The room view: two stages with their layers, the backgrounds of the
@@ -585,14 +581,27 @@ void BuildBattleScene(Scene::Level&) {
     shaker->FlashAnimationCurve = Media::AnimationCurve::Linear(0, 1, 0.5f, 0);
     shaker->FlashLight = overlay;
     SoundArt::AddGroups(camera);
-    if (auto* app = AppController::Instance) {
-        app->UnitsRoot = units;
-        app->ProjectilesRoot = projectiles;
-        app->AreaEffectsRoot = areas;
-    }
 }
 
 }  // namespace
+
+void MakeContainers() {
+    auto* app = AppController::Instance;
+    if (!app) return;
+    // On the process root, or kept through loads on their own.
+    auto make = [app](Scene::Ref<Node>& slot, const char* name) {
+        if (slot) return;
+        Node* node = Node::Create(name, app->Node);
+        if (!app->Node) Scene::DontDestroyOnLoad(node);
+        slot = node;
+    };
+    make(app->UnitsRoot, "Units");
+    make(app->ProjectilesRoot, "Projectiles");
+    make(app->AreaEffectsRoot, "AreaEffects");
+    Node* units = app->UnitsRoot.Get();
+    if (!units->GetComponent<PoolReturn>()) units->AddComponent<PoolReturn>();
+    if (!units->GetComponent<RootSorter>()) units->AddComponent<RootSorter>();
+}
 
 void Register() {
     auto& resources = Scene::Resources::Instance();

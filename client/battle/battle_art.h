@@ -26,6 +26,10 @@ struct Figure {
 const std::vector<Figure>& Figures();
 // Registers every template and the "Battle" scene; again after a reset.
 void Register();
+// The containers of unit, projectile and area-effect objects on the process
+// root, made on first need: they outlive scene loads, so figures a battle
+// shows while the "Battle" scene is still loading are there once it has.
+void MakeContainers();
 // The body skeleton of a figure with that many idle animations.
 Media::SkeletonDataPtr BodySkeleton(int idles);
 // The portrait skeleton of the interface: the body's slots and attachments.

@@ -1,5 +1,6 @@
 #include "client/battle/room_object_visualizer.h"
 
+#include "client/battle/battle_art.h"
 #include "core/app_controller.h"
 #include "platform/log/log.h"
 #include "platform/scene/render.h"
@@ -9,6 +10,7 @@ namespace Entites {
 
 RoomObjectVisualizer::RoomObjectVisualizer(const Definitions::RoomObject& definition) : Definition(definition) {
     Log::Info(definition.Key);
+    BattleArt::MakeContainers();
     Scene::Node* units = AppController::Instance ? AppController::Instance->UnitsRoot.Get() : nullptr;
     Scene::Node* prefab = Scene::Resources::Instance().Spawn(definition.TemplatePath(), units);
     if (!prefab) return;

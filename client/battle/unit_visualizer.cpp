@@ -1,5 +1,6 @@
 #include "client/battle/unit_visualizer.h"
 
+#include "client/battle/battle_art.h"
 #include "client/battle/beton_floor.h"
 #include "client/battle/billboard.h"
 #include "client/battle/hud_widgets.h"
@@ -24,7 +25,10 @@ namespace Entites {
 
 namespace {
 
-Scene::Node* UnitsRoot() { return AppController::Instance ? AppController::Instance->UnitsRoot.Get() : nullptr; }
+Scene::Node* UnitsRoot() {
+    BattleArt::MakeContainers();
+    return AppController::Instance ? AppController::Instance->UnitsRoot.Get() : nullptr;
+}
 
 // A free pooled object of that key, taken, placed and shown; or a new copy
 // of the template at the position.

@@ -1,6 +1,7 @@
 // What the battle scene draws between and around units: projectiles, area
 // effects, chains, particle groups, the box and the room object.
 
+#include "client/battle/battle_art.h"
 #include "client/battle/area_effect_controller.h"
 #include "client/battle/pool_control.h"
 #include "client/battle/projectile_controller.h"
@@ -39,8 +40,14 @@ std::string Lower(std::string text) {
     return text;
 }
 
-Scene::Node* ProjectilesRoot() { return AppController::Instance ? AppController::Instance->ProjectilesRoot.Get() : nullptr; }
-Scene::Node* AreaEffectsRoot() { return AppController::Instance ? AppController::Instance->AreaEffectsRoot.Get() : nullptr; }
+Scene::Node* ProjectilesRoot() {
+    BattleArt::MakeContainers();
+    return AppController::Instance ? AppController::Instance->ProjectilesRoot.Get() : nullptr;
+}
+Scene::Node* AreaEffectsRoot() {
+    BattleArt::MakeContainers();
+    return AppController::Instance ? AppController::Instance->AreaEffectsRoot.Get() : nullptr;
+}
 
 void ItemIcon(Scene::Node* projectile, int itemId) {
     if (itemId == 0 || !projectile) return;

@@ -126,14 +126,16 @@ void RectTransform::Describe(std::string& out) const {
 }
 
 void Canvas::Awake() {
-    // A root canvas covers the screen, its pivot at the screen's centre.
+    // A root canvas (none above it) covers the screen, its pivot at the
+    // screen's centre; under a plain parent too, unless it is placed in the world.
     auto* rt = RectTransform::Ensure(GetNode());
     Scene::Node* node = GetNode();
-    if (node && !node->Parent()) {
+    const bool root = node && (!node->Parent() || (!Of(node->Parent()) && renderMode != RenderMode::WorldSpace));
+    if (root) {
         rt->SetAnchors({0, 0}, {0, 0});
         rt->SetPivot({0.5f, 0.5f});
         rt->SetSizeDelta({static_cast<float>(Scene::Screen::width), static_cast<float>(Scene::Screen::height)});
-        node->SetLocalPosition({Scene::Screen::width / 2.0f, Scene::Screen::height / 2.0f, 0});
+        node->SetPosition({Scene::Screen::width / 2.0f, Scene::Screen::height / 2.0f, 0});
     }
 }
 

@@ -120,10 +120,7 @@ protected:
     }
 };
 
-// Waits for the duel's figures to survive the battle scene's load: those the
-// start shows while the client still fades out of the map go with the old
-// scene, the room then holds no figure and sends the client back.
-TEST_F(HudOverTcpTest, DISABLED_AGuestFightsABotFromTheHudAndTheServerLogsWhatItSent) {
+TEST_F(HudOverTcpTest, AGuestFightsABotFromTheHudAndTheServerLogsWhatItSent) {
     Log::Capture log;
     StartClientRole();
     if (HasFatalFailure()) return;
@@ -196,7 +193,10 @@ TEST_F(HudOverTcpTest, DISABLED_AGuestFightsABotFromTheHudAndTheServerLogsWhatIt
             calls += "\n" + line;
     EXPECT_FALSE(expected.empty()) << calls;
     EXPECT_EQ(shown, expected) << calls;
-    EXPECT_EQ(static_cast<std::size_t>(log.Count("Setting skill:")), bar.Skills.size()) << "one line a skill event";
+    const auto lines = log.Lines();
+    const auto settings = std::count_if(lines.begin(), lines.end(),
+                                        [](const std::string& line) { return line.starts_with("Setting skill:"); });
+    EXPECT_EQ(static_cast<std::size_t>(settings), bar.Skills.size()) << "one line a skill event";
 
     // The knight's skill 40 takes a point or an enemy: with one standing, the
     // tap picks it at once.
@@ -261,6 +261,8 @@ TEST_F(HudOverTcpTest, DISABLED_AGuestFightsABotFromTheHudAndTheServerLogsWhatIt
     EXPECT_TRUE(button->pressed);
     PlayFrames(10);
     button->OnPointerUp(press);
+    // The next frame puts the release on the wire.
+    PlayFrames(2);
     const std::string stance = TrafficLogText(character);
     const auto on = stance.find("with type: UltimateSkillCommand; payload: |activ:True", after.size());
     const auto off = stance.find("with type: UltimateSkillCommand; payload: |activ:False", after.size());

@@ -206,7 +206,9 @@ TEST_F(CutscenesTest, MaraWalksToLayTheBouquetAndComesBack) {
     EXPECT_FALSE(visuals->inCutscene);
     EXPECT_EQ(root->LocalScale().x, scale);
     EXPECT_NEAR(root->Position().x, -3, 0.11f);
-    EXPECT_EQ(Body(*mara), "Idle loop");
+    // Back at rest: any of the body's idles, as the shared random number picks.
+    const std::string body = Body(*mara);
+    EXPECT_TRUE(body == "Idle loop" || body == "Idle2 loop" || body == "Idle3 loop") << body;
 }
 
 TEST_F(CutscenesTest, SimetraPlaysVilkesSpearAfterItsOwnLine) {

@@ -18,6 +18,7 @@
 #include "persistence/definitions/definitions_holder.h"
 #include "platform/log/log.h"
 #include "platform/scene/render.h"
+#include "platform/scene/scenes.h"
 #include "pve/messages/room_events.h"
 #include "tests/support/battle_scene.h"
 
@@ -355,6 +356,37 @@ TEST_F(RoomControllerTest, AnEmptyBattleGoesBackToTheLobbyUnlessSomethingIsStill
         visuals->RemoveAll();
         Step();
     }
+}
+
+// A duel's start may show its figures while the client still fades out of
+// the map: they must be there once "Battle" has loaded, and the room must
+// not take the battle for an empty one.
+TEST_F(RoomControllerTest, FiguresShownBeforeTheBattleSceneLoadsAreThereAfterIt) {
+    auto& scenes = Scene::Scenes::Instance();
+    if (!scenes.Has("Map")) scenes.Register("Map", [](Scene::Level&) {});
+    CanvasController::Screen = "Map";
+    CanvasController::ScreenTo = "Battle";
+    scenes.Load("Map");
+    Step();
+    ASSERT_EQ(scenes.ActiveSceneName(), "Map");
+    visuals->ShowCharacter(1, {-2, 0, 0}, {-2, 0, 0}, 10, 0, false, 100, 0, "Own", 0, false, true);
+    visuals->ShowCharacter(2, {2, 0, 0}, {2, 0, 0}, 11, 0, true, 100, 0, "Bot", 2, false, true);
+    scenes.Load("Battle");
+    Step();
+    ASSERT_EQ(scenes.ActiveSceneName(), "Battle");
+    CanvasController::Screen = "Battle";
+    ASSERT_NE(RoomController::Instance, nullptr);
+    RoomController::Instance->t = 1;
+    Run(1.5f);
+    for (std::int16_t id : {1, 2}) {
+        SCOPED_TRACE(id);
+        auto* figure = visuals->GetUnit(id);
+        ASSERT_NE(figure, nullptr);
+        ASSERT_TRUE(figure->Root);
+        EXPECT_TRUE(figure->Root->ActiveInHierarchy());
+        EXPECT_EQ(figure->Root->Parent(), root->UnitsRoot.Get());
+    }
+    EXPECT_EQ(CanvasController::ScreenTo, "Battle") << "the room saw its figures";
 }
 
 // The scene brings a background for every room skin of the sample data and

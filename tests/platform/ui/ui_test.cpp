@@ -287,3 +287,35 @@ TEST_F(UiTest, CommandCaptureCollectsWhileItLives) {
 }
 
 }  // namespace
+
+// A canvas with no canvas above it covers the screen, also under a plain
+// parent (as the client's root keeps its interface); one inside another
+// canvas or placed in the world keeps its own size.
+TEST_F(UiTest, ACanvasWithoutOneAboveItCoversTheScreen) {
+    struct Case {
+        const char* name;
+        Node* parent;
+        UI::RenderMode mode;
+        bool covers;
+    };
+    Node* plain = Node::Create("Root");
+    plain->SetPosition({5, 7, 0});
+    const Case cases[] = {
+        {"under a plain parent", plain, UI::RenderMode::ScreenSpaceOverlay, true},
+        {"inside a canvas", canvas, UI::RenderMode::ScreenSpaceOverlay, false},
+        {"in the world under a plain parent", plain, UI::RenderMode::WorldSpace, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Node* node = Node::Create("Inner", c.parent);
+        UI::RectTransform::Ensure(node)->SetSizeDelta({10, 10});
+        // Inactive until the mode is set: the canvas reads it as it wakes.
+        node->SetActive(false);
+        node->AddComponent<UI::Canvas>()->renderMode = c.mode;
+        node->SetActive(true);
+        const auto rect = UI::RectTransform::Of(node)->ScreenRect();
+        EXPECT_EQ(rect.width == 800 && rect.height == 600 && rect.x == 0 && rect.y == 0, c.covers)
+            << rect.x << "," << rect.y << " " << rect.width << "x" << rect.height;
+        Scene::DestroyImmediate(node);
+    }
+}
