@@ -36,14 +36,13 @@ constexpr float Frame = 1.0f / 30;
 
 Sys::Decimal D(const char* text) { return *Sys::Decimal::Parse(text); }
 
-// Four shown cells of a bar, each with its held use.
-int Cells(Widgets::UsablePanelWidgetController& bar) {
+// The shown cells of a bar that carry their template's held use.
+template <class Bar>
+int Cells(const Bar& bar) {
     int shown = 0;
     for (auto& cell : bar.elements) {
         Scene::Node* node = cell->ViewNode();
-        if (!node || !cell->IsShown()) continue;
-        ++shown;
-        if (!node->GetComponent<HoldAttack>()) node->AddComponent<HoldAttack>();
+        if (node && cell->IsShown() && node->GetComponentInChildren<HoldAttack>()) ++shown;
     }
     return shown;
 }
@@ -86,13 +85,7 @@ void BM_HudFrame(benchmark::State& state) {
     for (int id : {1, 2, 5, 25}) rooms.SetSkill(id, 1);
     engine.Step(Frame);
     const int cells = Cells(skills) + Cells(items);
-    int roomCells = 0;
-    for (auto& cell : rooms.elements) {
-        Scene::Node* node = cell->ViewNode();
-        if (!node || !cell->IsShown()) continue;
-        ++roomCells;
-        if (!node->GetComponent<HoldAttack>()) node->AddComponent<HoldAttack>()->isRoom = true;
-    }
+    const int roomCells = Cells(rooms);
     if (cells + roomCells < 12) state.SkipWithError("fewer than twelve cells");
     if (!MusicControl::instance) state.SkipWithError("no sound switchboard");
     AppController::Run(gui->PveWidget->SetTimer(App::Definitions()->MapLevels.Get(5), D("1060"), D("1080"), D("1100"),
