@@ -6,6 +6,7 @@
 #include "core/app.h"
 #include "core/app_controller.h"
 #include "persistence/models/direct_answers.h"
+#include "platform/json/json.h"
 #include "platform/http/http.h"
 #include "platform/log/log.h"
 #include "platform/loop/engine.h"
@@ -13,8 +14,6 @@
 #include "platform/routine/routines.h"
 #include "platform/scene/node.h"
 #include "platform/ui/widgets.h"
-
-#include <nlohmann/json.hpp>
 
 #include <algorithm>
 #include <cmath>
@@ -107,24 +106,16 @@ namespace Windows {
 
 namespace {
 
-// The answer's record as far as it reads; anything else leaves it empty.
+// The answer's record, read as the server reads it; an answer that does
+// not fit leaves it empty.
 std::shared_ptr<Managers::LocResponse> ReadProgress(const std::string& body) {
     auto answer = std::make_shared<Managers::LocResponse>();
-    auto doc = nlohmann::json::parse(body, nullptr, false);
-    if (!doc.is_object()) return answer;
-    if (auto error = doc.find("error"); error != doc.end() && error->is_string()) answer->error = error->get<std::string>();
-    auto data = doc.find("data");
-    if (data == doc.end() || !data->is_object()) return answer;
-    auto number = [&](const char* name) {
-        auto field = data->find(name);
-        return field != data->end() && field->is_number_integer() ? field->get<int>() : 0;
-    };
-    answer->data = std::make_shared<Managers::LocResp>();
-    answer->data->id = number("id");
-    answer->data->character = number("character");
-    answer->data->stage = number("stage");
-    if (auto progress = data->find("progress"); progress != data->end() && progress->is_string())
-        answer->data->progress = progress->get<std::string>();
+    auto doc = Json::Parse(body);
+    Json::BindError error;
+    if (doc && !Json::Bind(*doc, *answer, &error)) {
+        Log::Warning("Map progress not read: {0}", error.ToString());
+        *answer = {};
+    }
     return answer;
 }
 
