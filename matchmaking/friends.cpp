@@ -18,6 +18,8 @@
 #include "persistence/models/social.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <map>
 
 namespace Friends {
 
@@ -46,16 +48,25 @@ int IdOf(const std::string& name) {
     return cache ? cache->GetID(name).value_or(-1) : -1;
 }
 
+// Per character: the latest list asked for. Equipment answers can come back
+// out of order; an older one must not replace a newer list on the client.
+std::map<int, std::uint64_t>& Latest() {
+    static std::map<int, std::uint64_t> latest;
+    return latest;
+}
+
 }  // namespace
 
 void SendList(int character, const std::vector<int>& ids) {
     auto* players = App::Manager<Managers::Players>();
     if (!players || PlayersOf(character).empty()) return;
+    const std::uint64_t asked = ++Latest()[character];
     if (ids.empty()) {
         Send(character, UpdateFriendsEvent());
         return;
     }
-    players->GetEquip(ids, [character, ids](const Sys::Dictionary<int, std::shared_ptr<CompactEquip>>& map) {
+    players->GetEquip(ids, [character, ids, asked](const Sys::Dictionary<int, std::shared_ptr<CompactEquip>>& map) {
+        if (Latest()[character] != asked) return;
         auto* info = App::Manager<Managers::LoginInfoManager>();
         std::vector<std::shared_ptr<CompactEquip>> friends;
         for (int id : ids) {

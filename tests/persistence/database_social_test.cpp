@@ -13,7 +13,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <map>
+#include <thread>
 #include <sstream>
 
 namespace {
@@ -164,10 +167,16 @@ protected:
                   nullptr);
         online[character] = &peer;
     }
-    // The friend lists that character's player received so far.
-    std::vector<std::vector<int>> Lists(int character) {
+    // The friend lists that character's player received so far, once at
+    // least `expected` have arrived: delivery over TCP takes a varying
+    // number of frames on a busy machine.
+    std::vector<std::vector<int>> Lists(int character, std::size_t expected) {
         web.Settle();
-        SessionServer::RunUntil([] { return false; }, 5);
+        SessionServer::RunUntil([&] { return Received(character).size() >= expected; });
+        SessionServer::RunUntil([] { return false; }, 5);  // and any extra one
+        return Received(character);
+    }
+    std::vector<std::vector<int>> Received(int character) {
         std::vector<std::vector<int>> lists;
         for (const auto& e : online.at(character)->events) {
             auto update = std::dynamic_pointer_cast<UpdateFriendsEvent>(e);
@@ -177,8 +186,28 @@ protected:
         }
         return lists;
     }
+    // Lists asked for in a row can be answered in any order; only the
+    // newest one may reach the player last.
+    // In any order, as the rows come.
+    std::vector<int> Shown(int character, std::vector<int> expected) {
+        std::sort(expected.begin(), expected.end());
+        auto last = [&] {
+            auto lists = Received(character);
+            if (lists.empty()) return std::vector<int>{-2};
+            std::sort(lists.back().begin(), lists.back().end());
+            return lists.back();
+        };
+        web.Settle();
+        SessionServer::RunUntil([&] { return last() == expected; });
+        SessionServer::RunUntil([] { return false; }, 5);
+        return last();
+    }
+    static std::vector<int> Range(int from, int to) {
+        std::vector<int> ids;
+        for (int i = from; i < to; ++i) ids.push_back(i);
+        return ids;
+    }
     std::shared_ptr<UpdateFriendsEvent> Last(int character) {
-        Lists(character);
         return online.at(character)->Last<UpdateFriendsEvent>();
     }
 
@@ -203,16 +232,18 @@ TEST_F(DatabaseFriendsTest, AcceptStoresOneFriendshipSmallerIdFirst) {
     Online(3);
     db->PlaceFriendRequest(9, 3);
     db->AcceptFriendRequest(9, 3);
-    EXPECT_EQ(Lists(9), (std::vector<std::vector<int>>{{3}}));
-    EXPECT_EQ(Lists(3), (std::vector<std::vector<int>>{{9}}));
+    EXPECT_EQ(Lists(9, 1), (std::vector<std::vector<int>>{{3}}));
+    EXPECT_EQ(Lists(3, 1), (std::vector<std::vector<int>>{{9}}));
     db->AcceptFriendRequest(3, 9);
     auto rows = Rows("SELECT who_id, whom_id FROM character_characterfriendlist");
     ASSERT_EQ(rows.size(), 1u);
     EXPECT_EQ(Db::ToText(rows[0].At(0)), "3");
     EXPECT_EQ(Db::ToText(rows[0].At(1)), "9");
     EXPECT_EQ(Scalar("SELECT COUNT(*) FROM character_characterfriendrequest"), 0);
-    EXPECT_EQ(Lists(9).back(), std::vector<int>{3});
-    EXPECT_EQ(Lists(3).back(), std::vector<int>{9});
+    ASSERT_EQ(Lists(9, 2).size(), 2u);
+    ASSERT_EQ(Lists(3, 2).size(), 2u);
+    EXPECT_EQ(Received(9).back(), std::vector<int>{3});
+    EXPECT_EQ(Received(3).back(), std::vector<int>{9});
     auto list = db->ListFriendList(9);
     ASSERT_EQ(list.size(), 1u);
     EXPECT_EQ(list[0]->user1_id, 9);
@@ -227,7 +258,7 @@ TEST_F(DatabaseFriendsTest, AcceptStoresOneFriendshipSmallerIdFirst) {
     ASSERT_EQ(asked.size(), 4u);
     // Sides without a signed-in player are not told and cost no call.
     db->AcceptFriendRequest(50, 51);
-    EXPECT_EQ(Lists(9).size(), 2u);
+    EXPECT_EQ(Lists(9, 2).size(), 2u);
     EXPECT_EQ(web.Count("characters/get_compact_equip/"), 4);
 }
 
@@ -236,14 +267,14 @@ TEST_F(DatabaseFriendsTest, TwentyFriendsAtMost) {
     Online(200);
     for (int i = 100; i < 120; ++i) db->AcceptFriendRequest(1, i);
     EXPECT_EQ(Scalar("SELECT COUNT(*) FROM character_characterfriendlist"), 20);
-    EXPECT_EQ(Lists(1).size(), 20u);
+    EXPECT_EQ(Shown(1, Range(100, 120)), Range(100, 120));
     db->AcceptFriendRequest(200, 1);
     EXPECT_EQ(Scalar("SELECT COUNT(*) FROM character_characterfriendlist"), 20);
     // Both still hear of the other.
-    EXPECT_EQ(Lists(200), (std::vector<std::vector<int>>{{1}}));
-    ASSERT_EQ(Lists(1).size(), 21u);
-    EXPECT_EQ(Lists(1).back().size(), 21u);
-    EXPECT_EQ(Lists(1).back().back(), 200);
+    EXPECT_EQ(Lists(200, 1), (std::vector<std::vector<int>>{{1}}));
+    auto all = Range(100, 120);
+    all.push_back(200);
+    EXPECT_EQ(Shown(1, all), all);
 }
 
 TEST_F(DatabaseFriendsTest, DeletingTheLastFriendSendsAnEmptyList) {
@@ -253,13 +284,33 @@ TEST_F(DatabaseFriendsTest, DeletingTheLastFriendSendsAnEmptyList) {
     db->AcceptFriendRequest(5, 7);
     db->AcceptFriendRequest(5, 8);
     // A friend the web back end has no description of is left out.
-    EXPECT_EQ(Lists(5).back(), (std::vector<int>{6, 7}));
+    EXPECT_EQ(Shown(5, {6, 7}), (std::vector<int>{6, 7}));
     int calls = web.Count("characters/get_compact_equip/");
     db->DeleteFriend(6, 5);
-    EXPECT_EQ(Lists(6).back(), std::vector<int>{});
-    EXPECT_EQ(Lists(5).back(), (std::vector<int>{7}));
+    ASSERT_EQ(Lists(6, 2).size(), 2u);
+    EXPECT_EQ(Received(6).back(), std::vector<int>{});
+    EXPECT_EQ(Shown(5, {7}), std::vector<int>{7});
     EXPECT_EQ(Scalar("SELECT COUNT(*) FROM character_characterfriendlist"), 2);
     EXPECT_EQ(web.Count("characters/get_compact_equip/"), calls + 1);  // none for the empty list
+}
+
+// Two lists in flight for one player: the older answer, coming back last,
+// must not replace the newer list.
+TEST_F(DatabaseFriendsTest, AnOlderListAnsweredLastIsNotShown) {
+    web.Serve("characters/get_compact_equip/", [](const ScriptedWebApi::Call& call) {
+        std::string ids = call.body ? (*call.body)["data"].get<std::string>() : "";
+        if (ids == "6") std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        Json::Value data = Json::Value::object();
+        std::stringstream in(ids);
+        for (std::string id; std::getline(in, id, ',');) data[id] = {{"level", 1}};
+        return Json::Value{{"error", ""}, {"data", data}};
+    });
+    Online(5);
+    db->AcceptFriendRequest(5, 6);
+    db->AcceptFriendRequest(5, 7);
+    EXPECT_EQ(Shown(5, {6, 7}), (std::vector<int>{6, 7}));
+    SessionServer::RunUntil([] { return false; }, 300);
+    EXPECT_EQ(Shown(5, {6, 7}), (std::vector<int>{6, 7}));
 }
 
 class DatabaseDuelsTest : public DatabaseManagerFixture {

@@ -147,6 +147,8 @@ void ScriptedWebApi::Queue(const std::string& path, const Json::Value& answer) {
 
 void ScriptedWebApi::Serve(const std::string& path, std::function<Json::Value(const Call&)> responder) {
     std::lock_guard lock(mutex_);
+    // A later responder for a path replaces the earlier one.
+    std::erase_if(responders_, [&](const auto& r) { return r.first == path; });
     responders_.emplace_back(path, std::move(responder));
 }
 

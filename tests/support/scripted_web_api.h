@@ -54,6 +54,7 @@ public:
     // Answers the next call to `path` as soon as it arrives, once per call.
     void Queue(const std::string& path, const Json::Value& answer);
     // Answers every call to `path` from its call; runs on a server thread.
+    // A later responder for the same path replaces the earlier one.
     void Serve(const std::string& path, std::function<Json::Value(const Call&)> responder);
 
     // Steps the engine until every call the game has started arrived here and
