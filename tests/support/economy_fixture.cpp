@@ -8,7 +8,9 @@
 #include "economy/shop.h"
 #include "economy/statistics.h"
 #include "persistence/database.h"
+#include "platform/http/http.h"
 
+#include <nlohmann/json.hpp>
 #include <algorithm>
 #include <chrono>
 #include <thread>
@@ -248,11 +250,28 @@ std::vector<std::string> EconomyFixture::StoredItems(int characterId) {
 
 int EconomyFixture::Calls(const std::string& path) { return webapi->Requests(path); }
 
+// The frame clock moves only while every call the stand-in is not holding
+// has its answer: a back end slowed by a busy machine must not pass for one
+// that never answers, which the settlement deadlines are tested against.
 void EconomyFixture::Wait(float seconds) {
+    const auto unanswered = [&] {
+        const auto inFlight = Http::Client::Shared().InFlight();
+        return inFlight > 0 && static_cast<int>(inFlight) > Held();
+    };
     for (float t = 0; t < seconds; t += 0.1f) {
+        const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (unanswered() && std::chrono::steady_clock::now() < limit) {
+            Frames(1, 0.0f);
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
         Frames(1, 0.1f);
         std::this_thread::sleep_for(std::chrono::milliseconds(3));
     }
+}
+
+int EconomyFixture::Held() const {
+    const auto answer = nlohmann::json::parse(webapi->Control("held"), nullptr, false);
+    return answer.is_object() ? answer.value("held", 0) : 0;
 }
 
 void EconomyFixture::SettleAll() {

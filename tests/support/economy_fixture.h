@@ -54,8 +54,11 @@ protected:
     // Steps frames until the stand-in is idle and no settlement waits.
     void SettleAll();
     // Steps frames of 0.1 s for this long on the frame clock, letting the
-    // stand-in answer between them.
-    static void Wait(float seconds);
+    // stand-in answer between them: the clock waits for every answer the
+    // stand-in does not hold.
+    void Wait(float seconds);
+    // The stand-in's answers held until "release".
+    int Held() const;
 
     // The statistics the economy counts, beside the character fixture's.
     static const std::vector<std::string> EconomyKeys;
