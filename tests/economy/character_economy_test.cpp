@@ -132,7 +132,7 @@ TEST_F(CharacterEconomyTest, CreationStoresTheDefaultsOnceAndLoadsTheHolders) {
     // waits until the rest have been answered; no order may hold an item twice.
     ASSERT_FALSE(webapi->Control("hold?count=1").empty());
     add.Execute(connection);
-    ASSERT_TRUE(RunUntil([&] { return webapi->Control("held").find("\"held\":1") != std::string::npos; }));
+    ASSERT_TRUE(RunUntil([&] { return webapi->Held() == 1; }));
     RunUntil([] { return false; }, 100);
     webapi->Control("release");
     ASSERT_EQ(account->Characters.size(), 1u);
@@ -191,7 +191,7 @@ TEST_F(CharacterEconomyTest, ALateLoadHoldsEveryStoredRowOnce) {
     // The holder exists at once, so creation can fill it before the load answers.
     auto holder = inventories->GetHolder(1, character->ID);
     ASSERT_NE(holder, nullptr);
-    ASSERT_TRUE(RunUntil([&] { return webapi->Control("held").find("\"held\":1") != std::string::npos; }));
+    ASSERT_TRUE(RunUntil([&] { return webapi->Held() == 1; }));
 
     holder->AddPropertys(43, nullptr, 5);
     holder->AddPropertys(43, nullptr, 2);  // grows the stack before its first store answered
@@ -266,7 +266,7 @@ TEST_F(CharacterEconomyTest, ARowInsertedAfterItsHolderWasReplacedReachesTheNewH
     auto first = inventories->GetHolder(1, character->ID);
     ASSERT_FALSE(webapi->Control("hold?count=1").empty());
     first->AddPropertys(43, nullptr, 5);
-    ASSERT_TRUE(RunUntil([&] { return webapi->Control("held").find("\"held\":1") != std::string::npos; }));
+    ASSERT_TRUE(RunUntil([&] { return webapi->Held() == 1; }));
 
     // As the answer to a creation does: the holders dropped, the inventory loaded anew.
     inventories->RemoveAccountHolders(1);

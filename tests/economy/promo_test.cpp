@@ -121,7 +121,7 @@ TEST_F(PromoTest, ASecondPurchaseWhileTheFirstIsInFlightChangesNothing) {
     webapi->Control("reset");
     webapi->Control("hold?count=1&path=promo/buy/");
     Buy(offer);
-    ASSERT_TRUE(RunUntil([&] { return webapi->Control("held").find("\"held\":1") != std::string::npos; }));
+    ASSERT_TRUE(RunUntil([&] { return webapi->Held() == 1; }));
     Buy(offer);
     Frames(3);
     webapi->Control("release");

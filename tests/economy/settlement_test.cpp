@@ -267,7 +267,7 @@ protected:
         webapi->Control("reset");
         webapi->Control("hold?count=1&path=item/update/");
         Buy(Card);
-        ASSERT_TRUE(RunUntil([&] { return webapi->Control("held").find("\"held\":1") != std::string::npos; }));
+        ASSERT_TRUE(RunUntil([&] { return webapi->Held() == 1; }));
         if (logout) {
             LogoutCommand command;
             command.Execute(connection);
@@ -297,7 +297,7 @@ TEST_F(RaceTest, TwoPurchasesOfTheLastCrystalsBuyOneCard) {
         if (held) webapi->Control("hold?count=1&path=item/update/");
         Buy(Card);
         if (held) {
-            ASSERT_TRUE(RunUntil([&] { return webapi->Control("held").find("\"held\":1") != std::string::npos; }));
+            ASSERT_TRUE(RunUntil([&] { return webapi->Held() == 1; }));
         }
         Buy(Card);
         EXPECT_GE(who->Crystal.Value() - who->HeldCrystal, 0);

@@ -139,13 +139,7 @@ protected:
         if (HasFatalFailure()) return;
         ASSERT_TRUE(web.Running());
         session = std::make_unique<SessionServer>(*app, web);
-        web.Serve("characters/get_compact_equip/", [](const ScriptedWebApi::Call& call) {
-            Json::Value data = Json::Value::object();
-            std::stringstream ids(call.body ? (*call.body)["data"].get<std::string>() : "");
-            for (std::string id; std::getline(ids, id, ',');)
-                if (id != "8") data[id] = {{"level", std::stoi(id)}};  // character 8 has none
-            return Json::Value{{"error", ""}, {"data", data}};
-        });
+        web.Serve("characters/get_compact_equip/", Equipment);
         web.Serve("characters/get_last_login/",
                   [](const ScriptedWebApi::Call&) { return Json::Value::parse(R"({"error":"","data":{"3":1000}})"); });
         for (const char* path : {"characters/get_levels/", "characters/get_names/"})
@@ -159,6 +153,17 @@ protected:
         session.reset();
         DatabaseManagerFixture::TearDown();
     }
+    // The compact descriptions of the asked IDs, level = ID.
+    static std::string AskedIds(const ScriptedWebApi::Call& call) {
+        return call.body ? (*call.body)["data"].get<std::string>() : "";
+    }
+    static Json::Value Equipment(const ScriptedWebApi::Call& call) {
+        Json::Value data = Json::Value::object();
+        std::stringstream ids(AskedIds(call));
+        for (std::string id; std::getline(ids, id, ',');)
+            if (id != "8") data[id] = {{"level", std::stoi(id)}};  // character 8 has none
+        return Json::Value{{"error", ""}, {"data", data}};
+    }
     // A signed-in player whose current character it is.
     void Online(int character) {
         auto& peer = session->Connect();
@@ -171,10 +176,16 @@ protected:
     // least `expected` have arrived: delivery over TCP takes a varying
     // number of frames on a busy machine.
     std::vector<std::vector<int>> Lists(int character, std::size_t expected) {
-        web.Settle();
-        SessionServer::RunUntil([&] { return Received(character).size() >= expected; });
-        SessionServer::RunUntil([] { return false; }, 5);  // and any extra one
+        Await([&] { return Received(character).size() >= expected; });
         return Received(character);
+    }
+    // Until the web calls are answered and `done` holds, and a few frames
+    // more for any extra list.
+    template <class P>
+    void Await(P done) {
+        web.Settle();
+        SessionServer::RunUntil(done);
+        SessionServer::RunUntil([] { return false; }, 5);
     }
     std::vector<std::vector<int>> Received(int character) {
         std::vector<std::vector<int>> lists;
@@ -186,9 +197,9 @@ protected:
         }
         return lists;
     }
-    // Lists asked for in a row can be answered in any order; only the
-    // newest one may reach the player last.
-    // In any order, as the rows come.
+    // The last list received, sorted, once it is the expected one: lists
+    // asked for in a row can be answered in any order, and only the newest
+    // may reach the player last. Friends come in row order, so sorted.
     std::vector<int> Shown(int character, std::vector<int> expected) {
         std::sort(expected.begin(), expected.end());
         auto last = [&] {
@@ -197,9 +208,7 @@ protected:
             std::sort(lists.back().begin(), lists.back().end());
             return lists.back();
         };
-        web.Settle();
-        SessionServer::RunUntil([&] { return last() == expected; });
-        SessionServer::RunUntil([] { return false; }, 5);
+        Await([&] { return last() == expected; });
         return last();
     }
     static std::vector<int> Range(int from, int to) {
@@ -298,12 +307,8 @@ TEST_F(DatabaseFriendsTest, DeletingTheLastFriendSendsAnEmptyList) {
 // must not replace the newer list.
 TEST_F(DatabaseFriendsTest, AnOlderListAnsweredLastIsNotShown) {
     web.Serve("characters/get_compact_equip/", [](const ScriptedWebApi::Call& call) {
-        std::string ids = call.body ? (*call.body)["data"].get<std::string>() : "";
-        if (ids == "6") std::this_thread::sleep_for(std::chrono::milliseconds(300));
-        Json::Value data = Json::Value::object();
-        std::stringstream in(ids);
-        for (std::string id; std::getline(in, id, ',');) data[id] = {{"level", 1}};
-        return Json::Value{{"error", ""}, {"data", data}};
+        if (AskedIds(call) == "6") std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        return Equipment(call);
     });
     Online(5);
     db->AcceptFriendRequest(5, 6);

@@ -10,7 +10,6 @@
 #include "persistence/database.h"
 #include "platform/http/http.h"
 
-#include <nlohmann/json.hpp>
 #include <algorithm>
 #include <chrono>
 #include <thread>
@@ -256,7 +255,7 @@ int EconomyFixture::Calls(const std::string& path) { return webapi->Requests(pat
 void EconomyFixture::Wait(float seconds) {
     const auto unanswered = [&] {
         const auto inFlight = Http::Client::Shared().InFlight();
-        return inFlight > 0 && static_cast<int>(inFlight) > Held();
+        return inFlight > 0 && static_cast<int>(inFlight) > webapi->Held();
     };
     for (float t = 0; t < seconds; t += 0.1f) {
         const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(30);
@@ -267,11 +266,6 @@ void EconomyFixture::Wait(float seconds) {
         Frames(1, 0.1f);
         std::this_thread::sleep_for(std::chrono::milliseconds(3));
     }
-}
-
-int EconomyFixture::Held() const {
-    const auto answer = nlohmann::json::parse(webapi->Control("held"), nullptr, false);
-    return answer.is_object() ? answer.value("held", 0) : 0;
 }
 
 void EconomyFixture::SettleAll() {

@@ -57,8 +57,6 @@ protected:
     // stand-in answer between them: the clock waits for every answer the
     // stand-in does not hold.
     void Wait(float seconds);
-    // The stand-in's answers held until "release".
-    int Held() const;
 
     // The statistics the economy counts, beside the character fixture's.
     static const std::vector<std::string> EconomyKeys;

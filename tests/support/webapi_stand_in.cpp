@@ -1,5 +1,7 @@
 #include "tests/support/webapi_stand_in.h"
 
+#include <nlohmann/json.hpp>
+
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -119,6 +121,11 @@ std::string WebApiStandIn::Control(const std::string& what) const {
     auto body = answer.find("\r\n\r\n");
     if (answer.rfind("HTTP/1.1 200", 0) != 0 || body == std::string::npos) return "";
     return answer.substr(body + 4);
+}
+
+int WebApiStandIn::Held() const {
+    const auto answer = nlohmann::json::parse(Control("held"), nullptr, false);
+    return answer.is_object() ? answer.value("held", 0) : 0;
 }
 
 int WebApiStandIn::Requests(const std::string& path) const {

@@ -28,6 +28,8 @@ public:
     std::string Control(const std::string& what) const;
     // How many requests of this path ("item/update/") it has had so far.
     int Requests(const std::string& path) const;
+    // How many answers it holds until "release".
+    int Held() const;
 
     // The database settings file of the shared test database, or "" when
     // none has been started.
