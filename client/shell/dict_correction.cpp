@@ -43,221 +43,289 @@ Scene::Node* ViewOf(const std::shared_ptr<C>& row) {
     return row ? row->ViewNode() : nullptr;
 }
 
-// One pass over the fixed captions: places them, or only lists their keys.
-class Captions {
-public:
-    explicit Captions(std::vector<std::string>* keys = nullptr) : keys_(keys), english_(!keys && ClientIsEnglish()) {}
-
-    template <class C>
-    void At(const std::shared_ptr<C>& row, std::string_view path, const char* key) {
-        At(ViewOf(row), path, key);
-    }
-    void At(Scene::Node* root, std::string_view path, const char* key) {
-        if (keys_) {
-            keys_->emplace_back(key);
-        } else if (auto* text = TextAt(root, path)) {
-            text->text = DictCorrection::GetStr(key);
-        }
-    }
-    void Into(std::string* field, const char* key) {
-        if (keys_) {
-            keys_->emplace_back(key);
-        } else if (field) {
-            *field = DictCorrection::GetStr(key);
-        }
-    }
-    // A fixed English text, in the English client only.
-    void EnglishLiteral(Scene::Node* root, std::string_view path, const char* text) {
-        if (!english_) return;
-        if (auto* element = TextAt(root, path)) element->text = text;
-    }
-    bool English() const { return english_; }
-    bool Listing() const { return keys_ != nullptr; }
-
-private:
-    std::vector<std::string>* keys_;
-    bool english_;
-};
-
-std::string CaptionPath(std::string_view key) {
-    // "hard_profile_header_26" -> "Header26"; a button's caption is its "Text".
-    const auto lastUnderscore = key.rfind('_');
-    const auto kindStart = key.rfind('_', lastUnderscore - 1) + 1;
-    std::string kind(key.substr(kindStart, lastUnderscore - kindStart));
-    kind[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(kind[0])));
-    std::string path = kind + std::string(key.substr(lastUnderscore + 1));
-    return kind == "Button" ? path + "/Text" : path;
-}
-
 Scene::Node* Under(Scene::Node* root, std::string_view path) { return root ? root->Find(path) : nullptr; }
 
 Scene::Node* ChildAt(Scene::Node* node, std::size_t index) { return node ? node->Child(index) : nullptr; }
 
-void PlaceCaptions(Managers::GUI& g, Captions& c) {
-    // The arena window.
-    c.At(g.ArenaWindow, "Header66", "hard_arena_header_66");
-    c.At(g.ArenaWindow, "Text68", "hard_arena_text_68");
-    auto* arena = g.ArenaWindow->View.Get();
-    c.At(arena && arena->tournBtn ? arena->tournBtn->GetNode() : nullptr, "Text", "hard_arena_button_114");
-    Scene::Node* noFound = Under(ChildAt(ChildAt(arena ? arena->enemyCont.Get() : nullptr, 0), 0), "NoFound");
-    c.At(ChildAt(noFound, 1), "", "hard_arena_button_115");
-    c.At(ChildAt(noFound, 2), "", "hard_arena_button_117");
-    c.At(arena && arena->commentGloryText ? arena->commentGloryText->GetNode() : nullptr, "", "hard_arena_text_116");
-    c.At(g.ArenaWindow, "DuelFailText", "duel_fail_text");
-    c.At(g.ArenaWindow, "DuelFailHeader", "duel_fail_header");
-    c.At(g.ArenaWindow, "Leave/leaver", "hard_duel_button_171");
-    c.At(g.ArenaWindow, "Header193", "hard_labyrinth_header_193");
+template <class T>
+Scene::Node* NodeOf(const Scene::Ref<T>& ref) {
+    return ref ? ref->GetNode() : nullptr;
+}
 
-    c.At(g.PartyWindow, "Text64", "hard_arena_text_64");
-    c.At(g.PartyWindow, "Text65", "hard_arena_text_65");
-    c.At(g.PartyWindow, "Search/Placeholder", "hard_allies_search_placeholders_180");
-    c.At(g.PartyWindow, "Button181/Text", "hard_allies_search_button_181");
+// The roots the captions sit under: a row's view, or an element of one.
+using Root = Scene::Node* (*)(Managers::GUI&);
+using Field = std::string* (*)(Managers::GUI&);
 
-    c.At(g.ReplaceWindow, "Button44/Text", "hard_object_button_44");
-    c.At(g.ReplaceWindow, "Text47", "hard_object_text_47");
-    c.At(g.ReplaceWindow, "Text48", "hard_object_text_48");
-    c.At(g.ReplaceWindow, "Button46/Text", "hard_object_button_46");
-    c.At(g.ReplaceWindow, "Button45/Text", "hard_object_button_45");
+template <auto Row>
+Scene::Node* ViewRoot(Managers::GUI& g) {
+    return ViewOf(g.*Row);
+}
 
-    c.At(g.BackpackWindow, "Header/Caption", "hard_profile_header_25");
+template <auto Row>
+auto* ViewFields(Managers::GUI& g) {
+    return (g.*Row)->View.Get();
+}
 
-    c.At(g.BlacksmithWindow, "Button73/Text", "hard_blacksmith_button_73");
-    c.At(g.BlacksmithWindow, "Text70", "hard_blacksmith_text_70");
-    c.At(g.BlacksmithWindow, "Header69", "hard_blacksmith_header_69");
-    c.At(g.BlacksmithWindow, "Button72/Text", "hard_blacksmith_button_72");
-    c.At(g.BlacksmithWindow, "BlacksmithText", "blacksmith_text");
-    if (c.Listing()) {
-        c.At(nullptr, "", "hard_skills_button_55");
-    } else if (Scene::Node* smith = ViewOf(g.BlacksmithWindow)) {
-        // The stone list fills later; its first entry gets the labels.
-        const std::string stone = "Content/StoneContainer/StoneProperty(Clone)";
-        DictCorrection::PlaceTextFind(smith, stone, stone + "/Upgrade/Image/NA/Text (1)", "hard_skills_button_55");
-        DictCorrection::PlaceTextFind(smith, stone, stone + "/Upgrade/Image/Blue/Text", "hard_skills_button_55");
-    }
+Scene::Node* ArenaTournButton(Managers::GUI& g) {
+    auto* arena = ViewFields<&Managers::GUI::ArenaWindow>(g);
+    return arena ? NodeOf(arena->tournBtn) : nullptr;
+}
 
-    c.At(g.SintezWindow, "Text71", "hard_blacksmith_text_71");
-    c.At(g.SintezWindow, "Name110", "hard_lobby_build_name_110");
-    c.At(g.SintezWindow, "Text78", "hard_shop_text_78");
-    c.At(g.SintezWindow, "Button72/Text", "hard_blacksmith_button_72");
-    c.At(g.SintezWindow, "Button72 (1)/Text", "hard_blacksmith_button_72");
-    c.At(g.SintezWindow, "Text129", "hard_synthesis_text_129");
-    c.At(g.SintezWindow, "Button128/Text", "hard_synthesis_button_128");
+template <std::size_t I>
+Scene::Node* ArenaNoFound(Managers::GUI& g) {
+    auto* arena = ViewFields<&Managers::GUI::ArenaWindow>(g);
+    return ChildAt(Under(ChildAt(ChildAt(arena ? arena->enemyCont.Get() : nullptr, 0), 0), "NoFound"), I);
+}
 
-    c.At(g.ShopWindow, "Header4", "hard_shop_header_4");
-    c.At(g.ShopWindow, "Text74", "hard_shop_text_74");
-    c.At(g.ShopWindow, "Button75/Text", "hard_shop_button_75");
-    c.At(g.ShopWindow, "Button75 (1)/Text", "hard_shop_button_75");
-    for (const char* product : {"Content/Product01/Sold", "Content/Product02/Sold", "Content/Product03/Sold",
-                                "Content/Product04/Sold", "Content/Product05/Sold", "Content/Product06/Sold",
-                                "Content/Product07/Sold"}) {
-        c.At(g.ShopWindow, product, "hard_shop_text_80");
-    }
-    Scene::Node* shopReward = g.ShopWindow->rewardWindow.Get();
-    c.At(shopReward, "Button76/Text", "hard_shop_button_76");
-    c.At(shopReward, "Button77/Text", "hard_shop_button_77");
-    c.At(shopReward, "Text78", "hard_shop_text_78");
-    c.At(shopReward, "Text79", "hard_shop_text_79");
+Scene::Node* ArenaCommentGlory(Managers::GUI& g) {
+    auto* arena = ViewFields<&Managers::GUI::ArenaWindow>(g);
+    return arena ? NodeOf(arena->commentGloryText) : nullptr;
+}
 
-    c.At(g.ChestsWidget, "Image/Text", "hard_lobby_name_39");
-    c.At(g.AchievementsWidget, "Image/Text", "hard_lobby_name_38");
-    c.At(g.MapWidget, "Image/Text", "hard_lobby_name_40");
+Scene::Node* ShopReward(Managers::GUI& g) { return g.ShopWindow->rewardWindow.Get(); }
 
-    c.At(g.AbilitiesWindow, "Header50", "hard_skills_header_50");
-    c.At(g.AbilitiesWindow, "Text51", "hard_skills_text_51");
-    c.At(g.AbilitiesWindow, "Text52", "hard_skills_text_52");
+template <std::size_t I>
+Scene::Node* ChatHeader(Managers::GUI& g) {
+    auto* chat = ViewFields<&Managers::GUI::BattleChatPanelWidget>(g);
+    return chat && I < chat->headers.size() ? NodeOf(chat->headers[I]) : nullptr;
+}
 
-    auto* skill = g.SkillDescriptionWindow->View.Get();
-    c.At(g.SkillDescriptionWindow, "Button53/Text", "hard_skills_button_53");
-    c.At(g.SkillDescriptionWindow, "Button54/Text", "hard_skills_button_54");
-    c.At(g.SkillDescriptionWindow, "Upgrade/Label", "hard_skills_button_55");
-    c.At(g.SkillDescriptionWindow, "Upgrade/Label (1)", "hard_skills_button_55");
-    c.At(g.SkillDescriptionWindow, "Button56/Text", "hard_skills_button_56");
-    c.At(g.SkillDescriptionWindow, "Button57/Text", "hard_skills_button_57");
-    c.Into(skill ? &skill->RequiredLevelFormat : nullptr, "hard_skills_text_62");
-    c.Into(skill ? &skill->DependencyFormat : nullptr, "hard_skills_text_210");
+Scene::Node* ChatPlaceholder(Managers::GUI& g) {
+    auto* chat = ViewFields<&Managers::GUI::BattleChatPanelWidget>(g);
+    return chat ? NodeOf(chat->placeholder) : nullptr;
+}
 
-    c.At(g.OptionsWindow, "Text3", "hard_options_text_3");
-    c.At(g.OptionsWindow, "Text3 (1)", "hard_options_text_3");
-    c.At(g.OptionsWindow, "Header96", "hard_options_header_96");
-    c.At(g.OptionsWindow, "Text97", "hard_options_text_97");
-    c.At(g.OptionsWindow, "Text97 (1)", "hard_options_text_97");
-    c.At(g.OptionsWindow, "Text97 (2)", "hard_options_text_97");
-    c.At(g.OptionsWindow, "Button98/Text", "hard_options_button_98");
-    c.At(g.OptionsWindow, "Button99/Text", "hard_options_button_99");
-    c.At(g.OptionsWindow, "Button100/Text", "hard_options_button_100");
-    c.At(g.OptionsWindow, "Header101", "hard_options_header_101");
-    c.At(g.OptionsWindow, "Text102", "hard_options_text_102");
-    c.At(g.OptionsWindow, "Button103/Text", "hard_options_button_103");
-    c.At(g.OptionsWindow, "Button104/Text", "hard_options_button_104");
+template <std::size_t I>
+Scene::Node* FinishTypeButton(Managers::GUI& g) {
+    return ChildAt(Under(ViewOf(g.BattleFinishWindow), "LeftButtons"), I);
+}
 
-    c.At(g.BattleFinishRoundWindow, "HeaderLose/Text", "hard_battle_finish_text_59");
-    c.At(g.BattleFinishRoundWindow, "HeaderWin/Text", "hard_battle_finish_text_58");
+Scene::Node* NoRoot(Managers::GUI&) { return nullptr; }
 
-    c.At(g.BattleAttributesWidget, "Header/Caption", "hard_profile_header_9");
-    c.At(g.EquipmentWidget, "Header/Caption", "hard_profile_header_17");
+std::string* SkillRequiredLevelFormat(Managers::GUI& g) {
+    auto* view = ViewFields<&Managers::GUI::SkillDescriptionWindow>(g);
+    return view ? &view->RequiredLevelFormat : nullptr;
+}
+std::string* SkillDependencyFormat(Managers::GUI& g) {
+    auto* view = ViewFields<&Managers::GUI::SkillDescriptionWindow>(g);
+    return view ? &view->DependencyFormat : nullptr;
+}
+std::string* UsedPointsFormat(Managers::GUI& g) {
+    auto* view = ViewFields<&Managers::GUI::BaseAttributesWidget>(g);
+    return view ? &view->UsedPointsFormat : nullptr;
+}
+std::string* RatingsDescFormat(Managers::GUI& g) {
+    auto* view = ViewFields<&Managers::GUI::RatingsWindow>(g);
+    return view ? &view->DescFormat : nullptr;
+}
 
-    for (const char* key : {"hard_profile_header_26", "hard_profile_button_16", "hard_profile_popup_19",
-                            "hard_profile_popup_20", "hard_profile_popup_21", "hard_profile_text_11",
-                            "hard_profile_text_12", "hard_profile_text_13", "hard_profile_text_10",
-                            "hard_profile_text_14", "hard_profile_text_15"}) {
-        // Each caption is named after its key's kind and number ("Header26").
-        c.At(g.BaseAttributesWidget, CaptionPath(key), key);
-    }
-    auto* attributes = g.BaseAttributesWidget->View.Get();
-    c.Into(attributes ? &attributes->UsedPointsFormat : nullptr, "hard_profile_text_14");
+enum class Kind {
+    Text,            // the key's text at path under the root
+    Format,          // the key's text into a view's format string
+    EnglishText,     // as Text, in the English client only
+    EnglishLiteral,  // a fixed English text (the "key" column), in the English client only
+    Later,           // the key's text at path once the root holds StoneEntry (a list that fills later)
+};
 
-    c.At(g.ResetWindow, "Header22", "hard_profile_header_22");
-    c.EnglishLiteral(ViewOf(g.ResetWindow), "Bottom/Button/Image/ToShop/Buy", "Buy");
+struct Caption {
+    Kind kind;
+    Root root;
+    const char* path;
+    const char* key;
+    Field field = nullptr;
+};
 
-    c.At(g.StatsAnimWindow, "Header6", "hard_rating_header_6");
+using G = Managers::GUI;
+constexpr const char* StoneEntry = "Content/StoneContainer/StoneProperty(Clone)";
 
-    c.At(g.RatingsWindow, "Header7", "hard_rating_header_7");
-    c.At(g.RatingsWindow, "Button49/Text", "hard_rating_button_49");
-    c.At(g.RatingsWindow, "Button49 (1)/Text", "hard_rating_button_49");
-    c.At(g.RatingsWindow, "Button49 (2)/Text", "hard_rating_button_49");
-    c.At(g.RatingsWindow, "Header111", "hard_rating_header_111");
-    c.At(g.RatingsWindow, "Header6", "hard_rating_header_6");
-    auto* ratings = g.RatingsWindow->View.Get();
-    c.Into(ratings ? &ratings->DescFormat : nullptr, "hard_rating_text_28");
+// Every fixed caption of the windows and widgets, in placing order.
+const Caption Captions[] = {
+    {Kind::Text, ViewRoot<&G::ArenaWindow>, "Header66", "hard_arena_header_66"},
+    {Kind::Text, ViewRoot<&G::ArenaWindow>, "Text68", "hard_arena_text_68"},
+    {Kind::Text, ArenaTournButton, "Text", "hard_arena_button_114"},
+    {Kind::Text, ArenaNoFound<1>, "", "hard_arena_button_115"},
+    {Kind::Text, ArenaNoFound<2>, "", "hard_arena_button_117"},
+    {Kind::Text, ArenaCommentGlory, "", "hard_arena_text_116"},
+    {Kind::Text, ViewRoot<&G::ArenaWindow>, "DuelFailText", "duel_fail_text"},
+    {Kind::Text, ViewRoot<&G::ArenaWindow>, "DuelFailHeader", "duel_fail_header"},
+    {Kind::Text, ViewRoot<&G::ArenaWindow>, "Leave/leaver", "hard_duel_button_171"},
+    {Kind::Text, ViewRoot<&G::ArenaWindow>, "Header193", "hard_labyrinth_header_193"},
 
-    auto* chat = g.BattleChatPanelWidget->View.Get();
-    const char* headers[] = {"hard_chat_header_289", "hard_chat_header_288", "hard_chat_header_287",
-                             "hard_chat_header_290"};
-    for (std::size_t i = 0; i < 4; ++i) {
-        UI::Text* header = chat && i < chat->headers.size() ? chat->headers[i].Get() : nullptr;
-        c.At(header ? header->GetNode() : nullptr, "", headers[i]);
-    }
-    c.At(g.BattleChatPanelWidget, "Send/Text", "hard_chat_button_32");
-    c.At(chat && chat->placeholder ? chat->placeholder->GetNode() : nullptr, "", "chat_hint_personal");
+    {Kind::Text, ViewRoot<&G::PartyWindow>, "Text64", "hard_arena_text_64"},
+    {Kind::Text, ViewRoot<&G::PartyWindow>, "Text65", "hard_arena_text_65"},
+    {Kind::Text, ViewRoot<&G::PartyWindow>, "Search/Placeholder", "hard_allies_search_placeholders_180"},
+    {Kind::Text, ViewRoot<&G::PartyWindow>, "Button181/Text", "hard_allies_search_button_181"},
 
-    c.At(g.ChestsWindow, "Header82", "hard_chest_header_82");
-    c.At(g.AchievementsWindow, "Text95", "hard_achievements_text_95");
+    {Kind::Text, ViewRoot<&G::ReplaceWindow>, "Button44/Text", "hard_object_button_44"},
+    {Kind::Text, ViewRoot<&G::ReplaceWindow>, "Text47", "hard_object_text_47"},
+    {Kind::Text, ViewRoot<&G::ReplaceWindow>, "Text48", "hard_object_text_48"},
+    {Kind::Text, ViewRoot<&G::ReplaceWindow>, "Button46/Text", "hard_object_button_46"},
+    {Kind::Text, ViewRoot<&G::ReplaceWindow>, "Button45/Text", "hard_object_button_45"},
 
-    if (c.English() || c.Listing()) {
-        Scene::Node* left = Under(ViewOf(g.BattleFinishWindow), "LeftButtons");
-        const char* types[] = {"hard_battle_text_153", "hard_battle_text_154", "hard_battle_text_155"};
-        for (std::size_t i = 0; i < 3; ++i) {
-            Scene::Node* button = ChildAt(left, i);
-            c.EnglishLiteral(button, "Image/Text", "Best ");
-            c.At(button, "Image/TypeText", types[i]);
+    {Kind::Text, ViewRoot<&G::BackpackWindow>, "Header/Caption", "hard_profile_header_25"},
+
+    {Kind::Text, ViewRoot<&G::BlacksmithWindow>, "Button73/Text", "hard_blacksmith_button_73"},
+    {Kind::Text, ViewRoot<&G::BlacksmithWindow>, "Text70", "hard_blacksmith_text_70"},
+    {Kind::Text, ViewRoot<&G::BlacksmithWindow>, "Header69", "hard_blacksmith_header_69"},
+    {Kind::Text, ViewRoot<&G::BlacksmithWindow>, "Button72/Text", "hard_blacksmith_button_72"},
+    {Kind::Text, ViewRoot<&G::BlacksmithWindow>, "BlacksmithText", "blacksmith_text"},
+    // The stone list fills later; its first entry gets the labels.
+    {Kind::Later, ViewRoot<&G::BlacksmithWindow>, "Content/StoneContainer/StoneProperty(Clone)/Upgrade/Image/NA/Text (1)",
+     "hard_skills_button_55"},
+    {Kind::Later, ViewRoot<&G::BlacksmithWindow>, "Content/StoneContainer/StoneProperty(Clone)/Upgrade/Image/Blue/Text",
+     "hard_skills_button_55"},
+
+    {Kind::Text, ViewRoot<&G::SintezWindow>, "Text71", "hard_blacksmith_text_71"},
+    {Kind::Text, ViewRoot<&G::SintezWindow>, "Name110", "hard_lobby_build_name_110"},
+    {Kind::Text, ViewRoot<&G::SintezWindow>, "Text78", "hard_shop_text_78"},
+    {Kind::Text, ViewRoot<&G::SintezWindow>, "Button72/Text", "hard_blacksmith_button_72"},
+    {Kind::Text, ViewRoot<&G::SintezWindow>, "Button72 (1)/Text", "hard_blacksmith_button_72"},
+    {Kind::Text, ViewRoot<&G::SintezWindow>, "Text129", "hard_synthesis_text_129"},
+    {Kind::Text, ViewRoot<&G::SintezWindow>, "Button128/Text", "hard_synthesis_button_128"},
+
+    {Kind::Text, ViewRoot<&G::ShopWindow>, "Header4", "hard_shop_header_4"},
+    {Kind::Text, ViewRoot<&G::ShopWindow>, "Text74", "hard_shop_text_74"},
+    {Kind::Text, ViewRoot<&G::ShopWindow>, "Button75/Text", "hard_shop_button_75"},
+    {Kind::Text, ViewRoot<&G::ShopWindow>, "Button75 (1)/Text", "hard_shop_button_75"},
+    {Kind::Text, ViewRoot<&G::ShopWindow>, "Content/Product01/Sold", "hard_shop_text_80"},
+    {Kind::Text, ViewRoot<&G::ShopWindow>, "Content/Product02/Sold", "hard_shop_text_80"},
+    {Kind::Text, ViewRoot<&G::ShopWindow>, "Content/Product03/Sold", "hard_shop_text_80"},
+    {Kind::Text, ViewRoot<&G::ShopWindow>, "Content/Product04/Sold", "hard_shop_text_80"},
+    {Kind::Text, ViewRoot<&G::ShopWindow>, "Content/Product05/Sold", "hard_shop_text_80"},
+    {Kind::Text, ViewRoot<&G::ShopWindow>, "Content/Product06/Sold", "hard_shop_text_80"},
+    {Kind::Text, ViewRoot<&G::ShopWindow>, "Content/Product07/Sold", "hard_shop_text_80"},
+    {Kind::Text, ShopReward, "Button76/Text", "hard_shop_button_76"},
+    {Kind::Text, ShopReward, "Button77/Text", "hard_shop_button_77"},
+    {Kind::Text, ShopReward, "Text78", "hard_shop_text_78"},
+    {Kind::Text, ShopReward, "Text79", "hard_shop_text_79"},
+
+    {Kind::Text, ViewRoot<&G::ChestsWidget>, "Image/Text", "hard_lobby_name_39"},
+    {Kind::Text, ViewRoot<&G::AchievementsWidget>, "Image/Text", "hard_lobby_name_38"},
+    {Kind::Text, ViewRoot<&G::MapWidget>, "Image/Text", "hard_lobby_name_40"},
+
+    {Kind::Text, ViewRoot<&G::AbilitiesWindow>, "Header50", "hard_skills_header_50"},
+    {Kind::Text, ViewRoot<&G::AbilitiesWindow>, "Text51", "hard_skills_text_51"},
+    {Kind::Text, ViewRoot<&G::AbilitiesWindow>, "Text52", "hard_skills_text_52"},
+
+    {Kind::Text, ViewRoot<&G::SkillDescriptionWindow>, "Button53/Text", "hard_skills_button_53"},
+    {Kind::Text, ViewRoot<&G::SkillDescriptionWindow>, "Button54/Text", "hard_skills_button_54"},
+    {Kind::Text, ViewRoot<&G::SkillDescriptionWindow>, "Upgrade/Label", "hard_skills_button_55"},
+    {Kind::Text, ViewRoot<&G::SkillDescriptionWindow>, "Upgrade/Label (1)", "hard_skills_button_55"},
+    {Kind::Text, ViewRoot<&G::SkillDescriptionWindow>, "Button56/Text", "hard_skills_button_56"},
+    {Kind::Text, ViewRoot<&G::SkillDescriptionWindow>, "Button57/Text", "hard_skills_button_57"},
+    {Kind::Format, NoRoot, "", "hard_skills_text_62", SkillRequiredLevelFormat},
+    {Kind::Format, NoRoot, "", "hard_skills_text_210", SkillDependencyFormat},
+
+    {Kind::Text, ViewRoot<&G::OptionsWindow>, "Text3", "hard_options_text_3"},
+    {Kind::Text, ViewRoot<&G::OptionsWindow>, "Text3 (1)", "hard_options_text_3"},
+    {Kind::Text, ViewRoot<&G::OptionsWindow>, "Header96", "hard_options_header_96"},
+    {Kind::Text, ViewRoot<&G::OptionsWindow>, "Text97", "hard_options_text_97"},
+    {Kind::Text, ViewRoot<&G::OptionsWindow>, "Text97 (1)", "hard_options_text_97"},
+    {Kind::Text, ViewRoot<&G::OptionsWindow>, "Text97 (2)", "hard_options_text_97"},
+    {Kind::Text, ViewRoot<&G::OptionsWindow>, "Button98/Text", "hard_options_button_98"},
+    {Kind::Text, ViewRoot<&G::OptionsWindow>, "Button99/Text", "hard_options_button_99"},
+    {Kind::Text, ViewRoot<&G::OptionsWindow>, "Button100/Text", "hard_options_button_100"},
+    {Kind::Text, ViewRoot<&G::OptionsWindow>, "Header101", "hard_options_header_101"},
+    {Kind::Text, ViewRoot<&G::OptionsWindow>, "Text102", "hard_options_text_102"},
+    {Kind::Text, ViewRoot<&G::OptionsWindow>, "Button103/Text", "hard_options_button_103"},
+    {Kind::Text, ViewRoot<&G::OptionsWindow>, "Button104/Text", "hard_options_button_104"},
+
+    {Kind::Text, ViewRoot<&G::BattleFinishRoundWindow>, "HeaderLose/Text", "hard_battle_finish_text_59"},
+    {Kind::Text, ViewRoot<&G::BattleFinishRoundWindow>, "HeaderWin/Text", "hard_battle_finish_text_58"},
+
+    {Kind::Text, ViewRoot<&G::BattleAttributesWidget>, "Header/Caption", "hard_profile_header_9"},
+    {Kind::Text, ViewRoot<&G::EquipmentWidget>, "Header/Caption", "hard_profile_header_17"},
+
+    // Each caption is named after its key's kind and number; a button's is its "Text".
+    {Kind::Text, ViewRoot<&G::BaseAttributesWidget>, "Header26", "hard_profile_header_26"},
+    {Kind::Text, ViewRoot<&G::BaseAttributesWidget>, "Button16/Text", "hard_profile_button_16"},
+    {Kind::Text, ViewRoot<&G::BaseAttributesWidget>, "Popup19", "hard_profile_popup_19"},
+    {Kind::Text, ViewRoot<&G::BaseAttributesWidget>, "Popup20", "hard_profile_popup_20"},
+    {Kind::Text, ViewRoot<&G::BaseAttributesWidget>, "Popup21", "hard_profile_popup_21"},
+    {Kind::Text, ViewRoot<&G::BaseAttributesWidget>, "Text11", "hard_profile_text_11"},
+    {Kind::Text, ViewRoot<&G::BaseAttributesWidget>, "Text12", "hard_profile_text_12"},
+    {Kind::Text, ViewRoot<&G::BaseAttributesWidget>, "Text13", "hard_profile_text_13"},
+    {Kind::Text, ViewRoot<&G::BaseAttributesWidget>, "Text10", "hard_profile_text_10"},
+    {Kind::Text, ViewRoot<&G::BaseAttributesWidget>, "Text14", "hard_profile_text_14"},
+    {Kind::Text, ViewRoot<&G::BaseAttributesWidget>, "Text15", "hard_profile_text_15"},
+    {Kind::Format, NoRoot, "", "hard_profile_text_14", UsedPointsFormat},
+
+    {Kind::Text, ViewRoot<&G::ResetWindow>, "Header22", "hard_profile_header_22"},
+    {Kind::EnglishLiteral, ViewRoot<&G::ResetWindow>, "Bottom/Button/Image/ToShop/Buy", "Buy"},
+
+    {Kind::Text, ViewRoot<&G::StatsAnimWindow>, "Header6", "hard_rating_header_6"},
+
+    {Kind::Text, ViewRoot<&G::RatingsWindow>, "Header7", "hard_rating_header_7"},
+    {Kind::Text, ViewRoot<&G::RatingsWindow>, "Button49/Text", "hard_rating_button_49"},
+    {Kind::Text, ViewRoot<&G::RatingsWindow>, "Button49 (1)/Text", "hard_rating_button_49"},
+    {Kind::Text, ViewRoot<&G::RatingsWindow>, "Button49 (2)/Text", "hard_rating_button_49"},
+    {Kind::Text, ViewRoot<&G::RatingsWindow>, "Header111", "hard_rating_header_111"},
+    {Kind::Text, ViewRoot<&G::RatingsWindow>, "Header6", "hard_rating_header_6"},
+    {Kind::Format, NoRoot, "", "hard_rating_text_28", RatingsDescFormat},
+
+    {Kind::Text, ChatHeader<0>, "", "hard_chat_header_289"},
+    {Kind::Text, ChatHeader<1>, "", "hard_chat_header_288"},
+    {Kind::Text, ChatHeader<2>, "", "hard_chat_header_287"},
+    {Kind::Text, ChatHeader<3>, "", "hard_chat_header_290"},
+    {Kind::Text, ViewRoot<&G::BattleChatPanelWidget>, "Send/Text", "hard_chat_button_32"},
+    {Kind::Text, ChatPlaceholder, "", "chat_hint_personal"},
+
+    {Kind::Text, ViewRoot<&G::ChestsWindow>, "Header82", "hard_chest_header_82"},
+    {Kind::Text, ViewRoot<&G::AchievementsWindow>, "Text95", "hard_achievements_text_95"},
+
+    {Kind::EnglishLiteral, FinishTypeButton<0>, "Image/Text", "Best "},
+    {Kind::EnglishText, FinishTypeButton<0>, "Image/TypeText", "hard_battle_text_153"},
+    {Kind::EnglishLiteral, FinishTypeButton<1>, "Image/Text", "Best "},
+    {Kind::EnglishText, FinishTypeButton<1>, "Image/TypeText", "hard_battle_text_154"},
+    {Kind::EnglishLiteral, FinishTypeButton<2>, "Image/Text", "Best "},
+    {Kind::EnglishText, FinishTypeButton<2>, "Image/TypeText", "hard_battle_text_155"},
+
+    {Kind::Text, ViewRoot<&G::BattleStatsWindow>, "EndBattleButtonText", "hard_battle_button_156"},
+    {Kind::Text, ViewRoot<&G::BattleStatsWindow>, "Attack/Caption", "hard_battle_text_153"},
+    {Kind::Text, ViewRoot<&G::BattleStatsWindow>, "Protection/Caption", "hard_battle_text_154"},
+    {Kind::Text, ViewRoot<&G::BattleStatsWindow>, "Healing/Caption", "hard_battle_text_155"},
+    {Kind::Text, ViewRoot<&G::BattleStatsWindow>, "Attack/NewRecord", "hard_battle_text_164"},
+    {Kind::Text, ViewRoot<&G::BattleStatsWindow>, "Protection/NewRecord", "hard_battle_text_164"},
+    {Kind::Text, ViewRoot<&G::BattleStatsWindow>, "Healing/NewRecord", "hard_battle_text_164"},
+
+    {Kind::Text, ViewRoot<&G::Rematch>, "prepare", "hard_battle_text_162"},
+
+    {Kind::Text, ViewRoot<&G::PopupWindow>, "Duel/Text167", "hard_duel_text_167"},
+    {Kind::Text, ViewRoot<&G::PopupWindow>, "Duel/Text168", "hard_duel_text_168"},
+    {Kind::Text, ViewRoot<&G::PopupWindow>, "Duel/Header166", "hard_duel_header_166"},
+
+    {Kind::Text, ViewRoot<&G::RewardEffectsWindow>, "Button174/Text", "hard_battle_button_174"},
+};
+
+// The keys of the captions, in placing order (literals are no keys).
+void ListCaptionKeys(std::vector<std::string>& keys) {
+    for (const Caption& caption : Captions)
+        if (caption.kind != Kind::EnglishLiteral) keys.emplace_back(caption.key);
+}
+
+void PlaceCaptions(Managers::GUI& g) {
+    const bool english = ClientIsEnglish();
+    for (const Caption& caption : Captions) {
+        switch (caption.kind) {
+            case Kind::EnglishText:
+                if (!english) break;
+                [[fallthrough]];
+            case Kind::Text:
+                if (auto* text = TextAt(caption.root(g), caption.path)) text->text = DictCorrection::GetStr(caption.key);
+                break;
+            case Kind::Format:
+                if (auto* field = caption.field(g)) *field = DictCorrection::GetStr(caption.key);
+                break;
+            case Kind::EnglishLiteral:
+                if (!english) break;
+                if (auto* text = TextAt(caption.root(g), caption.path)) text->text = caption.key;
+                break;
+            case Kind::Later:
+                if (Scene::Node* root = caption.root(g))
+                    DictCorrection::PlaceTextFind(root, StoneEntry, caption.path, caption.key);
+                break;
         }
     }
-
-    c.At(g.BattleStatsWindow, "EndBattleButtonText", "hard_battle_button_156");
-    c.At(g.BattleStatsWindow, "Attack/Caption", "hard_battle_text_153");
-    c.At(g.BattleStatsWindow, "Protection/Caption", "hard_battle_text_154");
-    c.At(g.BattleStatsWindow, "Healing/Caption", "hard_battle_text_155");
-    for (const char* record : {"Attack/NewRecord", "Protection/NewRecord", "Healing/NewRecord"}) {
-        c.At(g.BattleStatsWindow, record, "hard_battle_text_164");
-    }
-
-    c.At(g.Rematch, "prepare", "hard_battle_text_162");
-
-    c.At(g.PopupWindow, "Duel/Text167", "hard_duel_text_167");
-    c.At(g.PopupWindow, "Duel/Text168", "hard_duel_text_168");
-    c.At(g.PopupWindow, "Duel/Header166", "hard_duel_header_166");
-
-    c.At(g.RewardEffectsWindow, "Button174/Text", "hard_battle_button_174");
 }
 
 Task PlaceWhenReady(Scene::Ref<UI::Text> txt, std::string key) {
@@ -343,9 +411,7 @@ void DictCorrection::Backsy() {
 const std::vector<std::string>& DictCorrection::Keys() {
     static const std::vector<std::string> keys = [] {
         std::vector<std::string> all;
-        Managers::GUI empty;
-        Captions listing(&all);
-        PlaceCaptions(empty, listing);
+        ListCaptionKeys(all);
         // The chat hint, the chests' captions and the system dialogs.
         for (const char* key :
              {"chat_hint_personal", "chat_hint_general", "chat_no_posts_popup", "hard_shop_text_78",
@@ -368,8 +434,7 @@ const std::vector<std::string>& DictCorrection::Keys() {
 void DictCorrection::PlaceAll() {
     auto* gui = App::GUI();
     if (!gui) return;
-    Captions placing;
-    PlaceCaptions(*gui, placing);
+    PlaceCaptions(*gui);
 }
 
 void DictCorrection::ChatHint() {
