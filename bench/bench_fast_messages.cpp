@@ -25,7 +25,7 @@ std::vector<Message> Stream() {
             case 1: stream.emplace_back(BillboardTextUnitEvent(unit, 25 + i, Billboard::Type::SimpleRed, 2)); break;
             case 2: stream.emplace_back(MoveUnitEvent(unit, -1.5f + 0.01f * i, 0.25f, 0.4f)); break;
             case 3:
-                stream.emplace_back(SetUnitAnimationEvent(unit, Managers::Visualizers::Animations::Attack));
+                stream.emplace_back(SetUnitAnimationEvent(unit, VisualCodes::Animations::Attack));
                 break;
             case 4: stream.emplace_back(UseSkillEvent(100 + i % 12, 0.25f, 4.5f, false)); break;
             default: stream.emplace_back(ShowGlobalCooldownEvent(0.0f, 1.0f)); break;

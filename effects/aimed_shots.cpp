@@ -166,7 +166,7 @@ void AimedShot::Callback(std::int32_t damage) {
     auto target = Target();
     if (damage <= 0 || !author || !target) return;
     if (traits_.freezeMark && !target->IsImmortal()) Freezing11().Apply(target, author, 2, 0, Model->FullDuration);
-    HitMark(*target, *author, static_cast<std::uint8_t>(Managers::Visualizers::SpineEffects::blood02));
+    HitMark(*target, *author, static_cast<std::uint8_t>(VisualCodes::SpineEffects::blood02));
 }
 
 void AimedShot::Finish() {

@@ -4,7 +4,7 @@
 // aim point fixed at the start has passed, wherever the target went. Heal or
 // damage is decided by the teams at the arrival, the colours at the start.
 
-#include "client/battle/visualizers.h"
+#include "core/visual_codes.h"
 #include "effects/toolkit.h"
 
 #include <cstdint>
@@ -14,9 +14,9 @@ namespace Controllers::Effects {
 
 class AimedShot : public EffectController {
 public:
-    using Animations = Managers::Visualizers::Animations;
-    using Particles = Managers::Visualizers::ParticleEffects;
-    using Projectiles = Managers::Visualizers::Projectiles;
+    using Animations = VisualCodes::Animations;
+    using Particles = VisualCodes::ParticleEffects;
+    using Projectiles = VisualCodes::Projectiles;
 
     static constexpr float Speed = 40.0f, ParticleDelay = 0.15f;
 

@@ -22,7 +22,7 @@ namespace {
 
 using A = Definitions::AttributeCode;
 using C = Definitions::CombatAttributeCode;
-using V = Managers::Visualizers;
+namespace V = VisualCodes;
 
 const FollowUp& Stun() {
     static const FollowUp row("StunEffect");

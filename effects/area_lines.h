@@ -5,7 +5,7 @@
 // and then explode. The victims are chosen by the line, never by where a
 // visual or a grenade lies.
 
-#include "client/battle/visualizers.h"
+#include "core/visual_codes.h"
 #include "effects/toolkit.h"
 
 #include <array>
@@ -15,8 +15,8 @@ namespace Controllers::Effects {
 
 class AreaLine : public EffectController {
 public:
-    using Animations = Managers::Visualizers::Animations;
-    using Areas = Managers::Visualizers::AreaSpineEffects;
+    using Animations = VisualCodes::Animations;
+    using Areas = VisualCodes::AreaSpineEffects;
 
     enum class Schedule : std::uint8_t { Strike, Waves, Grenade, Bombardment };
     // Where the strike's visual is shown.

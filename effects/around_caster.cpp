@@ -1,14 +1,14 @@
 #include "effects/around_caster.h"
 
 #include "battle/entities/unit.h"
-#include "client/battle/visualizers.h"
+#include "core/visual_codes.h"
 #include "effects/registry.h"
 
 namespace Controllers::Effects {
 
 namespace {
 
-using V = Managers::Visualizers;
+namespace V = VisualCodes;
 
 // The second UID is the same spin.
 [[maybe_unused]] const bool registered = Register<RoundAboutEffect>("RoundAboutEffect") &&

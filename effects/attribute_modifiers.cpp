@@ -11,7 +11,7 @@ namespace Controllers::Effects {
 
 using Code = Definitions::AttributeCode;
 using Tags = Models::Tags;
-using P = Managers::Visualizers::ParticleEffects;
+using P = VisualCodes::ParticleEffects;
 
 const AttributeModifier::Row AttributeModifier::Rows[RowCount] = {
     {"IncreasePhysDamageEffect", Code::PhysicalAmplify, {}, +1, "DecreasePhysDamageEffect", {}, {}},

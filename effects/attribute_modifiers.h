@@ -4,7 +4,7 @@
 // at the end, and first ends the first active application of its opposite.
 
 #include "battle/models/tags.h"
-#include "client/battle/visualizers.h"
+#include "core/visual_codes.h"
 #include "effects/toolkit.h"
 
 #include <cstddef>
@@ -16,7 +16,7 @@ namespace Controllers::Effects {
 class AttributeModifier : public EffectController {
 public:
     using Code = Definitions::AttributeCode;
-    using Particle = Managers::Visualizers::ParticleEffects;
+    using Particle = VisualCodes::ParticleEffects;
 
     struct Row {
         const char* uid;

@@ -7,7 +7,7 @@
 #include "battle/models/skill_info.h"
 #include "battle/models/usables_holder.h"
 #include "battle/skills.h"
-#include "client/battle/visualizers.h"
+#include "core/visual_codes.h"
 #include "core/app.h"
 #include "core/app_controller.h"
 #include "core/entities/character.h"
@@ -26,7 +26,7 @@ namespace {
                                          Register<BoneCellEffect>("BoneCellEffect") &&
                                          Register<TransformationEffect>("TransformationEffect");
 
-using V = Managers::Visualizers;
+namespace V = VisualCodes;
 using A = Definitions::AttributeCode;
 using C = Definitions::CombatAttributeCode;
 

@@ -2,7 +2,7 @@
 
 #include "battle/entities/unit.h"
 #include "battle/models/battle.h"
-#include "client/battle/visualizers.h"
+#include "core/visual_codes.h"
 #include "effects/registry.h"
 
 #include <cmath>
@@ -15,7 +15,7 @@ namespace {
                                          Register<GiftOfLightEffect>("GiftOfLightEffect") &&
                                          Register<BansheeBlessingEffect>("BansheeBlessingEffect");
 
-using V = Managers::Visualizers;
+namespace V = VisualCodes;
 using C = Definitions::CombatAttributeCode;
 using A = Definitions::AttributeCode;
 

@@ -1,7 +1,7 @@
 #include "effects/chains.h"
 
 #include "battle/entities/unit.h"
-#include "client/battle/visualizers.h"
+#include "core/visual_codes.h"
 #include "effects/registry.h"
 
 #include <algorithm>
@@ -20,7 +20,7 @@ namespace {
 using A = Definitions::AttributeCode;
 using C = Definitions::CombatAttributeCode;
 using D = Definitions::DamageCode;
-using V = Managers::Visualizers;
+namespace V = VisualCodes;
 
 const FollowUp& Attraction() {
     static const FollowUp row("AttractionEffect");

@@ -2,7 +2,7 @@
 
 #include "battle/effects.h"
 #include "battle/entities/unit.h"
-#include "client/battle/visualizers.h"
+#include "core/visual_codes.h"
 #include "core/app.h"
 #include "effects/registry.h"
 #include "platform/log/log.h"
@@ -16,7 +16,7 @@ namespace {
 
 using A = Definitions::AttributeCode;
 using C = Definitions::CombatAttributeCode;
-using V = Managers::Visualizers;
+namespace V = VisualCodes;
 using Tags = Models::Tags;
 
 constexpr std::uint8_t StunAnimation = static_cast<std::uint8_t>(V::Animations::Stun);

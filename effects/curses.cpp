@@ -1,7 +1,7 @@
 #include "effects/curses.h"
 
 #include "battle/entities/unit.h"
-#include "client/battle/visualizers.h"
+#include "core/visual_codes.h"
 #include "effects/registry.h"
 #include "platform/log/log.h"
 
@@ -13,7 +13,7 @@ namespace {
     Register<MassCurseEffect>("MassCurseEffect") && Register<AuraOfCurseEffect>("AuraOfCurseEffect") &&
     Register<TotemCurseEffect>("TotemCurseEffect");
 
-using V = Managers::Visualizers;
+namespace V = VisualCodes;
 
 const FollowUp& Curse() {
     static const FollowUp row("CurseEffect");

@@ -12,7 +12,7 @@ namespace Controllers::Effects {
 
 namespace {
 
-using Floor = Managers::Visualizers::FloorSpineEffects;
+using Floor = VisualCodes::FloorSpineEffects;
 using A = Definitions::AttributeCode;
 using C = Definitions::CombatAttributeCode;
 
@@ -128,7 +128,7 @@ void BurningArenaEffect::Shown() {
     auto author = Autor();
     if (!author) return;
     const float x = author->Team < 2 ? 10.81f : -10.81f;
-    author->ShowAreaEffect(static_cast<std::uint8_t>(Managers::Visualizers::AreaSpineEffects::FireArea), x, 0.0f, 0.0f,
+    author->ShowAreaEffect(static_cast<std::uint8_t>(VisualCodes::AreaSpineEffects::FireArea), x, 0.0f, 0.0f,
                            false, 0);
 }
 
@@ -159,7 +159,7 @@ void MosquitoesSwarmEffect::Start() {
     swarm.Schedule(0.15f);
     sting.Schedule(0.3f);
     floor = static_cast<std::uint8_t>(Floor::mosquito01);
-    if (auto author = Autor()) author->SetAnimation(static_cast<std::uint8_t>(Managers::Visualizers::Animations::MosquitoSwarm), false);
+    if (auto author = Autor()) author->SetAnimation(static_cast<std::uint8_t>(VisualCodes::Animations::MosquitoSwarm), false);
 }
 
 void MosquitoesSwarmEffect::Tick() {

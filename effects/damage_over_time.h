@@ -5,7 +5,7 @@
 // is the cast that lets the insects loose.
 
 #include "battle/models/tags.h"
-#include "client/battle/visualizers.h"
+#include "core/visual_codes.h"
 #include "effects/toolkit.h"
 
 #include <cstdint>
@@ -22,7 +22,7 @@ namespace Controllers::Effects {
 // one tick of that amount a second while it lasts.
 class DotStatus : public EffectController {
 public:
-    using Particle = Managers::Visualizers::ParticleEffects;
+    using Particle = VisualCodes::ParticleEffects;
 
     struct Traits {
         std::optional<Particle> particle;

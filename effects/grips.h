@@ -3,7 +3,7 @@
 // holds it lifted for the effect's length, bleeding it (or feeding on it)
 // each second, until the time runs out or the grip is broken.
 
-#include "client/battle/visualizers.h"
+#include "core/visual_codes.h"
 #include "effects/toolkit.h"
 
 #include <cstdint>
@@ -12,7 +12,7 @@ namespace Controllers::Effects {
 
 class Grip : public EffectController {
 public:
-    using Animations = Managers::Visualizers::Animations;
+    using Animations = VisualCodes::Animations;
 
     enum class StunAt : std::uint8_t { Hold, End };
 

@@ -4,7 +4,7 @@
 #include "battle/entities/unit.h"
 #include "battle/entities/usable.h"
 #include "battle/models/battle.h"
-#include "client/battle/visualizers.h"
+#include "core/visual_codes.h"
 #include "core/app.h"
 #include "effects/registry.h"
 #include "persistence/definitions/battles.h"
@@ -22,7 +22,7 @@ namespace {
     Register<HeraldOfLightEffect>("HeraldOfLightEffect") && Register<HealingShield>("HealingShield") &&
     Register<SpearmanEffect>("SpearmanEffect") && Register<BloodsuckerEffect>("BloodsuckerEffect");
 
-using V = Managers::Visualizers;
+namespace V = VisualCodes;
 using C = Definitions::CombatAttributeCode;
 using A = Definitions::AttributeCode;
 

@@ -3,7 +3,7 @@
 #include "battle/effects.h"
 #include "battle/entities/unit.h"
 #include "battle/models/battle.h"
-#include "client/battle/visualizers.h"
+#include "core/visual_codes.h"
 #include "core/app.h"
 #include "core/models/attribute.h"
 #include "effects/registry.h"
@@ -26,7 +26,7 @@ namespace {
     Register<DemonicPowerEffect>("DemonicPowerEffect") && Register<BlackBoxEffect>("BlackBoxEffect") &&
     Register<ItWillNotDieEffect>("ItWillNotDieEffect");
 
-using V = Managers::Visualizers;
+namespace V = VisualCodes;
 using C = Definitions::CombatAttributeCode;
 using A = Definitions::AttributeCode;
 using ModelPtr = std::shared_ptr<Models::Effect>;

@@ -1,7 +1,7 @@
 #include "effects/leaps.h"
 
 #include "battle/entities/unit.h"
-#include "client/battle/visualizers.h"
+#include "core/visual_codes.h"
 #include "effects/registry.h"
 #include "platform/log/log.h"
 
@@ -11,7 +11,7 @@ namespace Controllers::Effects {
 
 namespace {
 
-using V = Managers::Visualizers;
+namespace V = VisualCodes;
 
 [[maybe_unused]] const bool registered =
     Register<AttractionEffect>("AttractionEffect") && Register<IceJumpEffect>("IceJumpEffect") &&

@@ -14,7 +14,7 @@ namespace {
                                          Register<JungleMotherEarthquakeEffect>("JungleMotherEarthquakeEffect");
 
 using C = Definitions::CombatAttributeCode;
-using V = Managers::Visualizers;
+namespace V = VisualCodes;
 
 const FollowUp& Stun() {
     static const FollowUp row("StunEffect");

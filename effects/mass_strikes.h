@@ -4,7 +4,7 @@
 // bonus; the quake shakes the box around it in five doubling waves, asking
 // a stun of every unit it hits.
 
-#include "client/battle/visualizers.h"
+#include "core/visual_codes.h"
 #include "effects/toolkit.h"
 
 #include <cstdint>
@@ -13,7 +13,7 @@ namespace Controllers::Effects {
 
 class MassStrike : public EffectController {
 public:
-    using Areas = Managers::Visualizers::AreaSpineEffects;
+    using Areas = VisualCodes::AreaSpineEffects;
 
     enum class Selector : std::uint8_t { StripInFront, BoxAround };
 

@@ -8,8 +8,8 @@ namespace Controllers::Effects {
 
 namespace {
 
-using SpineEffects = Managers::Visualizers::SpineEffects;
-using Animations = Managers::Visualizers::Animations;
+using SpineEffects = VisualCodes::SpineEffects;
+using Animations = VisualCodes::Animations;
 
 std::uint8_t Code(SpineEffects e) { return static_cast<std::uint8_t>(e); }
 
@@ -154,7 +154,7 @@ void ShieldPunchEffect::Landed(std::int32_t amount) {
     if (amount <= 0 || !author || !target) return;
     if (!target->IsImmortal()) Stun().Apply(target, author, 2, 0, Model->FullDuration);
     HitMark(*target, *author, Code(SpineEffects::blood02));
-    FloorMark(*target, *author, static_cast<std::uint8_t>(Managers::Visualizers::FloorSpineEffects::dust01));
+    FloorMark(*target, *author, static_cast<std::uint8_t>(VisualCodes::FloorSpineEffects::dust01));
 }
 
 void ShieldPunchEffect::Finish() { ClearAction(*this); }
@@ -166,7 +166,7 @@ void ShockOfDarknessEffect::Start() {
     wait2 = Now() + 0.9f;
     if (auto author = Autor()) {
         author->SetAnimation(static_cast<std::uint8_t>(Animations::ShockOfDarkness), false);
-        author->ShowParticleEffect(static_cast<std::uint8_t>(Managers::Visualizers::ParticleEffects::ShockOfDarkness),
+        author->ShowParticleEffect(static_cast<std::uint8_t>(VisualCodes::ParticleEffects::ShockOfDarkness),
                                    true, 0);
     }
 }

@@ -5,7 +5,7 @@
 // status they leave.
 
 #include "battle/combat.h"
-#include "client/battle/visualizers.h"
+#include "core/visual_codes.h"
 #include "effects/toolkit.h"
 
 #include <cstdint>
@@ -15,8 +15,8 @@ namespace Controllers::Effects {
 
 class TimedStrike : public EffectController {
 public:
-    using Animations = Managers::Visualizers::Animations;
-    using SpineEffects = Managers::Visualizers::SpineEffects;
+    using Animations = VisualCodes::Animations;
+    using SpineEffects = VisualCodes::SpineEffects;
 
     // secondStrike 0: a one-strike hit, ended with its strike.
     struct Timing {

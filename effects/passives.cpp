@@ -2,7 +2,7 @@
 
 #include "battle/entities/unit.h"
 #include "battle/models/battle.h"
-#include "client/battle/visualizers.h"
+#include "core/visual_codes.h"
 #include "core/numeric.h"
 #include "effects/registry.h"
 #include "platform/log/log.h"
@@ -224,9 +224,9 @@ void ShadowBladeEffect::React(Unit& author, const std::shared_ptr<Entites::IUsab
 // ---- visuals ----
 
 FireAreaEffect::FireAreaEffect()
-    : VisualOnly({static_cast<int>(Managers::Visualizers::AreaSpineEffects::FireArea), false}) {}
+    : VisualOnly({static_cast<int>(VisualCodes::AreaSpineEffects::FireArea), false}) {}
 AnotherWorldEffect::AnotherWorldEffect()
-    : VisualOnly({static_cast<int>(Managers::Visualizers::AreaSpineEffects::AnotherWorld), false}) {}
+    : VisualOnly({static_cast<int>(VisualCodes::AreaSpineEffects::AnotherWorld), false}) {}
 
 void VisualOnly::Start() {
     if (traits_.areaEffect < 0) return;

@@ -4,7 +4,7 @@
 #include "battle/entities/unit.h"
 #include "battle/entities/usables.h"
 #include "battle/models/battle.h"
-#include "client/battle/visualizers.h"
+#include "core/visual_codes.h"
 #include "core/app.h"
 #include "economy/models/property.h"
 #include "effects/registry.h"
@@ -22,7 +22,7 @@ namespace {
     Register<RegenerationEffect>("RegenerationEffect") && Register<CrabHealingEffect>("CrabHealingEffect") &&
     Register<BottomlessBottleEffect>("BottomlessBottleEffect");
 
-using V = Managers::Visualizers;
+namespace V = VisualCodes;
 using C = Definitions::CombatAttributeCode;
 using A = Definitions::AttributeCode;
 

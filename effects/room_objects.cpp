@@ -9,7 +9,7 @@
 #include "battle/models/battle.h"
 #include "battle/models/usables_holder.h"
 #include "battle/skills.h"
-#include "client/battle/visualizers.h"
+#include "core/visual_codes.h"
 #include "core/app.h"
 #include "core/entities/account.h"
 #include "core/entities/character.h"
@@ -41,7 +41,7 @@ namespace {
     Register<ChestBattleHealEffect_old>("ChestBattleHealEffect_old") && Register<ChestBombEffect>("ChestBombEffect") &&
     Register<RogueEquipmentEffect>("RogueEquipmentEffect") && Register<ToolkitEffect>("ToolkitEffect");
 
-using V = Managers::Visualizers;
+namespace V = VisualCodes;
 using A = Definitions::AttributeCode;
 using State = Models::Battle::BattleState;
 

@@ -5,7 +5,7 @@
 #include "battle/entities/unit.h"
 #include "battle/messages/unit_events.h"
 #include "battle/models/battle.h"
-#include "client/battle/visualizers.h"
+#include "core/visual_codes.h"
 #include "core/app.h"
 #include "core/models/attribute.h"
 #include "effects/registry.h"
@@ -27,7 +27,7 @@ namespace {
     Register<ProtectorSheildUpEffect>("ThugProtectivePositionEffect") &&
     Register<ProtectiveAuraEffect>("ProtectiveAuraEffect");
 
-using V = Managers::Visualizers;
+namespace V = VisualCodes;
 using C = Definitions::CombatAttributeCode;
 using A = Definitions::AttributeCode;
 

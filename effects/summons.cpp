@@ -7,7 +7,7 @@
 #include "battle/messages/scene_events.h"
 #include "battle/models/battle.h"
 #include "battle/units.h"
-#include "client/battle/visualizers.h"
+#include "core/visual_codes.h"
 #include "core/app.h"
 #include "effects/registry.h"
 #include "persistence/definitions/definitions_holder.h"
@@ -28,7 +28,7 @@ namespace {
     Register<MonsterAllyEffect>("MonsterAllyEffect") && Register<MonsterAllyEffect>("MonsterAllyEffect2") &&
     Register<CageEffect>("CageEffect") && Register<CreatorBoxEffect>("CreatorBoxEffect");
 
-using V = Managers::Visualizers;
+namespace V = VisualCodes;
 using A = Definitions::AttributeCode;
 using State = Models::Battle::BattleState;
 

@@ -32,7 +32,7 @@ namespace {
     Register<MonsterAreaFreezingEffect>("MonsterAreaFreezingEffect");
 
 using C = Definitions::CombatAttributeCode;
-using V = Managers::Visualizers;
+namespace V = VisualCodes;
 
 const FollowUp& Stun() {
     static const FollowUp row("StunEffect");

@@ -5,7 +5,7 @@
 // double throws, the coconuts, the harpoon and the bombs are the same shape
 // with their own schedule, interruption rule and landing.
 
-#include "client/battle/visualizers.h"
+#include "core/visual_codes.h"
 #include "effects/toolkit.h"
 
 #include <cstdint>
@@ -14,9 +14,9 @@ namespace Controllers::Effects {
 
 class ThrownHit : public EffectController {
 public:
-    using Animations = Managers::Visualizers::Animations;
-    using Projectiles = Managers::Visualizers::Projectiles;
-    using SpineEffects = Managers::Visualizers::SpineEffects;
+    using Animations = VisualCodes::Animations;
+    using Projectiles = VisualCodes::Projectiles;
+    using SpineEffects = VisualCodes::SpineEffects;
 
     // The order of the steps in a tick and what an interruption does.
     enum class Shape : std::uint8_t {

@@ -4,7 +4,7 @@
 #include "battle/effects.h"
 #include "battle/entities/proxy.h"
 #include "battle/messages/unit_events.h"
-#include "client/battle/visualizers.h"
+#include "core/visual_codes.h"
 #include "core/entities/account.h"
 #include "core/entities/character.h"
 #include "core/server.h"
@@ -314,7 +314,7 @@ Managers::Combat::DamageSettings FlatSettings(Definitions::DamageCode code, std:
 void LightHeal(const UnitPtr& author, const UnitPtr& receiver, std::int32_t amount, Definitions::DamageCode code) {
     if (!author || !receiver) return;
     const float flight = std::hypot(author->PosX - receiver->PosX, author->PosY - receiver->PosY) * 0.125f + 1.0f;
-    author->ShowProjectile(static_cast<std::int32_t>(Managers::Visualizers::Projectiles::HeraldOfLightProjectile),
+    author->ShowProjectile(static_cast<std::int32_t>(VisualCodes::Projectiles::HeraldOfLightProjectile),
                            author->PosX, author->PosY, receiver->ID, flight, 0, std::int16_t{0}, std::int16_t{0});
     After(flight / 1.3f, [a = std::weak_ptr(author), u = std::weak_ptr(receiver), amount, code] {
         auto healer = a.lock();
@@ -323,7 +323,7 @@ void LightHeal(const UnitPtr& author, const UnitPtr& receiver, std::int32_t amou
         if (!healer || !unit || !combat) return;
         auto settings = FlatSettings(code, amount);
         combat->Heal(healer, unit, settings, nullptr);
-        unit->ShowParticleEffect(static_cast<std::uint8_t>(Managers::Visualizers::ParticleEffects::HeraldOfLightSplash),
+        unit->ShowParticleEffect(static_cast<std::uint8_t>(VisualCodes::ParticleEffects::HeraldOfLightSplash),
                                  true, 0);
     });
 }
@@ -350,7 +350,7 @@ void HealMostWounded(const UnitPtr& author, std::int32_t amount, Definitions::Da
         auto settings = FlatSettings(code, amount);
         combat->Heal(author, author, settings, nullptr);
     }
-    author->ShowParticleEffect(static_cast<std::uint8_t>(Managers::Visualizers::ParticleEffects::HeraldOfLightSplash),
+    author->ShowParticleEffect(static_cast<std::uint8_t>(VisualCodes::ParticleEffects::HeraldOfLightSplash),
                                true, 0);
 }
 

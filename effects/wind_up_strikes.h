@@ -3,7 +3,7 @@
 // struck once the (tiny) travel time has passed, on the thrown hits'
 // schedule but with no projectile.
 
-#include "client/battle/visualizers.h"
+#include "core/visual_codes.h"
 #include "effects/toolkit.h"
 
 #include <cstdint>
@@ -12,8 +12,8 @@ namespace Controllers::Effects {
 
 class WindUpStrike : public EffectController {
 public:
-    using Animations = Managers::Visualizers::Animations;
-    using SpineEffects = Managers::Visualizers::SpineEffects;
+    using Animations = VisualCodes::Animations;
+    using SpineEffects = VisualCodes::SpineEffects;
 
     // What a landed (or any) strike adds.
     enum class Extra : std::uint8_t { None, SwordLight, VampireHeal, DarknessBleed };

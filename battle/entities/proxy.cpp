@@ -29,7 +29,7 @@ namespace Entites {
 
 namespace {
 
-using Visualizers = Managers::Visualizers;
+namespace Visualizers = VisualCodes;
 using Code = Definitions::AttributeCode;
 using CombatCode = Definitions::CombatAttributeCode;
 

@@ -1,6 +1,9 @@
 #include "battle/messages/show_messages.h"
 
+#include "client/battle/room_skills_panel_widget.h"
 #include "client/battle/unit_visualizer.h"
+#include "client/battle/usable_panel_widget.h"
+#include "client/battle/visualizers.h"
 #include "client/shell/gui.h"
 #include "core/app.h"
 

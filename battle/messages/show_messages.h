@@ -7,7 +7,7 @@
 
 #include "battle/messages/fast_message.h"
 #include "client/battle/billboard.h"
-#include "client/battle/visualizers.h"
+#include "core/visual_codes.h"
 
 #include <cstdint>
 
@@ -225,7 +225,7 @@ public:
 
 class ShowAreaEffectFields {
 public:
-    using AreaSpineEffects = Managers::Visualizers::AreaSpineEffects;
+    using AreaSpineEffects = VisualCodes::AreaSpineEffects;
 
     ShowAreaEffectFields() = default;
     ShowAreaEffectFields(AreaSpineEffects name, float x, float y, float time, int paro)
@@ -264,7 +264,7 @@ public:
 
 class ShowProjectileEvent : public FastMessages::FastMessage<ShowProjectileEvent, "ShowProjectileEvent"> {
 public:
-    using Projectiles = Managers::Visualizers::Projectiles;
+    using Projectiles = VisualCodes::Projectiles;
 
     ShowProjectileEvent() = default;
     // At a unit.
@@ -314,7 +314,7 @@ class UnitVisualEffectFields {
 public:
     UnitVisualEffectFields() = default;
     // A particle effect switched on or off.
-    UnitVisualEffectFields(int unitId, Managers::Visualizers::ParticleEffects effect, std::uint8_t facing)
+    UnitVisualEffectFields(int unitId, VisualCodes::ParticleEffects effect, std::uint8_t facing)
         : UnitID(FastMessages::Short(unitId)), EffectName(static_cast<std::uint8_t>(effect)), facing(facing) {}
 
     std::int16_t UnitID = 0;

@@ -5,7 +5,7 @@
 // binds one per class. The declared constants are never sent or read.
 
 #include "battle/messages/fast_message.h"
-#include "client/battle/visualizers.h"
+#include "core/visual_codes.h"
 
 #include <cstdint>
 
@@ -116,7 +116,7 @@ public:
 // Filled field by field by the battle proxy.
 class InterruptedUnitFields {
 public:
-    using Animations = Managers::Visualizers::Animations;
+    using Animations = VisualCodes::Animations;
 
     std::int16_t UnitID = 0;
     // The interrupt animation; in InterruptedUnitEvent_No the interrupted

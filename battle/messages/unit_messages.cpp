@@ -1,6 +1,8 @@
 #include "battle/messages/unit_messages.h"
 
 #include "client/battle/camera_controller.h"
+#include "client/battle/usable_panel_widget.h"
+#include "client/battle/visualizers.h"
 #include "client/shell/gui.h"
 #include "core/app.h"
 

@@ -5,7 +5,7 @@
 // one operation per class.
 
 #include "battle/messages/fast_message.h"
-#include "client/battle/visualizers.h"
+#include "core/visual_codes.h"
 
 #include <cstdint>
 
@@ -76,7 +76,7 @@ public:
 
 class SetUnitAnimationFields {
 public:
-    using Animations = Managers::Visualizers::Animations;
+    using Animations = VisualCodes::Animations;
 
     SetUnitAnimationFields() = default;
     SetUnitAnimationFields(int unitId, Animations animation)

@@ -35,7 +35,7 @@ public:
                         std::uint8_t custom) {
                 // Facing opposite to the author, who faces right; the stun's
                 // stars face as the stunned unit does.
-                EXPECT_EQ(left, kind || code != static_cast<std::uint8_t>(Managers::Visualizers::SpineEffects::stars01));
+                EXPECT_EQ(left, kind || code != static_cast<std::uint8_t>(VisualCodes::SpineEffects::stars01));
                 EXPECT_FALSE(loop || end || custom);
                 EXPECT_EQ(lift, -1.0f);
                 seen.push_back(fmt::format("{} {} {} {}", frame, who, kind ? "floor" : "mark", code));

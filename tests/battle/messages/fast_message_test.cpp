@@ -260,18 +260,18 @@ TEST(FastMessages, BuildersCutIdentifiersToSixteenBitsAndConvertTimes) {
     // 70000 keeps its low 16 bits: 4464.
     EXPECT_EQ(FlipUnitEvent(70000).UnitID, 4464);
     EXPECT_EQ(BillboardTextUnitEvent(1, 40000, Billboard::Type::SimpleRed, 2).CurrentDamage, 40000 - 65536);
-    const ShowProjectileEvent atPoint(Managers::Visualizers::Projectiles::Bomb, 38, 1.5f, -2.0f, 3.0f, 0.5f, 2.25f,
+    const ShowProjectileEvent atPoint(VisualCodes::Projectiles::Bomb, 38, 1.5f, -2.0f, 3.0f, 0.5f, 2.25f,
                                       0.75f, 1.25f);
     EXPECT_TRUE(atPoint.isTargeted);
     EXPECT_EQ(Fields(atPoint),
               (std::vector<std::string>{"16", "150", "-200", "300", "50", "225", "0", "75", "38", "125", "true", "0",
                                         "0"}));
-    const ShowProjectileEvent atUnit(Managers::Visualizers::Projectiles::Arrow, 0, -1.0f, 0.5f, 9, 0.3f, 4, 1);
+    const ShowProjectileEvent atUnit(VisualCodes::Projectiles::Arrow, 0, -1.0f, 0.5f, 9, 0.3f, 4, 1);
     EXPECT_EQ(Fields(atUnit), (std::vector<std::string>{"25", "-100", "50", "0", "0", "0", "9", "30", "0", "0",
                                                         "false", "4", "1"}));
     const ShowUnitVisualEffectEvent effect(6, 3, 1, true, 0.5f, true, 2);
     EXPECT_EQ(Fields(effect), (std::vector<std::string>{"6", "3", "1", "0", "1", "0.5", "true", "2"}));
-    const ShowUnitVisualEffectEvent_Show particle(6, Managers::Visualizers::ParticleEffects::ShieldUlt, 1);
+    const ShowUnitVisualEffectEvent_Show particle(6, VisualCodes::ParticleEffects::ShieldUlt, 1);
     EXPECT_EQ(Fields(particle), (std::vector<std::string>{"6", "15", "0", "1", "0", "-1", "false"}));
     EXPECT_EQ(UseConsumableEvent::ID, 2021);
     EXPECT_EQ(UseSkillEvent::ActiveSkillID, 2121);
