@@ -10,7 +10,7 @@
 #include "platform/ui/controls.h"
 #include "platform/ui/widgets.h"
 
-#include <functional>
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <vector>
@@ -99,9 +99,11 @@ public:
     void GoPartyBattle(int state) { partyBattles.push_back(state); }
     std::vector<std::shared_ptr<Models::PartyChar>> partyMembers;
     std::vector<int> partyBattles;
-    // The boss card the ticket panel offers, 0 when closed.
+    // The boss card the ticket panel offers, 0 when closed, and the party
+    // vote it was offered for: once the card is held, the ticket button
+    // answers that vote again, which then accepts it.
     int refuelCard = 0;
-    std::function<void()> refuelAction;
+    std::int16_t refuelState = 0;
 };
 
 }  // namespace Windows

@@ -5,7 +5,13 @@
 #include "client/shell/dict_correction.h"
 #include "client/shell/gui.h"
 #include "client/shell/lobby.h"
+#include "client/shell/popup_window_controller.h"
+#include "client/shell/reset_window_controller.h"
+#include "client/shell/shell_widgets.h"
 #include "client/windows/arena_window_controller.h"
+#include "client/windows/battle_result_windows.h"
+#include "client/windows/competitive_windows.h"
+#include "client/windows/world_windows.h"
 #include "core/app.h"
 #include "core/client.h"
 #include "core/entities/account.h"
@@ -16,8 +22,8 @@
 #include "core/players.h"
 #include "core/server.h"
 #include "economy/properties.h"
-#include "matchmaking/messages/arena.h"
 #include "matchmaking/candidates.h"
+#include "matchmaking/messages/arena.h"
 #include "persistence/definitions/definitions_holder.h"
 #include "platform/log/log.h"
 #include "pve/pve.h"
@@ -343,7 +349,7 @@ void InviteBattleEvent::AcceptBattle(std::int16_t state) {
         return;
     }
     arena.refuelCard = card;
-    arena.refuelAction = go;
+    arena.refuelState = state;
 }
 
 void GoBattleEvent::Execute() {
