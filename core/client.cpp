@@ -2,9 +2,11 @@
 
 #include "battle/messages/catalogue.h"
 #include "client/shell/canvas_controller.h"
+#include "client/shell/fader_widget_controller.h"
 #include "client/shell/gui.h"
 #include "client/shell/lobby.h"
 #include "client/shell/login_window_controller.h"
+#include "client/shell/reconnect_window_controller.h"
 #include "core/app.h"
 #include "core/app_controller.h"
 #include "core/messages/message.h"
@@ -22,18 +24,13 @@
 
 #include <algorithm>
 #include <cctype>
-#include <map>
+#include <span>
 
 Managers::Client* App::Client() { return App::Manager<Managers::Client>(); }
 
 namespace Managers {
 
 namespace {
-
-std::map<std::uint16_t, Client::FastHandler>& FastHandlers() {
-    static std::map<std::uint16_t, Client::FastHandler> handlers;
-    return handlers;
-}
 
 bool HasText(const std::optional<std::string>& text) { return text && !text->empty(); }
 
@@ -84,12 +81,6 @@ Task CloseFaderLater() {
 
 }  // namespace
 
-void Client::AddFastMessageHandler(std::uint16_t msgType, FastHandler handler) {
-    FastHandlers()[msgType] = std::move(handler);
-}
-
-void Client::ClearFastMessageHandlers() { FastHandlers().clear(); }
-
 Client::Client() : clientVersion(ApplicationVersion) {}
 
 Client::~Client() {
@@ -99,7 +90,6 @@ Client::~Client() {
 }
 
 void Client::Init() {
-    FastMessages::RegisterClientHandlers();
     serializer = std::make_unique<SerializeProviderBinaryFormatter>(
         MessageSettings(AppController::Instance ? AppController::Instance->Config : ::Config()));
     connectSub_ = AppController::OnClientConnected.Add([this](const Net::ConnectionPtr& c) { ConnectHandler(c); });
@@ -205,11 +195,7 @@ void Client::ConnectHandler(const Net::ConnectionPtr& conn) {
         auto& endpoint = root->Network().GetClient();
         endpoint.RegisterHandler(
             EventMessage::MessageId, [this](const Net::NetworkMessage& m) { EventHandler(m); }, true);
-        for (auto& [id, handler] : FastHandlers()) {
-            auto h = handler;
-            endpoint.RegisterHandler(
-                id, [h](const Net::NetworkMessage& m) { h(m.body); }, true);
-        }
+        FastMessages::RegisterClientHandlers(endpoint);
     }
     const auto account = Account();
     if (HasText(account)) {

@@ -8,10 +8,8 @@
 #include "platform/net/connection_fwd.h"
 
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <optional>
-#include <span>
 #include <string>
 #include <vector>
 
@@ -48,12 +46,6 @@ public:
     void SendMessage(std::int16_t msgType, const EnvelopeMessage& msg);
     void StopClient();
     void StopHost();
-
-    // The fast battle messages' handlers, registered with the connection
-    // each time it comes up; the battle presentation adds them.
-    using FastHandler = std::function<void(std::span<const std::uint8_t> body)>;
-    static void AddFastMessageHandler(std::uint16_t msgType, FastHandler handler);
-    static void ClearFastMessageHandlers();
 
     void ConnectHandler(const Net::ConnectionPtr& connection);
     void DisconnectHandler(const Net::ConnectionPtr& connection);

@@ -11,6 +11,10 @@
 #include <cstdint>
 #include <string_view>
 
+namespace Net {
+class Endpoint;
+}
+
 namespace FastMessages {
 
 struct Entry {
@@ -69,7 +73,7 @@ static_assert(Wire::AsciiMessageId("EventMessage") == EventMessage::MessageId);
 
 // Binds the client's handler of each fast message (all but
 // ShowConnectionEvent, which nothing on the server sends) with the
-// messaging layer; each connection registers them anew.
-void RegisterClientHandlers();
+// client's endpoint; each connection registers them anew.
+void RegisterClientHandlers(Net::Endpoint& endpoint);
 
 }  // namespace FastMessages
