@@ -44,29 +44,19 @@ bool Has(const Entites::Unit& unit, A code) {
 
 }  // namespace
 
-void HysteresisBonus::Start() {
+void HarpoonTrophyEffect::Start() {
     auto target = Target();
     if (!target) return;
-    Prepare(*target);
-    DamageRecordSwitch(*target, Limit(), Switch());
-}
-
-float HarpoonTrophyEffect::Limit() const {
-    return std::clamp(1.0f - static_cast<float>(Model->SecondValue) / 100.0f, 0.0f, 1.0f);
-}
-
-void HarpoonTrophyEffect::Prepare(Unit& unit) {
     value = Model->Value;
     for (A code : {A::PhysicalResistance, A::MagicResistance})
-        if (!Has(unit, code)) unit.SetAttribute(code, 0);
-}
-
-std::function<void(Entites::Unit&, bool)> HarpoonTrophyEffect::Switch() const {
-    return [value = value](Unit& unit, bool on) {
+        if (!Has(*target, code)) target->SetAttribute(code, 0);
+    const float limit = std::clamp(1.0f - static_cast<float>(Model->SecondValue) / 100.0f, 0.0f, 1.0f);
+    // The switch outlives the behaviour, so it holds a copy of the value.
+    DamageRecordSwitch(*target, limit, [value = value](Unit& unit, bool on) {
         const std::int64_t change = on ? value : -static_cast<std::int64_t>(value);
         for (A code : {A::PhysicalResistance, A::MagicResistance})
             unit.SetAttribute(code, Sum(unit.Attribute(code), change));
-    };
+    });
 }
 
 void HeartOfLightEffect::Start() {

@@ -8,32 +8,15 @@
 #include "effects/toolkit.h"
 
 #include <cstdint>
-#include <functional>
 
 namespace Controllers::Effects {
 
-class HysteresisBonus : public EffectController {
+// Both resistances up by Value while less than SecondValue % health is left.
+class HarpoonTrophyEffect : public EffectController {
 public:
     void Start() override;
 
-protected:
-    // The share of maximum health, 0..1, the damage taken must exceed.
-    virtual float Limit() const = 0;
-    // Prepares the target once, before the first run.
-    virtual void Prepare(Unit&) {}
-    // What switching does; it outlives the behaviour, so it holds copies.
-    virtual std::function<void(Unit&, bool on)> Switch() const = 0;
-};
-
-// Both resistances up by Value while less than SecondValue % health is left.
-class HarpoonTrophyEffect : public HysteresisBonus {
-public:
     std::int32_t value = 0;
-
-protected:
-    float Limit() const override;
-    void Prepare(Unit& unit) override;
-    std::function<void(Unit&, bool on)> Switch() const override;
 };
 
 // Heals given grow by a share of an attribute while less than half of the
