@@ -104,6 +104,34 @@ public:
     // The rooms the battle view moved into, by the PvE widget's name.
     static inline std::vector<std::string> OpenedRooms;
     static void OpenRoom(const std::string& room) { OpenedRooms.push_back(room); }
+
+    // Back to the values of a fresh process; each test starts from them.
+    static void ResetStatics();
 };
 
 inline AnalyticsController AnalyticsController::instance;
+
+inline void AnalyticsController::ResetStatics() {
+    lastCommand.clear();
+    userId.clear();
+    accID.clear();
+    Sent.clear();
+    lastSkill = 0;
+    skillTime = 0.0f;
+    lastSkillResp = 0.0f;
+    SentSkills.clear();
+    BattleLoads = 0;
+    instance = AnalyticsController();
+    lastGlobal = GlobalLevel();
+    dropCnt = 0;
+    LevelResults.clear();
+    BattleAttempts.clear();
+    PvEFinishes.clear();
+    BossNotes.clear();
+    Popups.clear();
+    Attempts.clear();
+    LevelUpStatistics.clear();
+    LoginTries.clear();
+    appOpens = 0;
+    OpenedRooms.clear();
+}

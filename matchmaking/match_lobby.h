@@ -31,6 +31,14 @@ public:
     static inline std::array<float, 5> TRY_INC = {60, 120, 180, 240, 300};
     static inline float LOG_TIME = 900;
     static inline bool USE_LOG = true;
+    // Back to the values of a fresh process; each test starts from them.
+    static void ResetStatics() {
+        ROB_DENY = 59;
+        DENY_RESET = 120;
+        TRY_INC = {60, 120, 180, 240, 300};
+        LOG_TIME = 900;
+        USE_LOG = true;
+    }
     static inline const std::string glyphs = "abcdefghijklmnopqrstuvwxyz0123456789";
     // The room effects a side may choose from, in offer order.
     static constexpr std::array<std::int32_t, 7> Effects = {52, 53, 54, 55, 56, 57, 59};

@@ -26,6 +26,12 @@ public:
     // How long past roundEnd a round waits for a match whose battle never
     // decided it (its equipment answer never came, say).
     static inline float undecidedGrace = 30.0f;
+    // Back to the values of a fresh process; each test starts from them.
+    static void ResetStatics() {
+        maxTime = 20.0f;
+        roundEnd = 70.0f;
+        undecidedGrace = 30.0f;
+    }
 
     // The room effects of a random choice, in this order.
     static const std::vector<int>& Candidates();

@@ -41,6 +41,11 @@ public:
     std::vector<std::string> ft;
     static float maxAss;
     static float curAss;
+    // Back to the values of a fresh process; each test starts from them.
+    static void ResetStatics() {
+        maxAss = 0;
+        curAss = 0;
+    }
 
     // Host rewrite: development image hosts that are replaced by the public
     // one before a download. An empty public host leaves addresses alone.

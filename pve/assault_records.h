@@ -23,6 +23,10 @@ class AssaultRecords {
 public:
     // By the attacker's character ID.
     static inline std::map<int, AssaultRecord> records;
+    // Back to the values of a fresh process; each test starts from them.
+    static void ResetStatics() {
+        records = {};
+    }
 
     static AssaultRecord* Find(int characterId) {
         auto found = records.find(characterId);

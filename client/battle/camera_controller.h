@@ -25,6 +25,13 @@ public:
     static inline float speed = 1.0f;
     // A flash runs while its clock is below 0.5.
     static inline float flashTime = 1.0f;
+    // Back to the values of a fresh process; each test starts from them.
+    static void ResetStatics() {
+        shakeTimer = 0.0f;
+        amplitude = 1.0f;
+        speed = 1.0f;
+        flashTime = 1.0f;
+    }
 
     // A request never shortens a shake already running.
     static void Shaker(float value, float newAmpliture, float newSpeed) {

@@ -33,6 +33,13 @@ public:
     static inline float lastTm = 0;
     // The next-room routine runs.
     static inline bool dangChose = false;
+    // Back to the values of a fresh process; each test starts from them.
+    static void ResetStatics() {
+        inUsing = false;
+        autoOn = true;
+        lastTm = 0;
+        dangChose = false;
+    }
 
     // The template type "HoldAttack" with its values.
     static void RegisterType();

@@ -30,6 +30,12 @@ public:
     static inline float canUseMax = 0.5f;
     // When the server last moved a unit (frame clock).
     static inline float servMvt = -1.0f;
+    // Back to the values of a fresh process; each test starts from them.
+    static void ResetStatics() {
+        canUse = 0.0f;
+        canUseMax = 0.5f;
+        servMvt = -1.0f;
+    }
 
     // The template names the five parts by their paths below this node.
     void Read(const nlohmann::json& fields);

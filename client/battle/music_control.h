@@ -19,6 +19,12 @@ public:
     static inline MusicControl* instance = nullptr;
     static inline int sndMusic = 1;
     static inline int sndEff = 1;
+    // Back to the values of a fresh process; each test starts from them.
+    static void ResetStatics() {
+        instance = nullptr;
+        sndMusic = 1;
+        sndEff = 1;
+    }
 
     enum class Click {
         Generic, Play, Build, Money, Crystal, Chest, OpenChest, LuckyStart, PartyNotif, PowerCount, RoundWin,

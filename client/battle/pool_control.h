@@ -18,6 +18,10 @@ public:
 class PoolControl : public Scene::Component {
 public:
     static inline PoolControl* Instance = nullptr;
+    // Back to the values of a fresh process; each test starts from them.
+    static void ResetStatics() {
+        Instance = nullptr;
+    }
     // The container whose children are the pooled objects.
     Scene::Ref<Scene::Node> pool;
 

@@ -25,6 +25,10 @@ class EntityVisualizer;
 class FakeExit {
 public:
     static inline float dt = 0;
+    // Back to the values of a fresh process; each test starts from them.
+    static void ResetStatics() {
+        dt = 0;
+    }
 };
 
 // The next room as its stage was prepared.
@@ -84,6 +88,14 @@ public:
     // view, when there is one, puts its background and object (with the
     // caged monster of an effect-162 object) on the next stage.
     static inline NextRoomInfo PreparedNext;
+    // Back to the values of a fresh process; each test starts from them.
+    static void ResetStatics() {
+        Instance = nullptr;
+        StartBackground = {};
+        lastBG = {};
+        lastBGfull = {};
+        PreparedNext = {};
+    }
     static void SetNextRoom(int room, const std::string& background, bool hasObject, int usesLeft, int bgNum);
     void PrepareNextRoom(const NextRoomInfo& next);
     // The monster skin an object with the cage effect holds; empty when it

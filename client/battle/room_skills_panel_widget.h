@@ -55,6 +55,10 @@ public:
     std::vector<std::string> Calls;
     // The hold-off after an interaction runs.
     static inline bool inUseRoobObj = false;
+    // Back to the values of a fresh process; each test starts from them.
+    static void ResetStatics() {
+        inUseRoobObj = false;
+    }
 
     void Start() override;
     void Clear() override;

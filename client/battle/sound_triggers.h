@@ -19,6 +19,10 @@ class SkeletonAnimation;
 class AmbientControl : public Scene::Component {
 public:
     static inline AmbientControl* instance = nullptr;
+    // Back to the values of a fresh process; each test starts from them.
+    static void ResetStatics() {
+        instance = nullptr;
+    }
     // The ambience state; -1 makes the next frame play it again.
     float curState = -1.0f;
     std::string paro = "ambient_state";

@@ -12,6 +12,10 @@ class StatsDisabler : public Scene::Component {
 public:
     // The first story level is played through: no surrender.
     static inline bool noSurr = false;
+    // Back to the values of a fresh process; each test starts from them.
+    static void ResetStatics() {
+        noSurr = false;
+    }
     Scene::Ref<UI::Button> btn;
     Scene::Ref<UI::Image> img;
 

@@ -19,6 +19,10 @@ public:
     float energyRestore = 0.02f;
     // The multiplier of the button's energy regain.
     static inline float accel = 1.0f;
+    // Back to the values of a fresh process; each test starts from them.
+    static void ResetStatics() {
+        accel = 1.0f;
+    }
     float koef = 2;
     float endScale = 1.25f;
     bool pressed = false;

@@ -58,6 +58,14 @@ public:
     static inline bool wait = false;
     static inline int lastSelId = 0;
     static inline float lastCDtime = 0;
+    // Back to the values of a fresh process; each test starts from them.
+    static void ResetStatics() {
+        OutOfBattle = false;
+        WaitingForSrart = false;
+        wait = false;
+        lastSelId = 0;
+        lastCDtime = 0;
+    }
 
     void SetLastSelected();
     void UnsetLastSelected();

@@ -33,6 +33,15 @@ public:
     static inline std::string prevScreen;
     static inline float lastTime = 0.0f;
     static inline float battleLoadingStart = 0.0f;
+    // Back to the values of a fresh process; each test starts from them.
+    static void ResetStatics() {
+        Instance = nullptr;
+        Screen.clear();
+        ScreenTo.clear();
+        prevScreen.clear();
+        lastTime = 0.0f;
+        battleLoadingStart = 0.0f;
+    }
 
     // Puts the controller on the client's "Canvas" root with its four
     // containers and the preloader (made when the root has none), and

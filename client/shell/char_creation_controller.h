@@ -34,6 +34,10 @@ public:
 
     // The default names of the random-name button.
     static inline std::array<std::string, 4> rndNames = {"Dusk", "Warden", "Ember", "Raven"};
+    // Back to the values of a fresh process; each test starts from them.
+    static void ResetStatics() {
+        rndNames = {"Dusk", "Warden", "Ember", "Raven"};
+    }
 
     // The panel's parts in the scene; without them the choices still work.
     void Bind(Scene::Node* panel);

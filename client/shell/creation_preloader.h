@@ -41,4 +41,15 @@ public:
     // Shown on the scene's falling error line.
     static void CharacterError(const std::string& text);
     static inline std::string LastError;
+
+    // Back to the values of a fresh process; each test starts from them.
+    static void ResetStatics() {
+        instance = nullptr;
+        hidden = false;
+        chars.clear();
+        equips.clear();
+        selectionControl = CharSelectionController();
+        creationControl = CharCreationController();
+        LastError.clear();
+    }
 };

@@ -48,6 +48,12 @@ public:
     static inline bool tricko = false;
     // The frame the hint was opened in: its own release does not close it.
     static inline std::uint64_t trickoFrame = 0;
+    // Back to the values of a fresh process; each test starts from them.
+    static void ResetStatics() {
+        instance = nullptr;
+        tricko = false;
+        trickoFrame = 0;
+    }
 
     SmallDB() { instance = this; }
     SmallDB(const SmallDB& other);

@@ -2,6 +2,7 @@
 
 #include "client/shell/dict_correction.h"
 #include "client/shell/gui.h"
+#include "client/shell/popup_window_controller.h"
 #include "core/app.h"
 #include "core/app_controller.h"
 #include "core/client.h"
@@ -33,6 +34,22 @@ bool LoginWindowController::DownloadComplete = false;
 float LoginWindowController::ProgressFill = 0;
 std::string LoginWindowController::ProgressNum;
 std::string LoginWindowController::ProgressPrc;
+
+void LoginWindowController::ResetStatics() {
+    ResetState();
+    ServerVersion.clear();
+    UpdatePopupShown = 0;
+    IosStoreLink = "itms-apps://itunes.apple.com/app/id0000000000";
+    LastError.clear();
+    ReconnectToken.clear();
+    LastFacebookAnswer.clear();
+    LastGuest.clear();
+    ProgressBarShown = true;
+    DownloadComplete = false;
+    ProgressFill = 0;
+    ProgressNum.clear();
+    ProgressPrc.clear();
+}
 
 namespace {
 

@@ -108,6 +108,10 @@ private:
     // server's new guest takes it.
     static inline std::string socialSecret;
     static inline std::string pendingSwitch;
+
+public:
+    // Back to the values of a fresh process; each test starts from them.
+    static void ResetStatics();
 };
 
 }  // namespace Windows

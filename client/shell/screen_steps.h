@@ -65,6 +65,10 @@ public:
     std::string Path;
     int Mode = 0;  // Scene::LoadMode: Single 0, Additive 1
     static inline std::string prev;
+    // Back to the values of a fresh process; each test starts from them.
+    static void ResetStatics() {
+        prev = {};
+    }
     void OnExecute() override;
     REFLECT(LoadScene, "Client.LoadScene", FIELD(Path), FIELD(Mode))
 };

@@ -24,6 +24,10 @@ class StreamVideo : public Scene::Component {
 public:
     // Set from the start of the video to its end; the town music keeps quiet meanwhile.
     static inline bool playing = false;
+    // Back to the values of a fresh process; each test starts from them.
+    static void ResetStatics() {
+        playing = false;
+    }
     static constexpr float Ratio = 1.7777778f;
 
     Scene::Ref<UI::RawImage> rawImage;

@@ -1,18 +1,23 @@
 #include "client/shell/tut_control.h"
 
+#include "client/battle/ultimate_skill_widget_view.h"
 #include "client/shell/arena_building_controller.h"
 #include "client/shell/dict_correction.h"
 #include "client/shell/gui.h"
 #include "client/shell/lobby.h"
 #include "client/shell/loby.h"
+#include "client/shell/shell_widgets.h"
 #include "client/shell/tut_parts.h"
+#include "client/shell/tutorial_widget.h"
+#include "client/widgets/lobby_widgets.h"
+#include "client/windows/arena_window_controller.h"
 #include "core/app.h"
 #include "core/app_controller.h"
 #include "core/client.h"
-#include "economy/messages/statistics.h"
-#include "platform/http/http.h"
 #include "diagnostics/analytics_controller.h"
+#include "economy/messages/statistics.h"
 #include "platform/device/preferences.h"
+#include "platform/http/http.h"
 #include "platform/log/log.h"
 #include "platform/scene/scenes.h"
 
@@ -282,7 +287,7 @@ void TutControl::DoReceive(const std::vector<std::pair<std::string, int>>& stat)
     if (step >= 0) gui->TutorialWidget->ShowStep(step);
 }
 
-void TutControl::Reset() {
+void TutControl::ResetStatics() {
     helpTimes.clear();
     history.clear();
     scene.clear();

@@ -56,6 +56,9 @@ public:
     static inline std::pair<std::string, int> st2;
     // Runes spent, from the last answer; the skill window sets it too.
     static inline int rns_global = 0;
+    // Forgets the process's tutorial state, the hooked button with it (a
+    // new client run, tests).
+    static void ResetStatics();
 
     TutControl() = default;
     TutControl(const TutControl& other) : Scene::Component(other) {}
@@ -85,8 +88,6 @@ public:
     // The shield hint in the two early battles.
     static void ShieldCheck();
     static void PrefireBosses();
-    // Forgets the process's tutorial state (a new client run, tests).
-    static void Reset();
 
 private:
     void SceneLoaded(const std::string& name);

@@ -14,6 +14,10 @@ namespace Widgets {
 class BattleChatPanelWidgetView : public WindowView {
 public:
     static inline bool dod = false;
+    // Back to the values of a fresh process; each test starts from them.
+    static void ResetStatics() {
+        dod = false;
+    }
     // The four category headers and the input's placeholder.
     std::vector<Scene::Ref<UI::Text>> headers;
     Scene::Ref<UI::Text> placeholder;

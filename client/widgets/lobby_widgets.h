@@ -113,6 +113,12 @@ public:
     // A subtitle routine runs; a newer one asks it to stop.
     static inline bool inSub = false;
     static inline bool another = false;
+    // Back to the values of a fresh process; each test starts from them.
+    static void ResetStatics() {
+        lastSubtitle = {};
+        inSub = false;
+        another = false;
+    }
 };
 
 class BaseAttributesWidgetView : public UIView {

@@ -88,6 +88,10 @@ public:
 
     // 1 when the boss card of a party boss vote is 403, else 0.
     static inline int mode = 0;
+    // Back to the values of a fresh process; each test starts from them.
+    static void ResetStatics() {
+        mode = 0;
+    }
     // Whether the waiting panel of the mode buttons is open.
     bool WaitingPanelOpen() const { return View && View->enlarger.enlarge; }
     // Pending: the party panel and the queueing of a party battle. The

@@ -63,6 +63,10 @@ public:
     static float WaitLimit();
     // The flashes asked for, oldest first: colour and seconds.
     static inline std::vector<std::pair<std::string, float>> Blinks;
+    // Back to the values of a fresh process; each test starts from them.
+    static void ResetStatics() {
+        Blinks = {};
+    }
 
 private:
     using Self = std::weak_ptr<OverlayerWindowController>;

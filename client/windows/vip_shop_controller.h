@@ -16,6 +16,11 @@ public:
     static inline int stageClick = 0;
     // The shop of the open screen; null while none is open.
     static inline VipShopController* Instance = nullptr;
+    // Back to the values of a fresh process; each test starts from them.
+    static void ResetStatics() {
+        stageClick = 0;
+        Instance = nullptr;
+    }
 
     void ReceiveCats(const std::vector<int>& categories) { cats = categories; }
     void ReceiveVipInfo(int time, bool update) {

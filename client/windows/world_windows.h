@@ -248,6 +248,10 @@ class PromoWindowView : public WindowView {
 public:
     // Engine time of the window's last action; far in the past at first.
     static inline float lastActProm = -1000.0f;
+    // Back to the values of a fresh process; each test starts from them.
+    static void ResetStatics() {
+        lastActProm = -1000.0f;
+    }
 };
 class PromoWindowModel : public WindowModel {};
 class PromoWindowController : public WindowController<PromoWindowView, PromoWindowModel> {

@@ -43,6 +43,11 @@ public:
     // Pending the chat panel and the mini chat: what each was handed, oldest first.
     static inline std::vector<std::shared_ptr<Models::ChatMessage>> Received;
     static inline std::vector<std::shared_ptr<Models::ChatMessage>> Mini;
+    // Back to the values of a fresh process; each test starts from them.
+    static void ResetStatics() {
+        Received = {};
+        Mini = {};
+    }
     REFLECT(ReceiveChatEvent, "ReceiveChatEvent", FIELD(messages), FIELD(me), FIELD(dontStore), FIELD(next))
 };
 
@@ -85,6 +90,10 @@ public:
     void Execute() override;
     // Pending the chat panel's last-read setter: private first, then general.
     static inline std::vector<std::int32_t> LastRead;
+    // Back to the values of a fresh process; each test starts from them.
+    static void ResetStatics() {
+        LastRead = {};
+    }
     REFLECT(RecieveChatLastIDEvent, "RecieveChatLastIDEvent", FIELD(lastChatID), FIELD(lastPrivateID))
 };
 
@@ -111,6 +120,10 @@ public:
     void Execute() override;
     // Pending the chat panel's DeleteMessageAuth: the IDs it removed.
     static inline std::vector<std::int32_t> Deleted;
+    // Back to the values of a fresh process; each test starts from them.
+    static void ResetStatics() {
+        Deleted = {};
+    }
     REFLECT(DeleteChatEvent, "DeleteChatEvent", FIELD(id))
 };
 
@@ -131,6 +144,10 @@ public:
     void Execute() override;
     // Pending the always-visible chat button's SetNew: the last counts.
     static inline std::vector<std::int32_t> Counts;
+    // Back to the values of a fresh process; each test starts from them.
+    static void ResetStatics() {
+        Counts = {};
+    }
     REFLECT(MessagesTimeEvent, "MessagesTimeEvent", FIELD(amount), FIELD(all), FIELD(noty))
 };
 
@@ -147,5 +164,9 @@ public:
     void Execute() override;
     // Pending the chat panel's CheckForAdressant: the last answer.
     static inline bool Exists = false;
+    // Back to the values of a fresh process; each test starts from them.
+    static void ResetStatics() {
+        Exists = false;
+    }
     REFLECT(CheckAccExistsEvent, "CheckAccExistsEvent", FIELD(ans))
 };

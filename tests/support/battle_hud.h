@@ -42,21 +42,17 @@ protected:
         // The client manager registered, as the client graph has it, so the
         // bars reach it.
         ASSERT_TRUE(ConnectRegistered());
-        Widgets::UsableElementWidgetView::WaitingForSrart = false;
-        Widgets::UsableElementWidgetView::OutOfBattle = false;
-        Widgets::UsableElementWidgetView::lastSelId = 0;
-        Widgets::UsableElementWidgetView::lastCDtime = 0;
-        Movable::canUse = 0;
+        Widgets::UsableElementWidgetView::ResetStatics();
+        Movable::ResetStatics();
+        HoldAttack::ResetStatics();
         // The cells carry the held use: no cell presses itself unless a
         // test turns the automatic mode on.
         HoldAttack::autoOn = false;
-        HoldAttack::dangChose = false;
     }
     void TearDown() override {
-        Widgets::UsableElementWidgetView::WaitingForSrart = false;
-        Widgets::UsableElementWidgetView::OutOfBattle = false;
-        Movable::canUse = 0;
-        HoldAttack::autoOn = true;
+        Widgets::UsableElementWidgetView::ResetStatics();
+        Movable::ResetStatics();
+        HoldAttack::ResetStatics();
         BattleSceneFixture::TearDown();
     }
 

@@ -41,36 +41,12 @@ void Register(bool screenFades) {
 }
 
 void Reset() {
-    CanvasController::Instance = nullptr;
-    TutControl::Reset();
-    CanvasController::Screen.clear();
-    CanvasController::ScreenTo.clear();
-    CanvasController::prevScreen.clear();
-    CreationPreloader::chars.clear();
-    CreationPreloader::equips.clear();
-    CreationPreloader::selectionControl = CharSelectionController();
-    CreationPreloader::creationControl = CharCreationController();
-    CreationPreloader::LastError.clear();
-    using Windows::LoginWindowController;
-    LoginWindowController::ResetState();
-    AnalyticsController::LoginTries.clear();
-    CreationPreloader::instance = nullptr;
-    LoginWindowController::ServerVersion.clear();
-    LoginWindowController::UpdatePopupShown = 0;
-    LoginWindowController::LastError.clear();
-    LoginWindowController::ReconnectToken.clear();
-    LoginWindowController::LastFacebookAnswer.clear();
-    LoginWindowController::LastGuest.clear();
-    LoginWindowController::ProgressBarShown = true;
-    LoginWindowController::DownloadComplete = false;
-    LoginWindowController::ProgressFill = 0;
-    LoginWindowController::ProgressNum.clear();
-    LoginWindowController::ProgressPrc.clear();
-    AnalyticsController::lastCommand.clear();
-    AnalyticsController::userId.clear();
-    AnalyticsController::accID.clear();
-    AnalyticsController::Sent.clear();
-    Widgets::BattleChatPanelWidgetView::dod = false;
+    CanvasController::ResetStatics();
+    TutControl::ResetStatics();
+    CreationPreloader::ResetStatics();
+    Windows::LoginWindowController::ResetStatics();
+    AnalyticsController::ResetStatics();
+    Widgets::BattleChatPanelWidgetView::ResetStatics();
     Device::Preferences::Shared().DeleteKey("lang");
     Device::Preferences::Shared().DeleteKey("player");
 }
