@@ -13,7 +13,9 @@
 #include "battle/models/usables_holder.h"
 #include "battle/skills.h"
 #include "battle/units.h"
+#include "client/battle/pve_widget.h"
 #include "client/battle/room_controller.h"
+#include "client/battle/room_skills_panel_widget.h"
 #include "client/battle/visualizers.h"
 #include "client/shell/canvas_controller.h"
 #include "client/shell/gui.h"
@@ -54,16 +56,6 @@ using Code = Definitions::AttributeCode;
 using State = Models::Battle::BattleState;
 using Room = Managers::PvE::RoomProgress;
 using UnitPtr = std::shared_ptr<Entites::Unit>;
-
-// A usable of a given ID and type, as the unit's actions report it.
-class TestUsable : public Entites::IUsable {
-public:
-    TestUsable(int id, Entites::UsableType type) {
-        ID = id;
-        Type = type;
-    }
-    void StartCooldown(float) override {}
-};
 
 class HostRoomsTest : public MapHostFixture {
 protected:
@@ -372,7 +364,7 @@ TEST_F(HostRoomsTest, TriggersCountTheirEventsAndFireOnceInTheirOrder) {
     auto* units = App::Manager<Managers::Units>();
     auto helper = units->CreateUnit(*App::Definitions()->MapMonsters.Get(61), 100, 1.0f, 1.0f);
     room->AttachUnitToBattle(0, helper, 1, true, false);
-    const Entites::Unit::Usable use = std::make_shared<TestUsable>(101, Entites::UsableType::Skill);
+    const Entites::Unit::Usable use = std::make_shared<Entites::Skill>(*App::Definitions()->Skills.Get(101), 1);
     helper->OnUseAction.Invoke(use);
     avatar->OnUseAction.Invoke(use);
     avatar->OnUseAction.Invoke(use);

@@ -3,7 +3,12 @@
 // end as the server decodes it), the cooldown rules and their display, and
 // the ultimate button's stance.
 
+#include "client/battle/battle_timer_widget.h"
 #include "client/battle/movable.h"
+#include "client/battle/ultimate_skill_widget_view.h"
+#include "client/battle/usable_panel_widget.h"
+#include "client/windows/competitive_windows.h"
+#include "client/windows/overlayer_window_controller.h"
 #include "platform/media/joystick.h"
 #include "tests/support/battle_hud.h"
 

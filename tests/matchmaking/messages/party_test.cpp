@@ -3,8 +3,11 @@
 
 #include "client/shell/gui.h"
 #include "client/shell/lobby.h"
+#include "client/shell/popup_window_controller.h"
 #include "client/shell/reset_window_controller.h"
+#include "client/shell/shell_widgets.h"
 #include "client/windows/arena_window_controller.h"
+#include "client/windows/world_windows.h"
 #include "core/app.h"
 #include "core/client.h"
 #include "core/managers_container.h"

@@ -3,6 +3,7 @@
 // far end as the server decodes it), the interaction cell with its uses and
 // hold-off, and the cells shown by the room's battle state.
 
+#include "client/battle/pve_widget.h"
 #include "client/battle/room_skills_panel_widget.h"
 #include "client/widgets/pve_widget_controller.h"
 #include "persistence/definitions/definitions_holder.h"

@@ -5,6 +5,8 @@
 
 #include "battle/messages/catalogue.h"
 #include "client/battle/camera_controller.h"
+#include "client/battle/room_skills_panel_widget.h"
+#include "client/battle/usable_panel_widget.h"
 #include "client/battle/visualizers.h"
 #include "client/shell/gui.h"
 #include "client/shell/lobby.h"

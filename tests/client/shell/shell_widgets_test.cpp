@@ -4,6 +4,8 @@
 #include "client/shell/creation_preloader.h"
 #include "client/shell/gui.h"
 #include "client/shell/lobby.h"
+#include "client/shell/options_window_controller.h"
+#include "client/shell/reconnect_window_controller.h"
 #include "client/shell/shell_widgets.h"
 #include "core/app.h"
 #include "core/client.h"

@@ -5,6 +5,7 @@
 #include "client/shell/gui.h"
 #include "client/shell/lobby.h"
 #include "client/shell/login_window_controller.h"
+#include "client/shell/popup_window_controller.h"
 #include "core/app.h"
 #include "core/app_controller.h"
 #include "core/client.h"

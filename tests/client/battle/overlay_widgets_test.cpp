@@ -6,6 +6,7 @@
 #include "client/shell/gui.h"
 #include "client/shell/lobby.h"
 #include "client/widgets/battle_controls.h"
+#include "client/widgets/promo_container_widget_controller.h"
 #include "core/app.h"
 #include "diagnostics/analytics_controller.h"
 #include "platform/device/preferences.h"
