@@ -4,6 +4,7 @@
 
 #include "client/shell/canvas_controller.h"
 #include "client/shell/gui.h"
+#include "client/shell/popup_window_controller.h"
 #include "core/managers_container.h"
 #include "platform/log/log.h"
 #include "platform/scene/resources.h"

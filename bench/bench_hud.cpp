@@ -6,10 +6,16 @@
 // build.
 
 #include "bench/client_bench_world.h"
+#include "client/battle/battle_timer_widget.h"
 #include "client/battle/hold_attack.h"
 #include "client/battle/movable.h"
 #include "client/battle/music_control.h"
+#include "client/battle/overlay_widgets.h"
+#include "client/battle/pve_widget.h"
+#include "client/battle/room_skills_panel_widget.h"
+#include "client/battle/ultimate_skill_widget_view.h"
 #include "client/battle/usable_element_widget.h"
+#include "client/battle/usable_panel_widget.h"
 #include "client/battle/visualizers.h"
 #include "client/shell/canvas_controller.h"
 #include "client/shell/gui.h"

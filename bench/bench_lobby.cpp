@@ -10,6 +10,7 @@
 #include "client/shell/input.h"
 #include "client/shell/lobby.h"
 #include "client/shell/loby.h"
+#include "client/shell/shell_widgets.h"
 #include "client/shell/tut_control.h"
 #include "client/shell/tutorial_widget.h"
 #include "core/app.h"

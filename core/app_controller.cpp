@@ -1,6 +1,7 @@
 #include "core/app_controller.h"
 
 #include "client/shell/gui.h"
+#include "client/shell/popup_window_controller.h"
 #include "core/app.h"
 #include "core/client.h"
 #include "core/tools.h"

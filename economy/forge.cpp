@@ -2,6 +2,8 @@
 // character's active holder and are settled all or nothing.
 
 #include "client/shell/gui.h"
+#include "client/windows/blacksmith_window_controller.h"
+#include "client/windows/world_windows.h"
 #include "core/app.h"
 #include "core/app_controller.h"
 #include "core/characters.h"

@@ -1,6 +1,7 @@
 #include "economy/shop.h"
 
 #include "client/shell/gui.h"
+#include "client/windows/world_windows.h"
 #include "core/app.h"
 #include "core/characters.h"
 #include "core/entities/account.h"

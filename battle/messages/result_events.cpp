@@ -1,8 +1,12 @@
 #include "battle/messages/result_events.h"
 
 #include "battle/messages/client_scene.h"
+#include "client/battle/battle_timer_widget.h"
 #include "client/battle/visualizers.h"
 #include "client/shell/gui.h"
+#include "client/windows/battle_result_windows.h"
+#include "client/windows/competitive_windows.h"
+#include "client/windows/rematch_window_controller.h"
 #include "core/app.h"
 #include "core/app_controller.h"
 #include "diagnostics/analytics_controller.h"

@@ -2,6 +2,7 @@
 
 #include "battle/messages/client_scene.h"
 #include "client/battle/sound_triggers.h"
+#include "client/battle/usable_panel_widget.h"
 #include "client/battle/visualizers.h"
 #include "client/shell/gui.h"
 #include "client/widgets/battle_controls.h"

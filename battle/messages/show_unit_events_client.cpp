@@ -3,6 +3,8 @@
 #include "battle/messages/client_scene.h"
 #include "battle/messages/show_unit_events.h"
 #include "client/battle/hook_follow.h"
+#include "client/battle/room_skills_panel_widget.h"
+#include "client/battle/usable_panel_widget.h"
 #include "client/battle/visualizers.h"
 #include "client/shell/gui.h"
 #include "client/widgets/battle_controls.h"

@@ -2,7 +2,9 @@
 
 #include "client/battle/room_controller.h"
 #include "client/battle/room_object_animation.h"
+#include "client/battle/room_skills_panel_widget.h"
 #include "client/battle/ultimate_skill_widget_view.h"
+#include "client/battle/usable_panel_widget.h"
 #include "client/battle/visualizers.h"
 #include "client/shell/gui.h"
 #include "client/windows/overlayer_window_controller.h"

@@ -8,6 +8,7 @@
 #include "client/shell/gui.h"
 #include "client/shell/lobby.h"
 #include "client/shell/shell_widgets.h"
+#include "client/windows/battle_result_windows.h"
 #include "core/app.h"
 #include "core/client.h"
 #include "core/tools.h"

@@ -2,6 +2,8 @@
 
 #include "client/battle/usable_element_widget.h"
 #include "client/shell/gui.h"
+#include "client/windows/competitive_windows.h"
+#include "client/windows/overlayer_window_controller.h"
 #include "core/app.h"
 #include "core/app_controller.h"
 #include "platform/log/log.h"

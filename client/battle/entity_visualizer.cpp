@@ -4,6 +4,7 @@
 #include "client/battle/beton_floor.h"
 #include "client/battle/billboard.h"
 #include "client/battle/hud_widgets.h"
+#include "client/battle/overlay_widgets.h"
 #include "client/battle/sfx_controller.h"
 #include "client/battle/tint_helpers.h"
 #include "client/battle/visualizer_controller.h"

@@ -1,10 +1,11 @@
 #include "client/battle/room_skills_panel_widget.h"
 
 #include "battle/messages/battle_commands.h"
+#include "client/battle/entity_visualizer.h"
+#include "client/battle/pve_widget.h"
 #include "client/battle/usable_panel_widget.h"
 #include "client/battle/visualizer_controller.h"
 #include "client/battle/visualizers.h"
-#include "client/battle/entity_visualizer.h"
 #include "client/shell/gui.h"
 #include "client/shell/input.h"
 #include "client/widgets/pve_widget_controller.h"

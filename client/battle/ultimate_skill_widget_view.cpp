@@ -2,8 +2,10 @@
 
 #include "battle/messages/battle_commands.h"
 #include "client/shell/gui.h"
+#include "client/shell/shell_widgets.h"
 #include "client/shell/tut_control.h"
 #include "client/widgets/battle_controls.h"
+#include "client/widgets/lobby_widgets.h"
 #include "core/app.h"
 #include "core/client.h"
 #include "platform/loop/engine.h"

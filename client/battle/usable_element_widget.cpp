@@ -1,7 +1,9 @@
 #include "client/battle/usable_element_widget.h"
 
+#include "client/battle/usable_panel_widget.h"
 #include "client/battle/visualizers.h"
 #include "client/shell/gui.h"
+#include "client/widgets/lobby_widgets.h"
 #include "core/app.h"
 #include "persistence/library.h"
 #include "platform/log/log.h"

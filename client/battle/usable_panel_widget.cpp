@@ -2,6 +2,7 @@
 
 #include "battle/messages/battle_commands.h"
 #include "client/battle/entity_visualizer.h"
+#include "client/battle/room_skills_panel_widget.h"
 #include "client/battle/visualizer_controller.h"
 #include "client/battle/visualizers.h"
 #include "client/shell/gui.h"

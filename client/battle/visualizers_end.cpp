@@ -1,15 +1,22 @@
 // The end of a unit and of a battle: deaths, phoenixes, ghosts, tier looks
 // and the coin and experience showers before the battle-finish window.
 
+#include "client/battle/battle_side_panels.h"
+#include "client/battle/battle_timer_widget.h"
 #include "client/battle/beton_floor.h"
 #include "client/battle/fake_move.h"
 #include "client/battle/hud_widgets.h"
+#include "client/battle/overlay_widgets.h"
 #include "client/battle/projectile_controller.h"
+#include "client/battle/ultimate_skill_widget_view.h"
 #include "client/battle/unit_visualizer.h"
+#include "client/battle/usable_panel_widget.h"
 #include "client/battle/visualizer_controller.h"
 #include "client/battle/visualizers.h"
 #include "client/shell/gui.h"
+#include "client/widgets/battle_chat_panel_widget_view.h"
 #include "client/widgets/battle_timer_widget_controller.h"
+#include "client/widgets/lobby_widgets.h"
 #include "core/app.h"
 #include "core/app_controller.h"
 #include "platform/log/log.h"

@@ -5,6 +5,8 @@
 #include "client/shell/input.h"
 #include "client/shell/lobby.h"
 #include "client/shell/tut_control.h"
+#include "client/windows/overlayer_window_controller.h"
+#include "client/windows/world_windows.h"
 #include "core/app.h"
 #include "core/app_controller.h"
 #include "persistence/definitions/definitions_holder.h"

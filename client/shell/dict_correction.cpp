@@ -1,6 +1,7 @@
 #include "client/shell/dict_correction.h"
 
 #include "client/shell/gui.h"
+#include "client/shell/gui_row_types.h"
 #include "client/shell/lobby.h"
 #include "client/shell/text_case.h"
 #include "core/app.h"

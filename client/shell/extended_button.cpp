@@ -1,6 +1,7 @@
 #include "client/shell/extended_button.h"
 
 #include "client/shell/gui.h"
+#include "client/shell/shell_widgets.h"
 #include "core/app.h"
 #include "platform/loop/engine.h"
 

@@ -2,6 +2,8 @@
 
 #include "client/shell/canvas_controller.h"
 #include "client/shell/gui.h"
+#include "client/windows/battle_result_windows.h"
+#include "client/windows/world_windows.h"
 #include "core/app.h"
 #include "platform/scene/world.h"
 

@@ -1,6 +1,7 @@
 #include "client/shell/gui.h"
 
 #include "client/shell/canvas_controller.h"
+#include "client/shell/gui_row_types.h"
 #include "client/shell/view_types.h"
 #include "core/app.h"
 #include "platform/device/platform_info.h"
@@ -19,6 +20,12 @@ Scene::Node* ContainerOf(Scene::Ref<Scene::Node> CanvasController::*container) {
 }
 
 }  // namespace
+
+#define GUI_ROW_MAKE(number, property, type, path, container) property = std::make_shared<type>();
+GUI::GUI() { GUI_ROWS(GUI_ROW_MAKE) }
+#undef GUI_ROW_MAKE
+
+GUI::~GUI() = default;
 
 void GUI::Init() {
     RegisterViewTypes();

@@ -4,35 +4,7 @@
 // It carries the reset broadcast that closes them all, the window-closed
 // broadcast, the lobby's content lock and the host-selection flag.
 
-#include "client/battle/hud_widgets.h"
-#include "client/battle/ultimate_skill_widget_view.h"
-#include "client/shell/alert_window_view.h"
-#include "client/shell/fader_widget_controller.h"
 #include "client/shell/gui_rows.h"
-#include "client/shell/login_window_controller.h"
-#include "client/shell/options_window_controller.h"
-#include "client/shell/popup_window_controller.h"
-#include "client/shell/question_window_controller.h"
-#include "client/shell/reconnect_window_controller.h"
-#include "client/shell/reset_window_controller.h"
-#include "client/shell/shell_widgets.h"
-#include "client/shell/video_window_controller.h"
-#include "client/widgets/battle_chat_panel_widget_view.h"
-#include "client/widgets/equipment_widget_controller.h"
-#include "client/widgets/lobby_widgets.h"
-#include "client/widgets/panel_widget_controller.h"
-#include "client/widgets/promo_container_widget_controller.h"
-#include "client/widgets/room_skills_panel_widget_controller.h"
-#include "client/widgets/usable_panel_widget_controller.h"
-#include "client/windows/arena_window_controller.h"
-#include "client/windows/backpack_window_controller.h"
-#include "client/windows/blacksmith_window_controller.h"
-#include "client/windows/chests_window_controller.h"
-#include "client/windows/competitive_windows.h"
-#include "client/windows/overlayer_window_controller.h"
-#include "client/windows/rematch_window_controller.h"
-#include "client/windows/stats_anim_window_controller.h"
-#include "client/windows/world_windows.h"
 #include "core/manager.h"
 #include "platform/event/multicast.h"
 #include "platform/log/log.h"
@@ -44,10 +16,100 @@
 #include <string_view>
 #include <vector>
 
+// The rows are only held here; each source that works a row includes its
+// header, so adding a window recompiles only those sources.
+class UIControllerBase;
+namespace Widgets {
+class AchievementLevelWidgetController;
+class AchievementsWidgetController;
+class AlertWindowController;
+class BackWidgetController;
+class BackoWidgetController;
+class BaseAttributesWidgetController;
+class BattleAttributesWidgetController;
+class BattleBackpackTabWidgetController;
+class BattleChatAlwaysWidgetController;
+class BattleChatMiniWidgetController;
+class BattleChatPanelWidgetController;
+class BattleChatTabWidgetController;
+class BattleDialogueWidgetController;
+class BattleGoalsWidgetController;
+class BattleStatsTabWidgetController;
+class BattleTimerWidgetController;
+class BloodWidgetController;
+class CharacterWidgetController;
+class ChestsWidgetController;
+class DeathFaderWidgetController;
+class EquipmentWidgetController;
+class FaderWidgetController;
+class FriendsWidgetController;
+class HelperWidgetController;
+class HighPingWidgetController;
+class HintWidgetController;
+class KillServerWidgetController;
+class LogoutWidgetController;
+class MainMenuWidgetController;
+class MapWidgetController;
+class NicknameWidgetController;
+class NotifierWidgetController;
+class PanelWidgetController;
+class PromoContainerWidgetController;
+class PveWidgetController;
+class ReconnectWindowController;
+class ResourcesWidgetController;
+class RewardsBarWidgetController;
+class RoomSkillsPanelWidgetController;
+class TabsWidgetController;
+class TutorialWidgetController;
+class UltimateSkillWidgetController;
+class UsablePanelWidgetController;
+class VipWidgetController;
+}  // namespace Widgets
+namespace Windows {
+class AbilitiesWindowController;
+class AchievementsWindowController;
+class ArenaWindowController;
+class BackpackWindowController;
+class BattleFinishRoundWindowController;
+class BattleFinishWindowController;
+class BattleStatsWindowController;
+class BattleWindowController;
+class BlacksmithWindowController;
+class ChestsWindowController;
+class DialogueWindowController;
+class DungeonWindowController;
+class FriendSelectWindowController;
+class LoginWindowController;
+class MapWindowController;
+class OfflineWindowController;
+class OptionsWindowController;
+class OverlayerWindowController;
+class PartyWindowController;
+class PopupWindowController;
+class PromoWindowController;
+class PropertyWindowController;
+class QuestionWindowController;
+class RatingsWindowController;
+class RematchWindowController;
+class ReplaceWindowController;
+class ResetWindowController;
+class RewardEffectsWindowController;
+class SelectSkillWindowController;
+class ShopWindowController;
+class SintezWindowController;
+class SkillDescriptionWindowController;
+class StatsAnimWindowController;
+class TournamentWindowController;
+class VideoWindowController;
+}  // namespace Windows
+
 namespace Managers {
 
 class GUI : public IManager {
 public:
+    GUI();
+    ~GUI() override;
+
     void Init() override;
     void Uninit() override;
     bool Ready() override { return ready; }
@@ -91,7 +153,7 @@ public:
     bool ready = false;
 
     // Until Init replaces them, each row is a controller without a view.
-#define GUI_ROW_PROPERTY(number, property, type, path, container) std::shared_ptr<type> property = std::make_shared<type>();
+#define GUI_ROW_PROPERTY(number, property, type, path, container) std::shared_ptr<type> property;
     GUI_ROWS(GUI_ROW_PROPERTY)
 #undef GUI_ROW_PROPERTY
 

@@ -2,6 +2,7 @@
 
 #include "client/battle/music_control.h"
 #include "client/shell/gui.h"
+#include "client/shell/login_window_controller.h"
 #include "core/app.h"
 #include "core/app_controller.h"
 #include "persistence/definitions/definitions_holder.h"

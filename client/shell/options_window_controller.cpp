@@ -4,6 +4,8 @@
 #include "client/shell/gui.h"
 #include "client/shell/lobby.h"
 #include "client/widgets/confirmation.h"
+#include "client/widgets/lobby_widgets.h"
+#include "client/windows/competitive_windows.h"
 #include "core/app.h"
 #include "core/app_controller.h"
 #include "core/client.h"

@@ -4,6 +4,7 @@
 #include "client/shell/dict_correction.h"
 #include "client/shell/gui.h"
 #include "client/shell/text_case.h"
+#include "client/widgets/battle_chat_panel_widget_view.h"
 #include "core/app.h"
 #include "diagnostics/analytics_controller.h"
 #include "platform/loop/engine.h"

@@ -2,6 +2,7 @@
 
 #include "client/shell/gui.h"
 #include "client/shell/lobby.h"
+#include "client/shell/options_window_controller.h"
 #include "client/widgets/small_behaviours.h"
 #include "core/app.h"
 #include "core/client.h"

@@ -1,10 +1,13 @@
 #include "client/shell/tut_parts.h"
 
+#include "client/battle/pve_widget.h"
 #include "client/battle/room_controller.h"
 #include "client/shell/arena_building_controller.h"
 #include "client/shell/gui.h"
 #include "client/shell/loby.h"
 #include "client/shell/tut_control.h"
+#include "client/shell/tutorial_widget.h"
+#include "client/widgets/lobby_widgets.h"
 #include "client/widgets/map_quest_widget.h"
 #include "client/widgets/pve_widget_controller.h"
 #include "core/app.h"

@@ -1,5 +1,6 @@
 #include "client/shell/ui_controller.h"
 
+#include "client/shell/fader_widget_controller.h"
 #include "client/shell/gui.h"
 #include "core/app.h"
 

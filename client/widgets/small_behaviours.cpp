@@ -3,6 +3,8 @@
 #include "client/battle/pool_control.h"
 #include "client/shell/gui.h"
 #include "client/shell/lobby.h"
+#include "client/widgets/lobby_widgets.h"
+#include "client/windows/world_windows.h"
 #include "core/app.h"
 #include "diagnostics/analytics_controller.h"
 #include "platform/log/log.h"

@@ -4,6 +4,7 @@
 #include "client/shell/fader.h"
 #include "client/shell/gui.h"
 #include "client/shell/lobby.h"
+#include "client/windows/world_windows.h"
 #include "core/app.h"
 #include "core/app_controller.h"
 #include "platform/log/log.h"

@@ -1,6 +1,7 @@
 #include "core/messages/account.h"
 
 #include "client/shell/gui.h"
+#include "client/windows/backpack_window_controller.h"
 #include "core/app.h"
 #include "core/players.h"
 #include "core/server.h"

@@ -1,8 +1,10 @@
 #include "core/messages/notices.h"
 
+#include "client/shell/alert_window_view.h"
 #include "client/shell/creation_preloader.h"
 #include "client/shell/dict_correction.h"
 #include "client/shell/gui.h"
+#include "client/shell/reconnect_window_controller.h"
 #include "core/app.h"
 #include "core/players.h"
 #include "core/server.h"

@@ -3,6 +3,7 @@
 #include "battle/bots.h"
 #include "client/shell/gui.h"
 #include "client/shell/lobby.h"
+#include "client/shell/video_window_controller.h"
 #include "core/app.h"
 #include "core/characters.h"
 #include "core/entities/account.h"

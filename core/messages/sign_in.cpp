@@ -5,7 +5,16 @@
 #include "client/shell/gui.h"
 #include "client/shell/lobby.h"
 #include "client/shell/login_window_controller.h"
+#include "client/shell/reconnect_window_controller.h"
 #include "client/widgets/battle_chat_panel_widget_view.h"
+#include "client/widgets/equipment_widget_controller.h"
+#include "client/widgets/panel_widget_controller.h"
+#include "client/widgets/promo_container_widget_controller.h"
+#include "client/windows/arena_window_controller.h"
+#include "client/windows/blacksmith_window_controller.h"
+#include "client/windows/chests_window_controller.h"
+#include "client/windows/rematch_window_controller.h"
+#include "client/windows/stats_anim_window_controller.h"
 #include "core/app.h"
 #include "core/check_file.h"
 #include "core/client.h"
@@ -19,9 +28,9 @@
 #include "matchmaking/parties.h"
 #include "persistence/database.h"
 #include "persistence/requests.h"
-#include "pve/pve.h"
 #include "platform/log/log.h"
 #include "platform/loop/wall_clock.h"
+#include "pve/pve.h"
 
 #include <charconv>
 #include <cmath>

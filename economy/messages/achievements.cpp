@@ -1,6 +1,8 @@
 #include "economy/messages/achievements.h"
 
 #include "client/shell/gui.h"
+#include "client/widgets/lobby_widgets.h"
+#include "client/windows/world_windows.h"
 #include "core/app.h"
 #include "core/characters.h"
 #include "core/entities/account.h"

@@ -1,7 +1,9 @@
 #include "economy/messages/items.h"
 
-#include "client/shell/lobby.h"
 #include "client/shell/gui.h"
+#include "client/shell/lobby.h"
+#include "client/windows/battle_result_windows.h"
+#include "client/windows/chests_window_controller.h"
 #include "core/app.h"
 #include "core/entities/account.h"
 #include "core/entities/character.h"

@@ -2,6 +2,8 @@
 
 #include "client/shell/gui.h"
 #include "client/shell/tut_control.h"
+#include "client/widgets/lobby_widgets.h"
+#include "client/windows/world_windows.h"
 #include "core/app.h"
 #include "core/characters.h"
 #include "core/entities/account.h"

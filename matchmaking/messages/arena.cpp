@@ -1,5 +1,6 @@
 #include "matchmaking/messages/arena.h"
 
+#include "client/battle/overlay_widgets.h"
 #include "client/shell/gui.h"
 #include "client/windows/arena_window_controller.h"
 #include "client/windows/rematch_window_controller.h"

@@ -1,5 +1,7 @@
 // The client halves of the PvE campaign's events.
 
+#include "client/battle/pve_widget.h"
+#include "client/battle/room_skills_panel_widget.h"
 #include "client/battle/stats_disabler.h"
 #include "client/shell/gui.h"
 #include "client/shell/lobby.h"

@@ -1,6 +1,8 @@
 // The client halves of the rooms' events.
 
+#include "client/battle/pve_widget.h"
 #include "client/battle/room_controller.h"
+#include "client/battle/room_skills_panel_widget.h"
 #include "client/battle/visualizers.h"
 #include "client/shell/gui.h"
 #include "client/widgets/battle_controls.h"

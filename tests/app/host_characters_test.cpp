@@ -7,6 +7,7 @@
 #include "client/shell/creation_preloader.h"
 #include "client/shell/gui.h"
 #include "client/shell/lobby.h"
+#include "client/shell/video_window_controller.h"
 #include "client/widgets/battle_chat_panel_widget_view.h"
 #include "core/app.h"
 #include "core/app_controller.h"

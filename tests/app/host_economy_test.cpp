@@ -4,6 +4,10 @@
 
 #include "client/shell/gui.h"
 #include "client/shell/lobby.h"
+#include "client/shell/login_window_controller.h"
+#include "client/windows/blacksmith_window_controller.h"
+#include "client/windows/chests_window_controller.h"
+#include "client/windows/world_windows.h"
 #include "core/app.h"
 #include "core/client.h"
 #include "core/entities/account.h"

@@ -4,6 +4,7 @@
 
 #include "client/shell/gui.h"
 #include "client/shell/lobby.h"
+#include "client/windows/overlayer_window_controller.h"
 #include "core/app.h"
 #include "core/app_controller.h"
 #include "core/client.h"

@@ -4,7 +4,9 @@
 
 #include "client/shell/gui.h"
 #include "client/shell/lobby.h"
+#include "client/widgets/lobby_widgets.h"
 #include "client/windows/stats_anim_window_controller.h"
+#include "client/windows/world_windows.h"
 #include "core/app.h"
 #include "core/client.h"
 #include "core/entities/account.h"

@@ -2,6 +2,7 @@
 
 #include "client/shell/canvas_controller.h"
 #include "client/shell/gui.h"
+#include "client/shell/popup_window_controller.h"
 #include "core/app.h"
 #include "core/client.h"
 #include "core/managers_container.h"

@@ -1,8 +1,10 @@
 #include "core/client.h"
 
 #include "client/shell/canvas_controller.h"
+#include "client/shell/fader_widget_controller.h"
 #include "client/shell/gui.h"
 #include "client/shell/lobby.h"
+#include "client/shell/reconnect_window_controller.h"
 #include "core/app.h"
 #include "core/app_controller.h"
 #include "core/managers_container.h"

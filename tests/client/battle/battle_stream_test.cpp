@@ -10,6 +10,7 @@
 #include "client/battle/root_sorter.h"
 #include "client/battle/visualizers.h"
 #include "client/shell/gui.h"
+#include "client/windows/battle_result_windows.h"
 #include "core/app.h"
 #include "platform/log/log.h"
 #include "platform/ui/driver.h"

@@ -2,6 +2,7 @@
 // routine and bar (ratio, markers, text, pause, fly-out), the goal line,
 // the effect rows with their descriptions, and the staff's skip.
 
+#include "client/battle/pve_widget.h"
 #include "client/shell/dict_correction.h"
 #include "client/shell/shell_widgets.h"
 #include "client/widgets/pve_widget_controller.h"

@@ -14,6 +14,7 @@
 #include "client/battle/visualizers.h"
 #include "client/shell/canvas_controller.h"
 #include "client/shell/gui.h"
+#include "client/windows/battle_result_windows.h"
 #include "core/app.h"
 #include "platform/loop/wall_clock.h"
 #include "platform/net/network_manager.h"

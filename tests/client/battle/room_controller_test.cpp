@@ -3,8 +3,10 @@
 
 #include "battle/messages/battle_commands.h"
 #include "client/battle/area_effect_controller.h"
+#include "client/battle/pve_widget.h"
 #include "client/battle/room_controller.h"
 #include "client/battle/room_object_visualizer.h"
+#include "client/battle/room_skills_panel_widget.h"
 #include "client/battle/root_sorter.h"
 #include "client/battle/visualizers.h"
 #include "client/shell/canvas_controller.h"

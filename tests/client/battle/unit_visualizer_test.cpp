@@ -1,6 +1,7 @@
 #include "client/battle/unit_visualizer.h"
 
 #include "client/battle/hud_widgets.h"
+#include "client/battle/overlay_widgets.h"
 #include "client/battle/pool_control.h"
 #include "client/battle/room_object_visualizer.h"
 #include "client/battle/set_equipment.h"

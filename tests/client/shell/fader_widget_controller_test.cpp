@@ -1,5 +1,12 @@
 #include "client/shell/canvas_controller.h"
+#include "client/shell/fader_widget_controller.h"
 #include "client/shell/gui.h"
+#include "client/shell/options_window_controller.h"
+#include "client/shell/popup_window_controller.h"
+#include "client/shell/question_window_controller.h"
+#include "client/windows/arena_window_controller.h"
+#include "client/windows/battle_result_windows.h"
+#include "client/windows/world_windows.h"
 #include "tests/support/shell_fixture.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,6 @@
 // The lobby town on its scene file and the sample game data, stepped at the
 // client's 30 frames per second.
 
-#include "tests/persistence/definitions/sample.h"
 #include "client/shell/arena_building_controller.h"
 #include "client/shell/canvas_controller.h"
 #include "client/shell/dict_correction.h"
@@ -10,15 +9,20 @@
 #include "client/shell/lobby.h"
 #include "client/shell/lobby_town.h"
 #include "client/shell/loby.h"
+#include "client/shell/shell_widgets.h"
+#include "client/widgets/battle_chat_panel_widget_view.h"
+#include "client/windows/arena_window_controller.h"
+#include "client/windows/world_windows.h"
 #include "core/app.h"
 #include "core/managers_container.h"
 #include "persistence/definitions_manager.h"
 #include "platform/log/log.h"
 #include "platform/loop/engine.h"
-#include "platform/scene/world.h"
 #include "platform/scene/input.h"
 #include "platform/scene/scenes.h"
+#include "platform/scene/world.h"
 #include "platform/ui/driver.h"
+#include "tests/persistence/definitions/sample.h"
 #include "tests/support/shell_fixture.h"
 
 #include <gtest/gtest.h>

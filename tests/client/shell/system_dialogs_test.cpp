@@ -3,10 +3,17 @@
 // alert line.
 
 #include "client/battle/stats_disabler.h"
+#include "client/shell/alert_window_view.h"
 #include "client/shell/canvas_controller.h"
 #include "client/shell/gui.h"
 #include "client/shell/lobby.h"
+#include "client/shell/options_window_controller.h"
+#include "client/shell/popup_window_controller.h"
+#include "client/shell/question_window_controller.h"
+#include "client/shell/reset_window_controller.h"
+#include "client/shell/video_window_controller.h"
 #include "client/widgets/confirmation.h"
+#include "client/windows/competitive_windows.h"
 #include "client/windows/vip_shop_controller.h"
 #include "core/app.h"
 #include "core/client.h"

@@ -2,17 +2,23 @@
 // hints, the tutorial steps, the shield hint and the battle pointers,
 // stepped at the client's 30 frames per second.
 
-#include "tests/persistence/definitions/sample.h"
+#include "client/battle/pve_widget.h"
 #include "client/battle/ultimate_skill_widget_view.h"
+#include "client/battle/usable_panel_widget.h"
 #include "client/shell/arena_building_controller.h"
 #include "client/shell/dict_correction.h"
 #include "client/shell/gui.h"
 #include "client/shell/input.h"
 #include "client/shell/lobby.h"
 #include "client/shell/loby.h"
+#include "client/shell/shell_widgets.h"
 #include "client/shell/tut_control.h"
 #include "client/shell/tut_parts.h"
+#include "client/shell/tutorial_widget.h"
+#include "client/widgets/lobby_widgets.h"
 #include "client/widgets/pve_widget_controller.h"
+#include "client/windows/arena_window_controller.h"
+#include "client/windows/world_windows.h"
 #include "core/app.h"
 #include "core/managers_container.h"
 #include "diagnostics/analytics_controller.h"
@@ -22,6 +28,7 @@
 #include "platform/log/log.h"
 #include "platform/scene/scenes.h"
 #include "platform/scene/world.h"
+#include "tests/persistence/definitions/sample.h"
 #include "tests/support/sample_document.h"
 #include "tests/support/shell_fixture.h"
 

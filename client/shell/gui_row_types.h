@@ -1,0 +1,33 @@
+#pragma once
+// Every class of the GUI manager's rows, complete: for the few sources that
+// work all rows at once (their creation, their view types, the captions).
+// Any other source includes only the rows it uses.
+
+#include "client/battle/hud_widgets.h"
+#include "client/battle/ultimate_skill_widget_view.h"
+#include "client/shell/alert_window_view.h"
+#include "client/shell/fader_widget_controller.h"
+#include "client/shell/login_window_controller.h"
+#include "client/shell/options_window_controller.h"
+#include "client/shell/popup_window_controller.h"
+#include "client/shell/question_window_controller.h"
+#include "client/shell/reconnect_window_controller.h"
+#include "client/shell/reset_window_controller.h"
+#include "client/shell/shell_widgets.h"
+#include "client/shell/video_window_controller.h"
+#include "client/widgets/battle_chat_panel_widget_view.h"
+#include "client/widgets/equipment_widget_controller.h"
+#include "client/widgets/lobby_widgets.h"
+#include "client/widgets/panel_widget_controller.h"
+#include "client/widgets/promo_container_widget_controller.h"
+#include "client/widgets/room_skills_panel_widget_controller.h"
+#include "client/widgets/usable_panel_widget_controller.h"
+#include "client/windows/arena_window_controller.h"
+#include "client/windows/backpack_window_controller.h"
+#include "client/windows/blacksmith_window_controller.h"
+#include "client/windows/chests_window_controller.h"
+#include "client/windows/competitive_windows.h"
+#include "client/windows/overlayer_window_controller.h"
+#include "client/windows/rematch_window_controller.h"
+#include "client/windows/stats_anim_window_controller.h"
+#include "client/windows/world_windows.h"
