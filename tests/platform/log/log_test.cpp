@@ -120,6 +120,7 @@ TEST(Log, TheRotatingFileKeepsItsBoundAndItsNumberOfPieces) {
     EXPECT_EQ(first, line);
 
     // Without older pieces the file starts again.
+    std::remove(path.c_str());
     auto alone = std::make_shared<Log::RotatingFileSink>(path, 1000, 0);
     for (int i = 0; i < 25; ++i) alone->Write(Log::Level::Info, line);
     alone.reset();
