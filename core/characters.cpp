@@ -70,11 +70,6 @@ std::string Characters::NormalizeName(const std::string& name) {
     return out;
 }
 
-bool Characters::IsReservedName(const std::string& normalized) {
-    return icu::UnicodeString::fromUTF8(normalized).caseCompare(icu::UnicodeString(u"System"), U_FOLD_CASE_DEFAULT) ==
-           0;
-}
-
 // ---- observers ----
 
 void Characters::DetachClientObservers(Entites::Character& character) {

@@ -80,8 +80,6 @@ public:
     static std::optional<int> CheckName(const std::string& name);
     // First letter upper case, the rest lower case, then "'" and "\" removed.
     static std::string NormalizeName(const std::string& name);
-    // True for names the chat keeps for the server itself.
-    static bool IsReservedName(const std::string& normalized);
 
     // Web API records of the compact-equipment request.
     class CompactListRequest {

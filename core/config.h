@@ -69,6 +69,14 @@ public:
     // A traffic log rotates at this size, keeping this many old files.
     int TrafficLogMaxBytes = 16 << 20;
     int TrafficLogKeep = 3;
+    // The most characters of one outside value (a nickname, a chat line) a
+    // log line shows; 0: no bound.
+    int LogMaxValueLength = 256;
+    // The server's own log file in the data folder (empty: none), rotating
+    // as the traffic logs do.
+    std::string LogFile = "game.log";
+    int LogMaxBytes = 16 << 20;
+    int LogKeep = 3;
     // Client: how long a screen fade's opaque cover waits for the new scene
     // or the first map dialogue before it clears anyway.
     double ScreenWaitSeconds = 20.0;
@@ -102,5 +110,6 @@ public:
             FIELD(SignInNewAccountsPerHour), FIELD(SocialTestTokens), FIELD(TrafficLogMaxBytes),
             FIELD(TrafficLogKeep), FIELD(ScreenWaitSeconds), FIELD(CommunityLink), FIELD(BattleSeed),
             FIELD(PurchaseTestReceipts), FIELD(ChatMaxLength), FIELD(ChatBurst), FIELD(ChatInterval),
-            FIELD(TestTownHolders), FIELD(VectorTypeName), FIELD(VectorLibraryName))
+            FIELD(TestTownHolders), FIELD(VectorTypeName), FIELD(VectorLibraryName), FIELD(LogMaxValueLength),
+            FIELD(LogFile), FIELD(LogMaxBytes), FIELD(LogKeep))
 };

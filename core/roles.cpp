@@ -15,7 +15,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <csignal>
+#include <filesystem>
 #include <fstream>
 
 namespace Roles {
@@ -112,6 +114,29 @@ Process::Process(Options options) : options_(std::move(options)) {
 
 Process::~Process() {
     if (tick_) Engine::Instance().Phase(FramePhase::Update).Remove(tick_);
+    CloseLogFile();
+}
+
+void Process::OpenLogFile() {
+    const auto& config = root_.Config;
+    if (logFile_ || config.LogFile.empty()) return;
+    std::error_code ec;
+    std::filesystem::create_directories(config.DataFolder, ec);
+    const std::string path = (std::filesystem::path(config.DataFolder) / config.LogFile).string();
+    auto sink = std::make_shared<Log::RotatingFileSink>(
+        path, static_cast<std::uint64_t>(std::max(config.LogMaxBytes, 4096)), std::max(config.LogKeep, 0));
+    if (!sink->IsOpen()) {
+        Log::Warning("Log file {} cannot be opened; the log goes to the console only", path);
+        return;
+    }
+    logFile_ = std::move(sink);
+    Log::AddSink(logFile_);
+}
+
+void Process::CloseLogFile() {
+    if (!logFile_) return;
+    Log::RemoveSink(logFile_);
+    logFile_.reset();
 }
 
 bool Process::Attach(std::unique_ptr<Graph::Runner>& runner, const std::string& file) {
@@ -127,7 +152,10 @@ bool Process::Attach(std::unique_ptr<Graph::Runner>& runner, const std::string& 
 
 bool Process::Setup() {
     auto& engine = Engine::Instance();
+    Log::SetValueLimit(static_cast<std::size_t>(std::max(root_.Config.LogMaxValueLength, 0)));
     const bool editor = Tools::Platform().editor;
+    // A server keeps its own log, bounded as its traffic logs are.
+    if (editor || Tools::IsHeadless()) OpenLogFile();
     root_.Node = Scene::Node::Create("AppController");
     root_.UnitFSM = options_.graphsFolder + "/unit_player.json";
     root_.oldFsm = options_.graphsFolder + "/unit_bot.json";
@@ -177,6 +205,7 @@ void Process::Shutdown() {
     // Nothing more is written to the data folder once the client stopped.
     if (client_) Device::Preferences::Shared().Open("");
     Routines::Shared().StopAll();
+    CloseLogFile();
 }
 
 

@@ -4,6 +4,7 @@
 
 #include "core/app_controller.h"
 #include "platform/graph/graph.h"
+#include "platform/log/log.h"
 
 #include <memory>
 #include <string>
@@ -50,12 +51,16 @@ public:
 
 private:
     bool Attach(std::unique_ptr<Graph::Runner>& runner, const std::string& file);
+    // The server's own log file (Config's LogFile), while the process runs.
+    void OpenLogFile();
+    void CloseLogFile();
 
     Options options_;
     AppController root_;
     std::unique_ptr<Graph::Runner> server_;
     std::unique_ptr<Graph::Runner> client_;
     SubscriptionId tick_ = 0;
+    std::shared_ptr<Log::Sink> logFile_;
 };
 
 // The game executable's main.

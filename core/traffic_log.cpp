@@ -222,15 +222,8 @@ void Writer::Flush() {
 
 void Writer::Rotate() {
     Flush();
-    const Limits limits = CurrentLimits();
     std::fclose(file_);
-    std::error_code ec;
-    const auto old = [&](int n) { return path_ + "." + std::to_string(n); };
-    if (limits.keep > 0) {
-        std::filesystem::remove(old(limits.keep), ec);
-        for (int n = limits.keep - 1; n >= 1; --n) std::filesystem::rename(old(n), old(n + 1), ec);
-        std::filesystem::rename(path_, old(1), ec);
-    }
+    Log::RotateFiles(path_, CurrentLimits().keep);
     file_ = std::fopen(path_.c_str(), "w");
     size_ = 0;
 }

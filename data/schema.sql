@@ -148,9 +148,13 @@ CREATE TABLE IF NOT EXISTS chat_chatmessage (
   hiddenForReciever TINYINT(1) NOT NULL DEFAULT 0,
   money INT NOT NULL DEFAULT 0,
   taken INT NOT NULL DEFAULT 0,
+  -- 1 for notes the server wrote itself: only those carry claimable rewards,
+  -- whatever name a player's message shows as its sender.
+  fromSystem TINYINT(1) NOT NULL DEFAULT 0,
   KEY chat_chatmessage_reciever (reciever, id),
   KEY chat_chatmessage_sender (sender, id)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_unicode_520_ci;
+ALTER TABLE chat_chatmessage ADD COLUMN IF NOT EXISTS fromSystem TINYINT(1) NOT NULL DEFAULT 0;
 
 CREATE TABLE IF NOT EXISTS battles (
   id INT NOT NULL AUTO_INCREMENT PRIMARY KEY,

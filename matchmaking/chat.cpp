@@ -11,6 +11,7 @@
 #include "core/entities/character.h"
 #include "core/entities/player.h"
 #include "core/login_info_manager.h"
+#include "core/names.h"
 #include "core/players.h"
 #include "core/server.h"
 #include "matchmaking/messages/chat.h"
@@ -81,6 +82,12 @@ bool Acceptable(const std::string& to, const std::string& text) {
     }
     if (textLength > limit || toLength > MaxNameLength) {
         Log::Warning("CHAT: refused a message of {} units to a name of {}", textLength, toLength);
+        return false;
+    }
+    // Control and invisible format characters would reach other players'
+    // screens as they are: names refuse them, and so does the chat.
+    if (Names::HasControlOrFormat(text) || Names::HasControlOrFormat(to)) {
+        Log::Warning("CHAT: refused a message holding a control or format character");
         return false;
     }
     return true;
@@ -185,7 +192,7 @@ bool SendChatCommand::Write(const Net::ConnectionPtr& connection, const std::str
     auto* db = App::Manager<Managers::Database>();
     if (!sender.character || !db) return false;
     const auto& me = *sender.character;
-    if (Managers::Characters::IsReservedName(Managers::Characters::NormalizeName(me.Name))) {
+    if (Names::IsReserved(me.Name)) {
         Log::Warning("CHAT: character {} bears a reserved name and cannot send", me.ID);
         return false;
     }

@@ -30,7 +30,8 @@ Sender Find(const Net::ConnectionPtr& connection);
 
 // UTF-16 units of a UTF-8 text; -1 when it is not valid UTF-8.
 long Utf16Length(const std::string& text);
-// False, with a log line, for an over-long or malformed text or receiver.
+// False, with a log line, for an over-long or malformed text or receiver, or
+// one holding a control or format character.
 bool Acceptable(const std::string& to, const std::string& text);
 // Takes one send from the character's allowance; false, logged, when none is left.
 bool TakeAllowance(int characterId);

@@ -109,11 +109,11 @@ public:
     std::int64_t LogChatMessage(const Models::ChatMessage& message);
     void UpdateChatMessage(const Models::ChatMessage& message);
     void MarkTaken(int id);
-    // The oldest untaken notice from sender to receiver whose text matches,
-    // marked taken by one statement that succeeds only while it is
-    // untaken; its ID, or 0 when there is none.
-    int ClaimNotice(const std::string& sender, const std::string& receiver,
-                    const std::function<bool(const std::string&)>& matches);
+    // The oldest untaken note the server itself wrote to receiver whose text
+    // matches (never one a player wrote, whatever sender it shows), marked
+    // taken by one statement that succeeds only while it is untaken; its ID,
+    // or 0 when there is none.
+    int ClaimNotice(const std::string& receiver, const std::function<bool(const std::string&)>& matches);
     // Gives a claimed notice back.
     void UnclaimNotice(int id);
     // Records a rating reward as taken; false when it already was (or the

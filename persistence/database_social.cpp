@@ -31,7 +31,8 @@ Db::Value V(bool value) { return static_cast<std::int64_t>(value ? 1 : 0); }
 std::int64_t Database::LogChatMessage(const Models::ChatMessage& m) {
     return gateway->RequestInsert(Sql(S::InsertChat),
                                   {V(m.IsHiddenForSender), V(m.IsHiddenForReciever), m.Message, m.Reciever, m.Sender,
-                                   V(m.SenderAvatar), DatabaseRows::FormatDateTime(m.Datetime), V(m.Money)});
+                                   V(m.SenderAvatar), DatabaseRows::FormatDateTime(m.Datetime), V(m.Money),
+                                   V(m.FromSystem)});
 }
 
 void Database::UpdateChatMessage(const Models::ChatMessage& m) {
@@ -41,10 +42,9 @@ void Database::UpdateChatMessage(const Models::ChatMessage& m) {
 
 void Database::MarkTaken(int id) { gateway->RequestUpdate(Sql(S::MarkChatTaken), {V(id)}); }
 
-int Database::ClaimNotice(const std::string& sender, const std::string& receiver,
-                          const std::function<bool(const std::string&)>& matches) {
+int Database::ClaimNotice(const std::string& receiver, const std::function<bool(const std::string&)>& matches) {
     std::vector<std::pair<int, std::string>> notices;
-    gateway->Run(Sql(S::UntakenNotices), {sender, receiver}, [&](const Db::Row& row) {
+    gateway->Run(Sql(S::UntakenNotices), {receiver}, [&](const Db::Row& row) {
         const auto* id = row.Find("id");
         const auto* text = row.Find("text");
         if (id && text) notices.emplace_back(std::atoi(Db::ToText(*id).c_str()), Db::ToText(*text));

@@ -117,13 +117,13 @@ constexpr NamedStatement Table[] = {
 
     {S::InsertChat, "InsertChat",
      "INSERT INTO chat_chatmessage (hiddenForSender, hiddenForReciever, text, reciever, sender, senderAvatar, "
-     "datetime, money, taken) VALUES (?, ?, ?, ?, ?, ?, ?, ?, 0)"},
+     "datetime, money, fromSystem, taken) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, 0)"},
     {S::UpdateChat, "UpdateChat",
      "UPDATE chat_chatmessage SET text = ?, sender = ?, senderAvatar = ?, reciever = ?, hiddenForSender = ?, "
      "hiddenForReciever = ? WHERE id = ?"},
     {S::MarkChatTaken, "MarkChatTaken", "UPDATE chat_chatmessage SET taken = 1 WHERE id = ?"},
     {S::UntakenNotices, "UntakenNotices",
-     "SELECT id, text FROM chat_chatmessage WHERE sender = ? AND reciever = ? AND taken = 0 ORDER BY id"},
+     "SELECT id, text FROM chat_chatmessage WHERE fromSystem = 1 AND reciever = ? AND taken = 0 ORDER BY id"},
     {S::ClaimNotice, "ClaimNotice", "UPDATE chat_chatmessage SET taken = 1 WHERE id = ? AND taken = 0"},
     {S::UnclaimNotice, "UnclaimNotice", "UPDATE chat_chatmessage SET taken = 0 WHERE id = ?"},
     {S::ChatById, "ChatById", "SELECT " CHAT_COLUMNS " FROM chat_chatmessage WHERE id = ?"},

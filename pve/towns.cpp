@@ -54,6 +54,7 @@ void DeliverNote(const std::string& text, const std::string& receiver) {
     auto* db = App::Manager<Managers::Database>();
     if (!db) return;
     auto note = std::make_shared<Models::ChatMessage>(text, "System", 0, receiver, false, false, 99, 666, 0);
+    note->FromSystem = true;
     note->ID = static_cast<std::int32_t>(db->LogChatMessage(*note));
     auto* players = App::Manager<Managers::Players>();
     auto* server = App::Server();

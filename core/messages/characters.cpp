@@ -270,7 +270,7 @@ void AddCharCommand::Execute(const Net::ConnectionPtr& sender) {
     }
     // The chat shows "System" as the server's own sender.
     auto* db = Get<Managers::Database>();
-    if (name.empty() || Characters::IsReservedName(name) || (db && db->GetCharacterByName(name))) {
+    if (name.empty() || Names::IsReserved(name) || (db && db->GetCharacterByName(name))) {
         Characters::Send(sender, ReceiveErrorEvent(2));
         return;
     }

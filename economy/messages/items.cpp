@@ -87,7 +87,7 @@ void AddItemsCommand::Execute(const Net::ConnectionPtr& sender) {
         if (entry.size() < 2 || entry[1] <= 0) return;
         asked.emplace_back(entry[0], entry[1]);
     }
-    const int notice = db->ClaimNotice("System", owner.character->Name, [&asked](const std::string& text) {
+    const int notice = db->ClaimNotice(owner.character->Name, [&asked](const std::string& text) {
         auto pairs = RewardPairs(text);
         return pairs && *pairs == asked;
     });

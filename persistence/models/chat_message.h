@@ -34,6 +34,9 @@ public:
     std::shared_ptr<CompactEquip> equipo;
     float tmRob = 0;
     std::int32_t taken = 0;
+    // Stored, never sent: a note the server wrote itself, whose rewards may
+    // be claimed.
+    bool FromSystem = false;
 
     bool IsHidden() const { return IsHiddenForSender && IsHiddenForReciever; }
 

@@ -1,8 +1,11 @@
 #include "platform/log/log.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <cstdio>
+#include <filesystem>
+#include <system_error>
 
 namespace Log {
 namespace {
@@ -74,6 +77,45 @@ void FileSink::Write(Level, std::string_view line) {
     std::fwrite(line.data(), 1, line.size(), file_);
     std::fputc('\n', file_);
     std::fflush(file_);
+}
+
+void RotateFiles(const std::string& path, int keep) {
+    if (keep <= 0) return;
+    std::error_code ec;
+    const auto old = [&](int n) { return path + "." + std::to_string(n); };
+    std::filesystem::remove(old(keep), ec);
+    for (int n = keep - 1; n >= 1; --n) std::filesystem::rename(old(n), old(n + 1), ec);
+    std::filesystem::rename(path, old(1), ec);
+}
+
+RotatingFileSink::RotatingFileSink(std::string path, std::uint64_t maxBytes, int keep)
+    : path_(std::move(path)), maxBytes_(maxBytes), keep_(std::max(keep, 0)) {
+    file_ = std::fopen(path_.c_str(), "ab");
+    if (file_ && std::fseek(file_, 0, SEEK_END) == 0) {
+        const long at = std::ftell(file_);
+        if (at > 0) size_ = static_cast<std::uint64_t>(at);
+    }
+}
+
+RotatingFileSink::~RotatingFileSink() {
+    if (file_) std::fclose(file_);
+}
+
+void RotatingFileSink::Write(Level, std::string_view line) {
+    if (!file_) return;
+    const std::uint64_t bytes = line.size() + 1;
+    if (size_ > 0 && size_ + bytes > maxBytes_) {
+        std::fclose(file_);
+        RotateFiles(path_, keep_);
+        // Without older pieces to keep, the file starts again empty.
+        file_ = std::fopen(path_.c_str(), "wb");
+        size_ = 0;
+        if (!file_) return;
+    }
+    std::fwrite(line.data(), 1, line.size(), file_);
+    std::fputc('\n', file_);
+    std::fflush(file_);
+    size_ += bytes;
 }
 
 class Capture::Collector : public Sink {
@@ -184,6 +226,29 @@ std::string Escape(std::string_view text) {
         }
     }
     return out;
+}
+
+namespace {
+std::atomic<std::size_t>& Limit() {
+    static std::atomic<std::size_t> limit{256};
+    return limit;
+}
+}  // namespace
+
+void SetValueLimit(std::size_t characters) { Limit() = characters; }
+
+std::size_t ValueLimit() { return Limit(); }
+
+std::string Bounded(std::string_view text) {
+    const std::size_t limit = ValueLimit();
+    if (limit == 0 || text.size() <= limit) return Escape(text);
+    std::size_t end = 0;
+    for (std::size_t kept = 0; kept < limit && end < text.size(); ++kept) {
+        std::uint32_t code = 0;
+        end += std::max<std::size_t>(Sequence(text, end, code), 1);
+    }
+    if (end >= text.size()) return Escape(text);
+    return fmt::format("{}...({} bytes)", Escape(text.substr(0, end)), text.size());
 }
 
 }  // namespace Log

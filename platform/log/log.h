@@ -4,6 +4,8 @@
 
 #include <fmt/format.h>
 
+#include <cstdint>
+#include <cstdio>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -40,14 +42,24 @@ inline void Error(std::string_view text) { Write(Level::Error, text); }
 // bytes as "\xff", so no value can start a line of its own or hide one.
 std::string Escape(std::string_view text);
 
+// The most characters of one value a line shows (256 unless the process
+// sets it; 0: no bound), so no value from outside can make a long line.
+void SetValueLimit(std::size_t characters);
+std::size_t ValueLimit();
+
+// The text as a line shows a value: its first ValueLimit characters,
+// escaped, and when cut its length noted ("...(200000 bytes)").
+std::string Bounded(std::string_view text);
+
 namespace Detail {
-// Texts and characters are escaped; every other value is formatted as it is.
+// Texts and characters are cut and escaped; every other value is formatted
+// as it is.
 template <class T>
 decltype(auto) Safe(const T& value) {
     using U = std::remove_cvref_t<T>;
     if constexpr (std::is_same_v<U, std::string> || std::is_same_v<U, std::string_view> ||
                   std::is_same_v<std::decay_t<U>, const char*> || std::is_same_v<std::decay_t<U>, char*>)
-        return Escape(value);
+        return Bounded(value);
     else if constexpr (std::is_same_v<U, char>)
         return Escape(std::string_view(&value, 1));
     else
@@ -61,7 +73,7 @@ std::string Format(fmt::string_view format, const Args&... args) {
 }
 }  // namespace Detail
 
-// Every value interpolated into a line is escaped (Escape).
+// Every text interpolated into a line is cut and escaped (Bounded).
 template <class... Args>
 void Info(fmt::format_string<Args...> format, Args&&... args) {
     Write(Level::Info, Detail::Format(fmt::string_view(format), args...));
@@ -87,6 +99,30 @@ public:
     void Write(Level level, std::string_view line) override;
 
 private:
+    std::FILE* file_ = nullptr;
+};
+
+// Moves "path" to "path.1", "path.1" to "path.2" and so on, dropping
+// "path.<keep>"; with keep 0 nothing moves.
+void RotateFiles(const std::string& path, int keep);
+
+// A FileSink that starts a new file once a line would take the file past
+// maxBytes, keeping `keep` older ones (RotateFiles), so the log never holds
+// more than about (keep + 1) * maxBytes.
+class RotatingFileSink : public Sink {
+public:
+    RotatingFileSink(std::string path, std::uint64_t maxBytes, int keep);
+    ~RotatingFileSink() override;
+    RotatingFileSink(const RotatingFileSink&) = delete;
+    RotatingFileSink& operator=(const RotatingFileSink&) = delete;
+    bool IsOpen() const { return file_ != nullptr; }
+    void Write(Level level, std::string_view line) override;
+
+private:
+    std::string path_;
+    std::uint64_t maxBytes_;
+    int keep_;
+    std::uint64_t size_ = 0;
     std::FILE* file_ = nullptr;
 };
 

@@ -149,7 +149,8 @@ TEST_F(HostEconomyTest, ItemCommandsLeaveTheDatabaseAndTheLobbyCopyAlike) {
 
     // A reward notice of 2000 gold, granted once.
     Exec("INSERT INTO chat_chatmessage (hiddenForSender, hiddenForReciever, text, reciever, sender, senderAvatar, "
-         "datetime, money, taken) VALUES (0, 0, '#reward,89,2000', 'Erik', 'System', 0, NOW(), 0, 0)");
+         "datetime, money, fromSystem, taken) "
+         "VALUES (0, 0, '#reward,89,2000', 'Erik', 'System', 0, NOW(), 0, 1, 0)");
     for (int i = 0; i < 2; ++i) {
         AddItemsCommand claim;
         claim.items = {{89, 2000, 0}};

@@ -41,9 +41,6 @@ TEST(CharactersNames, NormalisationIsUnicodeAware) {
     } cases[] = {{"aNNA", "Anna"}, {"o'neil", "Oneil"}, {"'anna", "anna"}, {"a\\b", "Ab"},
                  {"иВАН", "Иван"}, {"ёЛКА", "Ёлка"}, {"Anna", "Anna"}};
     for (auto c : cases) EXPECT_EQ(Managers::Characters::NormalizeName(c.typed), c.stored) << c.typed;
-    for (const char* reserved : {"System", "system", "SYSTEM"})
-        EXPECT_TRUE(Managers::Characters::IsReservedName(Managers::Characters::NormalizeName(reserved)));
-    EXPECT_FALSE(Managers::Characters::IsReservedName("Systems"));
 }
 
 class CharactersTest : public CharacterSessionFixture {
@@ -150,7 +147,12 @@ TEST_F(CharactersTest, NameErrorsAndAFullAccount) {
     Create("");
     Create("tAKEN");
     Create("sYsTeM");
-    EXPECT_EQ(Errors(), (std::vector<int>{0, 1, 4, 2, 2}));
+    // The server's own sender in any form the database or an eye takes for it.
+    Create("Syst\xc3\xa9m");
+    Create("SYSTEM");
+    Create("Systern");
+    Create("S\xd1\x83stem");  // a Cyrillic u: letters of two scripts
+    EXPECT_EQ(Errors(), (std::vector<int>{0, 1, 4, 2, 2, 2, 2, 2, 3}));
     EXPECT_EQ(StoredCharacters(), 1);
 
     AddCharacter("Second");
@@ -178,6 +180,8 @@ TEST_F(CharactersTest, UnclearNamesAreRefusedAndCleanOnesOfAnyScriptStored) {
         {"Bi\xe2\x80\xae" "di", 3, ""},
         {"Zero\xe2\x80\x8bw", 3, ""},
         {"Zx\xcc\x81\xcc\x82\xcc\x83", 3, ""},
+        {"Ze\xcc\x81\xcc\x81\xcc\x81", 3, ""},  // three marks, one of them composed in
+        {"Ab\xc2\xa0" "cd", 1, ""},                  // a no-break space is a space
         {"P\xd0\xb0vel", 3, ""},  // a Cyrillic a among Latin letters
         {"  Trimmed ", -1, "Trimmed"},
         {"Сергей", -1, "Сергей"},

@@ -18,6 +18,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 namespace {
 
 // Distinct connections that never open: the lookups only compare them, and
@@ -536,6 +538,45 @@ TEST_F(PlayersServerTest, ALostConnectionTakesItsEntryAlongButAMovedSessionStays
     // Without characters only the shop is set aside.
     EXPECT_EQ(log.Count("PING DEBUG: hasnt current character"), 20);
     EXPECT_EQ(log.Count("PING DEBUG: unsubscribe"), 0);
+}
+
+TEST_F(PlayersServerTest, AFloodOfHugeNicknamesCostsOneShortLineEach) {
+    // The server's own log as the process keeps it, with a small bound.
+    std::filesystem::create_directories(root->Config.DataFolder);
+    const std::string path = root->Config.DataFolder + "/game.log";
+    auto file = std::make_shared<Log::RotatingFileSink>(path, 4096, 1);
+    ASSERT_TRUE(file->IsOpen());
+    Log::AddSink(file);
+    Log::Capture log;
+    std::vector<EventPeer*> flooders;
+    for (int i = 0; i < 10; ++i) flooders.push_back(&session->Connect());
+    LoginByNicknameCommand command;
+    command.Login = std::string(200000, 'a');
+    command.Secret = "s";
+    for (auto* peer : flooders)
+        for (int k = 0; k < 2; ++k) peer->Send(command);
+    const std::string line = "FACEBOOK DEBUG: command " + std::string(256, 'a') + "...(200000 bytes)";
+    const bool logged = SessionServer::RunUntil([&] { return log.Count(line) == 20; });
+    web.Settle();
+    Log::RemoveSink(file);
+    file.reset();
+    ASSERT_TRUE(logged) << log.Count(line);
+
+    std::size_t total = 0;
+    for (const auto& l : log.Lines()) {
+        EXPECT_LT(l.size(), 512u) << l.substr(0, 80);
+        total += l.size() + 1;
+    }
+    EXPECT_LT(total, 20u * 1024u);
+    const auto size = [](const std::string& name) {
+        std::error_code ec;
+        const auto bytes = std::filesystem::file_size(name, ec);
+        return ec ? -1L : static_cast<long>(bytes);
+    };
+    EXPECT_LE(size(path), 4096);
+    EXPECT_LE(size(path + ".1"), 4096);
+    EXPECT_EQ(size(path + ".2"), -1);
+    EXPECT_TRUE(web.Calls("character/login/").empty());
 }
 
 TEST_F(PlayersServerTest, ANicknameWithALineBreakLeavesOneEscapedLine) {

@@ -56,6 +56,27 @@ TEST_F(RolesTest, HeadlessRunsTheServerGraphAtItsFrameRate) {
     process.Shutdown();
 }
 
+TEST_F(RolesTest, AServerKeepsItsOwnLogFileWithItsValuesBounded) {
+    const auto folder = std::filesystem::path(::testing::TempDir()) / ("roles_log_" + std::to_string(getpid()));
+    std::filesystem::remove_all(folder);
+    {
+        Roles::Process process(OptionsFor({"game", "-nographics"}));
+        process.Root().Config.DataFolder = folder.string();
+        process.Root().Config.LogMaxValueLength = 8;
+        ASSERT_TRUE(process.Setup());
+        Log::Info("FACEBOOK DEBUG: command {}", std::string(1000, 'n'));
+        process.Shutdown();
+        Log::Info("after the end");
+    }
+    Log::SetValueLimit(256);
+    std::ifstream in(folder / "game.log");
+    std::string all((std::istreambuf_iterator<char>(in)), {});
+    EXPECT_NE(all.find("FrameRate: 10\n"), std::string::npos) << all;
+    EXPECT_NE(all.find("FACEBOOK DEBUG: command nnnnnnnn...(1000 bytes)\n"), std::string::npos) << all;
+    EXPECT_EQ(all.find("after the end"), std::string::npos);
+    std::filesystem::remove_all(folder);
+}
+
 TEST_F(RolesTest, ClientRunsAtThirtyInTheBackgroundAndAPhoneIsAlwaysAClient) {
     Log::Capture capture;
     Roles::Process process(OptionsFor({"game", "-nographics"}));

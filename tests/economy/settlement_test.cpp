@@ -14,6 +14,9 @@
 #include "economy/messages/promo.h"
 #include "economy/messages/ratings.h"
 #include "economy/statistics.h"
+#include "persistence/database.h"
+#include "persistence/models/chat_message.h"
+#include "pve/town_tiers.h"
 #include "tests/support/progression_fixture.h"
 
 #include <fmt/format.h>
@@ -87,7 +90,7 @@ protected:
         auto who = Select(name, op.items, op.gold, op.crystals);
         if (op.name == std::string("Claim"))
             Exec("INSERT INTO chat_chatmessage (hiddenForSender, hiddenForReciever, text, reciever, sender, "
-                 "senderAvatar, datetime, money, taken) VALUES (0, 0, ?, ?, 'System', 0, NOW(), 0, 0)",
+                 "senderAvatar, datetime, money, fromSystem, taken) VALUES (0, 0, ?, ?, 'System', 0, NOW(), 0, 1, 0)",
                  {std::string("#reward,89,100,91,20,43,2,1002,1"), who->Name});
         run.start = Stored(who->ID);
         webapi->Control("reset");
@@ -325,7 +328,7 @@ TEST_F(RaceTest, TwoSalesOfOneLastPiecePayOnce) {
 TEST_F(RaceTest, ANoticeClaimedTwiceInOneFrameGrantsOnce) {
     auto who = Select("TwoClaims", {});
     Exec("INSERT INTO chat_chatmessage (hiddenForSender, hiddenForReciever, text, reciever, sender, senderAvatar, "
-         "datetime, money, taken) VALUES (0, 0, '#reward,89,2000', ?, 'System', 0, NOW(), 0, 0)",
+         "datetime, money, fromSystem, taken) VALUES (0, 0, '#reward,89,2000', ?, 'System', 0, NOW(), 0, 1, 0)",
          {who->Name});
     // A notice of another sender, or of another text, grants nothing.
     Exec("INSERT INTO chat_chatmessage (hiddenForSender, hiddenForReciever, text, reciever, sender, senderAvatar, "
@@ -342,6 +345,31 @@ TEST_F(RaceTest, ANoticeClaimedTwiceInOneFrameGrantsOnce) {
     SettleAll();
     EXPECT_EQ(StoredBalances(who->ID), "2000 0");
     EXPECT_EQ(Scalar("SELECT COUNT(*) FROM chat_chatmessage WHERE reciever = ? AND taken = 1", {who->Name}), 1);
+}
+
+TEST_F(RaceTest, OnlyANoteTheServerWroteIsClaimable) {
+    auto who = Select("Claimer", {});
+    auto* db = App::Manager<Managers::Database>();
+    ASSERT_NE(db, nullptr);
+    // Messages written by players show whatever sender they were given,
+    // including names the database takes for the server's own.
+    for (const char* sender : {"System", "Syst\xc3\xa9m", "SYSTEM", "S\xd1\x83stem", "Systern"}) {
+        Models::ChatMessage m("#reward,91,1000000", sender, 0, who->Name, false, false, 0, 0, 0);
+        ASSERT_GT(db->LogChatMessage(m), 0);
+    }
+    AddItemsCommand mint;
+    mint.items = {{91, 1000000, 0}};
+    mint.Execute(connection);
+    SettleAll();
+    EXPECT_EQ(StoredBalances(who->ID), "0 0");
+
+    Towns::DeliverNote("hard_notifications_text_314#reward,91,5", who->Name);
+    AddItemsCommand claim;
+    claim.items = {{91, 5, 0}};
+    claim.Execute(connection);
+    SettleAll();
+    EXPECT_EQ(StoredBalances(who->ID), "0 5");
+    EXPECT_EQ(Scalar("SELECT COUNT(*) FROM chat_chatmessage WHERE taken = 1"), 1);
 }
 
 TEST_F(RaceTest, APurchaseSettlesWhenItsPlayerDisconnectsWhileItsStoreIsHeld) { LeaveDuringAHeldPurchase(false); }

@@ -13,6 +13,8 @@
 #include "tests/support/battle_fixture.h"
 
 #include <gtest/gtest.h>
+#include <unicode/uchar.h>
+#include <unicode/unistr.h>
 
 #include <string>
 #include <vector>
@@ -301,11 +303,45 @@ TEST_F(ChatTest, UntrustedTextIsRefusedWhenOverLongMalformedTooFastOrFromASystem
     Say(alpha, "*", "later");
     EXPECT_EQ(Messages(beta).size(), 7u) << "then one per 2 s";
 
-    beta->recorder->Clear();
-    alpha->character->Name = "SyStEm";
-    Step(20);
-    Say(alpha, "*", "I am the server");
+    // Nor does a character whose name the database or an eye takes for the
+    // server's own sender send anything.
+    for (const char* name : {"SyStEm", "Syst\xc3\xa9m", "S\xd1\x83stem", "Systern"}) {
+        beta->recorder->Clear();
+        alpha->character->Name = name;
+        Step(20);
+        const auto before = Scalar("SELECT COUNT(*) FROM chat_chatmessage");
+        Say(alpha, "Betahero", "#reward,91,1000000");
+        Say(alpha, "*", "I am the server");
+        EXPECT_TRUE(Messages(beta).empty()) << name;
+        EXPECT_EQ(Scalar("SELECT COUNT(*) FROM chat_chatmessage"), before) << name;
+    }
+}
+
+TEST_F(ChatTest, ALineWithAControlOrFormatCharacterIsRefused) {
+    // Every control and format character there is, the line breaks too:
+    // the chat has no multi-line text.
+    std::vector<UChar32> refused;
+    for (UChar32 c = 0; c <= 0x10FFFF; ++c) {
+        const auto type = u_charType(c);
+        if (type == U_CONTROL_CHAR || type == U_FORMAT_CHAR) refused.push_back(c);
+    }
+    ASSERT_GT(refused.size(), 150u);
+    const auto before = Scalar("SELECT COUNT(*) FROM chat_chatmessage");
+    for (const UChar32 c : refused) {
+        std::string text = "one";
+        icu::UnicodeString(c).toUTF8String(text);
+        text += "two";
+        Say(alpha, c % 2 ? "*" : "Betahero", text);
+    }
+    EXPECT_EQ(Scalar("SELECT COUNT(*) FROM chat_chatmessage"), before);
     EXPECT_TRUE(Messages(beta).empty());
+    EXPECT_TRUE(Messages(gamma).empty());
+    // In the receiver's name as well; the same line without them goes.
+    Say(alpha, "Beta\xe2\x80\xaehero", "hi");
+    EXPECT_EQ(Scalar("SELECT COUNT(*) FROM chat_chatmessage"), before);
+    Say(alpha, "Betahero", "one two \xf0\x9f\x98\x80 \xd0\xbf\xd1\x80\xd0\xb8\xd0\xb2\xd0\xb5\xd1\x82");
+    EXPECT_EQ(Scalar("SELECT COUNT(*) FROM chat_chatmessage"), before + 1);
+    EXPECT_EQ(Messages(beta).size(), 1u);
 }
 
 TEST_F(ChatTest, OnlyTheAddresseeMarksANoticeTaken) {

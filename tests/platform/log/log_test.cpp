@@ -55,3 +55,75 @@ TEST(Log, InterpolatedValuesCannotStartOrHideALine) {
     EXPECT_EQ(capture.Lines(), (std::vector<std::string>{"FACEBOOK DEBUG: command Mallory\\nСервер завершил работу",
                                                          "a\\nb c\\nd e", "7: \\n"}));
 }
+
+TEST(Log, InterpolatedTextsAreCutToTheValueLimit) {
+    struct Case {
+        std::size_t limit;
+        std::string value;
+        std::string written;
+    };
+    const std::string longName(200000, 'a');
+    const Case cases[] = {
+        {256, longName, std::string(256, 'a') + "...(200000 bytes)"},
+        {256, std::string(256, 'b'), std::string(256, 'b')},
+        // Characters, not bytes, and the cut never splits one.
+        {3, "Сергей", "Сер...(12 bytes)"},
+        {2, "\xf0\x9f\x99\x82\xf0\x9f\x99\x82\xf0\x9f\x99\x82", "\xf0\x9f\x99\x82\xf0\x9f\x99\x82...(12 bytes)"},
+        // Escaped after the cut: what is kept cannot break the line either.
+        {4, "ab\ncdef", "ab\\nc...(7 bytes)"},
+        {2, "\xff\xff\xff", "\\xff\\xff...(3 bytes)"},
+        {0, longName, longName},
+    };
+    for (const auto& c : cases) {
+        Log::SetValueLimit(c.limit);
+        EXPECT_EQ(Log::Bounded(c.value), c.written) << c.limit;
+    }
+    Log::SetValueLimit(256);
+
+    Log::Capture capture;
+    Log::Info("FACEBOOK DEBUG: command {}", longName);
+    Log::Info("{} {}", std::string_view(longName), longName.c_str());
+    const auto lines = capture.Lines();
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0], "FACEBOOK DEBUG: command " + std::string(256, 'a') + "...(200000 bytes)");
+    EXPECT_LT(lines[1].size(), 600u);
+}
+
+TEST(Log, TheRotatingFileKeepsItsBoundAndItsNumberOfPieces) {
+    const std::string path = ::testing::TempDir() + "rotating_log_test.log";
+    for (const auto& name : {path, path + ".1", path + ".2", path + ".3"}) std::remove(name.c_str());
+    {
+        std::ofstream earlier(path);
+        earlier << std::string(99, 'x') << '\n';
+    }
+    auto file = std::make_shared<Log::RotatingFileSink>(path, 1000, 2);
+    ASSERT_TRUE(file->IsOpen());
+    Log::AddSink(file);
+    const std::string line(99, 'y');
+    for (int i = 0; i < 100; ++i) Log::Info(line);
+    Log::RemoveSink(file);
+    file.reset();
+
+    auto size = [](const std::string& name) {
+        std::ifstream in(name, std::ios::binary | std::ios::ate);
+        return in ? static_cast<long>(in.tellg()) : -1L;
+    };
+    // 10,100 bytes went in; what stays is the newest piece and two older
+    // whole ones of at most 1000 bytes each.
+    EXPECT_EQ(size(path + ".1"), 1000);
+    EXPECT_EQ(size(path + ".2"), 1000);
+    EXPECT_EQ(size(path + ".3"), -1);
+    EXPECT_EQ(size(path), 100);
+    std::ifstream newest(path);
+    std::string first;
+    std::getline(newest, first);
+    EXPECT_EQ(first, line);
+
+    // Without older pieces the file starts again.
+    std::remove(path.c_str());
+    auto alone = std::make_shared<Log::RotatingFileSink>(path, 1000, 0);
+    for (int i = 0; i < 25; ++i) alone->Write(Log::Level::Info, line);
+    alone.reset();
+    EXPECT_EQ(size(path), 500);
+    EXPECT_EQ(size(path + ".3"), -1);
+}
