@@ -24,27 +24,45 @@ namespace OutcomeTable {
 enum class Who : std::uint8_t { Author, Target, Ally, OtherEnemy, ThirdEnemy, AnyEnemy };
 
 enum class What : std::uint8_t {
-    Hurt, Healed, Shielded, Stunned, Immobile, Immortal, Caged, Ignored, Dead, Tagged, Attribute, Combat, Moved,
-    Slowed, Hastened, Field, Summoned, Message, Untouched, StrikeGrew
+    Hurt,
+    Healed,
+    Shielded,
+    Stunned,
+    Immobile,
+    Immortal,
+    Caged,
+    Ignored,
+    Dead,
+    Tagged,
+    Attribute,
+    Combat,
+    Moved,
+    Slowed,
+    Hastened,
+    Field,
+    Summoned,
+    Message,
+    Untouched,
+    StrikeGrew
 };
 
 // Set-up bits of a row.
 enum Setup : unsigned {
     None = 0,
-    Near = 1,            // the enemy stands 1.5 units in front of the author
-    Wounded = 2,         // the author has lost half its health
-    AllyWounded = 4,     // so has the first allied bot
-    Strikes = 8,         // the author strikes the enemy with a base hit after 1 s
-    Struck = 16,         // the author is struck down to a tenth of its health after 1 s
-    Killed = 32,         // the author takes twice its health after 1 s
-    TargetBleeding = 64, // the enemy bleeds before the use
-    TargetStunned = 128, // the enemy is stunned before the use
-    OnAlly = 256,        // the carrier is used on the first allied bot
-    Behind = 512,        // the enemy turns its back on the author
-    ShieldedFirst = 1024,  // the author holds a shield of 50 before the use
-    BuildsTurret = 2048,   // the author builds the room's turret first
+    Near = 1,                // the enemy stands 1.5 units in front of the author
+    Wounded = 2,             // the author has lost half its health
+    AllyWounded = 4,         // so has the first allied bot
+    Strikes = 8,             // the author strikes the enemy with a base hit after 1 s
+    Struck = 16,             // the author is struck down to a tenth of its health after 1 s
+    Killed = 32,             // the author takes twice its health after 1 s
+    TargetBleeding = 64,     // the enemy bleeds before the use
+    TargetStunned = 128,     // the enemy is stunned before the use
+    OnAlly = 256,            // the carrier is used on the first allied bot
+    Behind = 512,            // the enemy turns its back on the author
+    ShieldedFirst = 1024,    // the author holds a shield of 50 before the use
+    BuildsTurret = 2048,     // the author builds the room's turret first
     UsedConsumables = 4096,  // the author used two consumables just now, after 0.5 s
-    Attacked = 8192,     // the enemy strikes the author with a base hit after 1 s
+    Attacked = 8192,         // the enemy strikes the author with a base hit after 1 s
 };
 constexpr Setup operator|(Setup a, Setup b) { return static_cast<Setup>(static_cast<unsigned>(a) | b); }
 
@@ -76,20 +94,42 @@ struct Row {
 
 inline const char* WhoName(Who w) {
     switch (w) {
-        case Who::Author: return "the author";
-        case Who::Target: return "the target";
-        case Who::Ally: return "the ally";
-        case Who::OtherEnemy: return "the other enemy";
-        case Who::ThirdEnemy: return "the third enemy";
-        case Who::AnyEnemy: return "an enemy";
+        case Who::Author:
+            return "the author";
+        case Who::Target:
+            return "the target";
+        case Who::Ally:
+            return "the ally";
+        case Who::OtherEnemy:
+            return "the other enemy";
+        case Who::ThirdEnemy:
+            return "the third enemy";
+        case Who::AnyEnemy:
+            return "an enemy";
     }
     return "";
 }
 
 inline std::string Describe(const Check& c, const Context& ctx) {
-    static const char* names[] = {"hurt", "healed", "shielded", "stunned", "immobilized", "immortal", "caged",
-                                  "ignored", "dead", "tagged", "attribute", "combat attribute", "moved", "slowed",
-                                  "hastened", "field", "a unit summoned", "a message", "untouched",
+    static const char* names[] = {"hurt",
+                                  "healed",
+                                  "shielded",
+                                  "stunned",
+                                  "immobilized",
+                                  "immortal",
+                                  "caged",
+                                  "ignored",
+                                  "dead",
+                                  "tagged",
+                                  "attribute",
+                                  "combat attribute",
+                                  "moved",
+                                  "slowed",
+                                  "hastened",
+                                  "field",
+                                  "a unit summoned",
+                                  "a message",
+                                  "untouched",
                                   "the strike's value grown"};
     std::string s = fmt::format("{} {}", WhoName(c.who), names[static_cast<int>(c.what)]);
     if (c.what == What::Tagged || c.what == What::Attribute || c.what == What::Combat || c.what == What::Field)
@@ -167,7 +207,7 @@ inline const std::vector<Row>& Rows() {
         // Damage over time: the first tick at once, a mark while it lasts.
         {"BleedingEffect", Wounded, {Hurt(Who::Target), Tagged(Who::Target, T::Bleeding)}},
         {"BurningEffect", Wounded, {Hurt(Who::Target), Tagged(Who::Target, T::Burning)}},
-        // The swarm's own ticks are another branch's mending: only the sting and the healing cut are asserted.
+        // The swarm's later ticks are left to its own tests: the sting and the healing cut show here.
         {"SwarmEffect", Wounded, {Hurt(Who::Target), Lowered(Who::Target, A::SelfHealAmplify, SecondValue, false)}},
         {"MosquitoesSwarmEffect", Wounded, {Hurt(Who::Target), Lowered(Who::Target, A::SelfHealAmplify)}},
         {"PoisonFogEffect", Wounded, {Hurt(Who::Target)}},
@@ -197,14 +237,18 @@ inline const std::vector<Row>& Rows() {
         {"DecreaseHolyResistanceEffect", None, {Lowered(Who::Target, A::HolyDamageResistance, Value)}},
         {"IncreaseDarkResistanceEffect", None, {Raised(Who::Author, A::DarkDamageResistance, Value)}},
         {"DecreaseDarkResistanceEffect", None, {Lowered(Who::Target, A::DarkDamageResistance, Value)}},
-        {"CurseEffect", None,
+        {"CurseEffect",
+         None,
          {Lowered(Who::Target, A::PhysicalResistance, Value), Lowered(Who::Target, A::MagicResistance, Value),
           Tagged(Who::Target, T::Cursed)}},
-        {"BlessingEffect", None,
+        {"BlessingEffect",
+         None,
          {Raised(Who::Author, A::PhysicalResistance, Value), Raised(Who::Author, A::MagicResistance, Value),
           Tagged(Who::Author, T::Blessed)}},
-        // The boost's restore is another branch's mending: only the raise is asserted.
-        {"IncreaseCharEffect", None, {Raised(Who::Author, A::Strength, nullptr, false), Raised(Who::Author, A::Constitution, nullptr, false)}},
+        // The boost's restore is left to its own tests: the raise shows here.
+        {"IncreaseCharEffect",
+         None,
+         {Raised(Who::Author, A::Strength, nullptr, false), Raised(Who::Author, A::Constitution, nullptr, false)}},
         // Control and timed self-buffs.
         {"StunEffect", None, {Stunned(Who::Target), Tagged(Who::Target, T::Stunned)}},
         {"FreezingEffect", None, {Immobile(Who::Target), Slowed(Who::Target), Tagged(Who::Target, T::Frozen)}},
@@ -218,22 +262,30 @@ inline const std::vector<Row>& Rows() {
         {"KillerOfGiantsEffect", None, {Combat(Who::Author, C::AddDamageForMoreThan50pp, ShareOfValue)}},
         {"IgnoredEffect", None, {Ignored(Who::Author)}},
         {"DamageWhileBleeding", None, {Combat(Who::Author, C::DamageWhileBleeding, ShareOfValue)}},
-        {"BrutalGripEffect", None,
-         {Combat(Who::Author, C::BrutalGripValue, ShareOfValue), Combat(Who::Author, C::BrutalGripDuration, DurationUp)}},
-        {"BladeOfInquisitorEffect", None,
-         {Combat(Who::Author, C::BladeOfInquisitorValue), Combat(Who::Author, C::BladeOfInquisitorDuration, DurationUp)}},
+        {"BrutalGripEffect",
+         None,
+         {Combat(Who::Author, C::BrutalGripValue, ShareOfValue),
+          Combat(Who::Author, C::BrutalGripDuration, DurationUp)}},
+        {"BladeOfInquisitorEffect",
+         None,
+         {Combat(Who::Author, C::BladeOfInquisitorValue),
+          Combat(Who::Author, C::BladeOfInquisitorDuration, DurationUp)}},
         // The contract takes its toll when its author, unhurt, uses a usable.
-        {"Bloody\u0421ontractEffect", Near | Strikes,
+        {"Bloody\u0421ontractEffect",
+         Near | Strikes,
          {Combat(Who::Author, C::BloodyContractValue, ShareOfValue), Hurt(Who::Author)}},
-        {"SteelWarriorEffect", None,
+        {"SteelWarriorEffect",
+         None,
          {Raised(Who::Author, A::PhysicalResistance, ShareOfSecondValue, false),
           Raised(Who::Author, A::MagicResistance, ShareOfSecondValue, false),
           Lowered(Who::Author, A::HealAmplify, ShareOfValue, false)}},
-        {"WeaponsDarknessEffect", None,
+        {"WeaponsDarknessEffect",
+         None,
          {Combat(Who::Author, C::WeaponsDarknessChance, SecondValue), Combat(Who::Author, C::WeaponsDarknessValue),
           Combat(Who::Author, C::WeaponsDarknessDuration, DurationUp)}},
         {"SadizmEffect", None, {Combat(Who::Author, C::AddSadizmDamageBonus, ValueTimesShare)}},
-        {"DeadlyShadowEffect", None,
+        {"DeadlyShadowEffect",
+         None,
          {Combat(Who::Author, C::AddBackstabDamage, ShareOfValue),
           Lowered(Who::Author, A::PhysicalResistance, SecondValue, false)}},
         {"OneSecondControlEffect", None, {Field(Who::Author, 2, One)}},
@@ -246,7 +298,8 @@ inline const std::vector<Row>& Rows() {
         {"IncreaseExpEffect", None, {Field(Who::Author, 0, Value)}},
         {"IncreaseRewardEffect", None, {Field(Who::Author, 1, Value)}},
         {"OctopusBottle", None, {Combat(Who::Author, C::FixedBonusHeal, ShareOfValue)}},
-        {"FrozenEmbrace", None,
+        {"FrozenEmbrace",
+         None,
          {Combat(Who::Author, C::FreezeEffectPenaltyDuration, Value),
           Combat(Who::Author, C::FreezeEffectBonusDuration, SecondValue)}},
         {"ChronometerEffect", None, {Raised(Who::Author, A::Chrono, Value, false)}},
@@ -331,15 +384,21 @@ inline const std::vector<Row>& Rows() {
         {"ThrowIceCoconutEffect", None, {Hurt(Who::Target), Immobile(Who::Target), Tagged(Who::Target, T::Frozen)}},
         {"ThrowHarpoonEffect", None, {Hurt(Who::Target)}},
         // The trophy hardens its bearer once it has lost most of its health.
-        {"HarpoonTrophyEffect", Struck,
-         {Raised(Who::Author, A::PhysicalResistance, Value, false), Raised(Who::Author, A::MagicResistance, Value, false)}},
+        {"HarpoonTrophyEffect",
+         Struck,
+         {Raised(Who::Author, A::PhysicalResistance, Value, false),
+          Raised(Who::Author, A::MagicResistance, Value, false)}},
         // Area strikes, rains, bombs and grenades over the enemy half.
         {"RainOfArrowsEffect", None, {Hurt(Who::Target), Hurt(Who::OtherEnemy)}},
         {"SeaArrowSkyEffect", None, {Hurt(Who::Target), Hurt(Who::OtherEnemy)}},
-        {"RiftOfLightEffect", None, {Hurt(Who::Target), Hurt(Who::OtherEnemy), Stunned(Who::Target), Moved(Who::Target)}},
-        {"StunningBlacksmithEffect", None,
+        {"RiftOfLightEffect",
+         None,
+         {Hurt(Who::Target), Hurt(Who::OtherEnemy), Stunned(Who::Target), Moved(Who::Target)}},
+        {"StunningBlacksmithEffect",
+         None,
          {Hurt(Who::Target), Hurt(Who::OtherEnemy), Stunned(Who::Target), Stunned(Who::OtherEnemy)}},
-        {"StunningRiftEffect", None,
+        {"StunningRiftEffect",
+         None,
          {Hurt(Who::Target), Hurt(Who::OtherEnemy), Stunned(Who::Target), Stunned(Who::OtherEnemy)}},
         {"FireRainEffect", None, {Hurt(Who::Target), Hurt(Who::OtherEnemy)}},
         {"FireBatRainEffect", None, {Hurt(Who::Target), Hurt(Who::OtherEnemy)}},
@@ -350,7 +409,8 @@ inline const std::vector<Row>& Rows() {
         {"MonsterAreaBleedingEffect", None, {Hurt(Who::Target), Tagged(Who::Target, T::Bleeding)}},
         {"MonsterAreaBurningEffect", None, {Hurt(Who::Target), Tagged(Who::Target, T::Burning)}},
         {"MonsterAreaFreezingEffect", None, {Hurt(Who::Target), Immobile(Who::Target), Tagged(Who::Target, T::Frozen)}},
-        {"ThrowGrenadeEffect", None,
+        {"ThrowGrenadeEffect",
+         None,
          {Hurt(Who::Target), Hurt(Who::OtherEnemy), Stunned(Who::Target), Tagged(Who::Target, T::Stunned)}},
         {"CreatorBombardmentEffect", None, {Hurt(Who::Target), Hurt(Who::OtherEnemy)}},
         // Sweeps and quakes in front of and around the caster.
@@ -358,7 +418,8 @@ inline const std::vector<Row>& Rows() {
         {"WarriorSkeletonSeaSwordsEffect", Near, {Hurt(Who::Target)}},
         {"JungleMotherEarthquakeEffect", Near, {Hurt(Who::Target)}},
         // Curses.
-        {"MassCurseEffect", None,
+        {"MassCurseEffect",
+         None,
          {Hurt(Who::Target), Hurt(Who::OtherEnemy), Lowered(Who::Target, A::PhysicalResistance),
           Lowered(Who::OtherEnemy, A::MagicResistance), Tagged(Who::Target, T::Cursed)}},
         {"AuraOfCurseEffect", None, {Lowered(Who::Target, A::PhysicalResistance), Tagged(Who::Target, T::Cursed)}},
@@ -376,24 +437,36 @@ inline const std::vector<Row>& Rows() {
         {"BottomlessBottleEffect", Wounded, {Healed(Who::Author)}},
         // Cast heals and blessings.
         {"MassHealEffect", Wounded, {Healed(Who::Author)}},
-        {"GiftOfLightEffect", Wounded,
+        {"GiftOfLightEffect",
+         Wounded,
          {Healed(Who::Author), Raised(Who::Author, A::PhysicalResistance), Tagged(Who::Author, T::Blessed)}},
-        {"BansheeBlessingEffect", Wounded,
+        {"BansheeBlessingEffect",
+         Wounded,
          {Healed(Who::Author), Raised(Who::Author, A::PhysicalResistance), Tagged(Who::Author, T::Blessed)}},
         {"LucasHealingRayEffect", Wounded, {Healed(Who::Author)}},
         // Passives that answer their author's actions.
         // The light heals go to the most wounded ally after a light cast, the
         // healing shield's after the regeneration, the spearman marks the
         // dark spear's throw, the bloodsucker drinks from every hit.
-        {"HeraldOfLightEffect", AllyWounded | Strikes,
-         {Combat(Who::Author, C::HeraldOfLightPassive, CeilValueTimesShare), Healed(Who::Ally)}, 1, "GiftOfLightEffect"},
-        {"HealingShield", AllyWounded | Strikes, {Combat(Who::Author, C::AddHealingShieldValue), Healed(Who::Ally)}, 1,
+        {"HeraldOfLightEffect",
+         AllyWounded | Strikes,
+         {Combat(Who::Author, C::HeraldOfLightPassive, CeilValueTimesShare), Healed(Who::Ally)},
+         1,
+         "GiftOfLightEffect"},
+        {"HealingShield",
+         AllyWounded | Strikes,
+         {Combat(Who::Author, C::AddHealingShieldValue), Healed(Who::Ally)},
+         1,
          "RegenerationEffect"},
-        {"SpearmanEffect", Strikes,
+        {"SpearmanEffect",
+         Strikes,
          {Combat(Who::Author, C::AddSpearmanDamageBonus, Value), Tagged(Who::Author, T::Spearman),
           Tagged(Who::Author, T::ThrowedDarkSpear)},
-         1, "SpearOfDarknessEffect"},
-        {"BloodsuckerEffect", Wounded | Near | Strikes | TargetBleeding, {Combat(Who::Author, C::BloodsuckerPassive), Healed(Who::Author)}},
+         1,
+         "SpearOfDarknessEffect"},
+        {"BloodsuckerEffect",
+         Wounded | Near | Strikes | TargetBleeding,
+         {Combat(Who::Author, C::BloodsuckerPassive), Healed(Who::Author)}},
         // Shields.
         {"TemporaryShieldEffect", None, {Shielded(Who::Author, Value)}},
         {"RaiseShieldEffect", None, {Shielded(Who::Author)}},
@@ -409,16 +482,17 @@ inline const std::vector<Row>& Rows() {
         {"ThugProtectivePositionEffect", None, {Raised(Who::Author, A::FrontBlock, One)}},
         {"ProtectiveAuraEffect", None, {Raised(Who::Author, A::PhysicalResistance, nullptr, false)}},
         // Survival heals and low-health buffs, once the author is struck.
-        // The revival's flag is another branch's mending: only the saving is asserted.
+        // The revival's flag is left to its own tests: the saving shows here.
         {"SecondLifeEffect", Killed, {Immortal(Who::Author)}},
         {"SecondWindEffect", Killed, {Healed(Who::Author)}},  // inside the blow it answers
         {"DemonicProtectionEffect", Struck, {Healed(Who::Author)}},
         {"HeartOfLightEffect", Struck, {Raised(Who::Author, A::HealAmplify, nullptr, false)}},
         {"PowerOfDarknessEffect", Struck, {Raised(Who::Author, A::DarkDamageAmplify, nullptr, false)}},
-        {"DemonicPowerEffect", Struck,
+        {"DemonicPowerEffect",
+         Struck,
          {Raised(Who::Author, A::MagicAmplify, CeilValueTimesShare),
           Raised(Who::Author, A::PhysicalAmplify, CeilValueTimesShare)}},
-        // Summons; their battle is another branch's mending: only the arrival is asserted.
+        // Summons; their fight is left to their own tests: the arrival shows here.
         {"MonsterAllyEffect", None, {Summoned()}},
         {"MonsterAllyEffect2", None, {Summoned()}},
         {"CageEffect", None, {Summoned()}},
@@ -439,12 +513,17 @@ inline const std::vector<Row>& Rows() {
         {"ChestBattleHealEffect_old", None, {Message("AddConsumableEvent")}},
         {"ChestBombEffect", None, {Hurt(Who::Target), Stunned(Who::Target)}},
         {"BlackBoxEffect", Struck, {Tagged(Who::Target, T::Cursed), Lowered(Who::Target, A::PhysicalResistance)}},
-        {"ToolkitEffect", UsedConsumables, {Raised(Who::Author, A::PhysicalAmplify, nullptr, false), Raised(Who::Author, A::MagicAmplify, nullptr, false)}},
+        {"ToolkitEffect",
+         UsedConsumables,
+         {Raised(Who::Author, A::PhysicalAmplify, nullptr, false),
+          Raised(Who::Author, A::MagicAmplify, nullptr, false)}},
         // Bosses.
         {"ItWillNotDieEffect", Struck, {Immortal(Who::Author), Stunned(Who::Author)}},
         {"BossMonsterEffect", None, {Message("BossMusicEvent")}},
-        {"TotemCurseEffect", None,
-         {Hurt(Who::Target), Hurt(Who::OtherEnemy), Lowered(Who::Target, A::PhysicalResistance), Tagged(Who::Target, T::Cursed)}},
+        {"TotemCurseEffect",
+         None,
+         {Hurt(Who::Target), Hurt(Who::OtherEnemy), Lowered(Who::Target, A::PhysicalResistance),
+          Tagged(Who::Target, T::Cursed)}},
         {"BoneCellEffect", None, {Hurt(Who::Target), Caged(Who::Target), Immortal(Who::Target)}},
         {"TransformationEffect", Struck, {Healed(Who::Author), Lowered(Who::Author, A::Strength, nullptr, false)}},
     };

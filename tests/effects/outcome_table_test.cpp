@@ -63,7 +63,7 @@ struct Flow {
 struct Trace {
     std::map<Who, std::vector<UnitState>> frames;  // frame 0: before the use
     std::vector<std::size_t> unitCount;
-    std::map<std::string, std::size_t> messages;  // the knight's client, after the use
+    std::map<std::string, std::size_t> messages;     // the knight's client, after the use
     std::int32_t strikeBefore = 0, strikeAfter = 0;  // the strike's value, under Strikes
 };
 
@@ -162,7 +162,8 @@ bool Holds(const Check& check, const Trace& trace, const Context& ctx, std::stri
                        s.immobilized == start.immobilized && s.immortal == start.immortal && s.x == start.x &&
                        s.y == start.y && s.speed == start.speed;
             };
-            seen = fmt::format("damage {} ... {}, position {:.2f} ... {:.2f}", start.damage, last.damage, start.x, last.x);
+            seen =
+                fmt::format("damage {} ... {}, position {:.2f} ... {:.2f}", start.damage, last.damage, start.x, last.x);
             return std::all_of(f.begin(), f.end(), [&](const UnitState& s) { return !s.present || same(s); });
         }
         case What::Shielded: {
@@ -207,8 +208,8 @@ bool Holds(const Check& check, const Trace& trace, const Context& ctx, std::stri
                 if (s.present && (value(s) - value(start)) * check.sign > (extreme - value(start)) * check.sign)
                     extreme = value(s);
             seen = fmt::format("attribute {} {} to {}, last {}", check.code, value(start), extreme, value(last));
-            const bool changed = check.amount ? extreme - value(start) == want * check.sign
-                                              : (extreme - value(start)) * check.sign > 0;
+            const bool changed =
+                check.amount ? extreme - value(start) == want * check.sign : (extreme - value(start)) * check.sign > 0;
             return changed && (!check.restored || value(last) == value(start));
         }
         case What::Combat: {
@@ -239,12 +240,18 @@ bool Holds(const Check& check, const Trace& trace, const Context& ctx, std::stri
         case What::Field: {
             const auto value = [&](const UnitState& s) {
                 switch (check.code) {
-                    case 0: return s.exp;
-                    case 1: return s.reward;
-                    case 2: return s.oneSec;
-                    case 3: return s.amplify;
-                    case 4: return s.healDecay;
-                    default: return s.consumables;
+                    case 0:
+                        return s.exp;
+                    case 1:
+                        return s.reward;
+                    case 2:
+                        return s.oneSec;
+                    case 3:
+                        return s.amplify;
+                    case 4:
+                        return s.healDecay;
+                    default:
+                        return s.consumables;
                 }
             };
             seen = fmt::format("field {} {} ... {}", check.code, value(start), value(last));
@@ -253,7 +260,8 @@ bool Holds(const Check& check, const Trace& trace, const Context& ctx, std::stri
         }
         case What::Summoned:
         case What::Message:
-        case What::StrikeGrew: break;
+        case What::StrikeGrew:
+            break;
     }
     return false;
 }
@@ -301,13 +309,14 @@ protected:
         if (row.setup & Behind) enemy->SetDirectFlip(facing < 0);
         auto* combat = App::Manager<Managers::Combat>();
         if (row.setup & Wounded) author->TakeDamage(author->Attribute(Code::Health) / 2, 0, enemy.get());
-        if (row.setup & AllyWounded) allies.front()->TakeDamage(allies.front()->Attribute(Code::Health) / 2, 0, enemy.get());
+        if (row.setup & AllyWounded)
+            allies.front()->TakeDamage(allies.front()->Attribute(Code::Health) / 2, 0, enemy.get());
         if (row.setup & TargetBleeding)
             App::Manager<Managers::Effects>()->Apply(*data->EffectByUID("BleedingEffect"), enemy, author, 1, 0, 9.0f,
                                                      false, true);
         if (row.setup & TargetStunned)
-            App::Manager<Managers::Effects>()->Apply(*data->EffectByUID("StunEffect"), enemy, author, 0, 0, 9.0f,
-                                                     false, true);
+            App::Manager<Managers::Effects>()->Apply(*data->EffectByUID("StunEffect"), enemy, author, 0, 0, 9.0f, false,
+                                                     true);
         if (row.setup & ShieldedFirst) author->SetCombatAttribute(CombatCode::Shield, 50);
         if (row.setup & BuildsTurret) {
             // The builder walks onto the object and stands by it a while.
@@ -319,18 +328,21 @@ protected:
         Step(1);
         auto ctx = std::make_unique<Context>(Context{author, enemy, usable});
         Trace trace;
-        std::vector<std::pair<Who, UnitPtr>> watched = {{Who::Author, author}, {Who::Target, enemy},
-                                                        {Who::Ally, allies.front()}, {Who::OtherEnemy, enemies[1]},
+        std::vector<std::pair<Who, UnitPtr>> watched = {{Who::Author, author},
+                                                        {Who::Target, enemy},
+                                                        {Who::Ally, allies.front()},
+                                                        {Who::OtherEnemy, enemies[1]},
                                                         {Who::ThirdEnemy, enemies[2]}};
         std::map<Who, Flow> flows;
         using Listener = decltype(author->OnHealthChanged.Add(nullptr));
         std::vector<std::pair<std::weak_ptr<Entites::Unit>, Listener>> listeners;
         for (const auto& [who, unit] : watched) {
             Flow* flow = &flows[who];
-            listeners.emplace_back(unit, unit->OnHealthChanged.Add([flow](Entites::Unit&, std::int32_t change,
-                                                                          Entites::Unit*, Entites::UnitCodes::Billboard) {
-                (change > 0 ? flow->gained : flow->lost) += std::abs(change);
-            }));
+            listeners.emplace_back(
+                unit, unit->OnHealthChanged.Add(
+                          [flow](Entites::Unit&, std::int32_t change, Entites::Unit*, Entites::UnitCodes::Billboard) {
+                              (change > 0 ? flow->gained : flow->lost) += std::abs(change);
+                          }));
         }
         const auto snap = [&] {
             for (const auto& [who, unit] : watched) trace.frames[who].push_back(Observe(unit, flows[who]));
@@ -407,7 +419,8 @@ protected:
                 all.push_back({What::Combat, who, c});
             for (int a = 0; a <= static_cast<int>(Code::Fix); ++a)
                 for (int sign : {1, -1}) all.push_back({What::Attribute, who, a, sign});
-            for (int t = 0; t <= static_cast<int>(Models::Tags::ShadowBladeCasted); ++t) all.push_back({What::Tagged, who, t});
+            for (int t = 0; t <= static_cast<int>(Models::Tags::ShadowBladeCasted); ++t)
+                all.push_back({What::Tagged, who, t});
             for (int field = 0; field < 6; ++field) all.push_back({What::Field, who, field});
         }
         all.push_back({What::Summoned});

@@ -47,8 +47,8 @@ EffectBattleFixture::Player* EffectBattleFixture::Begin(std::int64_t seed, const
 }
 
 std::shared_ptr<Models::Battle> EffectBattleFixture::Open(Player* knight,
-                                                         std::shared_ptr<Managers::PvE::MapLevelProgress>& level,
-                                                         int framesAfterStart, std::int32_t health) {
+                                                          std::shared_ptr<Managers::PvE::MapLevelProgress>& level,
+                                                          int framesAfterStart, std::int32_t health) {
     auto* pve = App::Manager<Managers::PvE>();
     const auto* data = App::Definitions();
     const auto* turret = data ? data->MapRoomObjects.Get(2) : nullptr;
@@ -84,8 +84,8 @@ std::shared_ptr<Models::Battle> EffectBattleFixture::Open(Player* knight,
     return battle;
 }
 
-bool EffectBattleFixture::EndsClean(std::shared_ptr<Models::Battle>& battle, std::shared_ptr<Managers::PvE::MapLevelProgress>& level,
-               const std::string& what) {
+bool EffectBattleFixture::EndsClean(std::shared_ptr<Models::Battle>& battle,
+                                    std::shared_ptr<Managers::PvE::MapLevelProgress>& level, const std::string& what) {
     auto* effects = App::Manager<Managers::Effects>();
     auto* pve = App::Manager<Managers::PvE>();
     std::vector<std::weak_ptr<Entites::Unit>> all(battle->Units.begin(), battle->Units.end());
@@ -141,8 +141,9 @@ bool EffectBattleFixture::EndsClean(std::shared_ptr<Models::Battle>& battle, std
     return sound;
 }
 
-void EffectBattleFixture::Use(const std::shared_ptr<Entites::IUsable>& usable, const std::shared_ptr<Entites::Unit>& author,
-                const std::shared_ptr<Entites::Unit>& enemy) {
+void EffectBattleFixture::Use(const std::shared_ptr<Entites::IUsable>& usable,
+                              const std::shared_ptr<Entites::Unit>& author,
+                              const std::shared_ptr<Entites::Unit>& enemy) {
     if (author->IsDead || enemy->IsDead) return;
     author->CurrentUsable(usable);
     App::Manager<Managers::Effects>()->Apply(OnEnemy(*usable) ? enemy : author, author, usable, usable->Passive);
