@@ -103,6 +103,8 @@ TEST_F(Journeys, AReturningPlayerSeesItsCardAndPlays) {
     CreateCharacter(name);
     SkipIntro();
     StopClient();
+    // The character has played the tutorial's first chapter: the town opens.
+    GrantStatistic(name, "G1", 8);
 
     // The same device again: its kept secret signs it in.
     StartClient();
@@ -121,10 +123,11 @@ TEST_F(Journeys, AReturningPlayerSeesItsCardAndPlays) {
     ASSERT_TRUE(Tap(At(Selection, "Play")));
     EXPECT_NE(sent.Fields("SelectCharCommand").find("\"" + name + "\""), std::string::npos)
         << sent.Fields("SelectCharCommand");
-    // The lobby a second later, or the world map while the tutorial locks the town.
-    Run(2);
+    // The lobby a second later, with its town.
     ASSERT_TRUE(WaitGone(Selection));
-    EXPECT_TRUE(Active("Lobby") || Active("AppController/Canvas/Widgets/Map")) << State();
+    ASSERT_TRUE(WaitFor("Lobby/LayerFront/Blacksmith"));
+    EXPECT_TRUE(Active("Lobby/LayerBack/Arena"));
+    EXPECT_FALSE(Active(Figure)) << "the town shows no preview";
 }
 
 TEST_F(Journeys, ASecondCharacterJoinsTheSelectionAndOneIsDeleted) {

@@ -2,11 +2,13 @@
 
 #include "core/roles.h"
 #include "core/tools.h"
+#include "platform/db/db.h"
 #include "platform/random/random.h"
 #include "platform/scene/resources.h"
 #include "platform/scene/world.h"
 #include "platform/ui/controls.h"
 #include "tests/support/client_shell.h"
+#include "tests/support/database_fixture.h"
 
 #include <chrono>
 #include <cstdlib>
@@ -145,6 +147,26 @@ std::string Journey::State() const {
     const std::string server = this->server.Output();
     out += "--- server log ---\n" + server.substr(server.size() > 3000 ? server.size() - 3000 : 0);
     return out;
+}
+
+void Journey::GrantStatistic(const std::string& character, const char* key, int value) {
+    std::string why;
+    auto settings = TestDb::ServerSettings(&why);
+    auto env = TestDb::ReadEnv();
+    ASSERT_TRUE(settings && env) << why;
+    settings->Database = (*env)["GAME_DB_NAME"];
+    Db::Connection sql(*settings);
+    ASSERT_TRUE(sql.Open().Ok) << "the database";
+    const Db::Value name{character};
+    const Db::Value statistic{std::string(key)};
+    ASSERT_TRUE(sql.Execute("DELETE FROM statistic_characterstatistic WHERE statistic_id = ? AND character_id IN "
+                            "(SELECT id FROM character_character WHERE name = ?)",
+                            {statistic, name})
+                    .Ok);
+    ASSERT_TRUE(sql.Execute("INSERT INTO statistic_characterstatistic (statistic_id, character_id, value) "
+                            "SELECT ?, id, ? FROM character_character WHERE name = ?",
+                            {statistic, Db::Value(std::int64_t{value}), name})
+                    .Ok);
 }
 
 void Journey::Missing(std::string_view window) {

@@ -53,6 +53,9 @@ protected:
     static bool Active(std::string_view path);
     // The scene (active nodes) and the last log lines, for failure messages.
     std::string State() const;
+    // Writes a statistic of the named character into the server's database,
+    // as if it had been played there (the tutorial's chapters, for example).
+    static void GrantStatistic(const std::string& character, const char* key, int value);
     // A journey that needs a window not built yet stops here with its name.
     void Missing(std::string_view window);
 
