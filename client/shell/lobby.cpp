@@ -191,9 +191,10 @@ void Lobby::UpdatePromo(int id, int promo, int leftTime, bool sold) {
 }
 
 void Lobby::UpdatePromoView() {
-    ShownPromos.clear();
+    std::vector<Models::CharacterPromo> open;
     for (const auto& p : Promos)
-        if (!p.Sold) ShownPromos.push_back(p);
+        if (!p.Sold) open.push_back(p);
+    if (auto* gui = App::GUI(); gui && gui->PromoContainerWidget) gui->PromoContainerWidget->Update(open);
 }
 
 void Lobby::SetCurrencies(int gold, int crystal, int) {
@@ -221,6 +222,12 @@ void Lobby::SetAttribute(::Definitions::AttributeCode key, int value) {
     if (key == ::Definitions::AttributeCode::Power && noUpdate) {
         lastPowerTime = static_cast<float>(Engine::Instance().Time());
         lastPowerValue = value;
+        // Nothing drains the parked value yet, so it is applied at once and
+        // the stored power is never stale.
+        noUpdate = false;
+        SetAttribute(key, lastPowerValue);
+        lastPowerTime = -1;
+        noUpdate = true;
         return;
     }
     auto* attribute = FindAttribute(key);

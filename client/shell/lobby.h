@@ -113,12 +113,11 @@ public:
     void AddPromo(int id, int promo, int leftTime, bool sold);
     // Every offer with that ID takes the new values.
     void UpdatePromo(int id, int promo, int leftTime, bool sold);
-    // The unsold offers, in list order, to the promo widgets.
+    // The unsold offers, in list order, to the promotion column.
     void UpdatePromoView();
-    std::vector<Models::CharacterPromo> ShownPromos;
 
-    // Power updates come in bursts; each is parked here and applied later
-    // by whoever drains it, so the widgets see only the last one.
+    // Power updates come in bursts; each is parked here with its time. Until
+    // the achievement pop-ups drain the parked value, it is applied at once.
     bool noUpdate = true;
     float lastPowerTime = -1;
     int lastPowerValue = 0;
