@@ -20,6 +20,7 @@
 #include "platform/net/network_manager.h"
 #include "platform/routine/task.h"
 #include "platform/scene/scenes.h"
+#include "platform/json/json.h"
 #include "platform/ui/driver.h"
 
 #include <algorithm>
@@ -153,7 +154,11 @@ void Client::SendMessage(std::int16_t, const EnvelopeMessage& msg) {
 void Client::Send(const ICommand& message) {
     const std::string name(message.GetClass().ShortName());
     AnalyticsController::lastCommand = name;
-    UI::Driver::RecordCommand(name);
+    if (UI::Driver::Capturing()) {
+        const auto& cls = message.GetClass();
+        const Reflect::TypeInfo* type = cls.typeFn ? cls.typeFn() : nullptr;
+        UI::Driver::RecordCommand(name, type ? Json::ToText(dynamic_cast<const void*>(&message), *type) : "");
+    }
     if (!serializer) return;
     const bool editor = Tools::Platform().editor;
     CommandMessage envelope;

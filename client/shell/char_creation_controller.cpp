@@ -1,12 +1,19 @@
 #include "client/shell/char_creation_controller.h"
 
+#include "client/battle/visualizers.h"
 #include "client/shell/dict_correction.h"
+#include "client/shell/extended_button.h"
 #include "client/shell/lobby.h"
 #include "core/app.h"
 #include "core/client.h"
 #include "core/messages/characters.h"
 #include "diagnostics/analytics_controller.h"
 #include "platform/random/random.h"
+#include "platform/scene/resources.h"
+
+#include <fmt/format.h>
+
+#include <type_traits>
 
 #include <memory>
 
@@ -56,9 +63,28 @@ bool Allowed(char32_t c) {
 void CharCreationController::Bind(Scene::Node* root) {
     panel = root;
     if (!root) return;
-    if (auto* node = root->Find("InputField")) input = node->GetComponent<UI::InputField>();
-    if (auto* node = root->Find("Create")) createButton = node->GetComponent<UI::Button>();
-    if (auto* node = root->Find("Back")) backButton = node->GetComponent<UI::Button>();
+    auto part = [root](const std::string& path, auto* kind) {
+        using C = std::remove_pointer_t<decltype(kind)>;
+        Scene::Node* node = root->Find(path);
+        return Scene::Ref<C>(node ? node->GetComponent<C>() : nullptr);
+    };
+    input = part("InputField", static_cast<UI::InputField*>(nullptr));
+    createButton = part("Create", static_cast<UI::Button*>(nullptr));
+    backButton = part("Back", static_cast<UI::Button*>(nullptr));
+    randomNameButton = part("RandomName", static_cast<UI::Button*>(nullptr));
+    randomizePrefButton = part("Randomize", static_cast<UI::Button*>(nullptr));
+    charClass = part("ClassName", static_cast<UI::Text*>(nullptr));
+    charDescription = part("Description", static_cast<UI::Text*>(nullptr));
+    charIcon = part("Icon", static_cast<UI::Image*>(nullptr));
+    charDiag = part("Diag", static_cast<UI::Image*>(nullptr));
+    hintObj = root->Find("Hint");
+    for (std::size_t i = 0; i < charClassButtons.size(); ++i)
+        charClassButtons[i] = part(fmt::format("Classes/Class{}", i), static_cast<UI::Button*>(nullptr));
+    for (std::size_t i = 0; i < prefTexts.size(); ++i) {
+        changeButtonNext[i] = part(fmt::format("Options/Option{}/Next", i), static_cast<UI::Button*>(nullptr));
+        changeButtonPrev[i] = part(fmt::format("Options/Option{}/Prev", i), static_cast<UI::Button*>(nullptr));
+        prefTexts[i] = part(fmt::format("Options/Option{}/Text", i), static_cast<UI::Text*>(nullptr));
+    }
 }
 
 void CharCreationController::Show(bool val) {
@@ -77,14 +103,63 @@ void CharCreationController::Show(bool val) {
             FilterName();
         });
     }
+    if (auto* button = randomNameButton.Get()) {
+        button->onClick.RemoveAllListeners();
+        button->onClick.AddListener([this] { RandomizeName(); });
+    }
     if (auto* button = createButton.Get()) {
         button->onClick.RemoveAllListeners();
         button->onClick.AddListener([this] { CreateChar(); });
+    }
+    for (std::size_t i = 0; i < prefTexts.size(); ++i) {
+        const int index = static_cast<int>(i);
+        if (auto* button = changeButtonNext[i].Get()) {
+            button->onClick.RemoveAllListeners();
+            button->onClick.AddListener([this, index] { ClickNext(index); });
+        }
+        if (auto* button = changeButtonPrev[i].Get()) {
+            button->onClick.RemoveAllListeners();
+            button->onClick.AddListener([this, index] { ClickPrev(index); });
+        }
+    }
+    if (auto* button = randomizePrefButton.Get()) {
+        button->onClick.RemoveAllListeners();
+        button->onClick.AddListener([this] { RandomizePrefs(false); });
+    }
+    UnlockChars();
+    for (std::size_t i = 0; i < charClassButtons.size(); ++i) {
+        auto* button = charClassButtons[i].Get();
+        if (!button) continue;
+        const int index = static_cast<int>(i);
+        button->onClick.RemoveAllListeners();
+        button->onClick.AddListener([this, index] { ClickClass(index); });
+        // The locked classes answer on press and keep their hint while held.
+        if (auto* extended = dynamic_cast<ExtendedButton*>(button)) {
+            extended->UseAsBaseButton = index < maxSelected;
+            if (index >= maxSelected) extended->onClose = [this] { CloseHint(); };
+        }
     }
     selectedClass = -1;
     ClickClass(RandomBelow(2));
     prefs = {0, 1, 1, 1, 1};
     RandomizePrefs(true);
+}
+
+void CharCreationController::SetClassState(int t, int index) {
+    if (t < 0 || static_cast<std::size_t>(t) >= charClassButtons.size()) return;
+    auto* button = charClassButtons[static_cast<std::size_t>(t)].Get();
+    if (!button) return;
+    Scene::Node* node = button->GetNode();
+    for (std::size_t i = 0; i < node->ChildCount(); ++i) node->Child(i)->SetActive(static_cast<int>(i) == index);
+}
+
+void CharCreationController::UnlockChars() {
+    for (int i = 0; i < maxChars; ++i) SetClassState(i, i < maxSelected ? 1 : 2);
+    ClickClass(0);
+}
+
+void CharCreationController::ClearClasses() {
+    for (int i = 0; i < maxSelected; ++i) SetClassState(i, 1);
 }
 
 void CharCreationController::ClickClass(int index) {
@@ -94,8 +169,16 @@ void CharCreationController::ClickClass(int index) {
         return;
     }
     if (index == selectedClass) return;
+    ClearClasses();
     shouldRecreate = true;
     selectedClass = index;
+    SetClassState(index, 0);
+    const auto i = static_cast<std::size_t>(index);
+    if (auto* text = charDescription.Get()) text->text = DictCorrection::GetStr(dictDescr[i]);
+    if (auto* text = charClass.Get()) text->text = DictCorrection::GetStr(dictNames[i]);
+    auto& resources = Scene::Resources::Instance();
+    if (auto* image = charIcon.Get()) image->sprite = resources.LoadSprite(classIcons[i]);
+    if (auto* image = charDiag.Get()) image->sprite = resources.LoadSprite(classDiagr[i]);
     FillFromPrefs();
 }
 
@@ -192,25 +275,51 @@ std::string CharCreationController::DictKey(int index) const {
 std::string CharCreationController::GetDictValue(int index) const { return DictCorrection::GetStr(DictKey(index)); }
 
 void CharCreationController::FillFromPrefs() {
-    for (int i = 0; i < 5; ++i) captions[static_cast<std::size_t>(i)] = GetDictValue(i);
-    if (!shouldRecreate) return;
-    shouldRecreate = false;
-    ++previewBuilds;
-    if (auto* lobby = App::Manager<Managers::Lobby>()) {
-        const int cls = charClasses[static_cast<std::size_t>(selectedClass >= 0 ? selectedClass : 0)];
-        lobby->ShowUnit(prefs[0], 0, -2.9f, cls, prefs[0] == 0 ? 1.28f : 1.15f, false);
+    for (std::size_t i = 0; i < captions.size(); ++i) {
+        captions[i] = GetDictValue(static_cast<int>(i));
+        if (auto* text = prefTexts[i].Get()) text->text = captions[i];
     }
+    auto* visualizers = App::Manager<Managers::Visualizers>();
+    if (shouldRecreate) {
+        shouldRecreate = false;
+        ++previewBuilds;
+        if (visualizers) visualizers->RemoveCharacter(0, false);
+        if (auto* lobby = App::Manager<Managers::Lobby>()) {
+            const int cls = charClasses[static_cast<std::size_t>(selectedClass >= 0 ? selectedClass : 0)];
+            lobby->ShowUnit(prefs[0], 0, -2.9f, cls, prefs[0] == 0 ? 1.28f : 1.15f, false);
+        }
+    }
+    if (!visualizers) return;
+    // The preview always wears the showcase outfit and weapon glow.
+    Entites::UnitViewSettings look;
+    look.RightSet = look.LeftSet = look.BootsSet = look.PantsSet = look.BodySet = look.HandsSet = 3;
+    look.Gender = static_cast<std::uint8_t>(prefs[0]);
+    look.FaceType = static_cast<std::uint8_t>(prefs[1]);
+    look.FaceColor = static_cast<std::uint8_t>(prefs[2]);
+    look.HairType = static_cast<std::uint8_t>(prefs[3]);
+    look.HairColor = static_cast<std::uint8_t>(prefs[4]);
+    look.Tatoo = 3;
+    look.BeardType = 3;
+    look.WeaponImprovmentType = static_cast<Entites::ImprovmentType>(0);
+    look.WeaponImprovmentTier = 50;
+    look.showGlow = 1;
+    visualizers->SetCharacterView(0, look);
 }
 
 void CharCreationController::SetContent(const std::string& hint, float showTime) {
     hintText = hint;
     hintShown = true;
     hintLeft = showTime;
+    if (auto* node = hintObj.Get()) {
+        node->SetActive(true);
+        if (auto* text = node->GetComponentInChildren<UI::Text>(true)) text->text = hint;
+    }
 }
 
 void CharCreationController::CloseHint() {
     hintShown = false;
     hintLeft = 0;
+    if (auto* node = hintObj.Get()) node->SetActive(false);
 }
 
 void CharCreationController::Update(float dt) {

@@ -91,6 +91,27 @@ public:
     Scene::Ref<UI::InputField> input;
     Scene::Ref<UI::Button> createButton;
     Scene::Ref<UI::Button> backButton;
+    Scene::Ref<UI::Button> randomNameButton;
+    Scene::Ref<UI::Button> randomizePrefButton;
+    Scene::Ref<UI::Text> charClass;
+    Scene::Ref<UI::Text> charDescription;
+    Scene::Ref<UI::Image> charIcon;
+    Scene::Ref<UI::Image> charDiag;
+    // The sprites of the class icon and diagram, by class index.
+    std::array<std::string, 4> classIcons = {"Icons/Classes/warlock", "Icons/Classes/knight", "Icons/Classes/archer",
+                                             "Icons/Classes/wizard"};
+    std::array<std::string, 4> classDiagr = {"Icons/Classes/warlock_diag", "Icons/Classes/knight_diag",
+                                             "Icons/Classes/archer_diag", "Icons/Classes/wizard_diag"};
+    std::array<Scene::Ref<UI::Button>, 5> changeButtonNext;
+    std::array<Scene::Ref<UI::Button>, 5> changeButtonPrev;
+    std::array<Scene::Ref<UI::Text>, 5> prefTexts;
+    // The class buttons; each has its state objects 0 selected, 1
+    // selectable, 2 locked.
+    std::array<Scene::Ref<UI::Button>, 4> charClassButtons;
+    Scene::Ref<Scene::Node> hintObj;
+    void UnlockChars();
+    void ClearClasses();
+    void SetClassState(int t, int index);
 
 private:
     bool shown = false;

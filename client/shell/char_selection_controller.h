@@ -4,14 +4,35 @@
 
 #include "core/models/character.h"
 #include "core/models/compact_equip.h"
+#include "platform/scene/component.h"
+#include "platform/scene/node.h"
+#include "platform/scene/ref.h"
+#include "platform/ui/controls.h"
+#include "platform/ui/widgets.h"
 
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
+// The selection panel's parts in the "Creation" scene.
+class CharSelectionView : public Scene::Component {
+public:
+    // The parts by their names below the panel.
+    void Bind();
+    Scene::Ref<UI::Button> playButton;
+    Scene::Ref<UI::Button> newCharacter;
+    Scene::Ref<UI::Button> backButton;
+    // Children 0..2 are the card slots.
+    Scene::Ref<Scene::Node> content;
+    Scene::Ref<Scene::Node> deletePopup;
+    Scene::Ref<UI::Text> first;
+    Scene::Ref<UI::Text> second;
+};
+
 class CharSelectionController {
 public:
+    Scene::Ref<CharSelectionView> View;
     void SetChars(const std::vector<std::shared_ptr<Models::Character>>& list,
                   const std::vector<std::shared_ptr<CompactEquip>>& compact) {
         chars = list;
@@ -21,6 +42,10 @@ public:
     // selects them from the last down to the first.
     void Show(bool val);
     bool IsShown() const { return shown; }
+    void OnEnableXXX();
+    void NewCharacter() {
+        if (createNew) createNew();
+    }
     void SelectChar(int index);
     // SelectCharCommand with the selected name.
     void PlayCharacter();

@@ -2,6 +2,7 @@
 
 #include "client/shell/canvas_controller.h"
 #include "client/shell/dict_correction.h"
+#include "client/shell/one_char_select.h"
 #include "core/app.h"
 #include "core/client.h"
 #include "core/messages/characters.h"
@@ -13,6 +14,16 @@
 void CreationPreloader::OnEnable() {
     instance = this;
     creationControl.Bind(GetNode()->Find("CharCreation"));
+    if (Scene::Node* panel = GetNode()->Find("CharSelection")) {
+        auto* view = panel->GetComponent<CharSelectionView>();
+        if (!view) view = panel->AddComponent<CharSelectionView>();
+        view->Bind();
+        if (Scene::Node* content = view->content.Get()) {
+            for (std::size_t i = 0; i < content->ChildCount(); ++i)
+                if (auto* card = content->Child(i)->GetComponent<OneCharSelect>()) card->Bind();
+        }
+        selectionControl.View = view;
+    }
     if (!errorer) errorer = GetNode()->GetComponentInChildren<NotifyErrorer>(true);
     if (auto* client = App::Client()) client->Send(AskForCharactersCommand());
     ParseDicts();
@@ -52,6 +63,10 @@ void CreationPreloader::ReceivedChars() {
     // An account holds at most three characters; the panel has no room for more.
     if (chars.size() > 3) chars.resize(3);
     selectionControl.SetChars(chars, equips);
+    selectionControl.createNew = [] {
+        selectionControl.Show(false);
+        creationControl.Show(true);
+    };
     creationControl.BackButtonShown = !chars.empty();
     if (chars.empty()) {
         selectionControl.Show(false);
@@ -60,6 +75,10 @@ void CreationPreloader::ReceivedChars() {
         selectionControl.Show(true);
         creationControl.Show(false);
     }
+    if (auto* back = creationControl.backButton.Get()) back->onClick.AddListener([] {
+        selectionControl.Show(true);
+        creationControl.Show(false);
+    });
 }
 
 void CreationPreloader::CharacterCreated() {

@@ -1,6 +1,9 @@
 #include "client/shell/lobby.h"
 
 #include "client/battle/music_control.h"
+#include "client/battle/sfx_controller.h"
+#include "client/battle/visualizers.h"
+#include "client/shell/canvas_controller.h"
 #include "client/shell/gui.h"
 #include "client/shell/login_window_controller.h"
 #include "core/app.h"
@@ -17,7 +20,8 @@ namespace Managers {
 
 void Lobby::SetCharacter(int id, const std::string& accountName, const std::string& name, int charClass, int gender,
                          int level, int power, bool staff, int ap, bool vip, int strengthCoef,
-                         const Sys::DateTime& creationDate, const Models::Character&, const CompactEquip&) {
+                         const Sys::DateTime& creationDate, const Models::Character& charo,
+                         const CompactEquip& equipo) {
     creation = creationDate;
     if (!accountName.empty()) AccName = accountName;
     StrengthCoefficient = strengthCoef;
@@ -30,6 +34,94 @@ void Lobby::SetCharacter(int id, const std::string& accountName, const std::stri
     Gender = gender;
     OnCharacterSet.Invoke(level, power);
     OnStrengthCoefficientShown.Invoke(std::to_string(StrengthCoefficient));
+    uvs = GetVisual(charo);
+    uvs.RightSet = equipo.rightSet;
+    uvs.LeftSet = equipo.leftSet;
+    uvs.BootsSet = equipo.bootsSet;
+    uvs.PantsSet = equipo.pantsSet;
+    uvs.BodySet = equipo.bodySet;
+    uvs.HandsSet = equipo.handsSet;
+    if (CanvasController::Screen == "Character") ShowUnit(-1, -5, -3.5f, -1, 1.4f, false);
+}
+
+namespace {
+
+std::uint8_t Byte(int value) { return static_cast<std::uint8_t>(value); }
+
+}  // namespace
+
+void Lobby::ShowUnit(int gender, float x, float y, int characterClass, float scale, bool fromPool) {
+    if (characterClass < 0) characterClass = Class;
+    if (gender < 0) gender = Gender;
+    auto* visualizers = App::Manager<Managers::Visualizers>();
+    if (!visualizers) return;
+    visualizers->ShowCharacter(0, {x, y, 0}, {0, 0, 0}, characterClass, gender, false, 0, 0, "", 0, true, fromPool);
+    if (auto* unit = visualizers->GetUnit(0)) {
+        if (auto* skeleton = unit->skeletonAnimation.Get()) skeleton->skeleton.flipX = false;
+        if (auto* panel = unit->BillboardObject.Get()) panel->SetActive(false);
+        if (auto* root = unit->Root.Get()) root->SetLocalScale({scale, scale, scale});
+        unit->SetAnimation(VisualCodes::Animations::Idle, true);
+        if (auto* sfx = unit->SfxController.Get()) {
+            for (auto& group : sfx->SfxGroups) {
+                if (group.Effect != VisualCodes::ParticleEffects::SpearOfLight) continue;
+                for (auto& object : group.Components)
+                    if (auto* node = object.Get()) node->SetActive(false);
+                break;
+            }
+        }
+    }
+    using Code = ::Definitions::AttributeCode;
+    Entites::UnitViewSettings look;
+    look.RightSet = Byte(Attribute(Code::Right_Hand, true));
+    look.LeftSet = Byte(Attribute(Code::Left_Hand, true));
+    look.BootsSet = Byte(Attribute(Code::Boots, true));
+    look.PantsSet = Byte(Attribute(Code::Legs, true));
+    look.BodySet = Byte(Attribute(Code::Chest, true));
+    look.HandsSet = Byte(Attribute(Code::Gloves, true));
+    look.Gender = Byte(gender);
+    look.FaceType = Byte(Attribute(Code::FaceType, true));
+    look.FaceColor = Byte(Attribute(Code::FaceColor, true));
+    look.HairType = Byte(Attribute(Code::HairType, true));
+    look.HairColor = Byte(Attribute(Code::HairColor, true));
+    look.Tatoo = Byte(Attribute(Code::Tatoo, true));
+    look.BeardType = Byte(Attribute(Code::BeardType, true));
+    look.WeaponImprovmentType = static_cast<Entites::ImprovmentType>(Attribute(Code::WeaponShankType, true));
+    look.WeaponImprovmentTier = Byte(Attribute(Code::WeaponShank, true));
+    visualizers->SetCharacterView(0, look);
+}
+
+Entites::UnitViewSettings Lobby::GetVisual(const CompactEquip& equipo) {
+    Entites::UnitViewSettings look;
+    look.RightSet = equipo.rightSet;
+    look.LeftSet = equipo.leftSet;
+    look.BootsSet = equipo.bootsSet;
+    look.PantsSet = equipo.pantsSet;
+    look.BodySet = equipo.bodySet;
+    look.HandsSet = equipo.handsSet;
+    look.Gender = equipo.Gender;
+    look.FaceType = equipo.Facetype;
+    look.FaceColor = equipo.Facecolor;
+    look.HairType = equipo.Hairtype;
+    look.HairColor = equipo.Haircolor;
+    look.Tatoo = equipo.Tatoo;
+    look.BeardType = equipo.Beardtype;
+    look.level = equipo.level;
+    look.power = equipo.powerAC;
+    return look;
+}
+
+Entites::UnitViewSettings Lobby::GetVisual(const Models::Character& equipo) {
+    Entites::UnitViewSettings look;
+    look.Gender = Byte(equipo.Gender);
+    look.FaceType = Byte(equipo.Facetype);
+    look.FaceColor = Byte(equipo.Facecolor);
+    look.HairType = Byte(equipo.Hairtype);
+    look.HairColor = Byte(equipo.Haircolor);
+    look.Tatoo = Byte(equipo.Tatoo);
+    look.BeardType = Byte(equipo.Beardtype);
+    look.level = equipo.Level;
+    look.power = equipo.Power;
+    return look;
 }
 
 int Lobby::CoinCount() const {
@@ -100,9 +192,10 @@ void Lobby::UpdatePromo(int id, int promo, int leftTime, bool sold) {
 }
 
 void Lobby::UpdatePromoView() {
-    ShownPromos.clear();
+    std::vector<Models::CharacterPromo> open;
     for (const auto& p : Promos)
-        if (!p.Sold) ShownPromos.push_back(p);
+        if (!p.Sold) open.push_back(p);
+    if (auto* gui = App::GUI(); gui && gui->PromoContainerWidget) gui->PromoContainerWidget->Update(open);
 }
 
 void Lobby::SetCurrencies(int gold, int crystal, int) {
@@ -130,6 +223,12 @@ void Lobby::SetAttribute(::Definitions::AttributeCode key, int value) {
     if (key == ::Definitions::AttributeCode::Power && noUpdate) {
         lastPowerTime = static_cast<float>(Engine::Instance().Time());
         lastPowerValue = value;
+        // Nothing drains the parked value yet, so it is applied at once and
+        // the stored power is never stale.
+        noUpdate = false;
+        SetAttribute(key, lastPowerValue);
+        lastPowerTime = -1;
+        noUpdate = true;
         return;
     }
     auto* attribute = FindAttribute(key);

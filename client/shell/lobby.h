@@ -4,6 +4,7 @@
 // lobby widgets are built, they learn of changes through the notices below.
 
 #include "battle/models/skill_info.h"
+#include "client/battle/unit_view_settings.h"
 #include "core/manager.h"
 #include "core/models/attribute.h"
 #include "core/models/character.h"
@@ -85,19 +86,18 @@ public:
     // The opponent of the last finished duel, -1 for none.
     int enemy = -1;
 
-    // The character's figure on the character screen. Pending: the figure
-    // itself comes with the battle presentation; the request is kept.
-    struct UnitShown {
-        int gender = -1;
-        float x = 0, y = 0;
-        int characterClass = -1;
-        float scale = 1;
-        bool fromPool = false;
-    };
-    std::vector<UnitShown> UnitsShown;
-    void ShowUnit(int gender, float x, float y, int characterClass, float scale, bool fromPool) {
-        UnitsShown.push_back({gender, x, y, characterClass, scale, fromPool});
-    }
+    // Draws the own character as preview unit 0: a negative gender or class
+    // means the stored one. The look is the one the attributes describe.
+    void ShowUnit(int gender, float x, float y, int characterClass, float scale, bool fromPool);
+    // Look records for other players' portraits.
+    static Entites::UnitViewSettings GetVisual(const CompactEquip& equipo);
+    static Entites::UnitViewSettings GetVisual(const Models::Character& equipo);
+    // The own character's look for portraits, filled by SetCharacter.
+    Entites::UnitViewSettings uvs;
+    int level = 0;
+    int league = 0;
+    // Achievement progress: not filled by the client.
+    std::vector<int> Achievements;
 
     int Gold = 0;
     int Crystal = 0;
@@ -113,12 +113,11 @@ public:
     void AddPromo(int id, int promo, int leftTime, bool sold);
     // Every offer with that ID takes the new values.
     void UpdatePromo(int id, int promo, int leftTime, bool sold);
-    // The unsold offers, in list order, to the promo widgets.
+    // The unsold offers, in list order, to the promotion column.
     void UpdatePromoView();
-    std::vector<Models::CharacterPromo> ShownPromos;
 
-    // Power updates come in bursts; each is parked here and applied later
-    // by whoever drains it, so the widgets see only the last one.
+    // Power updates come in bursts; each is parked here with its time. Until
+    // the achievement pop-ups drain the parked value, it is applied at once.
     bool noUpdate = true;
     float lastPowerTime = -1;
     int lastPowerValue = 0;

@@ -1,5 +1,6 @@
 #include "client/shell/text_case.h"
 
+#include <algorithm>
 #include <cctype>
 #include <utility>
 
@@ -47,5 +48,12 @@ std::string Convert(std::string text) {
 
 std::string Lower(std::string text) { return Convert<false>(std::move(text)); }
 std::string Upper(std::string text) { return Convert<true>(std::move(text)); }
+
+std::size_t FirstLength(const std::string& text) {
+    if (text.empty()) return 0;
+    const auto c = static_cast<unsigned char>(text[0]);
+    const std::size_t n = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : 4;
+    return std::min(n, text.size());
+}
 
 }  // namespace TextCase

@@ -7,6 +7,8 @@
 #include "client/battle/usable_element_widget.h"
 #include "client/shell/arena_building_controller.h"
 #include "client/shell/creation_preloader.h"
+#include "client/shell/extended_button.h"
+#include "client/shell/one_char_select.h"
 #include "client/shell/input_helpers.h"
 #include "client/shell/lobby_town.h"
 #include "client/shell/gui.h"
@@ -67,12 +69,31 @@ void RegisterViewTypes() {
     }
     if (!Scene::ComponentTypes::Has("Confirmation")) {
         Scene::ComponentTypes::Register("Confirmation", [](Scene::Node& node, const nlohmann::json& fields) {
-            node.AddComponent<Confirmation>()->insta = fields.value("insta", false);
+            auto* confirmation = node.AddComponent<Confirmation>();
+            confirmation->insta = fields.value("insta", false);
+            confirmation->closePath = fields.value("close", confirmation->closePath);
+            confirmation->confirmPath = fields.value("confirm", confirmation->confirmPath);
+            confirmation->textPath = fields.value("text", confirmation->textPath);
         });
     }
     if (!Scene::ComponentTypes::Has("CreationPreloader")) {
         Scene::ComponentTypes::Register("CreationPreloader", [](Scene::Node& node, const nlohmann::json&) {
             node.AddComponent<CreationPreloader>();
+        });
+    }
+    if (!Scene::ComponentTypes::Has("ExtendedButton")) {
+        Scene::ComponentTypes::Register("ExtendedButton", [](Scene::Node& node, const nlohmann::json& fields) {
+            node.AddComponent<ExtendedButton>()->UseAsBaseButton = fields.value("UseAsBaseButton", false);
+        });
+    }
+    if (!Scene::ComponentTypes::Has("OneCharSelect")) {
+        Scene::ComponentTypes::Register("OneCharSelect", [](Scene::Node& node, const nlohmann::json&) {
+            node.AddComponent<OneCharSelect>();
+        });
+    }
+    if (!Scene::ComponentTypes::Has("CharSelectionView")) {
+        Scene::ComponentTypes::Register("CharSelectionView", [](Scene::Node& node, const nlohmann::json&) {
+            node.AddComponent<CharSelectionView>();
         });
     }
     if (!Scene::ComponentTypes::Has("SimpleToggler")) {

@@ -9,6 +9,7 @@
 #include "platform/ui/widgets.h"
 
 #include <functional>
+#include <string>
 
 class Confirmation : public Scene::Component {
 public:
@@ -18,15 +19,20 @@ public:
     int clickCnt = 0;
     bool insta = false;
     std::function<void()> onConfirm;
+    // The parts below the pop-up, as the template names them.
+    std::string closePath = "Close";
+    std::string confirmPath = "Confirm";
+    std::string textPath;
 
     void Start() override {
         Scene::Node* node = GetNode();
         if (!close) {
-            if (auto* found = node->Find("Close")) close = found->GetComponent<UI::Button>();
+            if (auto* found = node->Find(closePath)) close = found->GetComponent<UI::Button>();
         }
         if (!firstConfirm) {
-            if (auto* found = node->Find("Confirm")) firstConfirm = found->GetComponent<UI::Button>();
+            if (auto* found = node->Find(confirmPath)) firstConfirm = found->GetComponent<UI::Button>();
         }
+        Text();
         Scene::Ref<Scene::Node> self = node;
         if (close) close->onClick.AddListener([self] {
             if (self) self->SetActive(false);
@@ -42,6 +48,13 @@ public:
         });
     }
     void OnEnable() override { clickCnt = 0; }
+    // The question's text, found below the pop-up before its first start.
+    UI::Text* Text() {
+        if (!percName && !textPath.empty() && GetNode()) {
+            if (auto* found = GetNode()->Find(textPath)) percName = found->GetComponent<UI::Text>();
+        }
+        return percName.Get();
+    }
     void Clicko() {
         if (clickCnt == 0) {
             clickCnt = 1;

@@ -131,8 +131,16 @@ bool Driver::Commands::Contains(std::string_view name) const {
     return std::find(sent_.begin(), sent_.end(), name) != sent_.end();
 }
 
-void Driver::RecordCommand(std::string name) {
-    if (commands_) commands_->sent_.push_back(std::move(name));
+std::string Driver::Commands::Fields(std::string_view name) const {
+    for (std::size_t i = sent_.size(); i-- > 0;)
+        if (sent_[i] == name) return fields_[i];
+    return "";
+}
+
+void Driver::RecordCommand(std::string name, std::string fields) {
+    if (!commands_) return;
+    commands_->sent_.push_back(std::move(name));
+    commands_->fields_.push_back(std::move(fields));
 }
 
 }  // namespace UI

@@ -48,14 +48,20 @@ public:
         Commands& operator=(const Commands&) = delete;
         const std::vector<std::string>& Sent() const { return sent_; }
         bool Contains(std::string_view name) const;
+        // The fields of the last command of that name as JSON text; "" when
+        // none was sent.
+        std::string Fields(std::string_view name) const;
 
     private:
         friend class Driver;
         std::vector<std::string> sent_;
+        std::vector<std::string> fields_;
         Commands* previous_;
     };
-    // The client's send path reports each command here.
-    static void RecordCommand(std::string name);
+    // The client's send path reports each command here, with its fields
+    // while a capture runs.
+    static void RecordCommand(std::string name, std::string fields = {});
+    static bool Capturing() { return commands_ != nullptr; }
     // The log lines, as Log::Capture gives them.
     using Logs = Log::Capture;
 

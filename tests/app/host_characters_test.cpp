@@ -95,13 +95,10 @@ protected:
                     if (c->Name == name) return c;
         return nullptr;
     }
-    // The lobby holds the server's values of every attribute but the parked power.
+    // The lobby holds the server's values of every attribute, power included.
     void ExpectAttributesOf(const Entites::Character& character) {
-        for (const auto& a : character.Attributes) {
-            if (a->Code == Code::Power) continue;
+        for (const auto& a : character.Attributes)
             EXPECT_EQ(lobby->Attribute(a->Code), a->Value.Value()) << static_cast<int>(a->Code);
-        }
-        EXPECT_EQ(lobby->FindAttribute(Code::Power), nullptr);
     }
     void Watch() {
         lobby->OnCharacterSet.Add([this](int, int) {

@@ -144,6 +144,8 @@ TEST_F(HudOverTcpTest, AGuestFightsABotFromTheHudAndTheServerLogsWhatItSent) {
         << Tail();
     auto* panel = CreationPreloader::instance->GetNode()->Find("CharCreation");
     ASSERT_NE(panel, nullptr);
+    // The warlock, whose skills include the aimed one below.
+    Click(panel->Find("Classes/Class0")->GetComponent<UI::Button>());
     panel->Find("InputField")->GetComponent<UI::InputField>()->SetText("Hudhero");
     Click(panel->Find("Create")->GetComponent<UI::Button>());
     auto* lobby = App::Manager<Managers::Lobby>();

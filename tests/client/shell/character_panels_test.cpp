@@ -2,6 +2,7 @@
 // Play and deletion; the creation choices, the name filter, the locked-class
 // hint and the creation record.
 
+#include "client/battle/visualizers.h"
 #include "client/shell/canvas_controller.h"
 #include "client/shell/char_creation_controller.h"
 #include "client/shell/char_selection_controller.h"
@@ -28,6 +29,7 @@ protected:
         EngineFixture::SetUp();
         ClientShell::Register();
         ManagersContainer::RegisterManager(std::make_shared<Managers::Client>());
+        ManagersContainer::RegisterManager(std::make_shared<Managers::Visualizers>());
         lobby = App::Manager<Managers::Lobby>();
     }
     void TearDown() override {
@@ -43,6 +45,13 @@ protected:
         return c;
     }
     static constexpr float Frame = 1.0f / 30.0f;
+    // The preview figure is unit 0, of the shown gender. Without the game
+    // data it has no scene objects; the journeys see it dressed and scaled.
+    static void ExpectPreview(int gender) {
+        auto* unit = App::Manager<Managers::Visualizers>()->GetUnit(0);
+        ASSERT_NE(unit, nullptr);
+        EXPECT_EQ(unit->Gender, gender);
+    }
     Managers::Lobby* lobby = nullptr;
 };
 
@@ -63,7 +72,6 @@ TEST_F(CharacterPanelsTest, CardsPreviewInReverseAndSelectTheFirst) {
             equips.back()->power = 450;
         }
         selection.SetChars(chars, equips);
-        lobby->UnitsShown.clear();
         selection.Show(true);
         EXPECT_EQ(selection.deleteButtons, c.deletes);
         EXPECT_EQ(selection.newCharacterShown, c.newButton);
@@ -71,9 +79,7 @@ TEST_F(CharacterPanelsTest, CardsPreviewInReverseAndSelectTheFirst) {
         EXPECT_EQ(selection.lastSelect, 0);
         EXPECT_EQ(selection.Cards[0], "Anna");
         EXPECT_EQ(selection.Powers[0], "750");
-        ASSERT_FALSE(lobby->UnitsShown.empty());
-        EXPECT_EQ(lobby->UnitsShown.back().characterClass, 11);
-        EXPECT_FLOAT_EQ(lobby->UnitsShown.back().scale, 1.28f);
+        ExpectPreview(0);
     }
 }
 
@@ -99,6 +105,7 @@ TEST_F(CharacterPanelsTest, EachCardsPortraitWearsItsCharactersLook) {
     annas->power = 450;
     // Bob has no compact record: his sets count as 0, shown as set 01.
     CharSelectionController selection;
+    selection.View = CreationPreloader::selectionControl.View;
     selection.SetChars({anna, bob}, {annas});
     selection.Show(true);
     struct Case {
@@ -139,8 +146,7 @@ TEST_F(CharacterPanelsTest, ANameSplitsIntoItsFirstLetterAndTheRest) {
         EXPECT_EQ(selection.first, first);
         EXPECT_EQ(selection.second, second);
     }
-    EXPECT_FLOAT_EQ(lobby->UnitsShown.back().scale, 1.15f);
-    EXPECT_EQ(lobby->UnitsShown.back().characterClass, 10);
+    ExpectPreview(1);
 }
 
 TEST_F(CharacterPanelsTest, PlaySendsTheSelectionAndLeavesForTheLobbyASecondLater) {

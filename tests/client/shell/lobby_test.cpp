@@ -53,7 +53,7 @@ protected:
 
 }  // namespace
 
-TEST_F(LobbyTest, AttributesAreCreatedOnceFromTheirDefinitionAndPowerIsParked) {
+TEST_F(LobbyTest, AttributesAreCreatedOnceFromTheirDefinitionAndPowerIsNeverStale) {
     std::vector<std::pair<Code, int>> pushed;
     lobby->OnAttributeSet.Add([&](const Models::Attribute& a) { pushed.emplace_back(a.Code, a.Value.Value()); });
 
@@ -81,20 +81,17 @@ TEST_F(LobbyTest, AttributesAreCreatedOnceFromTheirDefinitionAndPowerIsParked) {
                                                           {Code::PhysicalResistance, 80},
                                                           {Code::Glory, 5}}));
 
-    // Power updates are only remembered, the last one with its time.
+    // Power updates are parked, and with nothing to drain them yet each is
+    // applied at once: the stored power follows the last one.
     Frames(15, 1.0f / 30.0f);
     SetAttributeEvent(Code::Power, 300).Execute();
+    EXPECT_EQ(lobby->Attribute(Code::Power), 300);
     SetAttributeEvent(Code::Power, 310).Execute();
     EXPECT_EQ(lobby->lastPowerValue, 310);
-    EXPECT_FLOAT_EQ(lobby->lastPowerTime, static_cast<float>(engine().Time()));
-    EXPECT_GT(lobby->lastPowerTime, 0);
-    EXPECT_EQ(lobby->FindAttribute(Code::Power), nullptr);
-    EXPECT_EQ(pushed.size(), 4u);
-
-    // Once released, a Power value is stored like any other.
-    lobby->noUpdate = false;
-    lobby->SetAttribute(Code::Power, lobby->lastPowerValue);
     EXPECT_EQ(lobby->Attribute(Code::Power), 310);
+    EXPECT_EQ(lobby->lastPowerTime, -1) << "nothing stays parked";
+    EXPECT_TRUE(lobby->noUpdate);
+    EXPECT_EQ(pushed.back(), std::make_pair(Code::Power, 310));
 
     // An English client names a new attribute in English.
     lobby->SetLanguage("en");
@@ -372,7 +369,7 @@ TEST_F(LobbyTest, PromoUpdatesReachEveryDuplicateAndSoldOffersLeaveTheView) {
     lobby->AddPromo(1, 10, 60, false);
     lobby->AddPromo(1, 10, 60, false);
     lobby->AddPromo(2, 11, 60, false);
-    EXPECT_EQ(lobby->ShownPromos.size(), 3u);
+    EXPECT_EQ(gui->PromoContainerWidget->Shown.size(), 3u);
     Log::Capture log;
     lobby->UpdatePromo(1, 12, 30, true);
     EXPECT_EQ(lobby->Promos.size(), 3u);
@@ -380,8 +377,8 @@ TEST_F(LobbyTest, PromoUpdatesReachEveryDuplicateAndSoldOffersLeaveTheView) {
         if (p.ID == 1) {
             EXPECT_TRUE(p.Sold && p.Promo == 12 && p.LeftTime == 30);
         }
-    ASSERT_EQ(lobby->ShownPromos.size(), 1u);
-    EXPECT_EQ(lobby->ShownPromos[0].ID, 2);
+    ASSERT_EQ(gui->PromoContainerWidget->Shown.size(), 1u);
+    EXPECT_EQ(gui->PromoContainerWidget->Shown[0].ID, 2);
     EXPECT_EQ(log.Count("PROMO: 1 - True"), 2);
     EXPECT_EQ(log.Count("PROMO: 2 - False"), 1);
 }

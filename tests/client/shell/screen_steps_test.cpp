@@ -153,9 +153,7 @@ TEST_F(ScreenStepsTest, StepsWithMoreThanWidgets) {
     gui->TabsWidget->PreviousTabType = 1;
     Run({{"type", "Client.CharacterScreen"}});
     EXPECT_TRUE(gui->EquipmentWidget->IsShown());
-    ASSERT_EQ(lobby->UnitsShown.size(), 1u);
-    EXPECT_EQ(lobby->UnitsShown[0].x, -5.0f);
-    EXPECT_EQ(lobby->UnitsShown[0].scale, 1.4f);
+    EXPECT_NE(App::Manager<Managers::Visualizers>()->GetUnit(0), nullptr) << "the own figure";
     ASSERT_EQ(gui->BackWidget->callback.Count(), 1u);
     gui->BackWidget->Click();
     EXPECT_EQ(CanvasController::ScreenTo, "Lobby");
@@ -163,7 +161,7 @@ TEST_F(ScreenStepsTest, StepsWithMoreThanWidgets) {
     auto* visualizers = App::Manager<Managers::Visualizers>();
     Run({{"type", "Client.CharacterScreen"}, {"Invert", true}});
     Run({{"type", "Client.CreationScreen"}, {"Invert", true}});
-    EXPECT_EQ(visualizers->Calls, (std::vector<std::string>{"RemoveCharacter(0, true)", "RemoveCharacter(0, false)"}));
+    EXPECT_EQ(visualizers->GetUnit(0), nullptr) << "the figure leaves with the character screen";
     Run({{"type", "Client.VipshopScreen"}});
     Run({{"type", "Client.CreationScreen"}});
     EXPECT_TRUE(log.Contains("Vip scren entered"));

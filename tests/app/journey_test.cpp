@@ -1,0 +1,190 @@
+// Journeys of a player through the real client against the real server over
+// TCP: only taps, typing and frames, as on a device.
+
+#include "tests/support/journey.h"
+
+#include "platform/random/random.h"
+
+#include <string>
+
+namespace {
+
+constexpr const char* Popup = "AppController/Canvas/System/Popup";
+constexpr const char* Login = "AppController/Canvas/System/Login";
+constexpr const char* Creation = "Creation/CharCreation";
+constexpr const char* Selection = "Creation/CharSelection";
+constexpr const char* Figure = "AppController/Units/0";
+
+std::string At(const char* root, const std::string& rest) { return std::string(root) + "/" + rest; }
+
+// What the figure wears: its slots' attachments, whatever idle it plays.
+std::string Dress() {
+    const std::string dump = UI::Driver::Dump(UI::Driver::Find(Figure));
+    const auto at = dump.find("slots=");
+    return at == std::string::npos ? std::string() : dump.substr(at, dump.find('\n', at) - at);
+}
+
+// A name nobody in the shared database has taken yet.
+std::string FreshName(const char* prefix) {
+    std::string name = prefix;
+    for (int i = 0; i < 5; ++i) name += static_cast<char>('a' + Random::Shared().Range(0, 26));
+    return name;
+}
+
+class Journeys : public Journey {
+protected:
+    // A fresh device asks for the terms first; a known one signs in at once.
+    void SignInAsGuest(bool fresh) {
+        if (fresh) {
+            ASSERT_TRUE(Tap(At(Popup, "Yes")));
+        }
+        ASSERT_TRUE(Tap(At(Login, "ConfirmAsGuest")));
+    }
+    // The creation panel: a class, a look, a name, Create.
+    void CreateCharacter(const std::string& name) {
+        ASSERT_TRUE(WaitFor(Creation));
+        ASSERT_TRUE(Tap(At(Creation, "Classes/Class1")));
+        ASSERT_TRUE(Type(At(Creation, "InputField"), name));
+        ASSERT_TRUE(Tap(At(Creation, "Create")));
+    }
+    // A new character's intro video, skipped.
+    void SkipIntro() {
+        ASSERT_TRUE(Tap("AppController/Canvas/Overlay/Video/ButtonClose"));
+        ASSERT_TRUE(WaitGone("AppController/Canvas/Overlay/Video"));
+    }
+};
+
+TEST_F(Journeys, ANewPlayerCreatesACharacterAndStartsTheFirstLevel) {
+    StartClient();
+    SignInAsGuest(true);
+    ASSERT_TRUE(WaitFor(Creation));
+    EXPECT_FALSE(Active(At(Creation, "Back"))) << "a new account has nothing to go back to";
+    ASSERT_TRUE(WaitFor(Figure));
+    // Each class once: its description and its figure.
+    const std::string description = At(Creation, "Description");
+    ASSERT_TRUE(Tap(At(Creation, "Classes/Class1")));
+    const std::string knight = Text(description);
+    ASSERT_TRUE(Tap(At(Creation, "Classes/Class0")));
+    EXPECT_NE(Text(description), knight);
+    EXPECT_NE(Text(At(Creation, "ClassName")), "");
+    ASSERT_TRUE(WaitFor(Figure));
+    // A locked class shows its hint and keeps the choice.
+    ASSERT_TRUE(Tap(At(Creation, "Classes/Class2")));
+    EXPECT_NE(Text(description), knight);
+    // A look option steps and the figure is dressed anew.
+    const std::string caption = Text(At(Creation, "Options/Option3/Text"));
+    const std::string before = Dress();
+    ASSERT_TRUE(Tap(At(Creation, "Options/Option3/Next")));
+    EXPECT_NE(Text(At(Creation, "Options/Option3/Text")), caption);
+    EXPECT_NE(Dress(), before);
+    ASSERT_TRUE(Tap(At(Creation, "Randomize")));
+    ASSERT_TRUE(WaitFor(Figure));
+    // The name filter keeps letters and digits only.
+    const std::string name = FreshName("Hero");
+    ASSERT_TRUE(Type(At(Creation, "InputField"), name + "!"));
+    EXPECT_EQ(Text(At(Creation, "InputField")), name);
+    UI::Driver::Commands sent;
+    ASSERT_TRUE(Tap(At(Creation, "Create")));
+    EXPECT_TRUE(sent.Contains("AddCharCommand"));
+    SkipIntro();
+    // The first story level: its room, the hero and the battle HUD.
+    ASSERT_TRUE(WaitFor("Room/Room1"));
+    ASSERT_TRUE(WaitFor("AppController/Units/1"));
+    EXPECT_NE(Text("AppController/Units/1/BillboardRoot/Billboard/Name").find(name), std::string::npos);
+    ASSERT_TRUE(WaitFor("AppController/Canvas/Widgets/BattleSkills/Content/BattleSkill"));
+    EXPECT_TRUE(Active("AppController/Canvas/Widgets/BattleSkills/Joystick"));
+    EXPECT_TRUE(Active("AppController/Canvas/Widgets/Pve"));
+}
+
+TEST_F(Journeys, AReturningPlayerSeesItsCardAndPlays) {
+    StartClient();
+    SignInAsGuest(true);
+    const std::string name = FreshName("Back");
+    CreateCharacter(name);
+    SkipIntro();
+    StopClient();
+    // The character has played the tutorial's first chapter: the town opens.
+    GrantStatistic(name, "G1", 8);
+
+    // The same device again: its kept secret signs it in.
+    StartClient();
+    SignInAsGuest(false);
+    ASSERT_TRUE(WaitFor(Selection));
+    ASSERT_TRUE(WaitFor(At(Selection, "Play")));
+    const std::string card = At(Selection, "Content/Slot0/");
+    EXPECT_EQ(Text(card + "Name"), name);
+    EXPECT_NE(Text(card + "Class"), "");
+    EXPECT_EQ(Text(card + "Level"), "1");
+    EXPECT_NE(Text(card + "Power").find_first_of("0123456789"), std::string::npos) << Text(card + "Power");
+    EXPECT_FALSE(Active(card + "Delete")) << "a single character cannot be deleted";
+    EXPECT_FALSE(Active(At(Selection, "Content/Slot1")));
+    ASSERT_TRUE(WaitFor(Figure));
+    UI::Driver::Commands sent;
+    ASSERT_TRUE(Tap(At(Selection, "Play")));
+    EXPECT_NE(sent.Fields("SelectCharCommand").find("\"" + name + "\""), std::string::npos)
+        << sent.Fields("SelectCharCommand");
+    // The lobby a second later, with its town.
+    ASSERT_TRUE(WaitGone(Selection));
+    ASSERT_TRUE(WaitFor("Lobby/LayerFront/Blacksmith"));
+    EXPECT_TRUE(Active("Lobby/LayerBack/Arena"));
+    EXPECT_FALSE(Active(Figure)) << "the town shows no preview";
+}
+
+TEST_F(Journeys, ASecondCharacterJoinsTheSelectionAndOneIsDeleted) {
+    StartClient();
+    SignInAsGuest(true);
+    const std::string one = FreshName("One");
+    CreateCharacter(one);
+    SkipIntro();
+    StopClient();
+    StartClient();
+    SignInAsGuest(false);
+    // The creation panel and back again.
+    ASSERT_TRUE(Tap(At(Selection, "NewCharacter")));
+    ASSERT_TRUE(WaitFor(Creation));
+    ASSERT_TRUE(WaitGone(Selection));
+    ASSERT_TRUE(Tap(At(Creation, "Back")));
+    ASSERT_TRUE(WaitFor(Selection));
+    ASSERT_TRUE(Tap(At(Selection, "NewCharacter")));
+    const std::string two = FreshName("Two");
+    CreateCharacter(two);
+    // A creation starts the new character's first level; the next start of
+    // the device shows both cards.
+    SkipIntro();
+    StopClient();
+    StartClient();
+    SignInAsGuest(false);
+    ASSERT_TRUE(WaitFor(At(Selection, "Content/Slot1")));
+    EXPECT_EQ(Text(At(Selection, "Content/Slot0/Name")), one);
+    EXPECT_EQ(Text(At(Selection, "Content/Slot1/Name")), two);
+    EXPECT_TRUE(Active(At(Selection, "Content/Slot0/Delete")));
+    EXPECT_TRUE(Active(At(Selection, "NewCharacter")));
+    // The first card is selected; the preview follows each tap.
+    EXPECT_TRUE(Active(At(Selection, "Content/Slot0/ActivePortret")));
+    EXPECT_EQ(Text(At(Selection, "First")) + Text(At(Selection, "Second")), one);
+    const std::string first = Dress();
+    ASSERT_TRUE(Tap(At(Selection, "Content/Slot1")));
+    EXPECT_EQ(Text(At(Selection, "First")) + Text(At(Selection, "Second")), two);
+    EXPECT_TRUE(Active(At(Selection, "Content/Slot1/ActivePortret")));
+    EXPECT_FALSE(Active(At(Selection, "Content/Slot0/ActivePortret")));
+    ASSERT_TRUE(WaitFor(Figure));
+    const std::string second = Dress();
+    EXPECT_NE(second, "");
+    ASSERT_TRUE(Tap(At(Selection, "Content/Slot0")));
+    EXPECT_EQ(Dress(), first);
+    // Delete the second through its card and the question, confirmed twice.
+    ASSERT_TRUE(Tap(At(Selection, "Content/Slot1/Delete")));
+    ASSERT_TRUE(WaitText(At(Selection, "DeletePerc/Reset/Text"), two));
+    UI::Driver::Commands sent;
+    ASSERT_TRUE(Tap(At(Selection, "DeletePerc/Reset/Bottom/Yes")));
+    EXPECT_FALSE(sent.Contains("DeleteCharCommand")) << "the first press only arms the question";
+    ASSERT_TRUE(Tap(At(Selection, "DeletePerc/Reset/Bottom/Yes")));
+    EXPECT_NE(sent.Fields("DeleteCharCommand").find("\"" + two + "\""), std::string::npos)
+        << sent.Fields("DeleteCharCommand");
+    ASSERT_TRUE(WaitGone(At(Selection, "Content/Slot1")));
+    EXPECT_FALSE(Active(At(Selection, "DeletePerc")));
+    EXPECT_EQ(Text(At(Selection, "Content/Slot0/Name")), one);
+    EXPECT_FALSE(Active(At(Selection, "Content/Slot0/Delete")));
+}
+
+}  // namespace

@@ -1,0 +1,68 @@
+#pragma once
+// A player's device against the real server: the server in its own process
+// ("game -nographics" on the test database and the stand-in web back end),
+// the client graph of the binary in this process over TCP, on a data folder
+// that outlives a restart of the client. The journey works the client only
+// through UI::Driver; every wait that runs out prints the scene and the last
+// log lines.
+
+#include "platform/log/log.h"
+#include "platform/scene/node.h"
+#include "platform/ui/driver.h"
+#include "tests/support/engine_fixture.h"
+#include "tests/support/tcp_game_server.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace Roles {
+class Process;
+}
+
+class Journey : public EngineFixture {
+protected:
+    Journey();
+    ~Journey() override;
+    void SetUp() override;
+    void TearDown() override;
+
+    // The client on the device's data folder; it connects by itself.
+    void StartClient();
+    // The client's process ends; its data folder stays.
+    void StopClient();
+
+    // Frames until the node at path is active; null (and a failure with the
+    // scene) when it is not within the time.
+    Scene::Node* WaitFor(std::string_view path, double seconds = 60);
+    // Frames until the node at path is missing or inactive.
+    bool WaitGone(std::string_view path, double seconds = 60);
+    // Frames until the text at path holds part.
+    bool WaitText(std::string_view path, std::string_view part, double seconds = 60);
+    // Waits for the node and taps it.
+    bool Tap(std::string_view path, double seconds = 60);
+    // Waits for the input field and types into it.
+    bool Type(std::string_view path, std::string_view text);
+    // Client frames for a while, with pauses for the server's answers.
+    void Run(double seconds);
+    // The text of the node at path ("" without one).
+    static std::string Text(std::string_view path);
+    static bool Active(std::string_view path);
+    // The scene (active nodes) and the last log lines, for failure messages.
+    std::string State() const;
+    // Writes a statistic of the named character into the server's database,
+    // as if it had been played there (the tutorial's chapters, for example).
+    static void GrantStatistic(const std::string& character, const char* key, int value);
+    // A journey that needs a window not built yet stops here with its name.
+    void Missing(std::string_view window);
+
+    TcpGameServer server{"journey"};
+    std::filesystem::path device;
+    Log::Capture log;
+
+private:
+    std::unique_ptr<Roles::Process> process_;
+};
