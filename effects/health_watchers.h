@@ -20,9 +20,6 @@ public:
 
     void Start() override;
 
-    // One revival at a time on the whole server.
-    static bool inHeal;
-
     // The unkillable boss.
     std::int32_t minHealth = 0, reviveHealth = 0;
 

@@ -139,6 +139,25 @@ TEST_F(DamageOverTimeTest, TheStrongerBurnOrBleedingWins) {
         }
 }
 
+// A swarm runs at least its minimum time whatever its skill's duration, and
+// its damage is spread over the ticks it runs: the whole amount, once.
+TEST_F(DamageOverTimeTest, TheSwarmDealsItsAmountOnceOverTheTicksItRuns) {
+    std::vector<int> dealt;
+    for (const float duration : {8.0f, 1.0f, 0.0f}) {
+        ResetEngine();
+        frame = 0;
+        target->SetCombatAttribute(CombatCode::Damage, 0);
+        target->SetAttribute(Code::Health, 100000);
+        Apply("SwarmEffect", target, author, 600, 0, duration);
+        RunOut(target, "SwarmEffect");
+        dealt.push_back(Damage(target));
+    }
+    ASSERT_GT(dealt[0], 0);
+    // Rounding per tick aside, a short one deals what a long one does.
+    EXPECT_NEAR(dealt[1], dealt[0], dealt[0] / 4) << "a one-second skill";
+    EXPECT_NEAR(dealt[2], dealt[0], dealt[0] / 4) << "a skill without duration";
+}
+
 TEST_F(DamageOverTimeTest, TheSwarmLowersSelfHealAfterAPositiveTick) {
     ASSERT_EQ(target->Attribute(Code::SelfHealAmplify), 0);
     Apply("SwarmEffect", target, author, 30, 3, 6.0f);
