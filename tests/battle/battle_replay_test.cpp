@@ -50,6 +50,8 @@ protected:
         auto* battles = Battles();
         std::shared_ptr<Models::Battle> battle;
         if (queued) {
+            // Teams of strength 0 are never close enough to meet.
+            for (auto* p : {first, second}) p->character->StrengthCoefficient = 100;
             battles->StartBattle({first->connection, second->connection}, Config("3v3"), 3, 0);
             Wait();
             if (battles->All().empty()) {
