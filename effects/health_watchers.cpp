@@ -196,7 +196,8 @@ void HealthWatcher::StartSecondLife(const UnitPtr&, const UnitPtr& target) {
                 if (auto held = unit.lock()) held->InRevival = false;
             }
         };
-        auto revival = std::make_shared<Revival>(Revival{unit.weak_from_this()});
+        auto revival = std::make_shared<Revival>();
+        revival->unit = unit.weak_from_this();
         After(0.5f, [model, revived = unit.weak_from_this(), revival] {
             auto target = revived.lock();
             if (!target) return;

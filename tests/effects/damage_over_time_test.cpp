@@ -1,6 +1,8 @@
 #include "effects/damage_over_time.h"
 
+#include "battle/effects.h"
 #include "battle/models/battle.h"
+#include "battle/models/effect.h"
 #include "platform/log/log.h"
 #include "tests/support/status_effects.h"
 
@@ -148,7 +150,13 @@ TEST_F(DamageOverTimeTest, TheSwarmDealsItsAmountOnceOverTheTicksItRuns) {
         frame = 0;
         target->SetCombatAttribute(CombatCode::Damage, 0);
         target->SetAttribute(Code::Health, 100000);
-        Apply("SwarmEffect", target, author, 600, 0, duration);
+        // As a skill's effect: it runs at least 5 s, whatever its own duration.
+        auto model = std::make_shared<Models::Effect>(Row("SwarmEffect"), target, author, 600, 0,
+                                                      Definitions::DamageCode::Physical,
+                                                      std::vector<Definitions::ElementCode>{}, Code::None,
+                                                      std::max(5.0f, duration), false);
+        model->FullDuration = duration;
+        effects->Apply(model, false);
         RunOut(target, "SwarmEffect");
         dealt.push_back(Damage(target));
     }
