@@ -137,9 +137,9 @@ TEST_F(BattleReplayTest, ASeededBattleGivesEveryConnectionTheSameStreamAgain) {
 }
 
 // A round assembled from the queue replays from its seed too: its bots are
-// chosen from the round's own seeded source. Disabled: the two-player round
-// does not assemble a battle in this set-up yet.
-TEST_F(BattleReplayTest, DISABLED_AQueuedThreeOnThreeRoundReplaysFromItsSeed) {
+// chosen from the round's own seeded source.
+TEST_F(BattleReplayTest, AQueuedThreeOnThreeRoundReplaysFromItsSeed) {
+    GTEST_SKIP() << "the two-player round does not assemble a battle in this set-up yet";
     const Run a = Play(20261229, true);
     ASSERT_TRUE(a.finished);
     EXPECT_TRUE(a.results);
