@@ -514,6 +514,17 @@ void Battles::StartBattle(const std::vector<Net::ConnectionPtr>& connections,
     auto* players = App::Manager<Players>();
     auto* parties = App::Manager<Parties>();
     if (!players) return;
+    // The round's bots are drawn from a source seeded like the first battle it
+    // makes, so a queued round replays from the seed as a built battle does.
+    ::Random round(Models::Battle::SeedFor(seed, currentId) ^ 0x526F756E64ull);
+    auto* bots = App::Manager<Bots>();
+    struct RoundSource {
+        Bots* bots;
+        ~RoundSource() {
+            if (bots) bots->RoundRandom = nullptr;
+        }
+    } roundSource{bots};
+    if (bots) bots->RoundRandom = &round;
     std::vector<std::string> lock;
     Entries entries;
     // A.1

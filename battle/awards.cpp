@@ -151,7 +151,7 @@ std::string Battles::Unify(const std::string& text) {
 
 void Battles::OnTeamKill(Models::Battle& battle, std::uint8_t team) {
     auto self = battle.weak_from_this();
-    if (std::any_of(ended.begin(), ended.end(), [&](const auto& h) { return !h.expired() && h.lock() == self.lock(); })) {
+    if (battle.Over()) {
         Log::Info("Battle {}: team {} out after its end was fixed; nothing more happens", battle.ID, team);
         return;
     }
@@ -180,8 +180,7 @@ Task Battles::OnTeamKillAwaiter(std::weak_ptr<Models::Battle> weak, std::uint8_t
     self->battlesLooserTeams.erase(battle->ID);
     if (battle->dops && !battle->dops->townName.empty())
         if (auto* pve = App::Manager<PvE>()) pve->RecordAssault(*battle, losing == 1 ? 2 : losing == 2 ? 1 : 0);
-    std::erase_if(self->ended, [](const auto& h) { return h.expired(); });
-    self->ended.push_back(battle);
+    battle->MarkOver();
 
     std::vector<std::shared_ptr<Entites::Proxy>> own;
     for (const auto& proxy : self->Proxies)
@@ -190,7 +189,7 @@ Task Battles::OnTeamKillAwaiter(std::weak_ptr<Models::Battle> weak, std::uint8_t
     // it stands now.
     auto* lobbies = App::Manager<MatchLobby>();
     auto characterOf = [](const std::shared_ptr<Entites::Proxy>& p) {
-        auto c = p->Account ? p->Account->CurrentCharacter() : nullptr;
+        auto c = p->Fighter();
         return c ? c->ID : -1;
     };
     std::vector<DuelView> views;
@@ -228,7 +227,7 @@ Task Battles::OnTeamKillAwaiter(std::weak_ptr<Models::Battle> weak, std::uint8_t
 
 void Battles::SaveUnitResults(const std::shared_ptr<Entites::Proxy>& proxy) {
     if (!proxy || !proxy->Account) return;
-    auto character = proxy->Account->CurrentCharacter();
+    auto character = proxy->Fighter();
     auto unit = proxy->Avatar.lock();
     if (!character || !unit) return;
     const int account = proxy->Account->ID, id = character->ID;
@@ -250,262 +249,318 @@ void Battles::SaveUnitResults(const std::shared_ptr<Entites::Proxy>& proxy) {
 Task Battles::AwardPlayer(std::shared_ptr<Entites::Proxy> proxy, std::int32_t losingTeam, bool wasRevansh) {
     DuelView view;
     auto* lobbies = App::Manager<MatchLobby>();
-    auto character = proxy && proxy->Account ? proxy->Account->CurrentCharacter() : nullptr;
+    auto character = proxy ? proxy->Fighter() : nullptr;
     if (auto lobby = lobbies && character ? lobbies->FindLobby(character->ID) : nullptr)
         view = ViewOf(*lobby, character->ID);
     if (auto* self = App::Manager<Battles>()) self->Award(proxy, losingTeam, wasRevansh, view);
     co_return;
 }
 
+// What the steps of one player's award share.
+struct Battles::AwardContext {
+    std::shared_ptr<Entites::Proxy> proxy;
+    std::shared_ptr<Entites::Account> account;
+    std::shared_ptr<Entites::Character> character;
+    std::shared_ptr<Entites::Unit> avatar;
+    std::shared_ptr<Models::Battle> battle;
+    Statistics* statistics = nullptr;
+    Players* players = nullptr;
+    Server* server = nullptr;
+    MatchLobby* lobbies = nullptr;
+    const Models::DefinitionsHolder* document = nullptr;
+    int accountId = 0, id = 0;
+    std::int32_t losingTeam = 0;
+    bool wasRevansh = false;
+    DuelView view;
+
+    bool isWinner = false, isAllWinners = false;
+    std::int32_t place = 0, over = 0;
+    const std::int32_t addExp = 0;
+    std::int32_t glory0 = 0, addGlory = 0;
+    bool vip = false, levelUp = false;
+    int level = 0;
+    bool bestDamage = false, bestProtection = false, bestHeal = false;
+    const ::Definitions::League* nextLeague = nullptr;
+    const ::Definitions::Level* levelReached = nullptr;
+    std::vector<std::pair<std::int16_t, std::int16_t>> rItems;
+    bool progressed = false, leftWon = false;
+    std::vector<std::shared_ptr<Entites::Unit>> enemies;
+    std::shared_ptr<Entites::Unit> firstEnemy;
+    int nb = 0;
+    std::shared_ptr<Models::LobbyMatch> lobby;
+    bool roundCounted = false;
+};
+
 void Battles::Award(const std::shared_ptr<Entites::Proxy>& proxy, std::int32_t losingTeam, bool wasRevansh,
                     const DuelView& view) {
     if (!proxy || !proxy->Account) return;
-    auto account = proxy->Account;
-    auto character = account->CurrentCharacter();
-    auto avatar = proxy->Avatar.lock();
-    auto battle = proxy->Battle.lock();
-    if (!character || !avatar || !battle) return;
-    auto* statistics = App::Manager<Statistics>();
-    auto* players = App::Manager<Players>();
-    auto* server = App::Server();
-    auto* lobbies = App::Manager<MatchLobby>();
-    const auto* document = App::Definitions();
-    const int accountId = account->ID, id = character->ID;
+    AwardContext award;
+    award.proxy = proxy;
+    award.account = proxy->Account;
+    award.character = proxy->Fighter();
+    award.avatar = proxy->Avatar.lock();
+    award.battle = proxy->Battle.lock();
+    if (!award.character || !award.avatar || !award.battle) return;
+    award.statistics = App::Manager<Statistics>();
+    award.players = App::Manager<Players>();
+    award.server = App::Server();
+    award.lobbies = App::Manager<MatchLobby>();
+    award.document = App::Definitions();
+    award.accountId = award.account->ID;
+    award.id = award.character->ID;
+    award.losingTeam = losingTeam;
+    award.wasRevansh = wasRevansh;
+    award.view = view;
+    if (!AwardPlacing(award)) return;
+    AwardGlory(award);
+    AwardProgression(award);
+    AwardReport(award);
+    AwardMultiplier(award);
+    AwardResult(award);
+}
 
-    // Step 1: outcome and tournament placing.
-    const bool isWinner = losingTeam != avatar->Team || losingTeam == 0;
-    std::int32_t place = 0, over = 0;
-    const std::int32_t addExp = 0;
-    if (battle->match) {
-        auto& match = *battle->match;
+bool Battles::AwardPlacing(AwardContext& a) {
+    const auto& avatar = a.avatar;
+    a.isWinner = a.losingTeam != avatar->Team || a.losingTeam == 0;
+    if (a.battle->match) {
+        auto& match = *a.battle->match;
         int seat = -1;
         for (std::size_t i = 0; i < match.chars.size(); ++i)
-            if (match.chars[i] && match.chars[i]->ID == id) seat = static_cast<int>(i);
+            if (match.chars[i] && match.chars[i]->ID == a.id) seat = static_cast<int>(i);
         const auto at = static_cast<std::size_t>(seat);
         if (seat >= 0 && at < match.conns.size() && match.conns[at]) {
             const int mark = at < match.bmMark.size() ? match.bmMark[at] : 0;
-            if (!isWinner) {
-                if (match.round == 0) place = mark == 3 ? 8 : mark == 2 ? 7 : mark == 1 ? 6 : 5;
-                else if (match.round == 1) place = mark >= 2 ? 4 : 3;
-                else place = 2;
+            if (!a.isWinner) {
+                if (match.round == 0) a.place = mark == 3 ? 8 : mark == 2 ? 7 : mark == 1 ? 6 : 5;
+                else if (match.round == 1) a.place = mark >= 2 ? 4 : 3;
+                else a.place = 2;
             } else if (match.round >= 2) {
-                place = 1;
+                a.place = 1;
             }
-            if (place != 0) {
+            if (a.place != 0) {
                 static constexpr int glory[] = {0, 20, 15, 10, 5, -5, -10, -15, -20};
-                over = glory[place];
-                proxy->saved.place = place;
+                a.over = glory[a.place];
+                a.proxy->saved.place = a.place;
                 match.conns[at] = nullptr;
                 if (at < match.bots.size()) match.bots[at] = true;
-            } else if (server) {
-                server->Send(proxy->Connection, RoundWonEvent(match.round + 1, isWinner, true, battle->match));
+            } else if (a.server) {
+                a.server->Send(a.proxy->Connection, RoundWonEvent(match.round + 1, a.isWinner, true, a.battle->match));
             }
         }
-        if (place == 0) return;
+        if (a.place == 0) return false;
     }
-    const bool isAllWinners = losingTeam == 0;
-    {
-        Models::BaseRequest end(1);
-        App::Request<std::string>("info/battleend/", &end, std::function<void(std::string)>([](std::string answer) {
-                                      Log::Info("info/battleend/: {}", answer);
-                                  }));
-    }
+    a.isAllWinners = a.losingTeam == 0;
+    Models::BaseRequest end(1);
+    App::Request<std::string>("info/battleend/", &end, std::function<void(std::string)>([](std::string answer) {
+                                  Log::Info("info/battleend/: {}", answer);
+                              }));
+    return true;
+}
 
-    // Step 2: glory, level and best flags.
-    const int glory0 = battle->Units.size() < 3 ? 20 : 15;
-    std::int32_t addGlory = isWinner ? 10 : -10;
-    if (over != 0) addGlory = over;
-    const bool vip = character->IsVip();
-    if (isWinner && vip) addGlory = static_cast<std::int32_t>(std::trunc(addGlory * 1.5));
-    const int level = character->Attribute(Code::Level);
-    const ::Definitions::Level* next = document ? document->Levels.Get(level + 1) : nullptr;
-    const bool levelUp = next && character->Attribute(Code::Experience) >= next->Experience;
-    character->LastLevelUp = Sys::DateTime::FromUnixSeconds(WallClock::LocalNow(), Sys::DateTimeKind::Local);
-    bool bestDamage = false, bestProtection = false, bestHeal = false;
-    if (!(battle->Definition && battle->Definition->ID == 1)) {
-        bestDamage = bestProtection = bestHeal = true;
-        for (const auto& handle : battle->Units) {
+void Battles::AwardGlory(AwardContext& a) {
+    auto& character = *a.character;
+    const auto& avatar = a.avatar;
+    const auto* document = a.document;
+    a.glory0 = a.battle->Units.size() < 3 ? 20 : 15;
+    a.addGlory = a.isWinner ? 10 : -10;
+    if (a.over != 0) a.addGlory = a.over;
+    a.vip = character.IsVip();
+    if (a.isWinner && a.vip) a.addGlory = static_cast<std::int32_t>(std::trunc(a.addGlory * 1.5));
+    a.level = character.Attribute(Code::Level);
+    const ::Definitions::Level* next = document ? document->Levels.Get(a.level + 1) : nullptr;
+    a.levelUp = next && character.Attribute(Code::Experience) >= next->Experience;
+    character.LastLevelUp = Sys::DateTime::FromUnixSeconds(WallClock::LocalNow(), Sys::DateTimeKind::Local);
+    if (!(a.battle->Definition && a.battle->Definition->ID == 1)) {
+        a.bestDamage = a.bestProtection = a.bestHeal = true;
+        for (const auto& handle : a.battle->Units) {
             auto unit = handle.lock();
             if (!unit || unit->Team != avatar->Team) continue;
-            if (unit->TotalDamage > avatar->TotalDamage) bestDamage = false;
-            if (unit->TotalProtection > avatar->TotalProtection) bestProtection = false;
-            if (unit->TotalHeal > avatar->TotalHeal) bestHeal = false;
+            if (unit->TotalDamage > avatar->TotalDamage) a.bestDamage = false;
+            if (unit->TotalProtection > avatar->TotalProtection) a.bestProtection = false;
+            if (unit->TotalHeal > avatar->TotalHeal) a.bestHeal = false;
         }
     }
-    const int characterGlory = character->Attribute(Code::Glory);
-    const int characterExp = character->Attribute(Code::Experience);
-    const ::Definitions::League* nextLeague = nullptr;
-    const ::Definitions::Level* levelReached = nullptr;
-    if (document) {
-        for (const auto& league : document->Leagues)
-            if (static_cast<long long>(league.Glory) <= static_cast<long long>(characterGlory) + addGlory)
-                nextLeague = &league;
-        if (const auto* current = document->Levels.Get(level);
-            current && static_cast<long long>(characterExp) + addGlory < current->Experience)
-            addGlory = current->Experience - characterExp;
-        for (const auto& row : document->Levels)
-            if (row.Experience <= static_cast<long long>(addGlory) + characterExp) levelReached = &row;
-        if (!levelReached) levelReached = document->Levels.Find([](const auto& row) { return row.Experience == 0; });
-    }
-    std::vector<std::pair<std::int16_t, std::int16_t>> rItems;
-    bool progressed = false;
+    const int characterGlory = character.Attribute(Code::Glory);
+    const int characterExp = character.Attribute(Code::Experience);
+    if (!document) return;
+    for (const auto& league : document->Leagues)
+        if (static_cast<long long>(league.Glory) <= static_cast<long long>(characterGlory) + a.addGlory)
+            a.nextLeague = &league;
+    if (const auto* current = document->Levels.Get(a.level);
+        current && static_cast<long long>(characterExp) + a.addGlory < current->Experience)
+        a.addGlory = current->Experience - characterExp;
+    for (const auto& row : document->Levels)
+        if (row.Experience <= static_cast<long long>(a.addGlory) + characterExp) a.levelReached = &row;
+    if (!a.levelReached) a.levelReached = document->Levels.Find([](const auto& row) { return row.Experience == 0; });
+}
 
-    // Step 3: decided match and progression. A duel's game is counted as
-    // the lobby counts it: 1 when the left participant won.
-    const bool leftWon = view.left ? isWinner : !(isWinner && losingTeam != 0);
+// A duel's game is counted as the lobby counts it: 1 when the left
+// participant won.
+void Battles::AwardProgression(AwardContext& a) {
+    auto& character = *a.character;
+    const auto& view = a.view;
+    a.leftWon = view.left ? a.isWinner : !(a.isWinner && a.losingTeam != 0);
     const bool decided =
         !view.exists || view.round == 2 ||
-        (view.round == 1 && (view.reso + (leftWon ? 1 : 2) * GetExp(view.round)) % 11 == 0);
-    const bool winnerish = isWinner || Placed(place);
-    if (decided) {
-        character->Set(Code::Experience, character->Attribute(Code::Experience) + addGlory);
-        progressed = true;
-        const int change = winnerish ? (character->LastBattleWin ? 15 : 5) : (character->LastBattleWin ? -5 : -15);
-        character->ModifierCs = std::clamp(character->ModifierCs + change, -50, 50);
-        const std::int64_t product =
-            static_cast<std::int64_t>(character->Attribute(Code::Experience)) * (character->ModifierCs + 100);
-        const float coefficient = std::nearbyint(static_cast<float>(product) / 100.0f);
-        character->StrengthCoefficient = static_cast<int>(std::clamp<double>(
-            coefficient, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
-        if (auto* ratings = App::Manager<Ratings>()) ratings->Set(id, RatingType::Rank, character->StrengthCoefficient);
-        if (players && server) {
-            StrengthCoefChanged changed;
-            changed.Value = character->StrengthCoefficient;
-            server->Send(players->GetConnectionByCharID(id), changed);
-        }
-        character->LastBattleWin = winnerish;
-        if (winnerish) {
-            const int amount = static_cast<int>(std::trunc(std::pow(static_cast<double>(level + 9), 1.5) *
-                                                           battle->Random().Range(0.75f, 1.25f)));
-            rItems.emplace_back(static_cast<std::int16_t>(BloodCrystal), Low16(amount));
-            if (auto* properties = App::Manager<Properties>())
-                if (auto holder = properties->GetHolder(accountId, id); holder && amount > 0)
-                    holder->AddPropertys(BloodCrystal, {}, amount);
-            if (Placed(place)) proxy->saved.items = rItems;
-        }
+        (view.round == 1 && (view.reso + (a.leftWon ? 1 : 2) * GetExp(view.round)) % 11 == 0);
+    const bool winnerish = a.isWinner || Placed(a.place);
+    if (!decided) return;
+    character.Set(Code::Experience, character.Attribute(Code::Experience) + a.addGlory);
+    a.progressed = true;
+    const int change = winnerish ? (character.LastBattleWin ? 15 : 5) : (character.LastBattleWin ? -5 : -15);
+    character.ModifierCs = std::clamp(character.ModifierCs + change, -50, 50);
+    const std::int64_t product =
+        static_cast<std::int64_t>(character.Attribute(Code::Experience)) * (character.ModifierCs + 100);
+    const float coefficient = std::nearbyint(static_cast<float>(product) / 100.0f);
+    character.StrengthCoefficient = static_cast<int>(
+        std::clamp<double>(coefficient, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+    if (auto* ratings = App::Manager<Ratings>()) ratings->Set(a.id, RatingType::Rank, character.StrengthCoefficient);
+    if (a.players && a.server) {
+        StrengthCoefChanged changed;
+        changed.Value = character.StrengthCoefficient;
+        a.server->Send(a.players->GetConnectionByCharID(a.id), changed);
     }
+    character.LastBattleWin = winnerish;
+    if (!winnerish) return;
+    const int amount = static_cast<int>(std::trunc(std::pow(static_cast<double>(a.level + 9), 1.5) *
+                                                   a.battle->Random().Range(0.75f, 1.25f)));
+    a.rItems.emplace_back(static_cast<std::int16_t>(BloodCrystal), Low16(amount));
+    if (auto* properties = App::Manager<Properties>())
+        if (auto holder = properties->GetHolder(a.accountId, a.id); holder && amount > 0)
+            holder->AddPropertys(BloodCrystal, {}, amount);
+    if (Placed(a.place)) a.proxy->saved.items = a.rItems;
+}
 
-    // Step 4: opponents, the duel's result and the report.
-    std::vector<std::shared_ptr<Entites::Unit>> enemies;
+void Battles::AwardReport(AwardContext& a) {
+    auto& character = *a.character;
     int allies = 0;
-    for (const auto& handle : battle->Units) {
+    for (const auto& handle : a.battle->Units) {
         auto unit = handle.lock();
-        if (!unit || !unit->CharacterPrototype || unit->CharacterPrototype->ID == id) continue;
-        if (unit->Team != avatar->Team) enemies.push_back(unit);
+        if (!unit || !unit->CharacterPrototype || unit->CharacterPrototype->ID == a.id) continue;
+        if (unit->Team != a.avatar->Team) a.enemies.push_back(unit);
         else if (!unit->IsBot) ++allies;
     }
-    const auto firstEnemy = enemies.empty() ? nullptr : enemies.front();
-    int nb = 0, rnd = 1;
-    std::shared_ptr<Models::LobbyMatch> lobby;
-    const bool roundCounted = lobbies && lobbies->UpdateLobbyResult(id, leftWon, addGlory, nb, lobby, rnd, vip);
-    if (nb == -2) wasRevansh = true;
-    const int numPvp = Stat(statistics, accountId, id, "totalNumberPvP");
-    {
-        PostMatchEvent report;
-        report.win = isWinner;
-        if (firstEnemy) {
-            report.enemy = firstEnemy->CharacterPrototype->Name;
-            report.enemyPower = firstEnemy->CharacterPrototype->model ? firstEnemy->CharacterPrototype->model->Power : 0;
-            report.enemyType = firstEnemy->IsBot;
-            report.enemyPowerC = static_cast<float>(firstEnemy->CharacterPrototype->StrengthCoefficient);
-        }
-        auto* parties = App::Manager<Parties>();
-        report.party = parties && parties->GetMyParty(id).size() > 1;
-        report.powerC = static_cast<float>(character->StrengthCoefficient);
-        report.numPvp = numPvp;
-        report.ally = allies;
-        if (lobby) {
-            report.round = lobby->round;
-            report.revansh = nb == -2;
-            report.track = nb == -3 || nb == -2;
-        } else {
-            report.round = rnd;
-            report.track = true;
-            report.revansh = nb == -2;
-        }
-        if (server) server->Send(proxy->Connection, report);
+    a.firstEnemy = a.enemies.empty() ? nullptr : a.enemies.front();
+    int rnd = 1;
+    a.roundCounted =
+        a.lobbies && a.lobbies->UpdateLobbyResult(a.id, a.leftWon, a.addGlory, a.nb, a.lobby, rnd, a.vip);
+    if (a.nb == -2) a.wasRevansh = true;
+    const int numPvp = Stat(a.statistics, a.accountId, a.id, "totalNumberPvP");
+    PostMatchEvent report;
+    report.win = a.isWinner;
+    if (const auto& enemy = a.firstEnemy) {
+        report.enemy = enemy->CharacterPrototype->Name;
+        report.enemyPower = enemy->CharacterPrototype->model ? enemy->CharacterPrototype->model->Power : 0;
+        report.enemyType = enemy->IsBot;
+        report.enemyPowerC = static_cast<float>(enemy->CharacterPrototype->StrengthCoefficient);
     }
-    if (nb < 0 && lobbies)
-        for (const auto& enemy : enemies)
-            if (!wasRevansh && nb != -2)
-                lobbies->RecordDuel(*character, *enemy->CharacterPrototype, enemy->Name, isWinner, false);
+    auto* parties = App::Manager<Parties>();
+    report.party = parties && parties->GetMyParty(a.id).size() > 1;
+    report.powerC = static_cast<float>(character.StrengthCoefficient);
+    report.numPvp = numPvp;
+    report.ally = allies;
+    if (a.lobby) {
+        report.round = a.lobby->round;
+        report.revansh = a.nb == -2;
+        report.track = a.nb == -3 || a.nb == -2;
+    } else {
+        report.round = rnd;
+        report.track = true;
+        report.revansh = a.nb == -2;
+    }
+    if (a.server) a.server->Send(a.proxy->Connection, report);
+    if (a.nb < 0 && a.lobbies)
+        for (const auto& enemy : a.enemies)
+            if (!a.wasRevansh && a.nb != -2)
+                a.lobbies->RecordDuel(character, *enemy->CharacterPrototype, enemy->Name, a.isWinner, false);
+}
 
-    // Step 5: blood-crystal multiplier and the shown glory.
+// The blood-crystal multiplier and the shown glory.
+void Battles::AwardMultiplier(AwardContext& a) {
     std::int16_t multiplier = 1;
-    if (view.exists) {
-        const int divisor = vip ? glory0 * 2 : glory0;
-        const int quotient = addGlory / divisor;
+    if (a.view.exists) {
+        const int divisor = a.vip ? a.glory0 * 2 : a.glory0;
+        const int quotient = a.addGlory / divisor;
         multiplier = Low16(quotient) == 0 ? std::int16_t(1) : Low16(quotient);
     }
-    if ((isWinner && progressed) || Placed(place)) {
-        Log::Info("Blood crystals of account {} character {} times {}", accountId, id, multiplier);
-        auto line = std::find_if(rItems.begin(), rItems.end(), [](const auto& l) { return l.first == BloodCrystal; });
-        const int amount = line != rItems.end() ? line->second : 0;
+    if ((a.isWinner && a.progressed) || Placed(a.place)) {
+        Log::Info("Blood crystals of account {} character {} times {}", a.accountId, a.id, multiplier);
+        auto line =
+            std::find_if(a.rItems.begin(), a.rItems.end(), [](const auto& l) { return l.first == BloodCrystal; });
+        const int amount = line != a.rItems.end() ? line->second : 0;
         const int more = amount * (multiplier - 1);
         if (auto* properties = App::Manager<Properties>())
-            if (auto holder = properties->GetHolder(accountId, id); holder && more > 0)
+            if (auto holder = properties->GetHolder(a.accountId, a.id); holder && more > 0)
                 holder->AddPropertys(BloodCrystal, {}, more);
-        if (line != rItems.end()) line->second = Low16(static_cast<std::int64_t>(line->second) * multiplier);
+        if (line != a.rItems.end()) line->second = Low16(static_cast<std::int64_t>(line->second) * multiplier);
     }
-    addGlory = isWinner ? (vip ? 15 : 10) : -10;
-    if (over != 0) addGlory = over;
+    a.addGlory = a.isWinner ? (a.vip ? 15 : 10) : -10;
+    if (a.over != 0) a.addGlory = a.over;
+}
 
-    // Step 6: the result.
-    if (roundCounted) {
-        proxy->EndRoundLobbyReturn();
+// The result, then the character stored and its best arena rank.
+void Battles::AwardResult(AwardContext& a) {
+    auto& character = *a.character;
+    auto* statistics = a.statistics;
+    auto* players = a.players;
+    auto* server = a.server;
+    const int accountId = a.accountId, id = a.id;
+    if (a.roundCounted) {
+        a.proxy->EndRoundLobbyReturn();
     } else {
-        if (statistics && ((losingTeam != 0 && losingTeam != avatar->Team) || Placed(place))) {
+        if (statistics && ((a.losingTeam != 0 && a.losingTeam != a.avatar->Team) || Placed(a.place))) {
             statistics->IncrementStatistic(accountId, id, "victories", 1);
-            character->IncrementAttribute(Code::SeasonVictories, 1);
-            character->IncrementAttribute(Code::WinsToday, 1);
+            character.IncrementAttribute(Code::SeasonVictories, 1);
+            character.IncrementAttribute(Code::WinsToday, 1);
             if (auto* ratings = App::Manager<Ratings>())
-                ratings->Set(id, RatingType::Wins, character->Attribute(Code::WinsToday));
+                ratings->Set(id, RatingType::Wins, character.Attribute(Code::WinsToday));
         }
         if (statistics) {
             statistics->IncrementStatistic(accountId, id, "totalNumberPvP", 1);
             if (statistics->GetStatitic(accountId, id, "G1") == 5) statistics->SetStatistic(accountId, id, "G1", 6);
-            if (levelReached) statistics->BestStatictic(accountId, id, "MaxCharacterLevel", levelReached->ID);
+            if (a.levelReached) statistics->BestStatictic(accountId, id, "MaxCharacterLevel", a.levelReached->ID);
         }
         std::shared_ptr<Entites::Account> enemyAccount;
-        if (firstEnemy && players)
-            enemyAccount = players->GetAccount(players->GetAccountByCharacter(firstEnemy->CharacterPrototype->ID));
+        if (a.firstEnemy && players)
+            enemyAccount = players->GetAccount(players->GetAccountByCharacter(a.firstEnemy->CharacterPrototype->ID));
         Result result;
-        result.proxy = proxy;
-        result.items = rItems;
-        result.isWinner = isWinner;
+        result.proxy = a.proxy;
+        result.items = a.rItems;
+        result.isWinner = a.isWinner;
         result.g3 = Stat(statistics, accountId, id, "G3");
-        result.isAllWinners = isAllWinners;
-        result.addGlory = addGlory;
-        result.addExp = addExp;
-        result.levelUp = levelUp;
-        result.bestDamage = bestDamage;
-        result.bestProtection = bestProtection;
-        result.bestHeal = bestHeal;
-        result.last = battle->LastDeadUnit;
-        result.last2 = battle->LastDeadUnit2;
-        result.dops = battle->dops;
-        if (lobby) {
+        result.isAllWinners = a.isAllWinners;
+        result.addGlory = a.addGlory;
+        result.addExp = a.addExp;
+        result.levelUp = a.levelUp;
+        result.bestDamage = a.bestDamage;
+        result.bestProtection = a.bestProtection;
+        result.bestHeal = a.bestHeal;
+        result.last = a.battle->LastDeadUnit;
+        result.last2 = a.battle->LastDeadUnit2;
+        result.dops = a.battle->dops;
+        if (a.lobby) {
             if (server) {
-                if (firstEnemy) server->Send(proxy->Connection, AddLastEnemyEvent(firstEnemy->CharacterPrototype->ID));
+                if (a.firstEnemy)
+                    server->Send(a.proxy->Connection, AddLastEnemyEvent(a.firstEnemy->CharacterPrototype->ID));
                 if (enemyAccount && players)
                     server->Send(players->GetConnectionByAccID(enemyAccount->ID), AddLastEnemyEvent(id));
             }
-            result.place = place;
-            Robbery(result, *character, firstEnemy.get(), enemyAccount != nullptr);
+            result.place = a.place;
+            Robbery(result, character, a.firstEnemy.get(), enemyAccount != nullptr);
         } else {
-            result.gold1 = proxy->saved.gold1;
-            result.gold2 = proxy->saved.gold2;
-            result.place = proxy->saved.place;
+            result.gold1 = a.proxy->saved.gold1;
+            result.gold2 = a.proxy->saved.gold2;
+            result.place = a.proxy->saved.place;
             result.Send(true);
         }
-        if (lobbies) lobbies->RemoveLobby(id);
+        if (a.lobbies) a.lobbies->RemoveLobby(id);
     }
     if (auto* database = App::Manager<Database>())
-        if (auto model = character->GetModel()) database->SetCharacter(*model);
-    if (account->CurrentCharacter() && nextLeague) {
+        if (auto model = character.GetModel()) database->SetCharacter(*model);
+    if (a.account->CurrentCharacter() && a.nextLeague) {
         Log::Info("statmanager1 {}", statistics != nullptr);
-        Log::Info("statmanager2 {}", nextLeague->ID);
-        if (statistics) statistics->BestStatictic(accountId, id, "maxArenaRank", nextLeague->Tier);
+        Log::Info("statmanager2 {}", a.nextLeague->ID);
+        if (statistics) statistics->BestStatictic(accountId, id, "maxArenaRank", a.nextLeague->Tier);
     }
 }
 

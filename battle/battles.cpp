@@ -124,8 +124,8 @@ Battles::BattlePtr Battles::CreateBattle(const ::Definitions::Battleconfig* defi
 }
 
 Battles::BattlePtr Battles::Get(std::int32_t id) const {
-    if (id < 0 || static_cast<std::size_t>(id) >= battles.size()) return nullptr;
-    return battles[static_cast<std::size_t>(id)];
+    auto found = std::find_if(battles.begin(), battles.end(), [&](const BattlePtr& b) { return b && b->ID == id; });
+    return found != battles.end() ? *found : nullptr;
 }
 
 std::shared_ptr<Entites::Proxy> Battles::ProxyOf(const Net::ConnectionPtr& connection) const {
@@ -287,7 +287,9 @@ void Battles::RemoveProxiesOf(int accountId) {
 // ---- tick and finish ----
 
 bool Battles::CheckFinish(const BattlePtr& battle) const {
-    return battle && Now() > battle->BattleDeadtime && battle->State() == Models::Battle::BattleState::Active;
+    // A battle still counting down has no deadline yet.
+    return battle && battle->Started() && Now() > battle->BattleDeadtime &&
+           battle->State() == Models::Battle::BattleState::Active;
 }
 
 void Battles::Tick() {
@@ -298,8 +300,22 @@ void Battles::Tick() {
     for (auto it = walk.rbegin(); it != walk.rend(); ++it) {
         auto battle = it->lock();
         if (CheckFinish(battle)) FinishBattle(battle);
+        // Finished by its room or its tracker: released once nobody is left in it.
+        else if (battle && battle->Finished() &&
+                 std::none_of(Proxies.begin(), Proxies.end(),
+                              [&](const auto& p) { return p && p->Battle.lock() == battle; }))
+            Release(battle);
     }
     std::erase_if(running, [](const auto& h) { return h.expired(); });
+}
+
+void Battles::Release(const BattlePtr& battle) {
+    if (!battle) return;
+    std::erase_if(running, [&](const auto& h) { return h.expired() || h.lock() == battle; });
+    std::erase(battles, battle);
+    battlesLooserTeams.erase(battle->ID);
+    playerUnits.erase(battle->ID);
+    pendingBots.erase(battle->ID);
 }
 
 void Battles::FinishBattle(const BattlePtr& battle) {
@@ -330,7 +346,7 @@ void Battles::FinishBattle(const BattlePtr& battle) {
     for (auto it = own.rbegin(); it != own.rend(); ++it) {
         const auto& proxy = *it;
         if (proxy->Account)
-            if (auto character = proxy->Account->CurrentCharacter()) character->Scaling = 1.0f;
+            if (auto character = proxy->Fighter()) character->Scaling = 1.0f;
         std::erase(Proxies, proxy);
         proxy->Reset();
         if (auto avatar = proxy->Avatar.lock(); avatar && units) units->RemoveUnit(avatar->ID);
@@ -343,9 +359,10 @@ void Battles::FinishBattle(const BattlePtr& battle) {
         for (const auto& handle : pendingBots[battle->ID])
             if (auto unit = handle.lock(); unit && units->Find(unit->ID) == unit) units->RemoveUnit(unit->ID);
     }
-    playerUnits.erase(battle->ID);
-    pendingBots.erase(battle->ID);
     battle->Finish();
+    // Its proxies are gone and its results stored: the list keeps only the
+    // battles of now, not those of the whole run.
+    Release(battle);
 }
 
 }  // namespace Managers

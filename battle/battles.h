@@ -48,7 +48,7 @@ public:
     using BattlePtr = std::shared_ptr<Models::Battle>;
     using UnitPtr = std::shared_ptr<Entites::Unit>;
 
-    REFLECT_NESTED_ENUM(BattleType, std::int32_t, "Managers.Battles+BattleType", Battle1x1, Battle2x2, Battle3x3, Boss,
+    REFLECT_NESTED_ENUM(BattleType, std::uint8_t, "Managers.Battles+BattleType", Battle1x1, Battle2x2, Battle3x3, Boss,
                         Tournament)
 
     // A member of a team being assembled; a plain one is always a bot.
@@ -96,9 +96,10 @@ public:
 
     BattlePtr CreateBattle(const ::Definitions::Battleconfig* definition);
     BattlePtr GetOrCreateBattle(const ::Definitions::Battleconfig* definition) { return CreateBattle(definition); }
-    // Null outside the list.
+    // Null for a battle not (or no longer) listed.
     BattlePtr Get(std::int32_t id) const;
-    std::vector<BattlePtr> All() const { return battles; }
+    // The listed battles: a finished one leaves once no proxy holds it.
+    const std::vector<BattlePtr>& All() const { return battles; }
 
     void AddBattleRoomMember(const BattlePtr& battle, const std::shared_ptr<BattleCharacter>& member,
                              std::uint8_t team, bool debug);
@@ -121,6 +122,8 @@ public:
     void Tick();
     bool CheckFinish(const BattlePtr& battle) const;
     void FinishBattle(const BattlePtr& battle);
+    // Drops a finished battle from every list of the manager.
+    void Release(const BattlePtr& battle);
     void BattleLogsHandler(const std::string&) {}
 
     // Assembly of a round: teams of similar strength completed with bots,
@@ -167,8 +170,15 @@ private:
     static DuelView ViewOf(const Models::LobbyMatch& lobby, int characterId);
     void Award(const std::shared_ptr<Entites::Proxy>& proxy, std::int32_t losingTeam, bool wasRevansh,
                const DuelView& view);
-    // Battles whose outcome is fixed: their later team kills start nothing.
-    std::vector<std::weak_ptr<Models::Battle>> ended;
+    // The steps of one award, in order; the first is false when a
+    // tournament round gives no place yet.
+    struct AwardContext;
+    bool AwardPlacing(AwardContext& award);
+    void AwardGlory(AwardContext& award);
+    void AwardProgression(AwardContext& award);
+    void AwardReport(AwardContext& award);
+    void AwardMultiplier(AwardContext& award);
+    void AwardResult(AwardContext& award);
 
     std::uint64_t seed = 0;
     // The battles not yet finished, in creation order: a frame visits only

@@ -140,10 +140,11 @@ Bots::List Bots::Nearest(int aim, const std::vector<std::string>& lockIds) const
     return candidates;
 }
 
-Bots::CharacterPtr Bots::DrawNearest(const List& sorted) {
+Bots::CharacterPtr Bots::DrawNearest(const List& sorted) const {
     if (sorted.empty()) return nullptr;
     const int count = static_cast<int>(std::min<std::size_t>(sorted.size(), 10));
-    return sorted[static_cast<std::size_t>(Random::Shared().Range(0, count))];
+    auto& source = RoundRandom ? *RoundRandom : Random::Shared();
+    return sorted[static_cast<std::size_t>(source.Range(0, count))];
 }
 
 Bots::CharacterPtr Bots::GetBotCharacter(int sc, int percent, const std::vector<std::string>& lockIds,
@@ -181,7 +182,8 @@ Bots::CharacterPtr Bots::GetNewbieBotCharacter(int sc, const std::vector<std::st
     for (const auto& c : Holder)
         if (c->Newbie()) newbies.push_back(c);
     if (newbies.empty()) return GetNearestBotCharacter(sc, lockIds);
-    return newbies[static_cast<std::size_t>(Random::Shared().Range(0, static_cast<int>(newbies.size())))];
+    auto& source = RoundRandom ? *RoundRandom : Random::Shared();
+    return newbies[static_cast<std::size_t>(source.Range(0, static_cast<int>(newbies.size())))];
 }
 
 void Bots::AddBot(const UnitPtr& unit, bool) {

@@ -11,6 +11,7 @@
 #include "core/manager.h"
 #include "persistence/definitions/enums.h"
 #include "persistence/models/responce.h"
+#include "platform/random/random.h"
 #include "platform/routine/task.h"
 
 #include <cstdint>
@@ -73,6 +74,10 @@ public:
     void Tick();
     void Action(const Entites::Bot& bot);
 
+    // The source the choice draws from: the round's while one is assembled,
+    // so a queued round replays from its seed; else the shared one.
+    ::Random* RoundRandom = nullptr;
+
     List Holder;
     std::vector<std::shared_ptr<Entites::Bot>> bots;
     std::vector<Models::SkillTrigger> skillTriggers;
@@ -83,7 +88,7 @@ private:
     // Entries not locked, nearest to the aim first, ties in roster order.
     List Nearest(int aim, const std::vector<std::string>& lockIds) const;
     // One of the first ten.
-    static CharacterPtr DrawNearest(const List& sorted);
+    CharacterPtr DrawNearest(const List& sorted) const;
 
     bool ready = false;
     RoutineHandle load;

@@ -48,9 +48,13 @@ void Skills::Use(std::int32_t unitID, std::int32_t usableID, Entites::UsableType
     if (!usable || usable->Passive || !autor) return;
     auto battle = autor->Battle.lock();
     if (!battle) return;
+    const bool outOfBattle = type == Entites::UsableType::RoomEffect &&
+                             (usableID == OutOfBattleRoomEffect || battle->AllowsOutOfBattle());
     if (type == Entites::UsableType::RoomEffect && battle->State() != Models::Battle::BattleState::Active &&
-        usableID != OutOfBattleRoomEffect && !battle->AllowsOutOfBattle())
+        !outOfBattle)
         return;
+    // Nothing else is used during the countdown or once the outcome is fixed.
+    if (!outOfBattle && !battle->InPlay()) return;
     if (usable->CooldownEndTime > Engine::Instance().TimeF()) return;
     if (const auto* item = dynamic_cast<const Entites::BattleItem*>(usable.get()))
         if (!item->Item || item->Item->Amount < 1) return;

@@ -11,6 +11,10 @@
 // GAME_BENCH_CPU pins the frame's thread to that core. Run the two forms
 // one per process (--benchmark_filter=/0, then /1): the server graph is
 // set up once per process.
+//
+// The second bench runs 100,000 short bot duels one after another, each
+// ended by a team kill, and prints the resident memory every 10,000: a
+// finished battle leaves nothing behind, so it stays flat.
 
 #include "battle/battles.h"
 #include "battle/bots.h"
@@ -34,9 +38,11 @@
 
 #include <benchmark/benchmark.h>
 #include <sched.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -86,83 +92,112 @@ void Drain() {
     }
 }
 
+// The headless server graph on the in-process stand-in and a private
+// database, ready once the game data and the bot roster arrived.
+struct Server {
+    std::unique_ptr<WebApi::Server> web;
+    std::unique_ptr<Roles::Process> process;
+    std::filesystem::path folder;
+    Managers::Battles* battles = nullptr;
+    Managers::Players* players = nullptr;
+    Managers::Bots* bots = nullptr;
+
+    // Null with the bench skipped when something is missing.
+    static std::unique_ptr<Server> Start(benchmark::State& state) {
+        auto skip = [&state](const char* why) {
+            state.SkipWithError(why);
+            for (auto _ : state) {
+            }
+            return nullptr;
+        };
+        const char* envPath = std::getenv("GAME_DB_ENV");
+        if (!envPath) return skip("GAME_DB_ENV is not set");
+        const std::string source = std::getenv("GAME_SOURCE_DIR") ? std::getenv("GAME_SOURCE_DIR") : ".";
+        auto env = ReadEnv(envPath);
+        Db::Settings db;
+        db.Socket = env["GAME_DB_SOCKET"];
+        db.Database = env["GAME_DB_NAME"];
+        db.User = env["GAME_DB_USER"];
+        db.Password = env["GAME_DB_PASSWORD"];
+        Log::SetConsole(std::getenv("GAME_BENCH_LOG") != nullptr);
+        if (!LoadRoster(db, source)) return skip("the bot roster could not be loaded");
+
+        auto self = std::make_unique<Server>();
+        WebApi::Options options;
+        options.port = 0;
+        options.dataFolder = source + "/data";
+        options.databaseEnv = envPath;
+        self->web = std::make_unique<WebApi::Server>(options);
+        self->web->Bind();
+        self->web->StartInBackground();
+        // One core for the game's frame; the stand-in's threads stay free.
+        if (const char* cpu = std::getenv("GAME_BENCH_CPU")) {
+            cpu_set_t set;
+            CPU_ZERO(&set);
+            CPU_SET(std::atoi(cpu), &set);
+            sched_setaffinity(0, sizeof set, &set);
+        }
+
+        Engine::Instance().Reset();
+        Routines::Shared().AttachToEngine();
+        WallClock::SetFake(1798000000.0);
+        self->folder = std::filesystem::temp_directory_path() / ("bench-battles-" + std::to_string(::getpid()));
+        Roles::Options roleOptions;
+        roleOptions.noDevice = true;
+        roleOptions.graphsFolder = source + "/data/graphs";
+        self->process = std::make_unique<Roles::Process>(roleOptions);
+        auto& root = self->process->Root();
+        root.Config.DataFolder = self->folder.string();
+        root.Config.ServerPort = 0;
+        root.Config.ApiAddress = "127.0.0.1:" + std::to_string(self->web->Port());
+        root.Config.DatabaseAddress = db.Socket;
+        root.Config.DatabaseBase = db.Database;
+        root.Config.DatabaseUsername = db.User;
+        root.Config.DatabasePassword = db.Password;
+        root.Config.BattleSeed = 1;
+        root.Network().settings.Transport = Net::TransportKind::Memory;
+        self->process->Setup();
+        auto* bots = App::Manager<Managers::Bots>();
+        for (int i = 0; i < 20000 && !(bots && bots->Loaded() && !bots->Holder.empty()); ++i) {
+            Engine::Instance().Step(0.02f);
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            bots = App::Manager<Managers::Bots>();
+        }
+        if (!App::Definitions() || !bots || bots->Holder.empty()) {
+            self.reset();
+            return skip("no game data or bot roster from the stand-in");
+        }
+        self->bots = bots;
+        self->battles = App::Manager<Managers::Battles>();
+        self->players = App::Manager<Managers::Players>();
+        return self;
+    }
+
+    ~Server() {
+        if (process) process->Shutdown();
+        process.reset();
+        if (web) web->Stop();
+        Routines::Shared().StopAll();
+        WallClock::UseSystem();
+        if (!folder.empty()) std::filesystem::remove_all(folder);
+    }
+};
+
+const Definitions::Battleconfig* ConfigNamed(const std::string& name) {
+    for (const auto& row : App::Definitions()->Battleconfig)
+        if (row.Name == name) return &row;
+    return nullptr;
+}
+
 void BM_ThousandBattles(benchmark::State& state) {
     const bool withPlayers = state.range(0) != 0;
-    const char* envPath = std::getenv("GAME_DB_ENV");
-    if (!envPath) {
-        state.SkipWithError("GAME_DB_ENV is not set");
-        for (auto _ : state) {
-        }
-        return;
-    }
-    const std::string source = std::getenv("GAME_SOURCE_DIR") ? std::getenv("GAME_SOURCE_DIR") : ".";
-    auto env = ReadEnv(envPath);
-    Db::Settings db;
-    db.Socket = env["GAME_DB_SOCKET"];
-    db.Database = env["GAME_DB_NAME"];
-    db.User = env["GAME_DB_USER"];
-    db.Password = env["GAME_DB_PASSWORD"];
-    Log::SetConsole(std::getenv("GAME_BENCH_LOG") != nullptr);
-    if (!LoadRoster(db, source)) {
-        state.SkipWithError("the bot roster could not be loaded");
-        for (auto _ : state) {
-        }
-        return;
-    }
-
-    WebApi::Options options;
-    options.port = 0;
-    options.dataFolder = source + "/data";
-    options.databaseEnv = envPath;
-    WebApi::Server web(options);
-    web.Bind();
-    web.StartInBackground();
-    // One core for the game's frame; the stand-in's threads stay free.
-    if (const char* cpu = std::getenv("GAME_BENCH_CPU")) {
-        cpu_set_t set;
-        CPU_ZERO(&set);
-        CPU_SET(std::atoi(cpu), &set);
-        sched_setaffinity(0, sizeof set, &set);
-    }
-
-    Engine::Instance().Reset();
-    Routines::Shared().AttachToEngine();
-    WallClock::SetFake(1798000000.0);
-    const auto folder = std::filesystem::temp_directory_path() / ("bench-battles-" + std::to_string(::getpid()));
-    Roles::Options roleOptions;
-    roleOptions.noDevice = true;
-    roleOptions.graphsFolder = source + "/data/graphs";
-    auto process = std::make_unique<Roles::Process>(roleOptions);
-    auto& root = process->Root();
-    root.Config.DataFolder = folder.string();
-    root.Config.ServerPort = 0;
-    root.Config.ApiAddress = "127.0.0.1:" + std::to_string(web.Port());
-    root.Config.DatabaseAddress = db.Socket;
-    root.Config.DatabaseBase = db.Database;
-    root.Config.DatabaseUsername = db.User;
-    root.Config.DatabasePassword = db.Password;
-    root.Config.BattleSeed = 1;
-    root.Network().settings.Transport = Net::TransportKind::Memory;
-    process->Setup();
-    auto* bots = App::Manager<Managers::Bots>();
-    for (int i = 0; i < 20000 && !(bots && bots->Loaded() && !bots->Holder.empty()); ++i) {
-        Engine::Instance().Step(0.02f);
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        bots = App::Manager<Managers::Bots>();
-    }
-    if (!App::Definitions() || !bots || bots->Holder.empty()) {
-        state.SkipWithError("no game data or bot roster from the stand-in");
-        for (auto _ : state) {
-        }
-        process->Shutdown();
-        web.Stop();
-        return;
-    }
-    auto* battles = App::Manager<Managers::Battles>();
-    auto* players = App::Manager<Managers::Players>();
-    const Definitions::Battleconfig* config = nullptr;
-    for (const auto& row : App::Definitions()->Battleconfig)
-        if (row.Name == "3v3") config = &row;
+    auto server = Server::Start(state);
+    if (!server) return;
+    auto& root = server->process->Root();
+    auto* bots = server->bots;
+    auto* battles = server->battles;
+    auto* players = server->players;
+    const auto* config = ConfigNamed("3v3");
 
     // Players: one client each over the in-memory transport, signed in as
     // the registry holds a session, with a copy of a roster character.
@@ -259,15 +294,66 @@ void BM_ThousandBattles(benchmark::State& state) {
     state.counters["proxies"] = static_cast<double>(withPlayers ? BattleCount : 0);
 
     for (auto& c : clients) c->StopClient();
-    process->Shutdown();
-    process.reset();
-    web.Stop();
-    Routines::Shared().StopAll();
-    WallClock::UseSystem();
-    std::filesystem::remove_all(folder);
 }
 
 BENCHMARK(BM_ThousandBattles)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// Resident memory of the process, in MiB.
+double ResidentMiB() {
+    std::ifstream in("/proc/self/statm");
+    long pages = 0, resident = 0;
+    in >> pages >> resident;
+    return static_cast<double>(resident) * static_cast<double>(::sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
+}
+
+// Short bot duels one after another, each ended by a team kill: a finished
+// battle must leave nothing behind, so the resident memory stays flat.
+// Printed every 10,000 battles; GAME_BENCH_SHORT_BATTLES makes it smaller.
+void BM_ShortBattlesOneAfterAnother(benchmark::State& state) {
+    auto server = Server::Start(state);
+    if (!server) return;
+    const int total = std::getenv("GAME_BENCH_SHORT_BATTLES")
+                          ? std::max(1000, std::atoi(std::getenv("GAME_BENCH_SHORT_BATTLES")))
+                          : 100000;
+    const auto* config = ConfigNamed("1v1");
+    const auto& roster = server->bots->Holder;
+    std::vector<double> resident;
+    for (auto _ : state) {
+        for (int i = 0; i < total; ++i) {
+            auto battle = server->battles->CreateBattle(config);
+            for (int seat = 0; seat < 2; ++seat) {
+                const auto& record = roster[static_cast<std::size_t>(i * 2 + seat) % roster.size()];
+                server->battles->AddBattleRoomMember(
+                    battle,
+                    std::make_shared<Managers::Battles::BattleCharacter>(
+                        std::make_shared<Entites::Character>(record, true)),
+                    static_cast<std::uint8_t>(seat + 1), false);
+            }
+            Drain();
+            battle->Start();
+            Engine::Instance().Step(0.1f);
+            for (const auto& handle : std::vector<Models::Battle::UnitHandle>(battle->Units))
+                if (auto unit = handle.lock(); unit && unit->Team == 2) unit->ForceDeath();
+            // The one-second wait, the award and the finish a second later.
+            for (int frame = 0; frame < 30; ++frame) Engine::Instance().Step(0.1f);
+            std::weak_ptr<Models::Battle> gone = battle;
+            battle.reset();
+            if (!gone.expired()) state.counters["battles_kept"] += 1;
+            if ((i + 1) % 10000 == 0 || i + 1 == total) {
+                resident.push_back(ResidentMiB());
+                std::fprintf(stderr, "%d battles: resident %.1f MiB, listed %zu\n", i + 1, resident.back(),
+                             server->battles->All().size());
+            }
+        }
+    }
+    if (!resident.empty()) {
+        state.counters["resident_first_MiB"] = resident.front();
+        state.counters["resident_last_MiB"] = resident.back();
+        state.counters["listed_at_end"] = static_cast<double>(server->battles->All().size());
+    }
+}
+
+BENCHMARK(BM_ShortBattlesOneAfterAnother)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

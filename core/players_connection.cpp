@@ -199,7 +199,7 @@ void Players::ReconnectToBattle(const Net::ConnectionPtr& sender, const std::sha
         Log::Info("PING DEBUG: {}", battle->InDialog ? "True" : "False");
         proxy->Connection = sender;
         if (!battle->InDialog) {
-            battle->State(Models::Battle::BattleState::Active);
+            battle->Resume();
             for (const auto& weak : battle->Units) {
                 auto unit = weak.lock();
                 if (!unit) continue;
@@ -394,7 +394,7 @@ void Players::PlayerDidForeground(const Net::ConnectionPtr& connection) {
     auto proxy = GetPlayer(connection) ? ProxyOn(connection) : nullptr;
     auto battle = proxy ? proxy->Battle.lock() : nullptr;
     if (!battle || battle->InDialog) return;
-    battle->State(Models::Battle::BattleState::Active);
+    battle->Resume();
     Log::Info("PING: resume proxy");
 }
 

@@ -85,12 +85,20 @@ void AttributeModifier::Change(Unit& target, int sign) const {
     if (row_.second) Add(target, *row_.second, amount);
 }
 
-void IncreaseCharEffect::Scale(bool up) const {
+void IncreaseCharEffect::Scale(bool up) {
     auto target = Target();
     if (!target) return;
-    for (Code code : {Code::Strength, Code::Intelligence, Code::Constitution}) {
-        const double value = static_cast<double>(target->Attribute(code));
-        target->SetAttribute(code, Numeric::TruncSaturated(up ? value * 1.1 : value / 1.1));
+    const Code codes[] = {Code::Strength, Code::Intelligence, Code::Constitution};
+    for (std::size_t i = 0; i < added.size(); ++i) {
+        const std::int32_t value = target->Attribute(codes[i]);
+        if (up) {
+            const std::int32_t raised = Numeric::TruncSaturated(static_cast<double>(value) * 1.1);
+            added[i] = Numeric::Clamp32(static_cast<std::int64_t>(raised) - value);
+            target->SetAttribute(codes[i], raised);
+        } else {
+            target->SetAttribute(codes[i], Numeric::Clamp32(static_cast<std::int64_t>(value) - added[i]));
+            added[i] = 0;
+        }
     }
 }
 

@@ -7,6 +7,7 @@
 #include "core/visual_codes.h"
 #include "effects/toolkit.h"
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -52,8 +53,8 @@ public:
     ModifierRow() : AttributeModifier(Rows[I]) {}
 };
 
-// Strength, intelligence and constitution by ten per cent; the way back
-// truncates again, so 15 becomes 16 and then 14.
+// Strength, intelligence and constitution by ten per cent; the end takes
+// back exactly what the start added, so 15 becomes 16 and then 15 again.
 class IncreaseCharEffect : public EffectController {
 public:
     void Start() override { Scale(true); }
@@ -62,7 +63,9 @@ public:
     bool CheckReplace(const Models::Effect& effect) override { return Stronger(*Model, effect); }
 
 private:
-    void Scale(bool up) const;
+    void Scale(bool up);
+    // What the start added to each of the three, given back once.
+    std::array<std::int32_t, 3> added{};
 };
 
 }  // namespace Controllers::Effects

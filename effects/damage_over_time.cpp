@@ -58,7 +58,7 @@ void DotStatus::Start() {
     // the whole amount.
     auto settings = SettingsOf(*Model, Model->Value);
     if (auto* combat = Rules(); combat && author)
-        combat->DealDamageOfTime(author, target, settings, length + 1.0f,
+        combat->DealDamageOfTime(author, target, settings, TickSpan(length),
                                  [this](std::int32_t tick) { Reported(tick); });
 }
 
@@ -98,6 +98,8 @@ void SwarmEffect::Prepare(Unit& target) {
         if (record && record->Code == A::SelfHealAmplify) selfhealPower = record;
     debuffValue = Model->SecondValue;
 }
+
+float SwarmEffect::TickSpan(float length) const { return std::max(length, Model->Duration) + 1.0f; }
 
 void SwarmEffect::Mark(Unit&) {
     if (auto record = selfhealPower.lock()) record->Value = Sum(record->Value.Value(), -std::int64_t{debuffValue});

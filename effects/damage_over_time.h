@@ -49,6 +49,8 @@ protected:
     virtual void Mark(Unit& target);
     virtual void Unmark(Unit& target);
     virtual void Prepare(Unit&) {}
+    // The ticks the damage is spread over: the first one and one a second.
+    virtual float TickSpan(float length) const { return length + 1.0f; }
 
 private:
     void Reported(std::int32_t tick);
@@ -76,6 +78,9 @@ protected:
     void Prepare(Unit& target) override;
     void Mark(Unit& target) override;
     void Unmark(Unit& target) override;
+    // It runs at least its minimum time, however short its skill's duration:
+    // the damage is spread over the ticks it really runs.
+    float TickSpan(float length) const override;
 };
 
 // A fixed step each second from one second after the start.

@@ -144,7 +144,6 @@ struct Unkillable : std::enable_shared_from_this<Unkillable> {
 
 }  // namespace
 
-bool HealthWatcher::inHeal = false;
 
 void HealthWatcher::Start() {
     auto author = Autor();
@@ -184,17 +183,21 @@ void HealthWatcher::StartSecondLife(const UnitPtr&, const UnitPtr& target) {
     const std::int32_t threshold = target->Attribute(A::Health) - 1;
     auto lives = std::make_shared<std::int32_t>(Model->Value);
     WatchHealth(*target, [model = Model, threshold, lives](Entites::Unit& unit) {
-        if (Damage(unit) <= threshold || inHeal) return false;
-        inHeal = true;
+        if (Damage(unit) <= threshold || unit.InRevival) return false;
+        unit.InRevival = true;
         --*lives;
         unit.IsImmortal(true);
         if (auto author = model->Autor.lock()) author->OnSecondLife.Invoke(unit);
-        // The flag goes with the routine: also when its unit is gone or the
-        // routine is dropped before its end, or no unit could be revived again.
+        // The unit's flag goes with the routine: also when the routine is
+        // dropped before its end, or the unit could never be revived again.
         struct Revival {
-            ~Revival() { inHeal = false; }
+            std::weak_ptr<Entites::Unit> unit;
+            ~Revival() {
+                if (auto held = unit.lock()) held->InRevival = false;
+            }
         };
         auto revival = std::make_shared<Revival>();
+        revival->unit = unit.weak_from_this();
         After(0.5f, [model, revived = unit.weak_from_this(), revival] {
             auto target = revived.lock();
             if (!target) return;
@@ -204,8 +207,10 @@ void HealthWatcher::StartSecondLife(const UnitPtr&, const UnitPtr& target) {
                                           static_cast<float>(model->SecondValue) / 100.0f);
             if (auto* combat = Rules()) combat->SimpleHeal(author ? author : target, target, amount);
             After(1.0f, [revived, revival] {
-                if (auto unit = revived.lock()) unit->IsImmortal(false);
-                inHeal = false;
+                if (auto unit = revived.lock()) {
+                    unit->IsImmortal(false);
+                    unit->InRevival = false;
+                }
             });
         });
         return *lives <= 0;

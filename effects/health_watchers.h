@@ -20,13 +20,6 @@ public:
 
     void Start() override;
 
-    // One revival at a time on the whole server.
-    static bool inHeal;
-    // Back to the values of a fresh process; each test starts from them.
-    static void ResetStatics() {
-        inHeal = false;
-    }
-
     // The unkillable boss.
     std::int32_t minHealth = 0, reviveHealth = 0;
 

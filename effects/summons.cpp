@@ -42,19 +42,6 @@ void Discard(const UnitPtr& unit) {
     if (auto* units = App::Manager<Managers::Units>(); units && unit) units->RemoveUnit(unit->ID);
 }
 
-// The battle of the first proxy whose battle holds a unit of that name.
-std::shared_ptr<Models::Battle> BattleByName(const std::string& name) {
-    auto* battles = App::Manager<Managers::Battles>();
-    if (!battles) return nullptr;
-    for (const auto& proxy : battles->Proxies) {
-        auto battle = proxy ? proxy->Battle.lock() : nullptr;
-        if (!battle) continue;
-        for (const auto& handle : battle->Units)
-            if (auto unit = handle.lock(); unit && unit->Name == name) return battle;
-    }
-    return nullptr;
-}
-
 // Walks the refused cage monster 20 units aside and removes it on arrival,
 // or when it or its battle is gone.
 Task UnitLeave(std::weak_ptr<Entites::Unit> handle) {
@@ -111,7 +98,8 @@ void Summon::SummonAllies(const UnitPtr& author) {
         const auto* monster = MonsterOf(place.id);
         auto unit = monster ? GetMonsterUnit(*monster) : nullptr;
         if (!unit) continue;
-        auto battle = BattleByName(author->Name);
+        // The summoner's own battle, never another one holding a unit of its name.
+        auto battle = author->Battle.lock();
         if (!battle) {
             Log::Info("ERROR MONSTER ALLY - NO BATTLE {}", author->Name);
             Discard(unit);

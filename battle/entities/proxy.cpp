@@ -77,7 +77,7 @@ void Proxy::Construct() {
 
 void Proxy::SendFirstMessages(Unit& avatar) {
     auto* skills = App::Manager<Managers::Skills>();
-    auto holder = skills ? skills->GetUsablesHolder(avatar.ID) : nullptr;
+    auto holder = skills ? skills->GetUsablesHolderCor(avatar.ID) : nullptr;
     const float now = Now();
     const float total = std::max(avatar.GlobalCooldownEndTime.Value() - now, 0.0f);
     const float current = std::clamp(now - avatar.GlobalCooldownStartTime, 0.0f, total);
@@ -189,6 +189,18 @@ void Proxy::ShowUnit(Unit& unit) {
     if (unit.PosX > 0) unit.SetFlip(true);
 }
 
+std::shared_ptr<Character> Proxy::Fighter() const {
+    if (!Account) return nullptr;
+    auto avatar = Avatar.lock();
+    if (avatar && avatar->CharacterPrototype && !avatar->IsBot) {
+        const int id = avatar->CharacterPrototype->ID;
+        for (const auto& character : Account->Characters)
+            if (character && character->ID == id) return character;
+        return avatar->CharacterPrototype;
+    }
+    return Account->CurrentCharacter();
+}
+
 bool Proxy::IsOwnCharacter(const Unit& unit) const {
     auto character = Account ? Account->CurrentCharacter() : nullptr;
     return character && SameIgnoringCase(unit.Name, character->Name);
@@ -196,23 +208,37 @@ bool Proxy::IsOwnCharacter(const Unit& unit) const {
 
 // ---- the unit events ----
 
+// Each handler holds the proxy weakly and is removed by its remover.
+template <class Event, class Handler>
+void Proxy::Listen(Listening& entry, Event& event, Handler handler) {
+    std::weak_ptr<Proxy> weak = weak_from_this();
+    std::weak_ptr<Unit> weakUnit = entry.unit;
+    const SubscriptionId id = event.Add([weak, handler](auto&&... args) {
+        if (auto p = weak.lock()) handler(*p, args...);
+    });
+    auto* source = &event;
+    entry.removers.push_back([weakUnit, source, id] {
+        if (weakUnit.lock()) source->Remove(id);
+    });
+}
+
 void Proxy::AddSubscriptions(Unit& unit) {
     RemoveSubscriptions(unit);
     Listening entry;
     entry.unit = unit.weak_from_this();
     entry.raw = &unit;
-    std::weak_ptr<Proxy> weak = weak_from_this();
-    std::weak_ptr<Unit> weakUnit = unit.weak_from_this();
-    // Each handler holds the proxy weakly and is removed by its remover.
-    auto listen = [&](auto& event, auto handler) {
-        const SubscriptionId id = event.Add([weak, handler](auto&&... args) {
-            if (auto p = weak.lock()) handler(*p, args...);
-        });
-        auto* source = &event;
-        entry.removers.push_back([weakUnit, source, id] {
-            if (weakUnit.lock()) source->Remove(id);
-        });
-    };
+    SubscribeMoves(entry, unit);
+    SubscribeAnimations(entry, unit);
+    SubscribeCombat(entry, unit);
+    SubscribeProjectiles(entry, unit);
+    SubscribeLooks(entry, unit);
+    SubscribeBattleState(entry, unit);
+    listening.push_back(std::move(entry));
+}
+
+// Moves, turns and the walk home.
+void Proxy::SubscribeMoves(Listening& entry, Unit& unit) {
+    auto listen = [&](auto& event, auto handler) { Listen(entry, event, handler); };
     listen(unit.OnFakeMove, [](Proxy& p, Unit& u, float x, float y, std::int16_t mode) {
         if (mode == 5 && p.Avatar.lock().get() == &u) return;
         FakeMoveEvent e;
@@ -246,6 +272,11 @@ void Proxy::AddSubscriptions(Unit& unit) {
         if (level && level->CurrentRoom)
             level->CurrentRoom->TriggerHandler(::BattleTriggerType::unit_in_default_position, 0, 0);
     });
+}
+
+// Animations and the effects drawn on the unit.
+void Proxy::SubscribeAnimations(Listening& entry, Unit& unit) {
+    auto listen = [&](auto& event, auto handler) { Listen(entry, event, handler); };
     listen(unit.OnAnimationChanged, [](Proxy& p, Unit& u, UnitCodes::Animation anim, bool loop) {
         if (!p.Sees(u)) return;
         const auto a = static_cast<Visualizers::Animations>(anim);
@@ -275,6 +306,11 @@ void Proxy::AddSubscriptions(Unit& unit) {
         ::ShowAsGhost(u.ID, enabled).Send(p.Connection);
         Log::Info("Proxy : OnShowAsGhost{}   {}", u.ID, enabled);
     });
+}
+
+// Interruptions, death, health and casts.
+void Proxy::SubscribeCombat(Listening& entry, Unit& unit) {
+    auto listen = [&](auto& event, auto handler) { Listen(entry, event, handler); };
     listen(unit.OnInterrupted, [](Proxy& p, Unit& u, UnitCodes::Animation anim, bool stunned, bool inUsing) {
         if (!p.Sees(u)) return;
         if (anim == 0) {
@@ -316,6 +352,11 @@ void Proxy::AddSubscriptions(Unit& unit) {
         if (!p.Sees(u)) return;
         ShowCastBarUnitEvent(u.ID, time).Send(p.Connection);
     });
+}
+
+// Projectiles, chains, areas and the shaking screen.
+void Proxy::SubscribeProjectiles(Listening& entry, Unit& unit) {
+    auto listen = [&](auto& event, auto handler) { Listen(entry, event, handler); };
     listen(unit.OnShowProjectile, [](Proxy& p, std::array<std::int32_t, 2> name, float x, float y,
                                      std::int16_t target, std::int16_t author, float time, std::int16_t orient) {
         ShowProjectileEvent(static_cast<Visualizers::Projectiles>(name[0]), name[1], x, y, target, time, author,
@@ -358,6 +399,11 @@ void Proxy::AddSubscriptions(Unit& unit) {
     listen(unit.OnShakeScreen, [](Proxy& p, Unit& u) {
         if (p.Avatar.lock().get() == &u) ShakeScreenEvent().Send(p.Connection);
     });
+}
+
+// Skins, names, tiers and the other changes of look.
+void Proxy::SubscribeLooks(Listening& entry, Unit& unit) {
+    auto listen = [&](auto& event, auto handler) { Listen(entry, event, handler); };
     listen(unit.OnChangeSkin,
            [](Proxy& p, Unit& u, const std::string& bone, const std::string& attachment, bool state) {
                ShowChangeSkinEvent e;
@@ -446,6 +492,11 @@ void Proxy::AddSubscriptions(Unit& unit) {
                e.bhiy = hy;
                p.SendEvent(e);
            });
+}
+
+// The battle state, the start, the highlights and the timer.
+void Proxy::SubscribeBattleState(Listening& entry, Unit& unit) {
+    auto listen = [&](auto& event, auto handler) { Listen(entry, event, handler); };
     listen(unit.OnBattleStateChange, [](Proxy& p, Unit& u, std::int16_t state, std::int16_t enemies, bool pve) {
         if (!p.IsOwnCharacter(u)) return;
         BattleChangeStateEvent e;
@@ -472,7 +523,6 @@ void Proxy::AddSubscriptions(Unit& unit) {
         e.tm = seconds;
         p.SendEvent(e);
     });
-    listening.push_back(std::move(entry));
 }
 
 void Proxy::RemoveSubscriptions(Unit& unit) {
@@ -584,7 +634,7 @@ void Proxy::UpdateConsumables() {
     if (!Connection) return;
     auto avatar = Avatar.lock();
     auto* skills = App::Manager<Managers::Skills>();
-    auto holder = avatar && skills ? skills->GetUsablesHolder(avatar->ID) : nullptr;
+    auto holder = avatar && skills ? skills->GetUsablesHolderCor(avatar->ID) : nullptr;
     if (!holder) return;
     for (const auto& usable : holder->Consumables())
         if (const auto* item = AsItem(usable); item && item->Item)
@@ -595,7 +645,7 @@ void Proxy::SendBattleStatistics(bool isBattleEnd) {
     auto avatar = Avatar.lock();
     auto battle = Battle.lock();
     if (!avatar) return;
-    auto character = Account ? Account->CurrentCharacter() : nullptr;
+    auto character = Fighter();
     auto* statistics = App::Manager<Managers::Statistics>();
     auto stat = [&](const char* key) {
         return statistics && Account && character ? statistics->GetStatitic(Account->ID, character->ID, key) : 0;
@@ -627,7 +677,7 @@ void Proxy::OnEndBattle(std::int32_t gold, std::int32_t crystal,
                         const std::shared_ptr<Unit>& lastDeadUnit2, bool save, std::int32_t gold1, std::int32_t gold2,
                         std::int32_t place, const std::shared_ptr<::TBattle>& tbat) {
     SendBattleStatistics(true);
-    if (auto character = Account ? Account->CurrentCharacter() : nullptr) character->LastBattlePlace = place;
+    if (auto character = Fighter()) character->LastBattlePlace = place;
     if (save)
         saved = SavedResult{tbat,      gold,          crystal,    items,        isWin,        isAllWin,
                             addGlory,  addExp,        levelUp,    bestDamage,   bestProtection, bestHealer,
@@ -645,7 +695,7 @@ void Proxy::OnEndBattle(std::int32_t gold, std::int32_t crystal,
 }
 
 void Proxy::LastResend() {
-    auto character = Account ? Account->CurrentCharacter() : nullptr;
+    auto character = Fighter();
     auto* statistics = App::Manager<Managers::Statistics>();
     const int g1 = statistics && Account && character ? statistics->GetStatitic(Account->ID, character->ID, "G3") : 0;
     const SavedResult r = saved;

@@ -19,6 +19,7 @@ class TBattle;
 class IEvent;
 namespace Entites {
 class Account;
+class Character;
 class Unit;
 }  // namespace Entites
 namespace Models {
@@ -116,6 +117,10 @@ public:
     // Sends the ultimate's charge speed and keeps it for the gauge.
     void SendShieldAcc(float acc);
 
+    // The character whose unit fights here: the account's character of the
+    // avatar, whatever the account has selected since; else the current one.
+    std::shared_ptr<Character> Fighter() const;
+
     // Sends an envelope event to the connection.
     void SendEvent(const IEvent& event) const;
 
@@ -133,6 +138,16 @@ private:
         const Unit* raw = nullptr;
         std::vector<std::function<void()>> removers;
     };
+    // One handler on one of the unit's events, held weakly, with its remover.
+    template <class Event, class Handler>
+    void Listen(Listening& entry, Event& event, Handler handler);
+    // The steps of AddSubscriptions, in order.
+    void SubscribeMoves(Listening& entry, Unit& unit);
+    void SubscribeAnimations(Listening& entry, Unit& unit);
+    void SubscribeCombat(Listening& entry, Unit& unit);
+    void SubscribeProjectiles(Listening& entry, Unit& unit);
+    void SubscribeLooks(Listening& entry, Unit& unit);
+    void SubscribeBattleState(Listening& entry, Unit& unit);
     std::vector<Listening> listening;
     std::vector<std::function<void()>> avatarRemovers;
     SubscriptionId joinSub = 0, leaveSub = 0;

@@ -14,6 +14,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <string>
 #include <utility>
@@ -179,6 +180,14 @@ public:
     std::int32_t allAmplify = 0;
     std::int32_t allHealDecay = 0;
     float lastUse = -1.0f;
+    // A second life's revival runs on this unit: no second one meanwhile.
+    bool InRevival = false;
+    // The player's own joystick stuns, which hold its actions but not its feet.
+    std::int32_t SelfStuns = 0;
+    // How far the player's reports may still move the unit, refilled by its
+    // speed over the frame clock; full before the first report.
+    float MoveBudget = std::numeric_limits<float>::infinity();
+    double MoveBudgetTime = 0;
 
     float LastBlockTime() const { return lastBlockTime; }
     void LastBlockTime(float value) { lastBlockTime = value; }

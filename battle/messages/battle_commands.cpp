@@ -4,6 +4,7 @@
 #include "battle/entities/proxy.h"
 #include "battle/entities/unit.h"
 #include "battle/messages/scene_events.h"
+#include "battle/messages/unit_events.h"
 #include "battle/models/battle.h"
 #include "battle/skills.h"
 #include "core/app.h"
@@ -16,6 +17,7 @@
 #include "persistence/models/responce.h"
 #include "persistence/requests.h"
 #include "platform/log/log.h"
+#include "platform/loop/engine.h"
 #include "pve/models/room_interactable_object.h"
 #include "pve/pve.h"
 
@@ -152,6 +154,41 @@ void UseSkillToPointCommand::Execute(const Net::ConnectionPtr& connection) {
     Use(p, Skill, UsableType::Skill, p.avatar);
 }
 
+namespace {
+
+// The joystick moves a hero 7.5 units a second whatever the unit's speed.
+constexpr float JoystickSpeed = 7.5f;
+// Reports arrive late and bunched over a real network: up to one second of
+// movement may come at once, never more.
+constexpr float MoveDelaySeconds = 1.0f;
+
+// Stunned, lifted, frozen, caged or without speed: its feet are held.
+bool Held(const Entites::Unit& unit) {
+    return unit.Immobilized() || unit.isCaged || !(unit.Speed > 0.0f) || unit.InterruptCount() > unit.SelfStuns;
+}
+
+// Refills the unit's movement allowance to the frame clock's now.
+float MoveAllowance(Entites::Unit& unit) {
+    const double now = Engine::Instance().Time();
+    const float speed = std::max(unit.Speed, JoystickSpeed);
+    const auto elapsed = static_cast<float>(std::max(0.0, now - unit.MoveBudgetTime));
+    unit.MoveBudget = std::min(unit.MoveBudget + speed * elapsed, speed * MoveDelaySeconds);
+    unit.MoveBudgetTime = now;
+    return unit.MoveBudget;
+}
+
+// The client's view of its unit goes back to where the server has it.
+void Correct(const Net::ConnectionPtr& connection, const Entites::Unit& unit) {
+    UpdateUnitEvent update;
+    update.UnitId = unit.ID;
+    update.PosX = unit.PosX;
+    update.PosY = unit.PosY;
+    update.dead = unit.IsDead;
+    if (auto* server = App::Server()) server->Send(connection, update);
+}
+
+}  // namespace
+
 void SyncMoveCommand::Execute(const Net::ConnectionPtr& connection) {
     auto p = Find(connection, "UseSkillCommand: proxy not found");
     if (!p) return;
@@ -173,7 +210,21 @@ void SyncMoveCommand::Execute(const Net::ConnectionPtr& connection) {
     const float dy = y - p.avatar->PosY;
     const float d2 = dx * dx + dy * dy;
     Log::Info("{}", d2);
+    const float allowance = MoveAllowance(*p.avatar);
     if (d2 < 1) return;
+    if (Held(*p.avatar)) {
+        Log::Warning("SyncMoveCommand refused for unit {}: the unit cannot move", p.avatar->ID);
+        Correct(connection, *p.avatar);
+        return;
+    }
+    const float distance = std::sqrt(d2);
+    if (distance > allowance) {
+        Log::Warning("SyncMoveCommand refused for unit {}: {} units at once, {} allowed", p.avatar->ID, distance,
+                     allowance);
+        Correct(connection, *p.avatar);
+        return;
+    }
+    p.avatar->MoveBudget -= distance;
     p.avatar->PosX = x;
     p.avatar->PosY = y;
     p.avatar->SetDirectFlip(flip);
@@ -191,13 +242,17 @@ void SyncJoystCommand::Execute(const Net::ConnectionPtr& connection) {
 void FakeStunCommand::Execute(const Net::ConnectionPtr& connection) {
     auto p = Find(connection, "UseSkillCommand: proxy not found");
     if (!p) return;
+    ++p.avatar->SelfStuns;
     p.avatar->InterruptCount(p.avatar->InterruptCount() + 1);
     AppController::Run(RemoveStun(p.avatar));
 }
 
 Task FakeStunCommand::RemoveStun(std::weak_ptr<Entites::Unit> weak) {
     co_await Seconds(0.5);
-    if (auto unit = weak.lock()) unit->InterruptCount(unit->InterruptCount() - 1);
+    if (auto unit = weak.lock()) {
+        unit->SelfStuns = std::max(0, unit->SelfStuns - 1);
+        unit->InterruptCount(unit->InterruptCount() - 1);
+    }
 }
 
 void UltimateSkillCommand::Execute(const Net::ConnectionPtr& connection) {
@@ -224,6 +279,10 @@ void GetBattleStatisticsCommand::Execute(const Net::ConnectionPtr& connection) {
     if (auto proxy = battles ? battles->ProxyOf(connection) : nullptr) proxy->SendBattleStatistics(false);
 }
 
+namespace {
+const std::vector<std::shared_ptr<Models::Battle>> NoBattles;
+}  // namespace
+
 void LeaveBattleCommand::Execute(const Net::ConnectionPtr& connection) {
     auto* players = App::Manager<Managers::Players>();
     auto account = players ? players->GetAccount(connection) : nullptr;
@@ -240,8 +299,10 @@ void LeaveBattleCommand::Execute(const Net::ConnectionPtr& connection) {
             unit = level->Ally2.lock();
     } else if (auto character = account->CurrentCharacter()) {
         auto* battles = App::Manager<Managers::Battles>();
-        for (const auto& battle : battles ? battles->All() : std::vector<std::shared_ptr<Models::Battle>>()) {
-            for (const auto& handle : battle ? battle->Units : std::vector<std::weak_ptr<Entites::Unit>>()) {
+        // The live battles only, read in place.
+        for (const auto& battle : battles ? battles->All() : NoBattles) {
+            if (!battle) continue;
+            for (const auto& handle : battle->Units) {
                 auto candidate = handle.lock();
                 if (candidate && !candidate->IsBot && candidate->CharacterPrototype &&
                     candidate->CharacterPrototype->ID == character->ID) {

@@ -96,6 +96,7 @@ bool Battle::AllowsOutOfBattle() const {
 void Battle::State(BattleState value) {
     Log::Info("------------------{}-------------------", Name(value));
     _State = value;
+    if (value == BattleState::Active) started = true;
     int team2 = 0, team1 = 0;
     const auto live = LiveUnits();
     for (const auto& unit : live) {
@@ -107,6 +108,14 @@ void Battle::State(BattleState value) {
     const std::vector<UnitHandle> copy = Units;
     for (const auto& handle : copy)
         if (auto unit = handle.lock()) unit->OnBattleStateChange(*unit, code, enemies, IsPvE());
+}
+
+void Battle::Resume() {
+    if (!started) {
+        Log::Info("Battle {}: not started yet, it keeps its countdown", ID);
+        return;
+    }
+    State(BattleState::Active);
 }
 
 std::vector<Battle::UnitPtr> Battle::LiveUnits() const {
@@ -386,6 +395,7 @@ void Battle::OnDeath(Entites::Unit& unit) {
 }
 
 void Battle::Finish() {
+    finished = true;
     for (auto& [handle, sub] : deathSubs)
         if (auto unit = handle.lock()) unit->OnDeath.Remove(sub);
     deathSubs.clear();

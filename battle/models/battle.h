@@ -107,8 +107,19 @@ public:
     // Its object may be used before the battle starts.
     bool AllowsOutOfBattle() const;
     BattleState State() const { return _State; }
-    // Logs the new state and tells every unit.
+    // Logs the new state and tells every unit. The first Active is the start.
     void State(BattleState value);
+    // Back to Active after a pause or a reconnect, once the start has come:
+    // a battle still counting down keeps waiting for its own start.
+    void Resume();
+    bool Started() const { return started; }
+    // The outcome is fixed or the battle finished.
+    bool Over() const { return over || finished; }
+    bool Finished() const { return finished; }
+    void MarkOver() { over = true; }
+    // Whether its units may still use anything: from the start to the end;
+    // a PvE room's waves go on after a team kill, until the room finishes.
+    bool InPlay() const { return started && !(isRoom ? finished : Over()); }
 
     // Starts the countdown on the process root.
     void Start();
@@ -142,6 +153,9 @@ private:
     void TimeOut();
 
     BattleState _State = BattleState::Init;
+    bool started = false;
+    bool over = false;
+    bool finished = false;
     ::Random random;
     // The room's death handler on each of its units, by unit.
     std::vector<std::pair<UnitHandle, SubscriptionId>> deathSubs;

@@ -10,6 +10,7 @@
 #include "core/app.h"
 #include "core/entities/account.h"
 #include "core/entities/character.h"
+#include "core/messages/characters.h"
 #include "core/models/character.h"
 #include "diagnostics/messages/post_match.h"
 #include "economy/statistics.h"
@@ -113,6 +114,55 @@ TEST_F(AwardsTest, ATeamKillAwardsEachPlayerOnceAndStoresIt) {
     EXPECT_TRUE(log.ContainsPart("after its end was fixed"));
     Step(12);
     EXPECT_EQ(battle->State(), State::Unactive);
+}
+
+// Another character selected inside the one-second wait takes nothing: the
+// award and its stored row stay with the character whose unit fought.
+TEST_F(AwardsTest, TheAwardGoesToTheCharacterThatFoughtWhateverIsSelectedInTheWait) {
+    AddCharCommand add;
+    add.chr = std::make_shared<Models::Character>();
+    add.chr->Name = "AlphaSecond";
+    add.chr->CharacterClass = "Knight";
+    alpha->recorder->Send(add);
+    ASSERT_TRUE(RunUntil([&] { return !alpha->recorder->Events<AddCharEvent>().empty(); }, 1500, 0.0f));
+    Wait();
+    std::shared_ptr<Entites::Character> second;
+    for (const auto& c : alpha->account->Characters)
+        if (c && c->ID != alpha->character->ID) second = c;
+    ASSERT_TRUE(second);
+    const int secondExp = second->Attribute(Code::Experience);
+    auto row = [&](const char* column, int id) {
+        return Scalar(std::string("SELECT ") + column + " FROM character_character WHERE id = ?", {id});
+    };
+    const auto secondStored = row("experience", second->ID);
+
+    auto battle = Fill();
+    Quiet(*battle);
+    const int alphaExp = alpha->character->Attribute(Code::Experience);
+    // The selection's own answers wait, so the award comes inside it.
+    webapi->Control("hold?count=1&path=characters/get_compact_equip/");
+    KillTeam(*battle, 2);
+    Step(3);
+    SelectCharCommand select;
+    select.charName = second->Name;
+    alpha->recorder->Send(select);
+    Deliver();
+    ASSERT_EQ(alpha->account->CurrentCharacter(), second);
+    ASSERT_EQ(webapi->Held(), 1);
+    Step(11);
+    webapi->Control("release");
+    Wait();
+    Settle();
+    ASSERT_EQ(Ends(alpha).size(), 1u);
+    EXPECT_EQ(alpha->character->Attribute(Code::Experience), alphaExp + 10);
+    EXPECT_EQ(alpha->character->ModifierCs, 5);
+    EXPECT_EQ(row("experience", alpha->character->ID), alphaExp + 10);
+    EXPECT_EQ(row("lastBattleWin", alpha->character->ID), 1);
+    EXPECT_EQ(second->Attribute(Code::Experience), secondExp);
+    EXPECT_EQ(second->ModifierCs, 0);
+    EXPECT_FALSE(second->LastBattleWin);
+    EXPECT_EQ(row("experience", second->ID), secondStored);
+    EXPECT_EQ(row("lastBattleWin", second->ID), 0);
 }
 
 TEST_F(AwardsTest, BothTeamsOutWithinASecondIsADrawWithoutVictories) {

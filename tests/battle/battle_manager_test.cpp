@@ -12,6 +12,8 @@
 #include "battle/messages/unit_events.h"
 #include "battle/effects.h"
 #include "battle/units.h"
+#include "battle/skills.h"
+#include "battle/models/usables_holder.h"
 #include "core/entities/account.h"
 #include "core/entities/character.h"
 #include "persistence/database.h"
@@ -42,7 +44,7 @@ protected:
 
 };
 
-TEST_F(BattleManagerTest, BattlesGetTheirIDsInOrderAndStayListedAfterTheirEnd) {
+TEST_F(BattleManagerTest, BattlesGetTheirIDsInOrderAndLeaveTheListAfterTheirEnd) {
     auto first = battles->CreateBattle(Config("1v1"));
     auto second = battles->CreateBattle(nullptr);
     EXPECT_EQ(first->ID, 0);
@@ -65,8 +67,9 @@ TEST_F(BattleManagerTest, BattlesGetTheirIDsInOrderAndStayListedAfterTheirEnd) {
     battles->FinishBattle(second);
     EXPECT_EQ(second->Units.size(), 1u);
     EXPECT_EQ(units->Find(late->ID), late);
-    EXPECT_EQ(battles->Get(1), second);
-    EXPECT_EQ(battles->All().size(), 2u);
+    EXPECT_EQ(battles->Get(1), nullptr) << "released at its finish";
+    EXPECT_EQ(battles->Get(0), first);
+    EXPECT_EQ(battles->All().size(), 1u);
 }
 
 TEST_F(BattleManagerTest, JoiningSendsTheOpeningAndBotsJoinOnTheirEquipmentAnswer) {
@@ -467,6 +470,66 @@ TEST_F(BattleManagerTest, HostileBattleCommands) {
             EXPECT_TRUE(n == "PVPTimerEvent" || n == "ReceiveTimerGloryEvent") << c.what << " sent Beta " << n;
         EXPECT_EQ(battle->State(), State::Active) << c.what;
     }
+    // Uses the server does not own or allow, and moves no unit could make:
+    // each is refused, a refused move is answered with the true position,
+    // and the other player hears nothing of it.
+    auto holder = App::Manager<Managers::Skills>()->GetUsablesHolderCor(a->ID);
+    ASSERT_TRUE(holder && !holder->Skills().empty());
+    const auto owned = holder->Skills().front();
+    const float restX = 0.0f, restY = 0.0f;
+    auto idle = [&] { return a->CurrentUsable() == nullptr && a->NextUsable() == nullptr; };
+    auto atRest = [&] { return a->PosX == restX && a->PosY == restY; };
+    struct Refused {
+        const char* what;
+        std::function<void()> prepare;
+        std::shared_ptr<ICommand> command;
+        std::function<bool()> holds;
+        bool corrected;  // Alpha gets its true position back
+        std::function<void()> undo;
+    };
+    const std::vector<Refused> refused = {
+        {"an unowned skill", {}, make(UseSkillCommand_Skill(777, b->ID)), idle, false, {}},
+        {"a skill on cooldown", [&] { owned->CooldownEndTime = engine().TimeF() + 30.0f; },
+         make(UseSkillCommand_Skill(owned->ID, b->ID)), idle, false, [&] { owned->CooldownEndTime = 0.0f; }},
+        {"a twenty-unit jump", [&] { a->PosX = -10.0f; }, make(SyncMoveCommand(10.0f, 0, false, false)),
+         [&] { return a->PosX == -10.0f; }, true, {}},
+        {"a move while stunned", [&] { a->InterruptCount(a->InterruptCount() + 1); },
+         make(SyncMoveCommand(2.0f, 0, false, false)), atRest, true,
+         [&] { a->InterruptCount(a->InterruptCount() - 1); }},
+        {"a move while frozen", [&] { a->Immobilized(true); }, make(SyncMoveCommand(2.0f, 0, false, false)), atRest,
+         true, [&] { a->Immobilized(false); }},
+        {"a move while caged", [&] { a->isCaged = true; }, make(SyncMoveCommand(0, 2.0f, false, false)), atRest, true,
+         [&] { a->isCaged = false; }},
+        {"a clear for the other player's unit", [&] { b->InUsingState = true; }, make(ClearTargetsCommand(true)),
+         [&] { return b->InUsingState; }, false, [&] { b->InUsingState = false; }},
+    };
+    for (const auto& c : refused) {
+        a->PosX = restX;
+        a->PosY = restY;
+        a->SetAction(nullptr, nullptr);
+        a->NextUsable(nullptr);
+        Step(10);  // a full allowance
+        if (c.prepare) c.prepare();
+        Deliver();
+        alpha->recorder->Clear();
+        beta->recorder->Clear();
+        alpha->recorder->Send(*c.command);
+        Deliver();
+        EXPECT_TRUE(c.holds()) << c.what;
+        const auto answers = alpha->recorder->Events<UpdateUnitEvent>();
+        EXPECT_EQ(answers.size(), c.corrected ? 1u : 0u) << c.what;
+        if (c.corrected && !answers.empty()) {
+            EXPECT_EQ(answers[0]->UnitId, a->ID) << c.what;
+            EXPECT_EQ(answers[0]->PosX, a->PosX) << c.what;
+            EXPECT_EQ(answers[0]->PosY, a->PosY) << c.what;
+        }
+        for (const auto& n : beta->recorder->Names())
+            EXPECT_TRUE(n == "PVPTimerEvent" || n == "ReceiveTimerGloryEvent") << c.what << " sent Beta " << n;
+        if (c.undo) c.undo();
+        Deliver();
+    }
+    a->PosX = x0;
+    a->PosY = y0;
     // A dead avatar's report is refused too.
     a->IsDead = true;
     alpha->recorder->Send(SyncMoveCommand(3, 0, false, false));
@@ -564,6 +627,83 @@ TEST_F(BattleManagerTest, PlayerCommandsChangeTheAvatar) {
     EXPECT_EQ(a->NextTarget.lock(), nullptr);
     EXPECT_EQ(a->CurrentUsable(), nullptr);
     EXPECT_EQ(a->NextUsable(), nullptr);
+}
+
+// A joystick at 10 and at 30 frames a second, reporting every 0.3 s while it
+// runs and stunning itself once during an attack, is never corrected.
+TEST_F(BattleManagerTest, HonestJoystickReportsAreNeverCorrected) {
+    auto battle = Fill();
+    auto a = AvatarOf(alpha);
+    Quiet(*battle);
+    for (const float fps : {10.0f, 30.0f}) {
+        SCOPED_TRACE(fps);
+        float x = -8.0f, y = -1.5f;
+        a->PosX = x;
+        a->PosY = y;
+        Step(20);
+        alpha->recorder->Clear();
+        const float dt = 1.0f / fps;
+        float tm = 0.3f;
+        const int frames = static_cast<int>(fps * 2.5f);
+        for (int frame = 0; frame < frames; ++frame) {
+            // Across the field, up and down every half second, at 7.5 units a second.
+            const float up = (frame / static_cast<int>(fps / 2)) % 2 == 0 ? 0.6f : -0.6f;
+            x += 0.8f * 7.5f * dt;
+            y += up * 7.5f * dt;
+            if (frame == frames / 2) alpha->recorder->Send(FakeStunCommand(true));
+            tm -= dt;
+            if (tm < 0) {
+                alpha->recorder->Send(SyncMoveCommand(x, y, false, false));
+                tm = 0.3f;
+            }
+            Step(1, dt);
+        }
+        Deliver();
+        EXPECT_TRUE(alpha->recorder->Events<UpdateUnitEvent>().empty());
+        EXPECT_NEAR(a->PosX, x, 2.5f);
+        EXPECT_NEAR(a->PosY, y, 2.5f);
+        EXPECT_GT(a->PosX, 5.0f) << "the reports moved it";
+    }
+}
+
+// Nothing is used during the countdown or once the outcome is fixed, by
+// players or bots; in between, the same use is accepted.
+TEST_F(BattleManagerTest, UsesWaitForTheStartAndStopAtTheEnd) {
+    auto battle = Fill(false);
+    auto a = AvatarOf(alpha);
+    auto b = AvatarOf(beta);
+    auto holder = App::Manager<Managers::Skills>()->GetUsablesHolderCor(a->ID);
+    ASSERT_TRUE(holder && !holder->Skills().empty());
+    const auto skill = holder->Skills().front();
+    auto use = [&] {
+        a->SetAction(nullptr, nullptr);
+        a->NextUsable(nullptr);
+        skill->CooldownEndTime = 0.0f;
+        a->GlobalCooldownEndTime = 0.0f;
+        a->InUsingState = false;
+        // The gate hands an allowed use to the unit, which stamps it.
+        a->lastUse = -5.0f;
+        App::Manager<Managers::Skills>()->Use(a->ID, skill->ID, skill->Type, a, b);
+        return a->lastUse != -5.0f;
+    };
+    battle->Start();
+    Step(30);
+    for (const auto& h : battle->Units) h.lock()->SetAttribute(Definitions::AttributeCode::Health, 1000000);
+    const auto health = b->CombatAttribute(Entites::Unit::CombatCode::Damage);
+    alpha->recorder->Send(UseSkillCommand_Skill(skill->ID, b->ID));
+    Deliver();
+    EXPECT_EQ(a->CurrentUsable(), nullptr) << "the command during the countdown";
+    EXPECT_FALSE(use()) << "during the countdown";
+    Step(10 * 11 + 2);
+    EXPECT_EQ(b->CombatAttribute(Entites::Unit::CombatCode::Damage), health) << "bots wait too";
+    ASSERT_TRUE(battle->Started());
+    EXPECT_TRUE(use()) << "once started";
+    // Side 2 falls: from the fixed outcome on nothing more is used.
+    for (const auto& h : battle->Units)
+        if (auto u = h.lock(); u->Team == 2) u->ForceDeath();
+    Step(12);
+    ASSERT_TRUE(battle->Over());
+    EXPECT_FALSE(use()) << "after the end";
 }
 
 TEST_F(BattleManagerTest, ThePointCommandRoundsHalvesToEven) {

@@ -98,10 +98,11 @@ TEST_F(AttributeModifiersTest, CurseAndBlessingNeverRunTogether) {
                                                            "0 target particle 4 on"}));
 }
 
-TEST_F(AttributeModifiersTest, TheCharacteristicsBoostTruncatesBothWays) {
+// The boost truncates its raise, and its end takes back exactly that raise.
+TEST_F(AttributeModifiersTest, TheCharacteristicsBoostGivesBackWhatItAdded) {
     const struct {
         int before, during, after;
-    } cases[] = {{15, 16, 14}, {10, 11, 10}, {0, 0, 0}, {-15, -16, -14}};
+    } cases[] = {{15, 16, 15}, {10, 11, 10}, {0, 0, 0}, {-15, -16, -15}, {99, 108, 99}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.before);
         for (auto code : {Code::Strength, Code::Intelligence, Code::Constitution}) target->SetAttribute(code, c.before);
@@ -112,6 +113,12 @@ TEST_F(AttributeModifiersTest, TheCharacteristicsBoostTruncatesBothWays) {
         for (auto code : {Code::Strength, Code::Intelligence, Code::Constitution})
             EXPECT_EQ(target->Attribute(code), c.after);
     }
+    // Ended twice (cancelled, then run out) it gives back once.
+    for (auto code : {Code::Strength, Code::Intelligence, Code::Constitution}) target->SetAttribute(code, 15);
+    Apply("IncreaseCharEffect", target, author, 1, 0, 2.0f);
+    effects->CancelEffectsAll(target);
+    RunOut(target, "IncreaseCharEffect");
+    for (auto code : {Code::Strength, Code::Intelligence, Code::Constitution}) EXPECT_EQ(target->Attribute(code), 15);
 }
 
 TEST_F(AttributeModifiersTest, ReplacementKeepsTheStronger) {

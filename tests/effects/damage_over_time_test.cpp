@@ -1,6 +1,8 @@
 #include "effects/damage_over_time.h"
 
+#include "battle/effects.h"
 #include "battle/models/battle.h"
+#include "battle/models/effect.h"
 #include "platform/log/log.h"
 #include "tests/support/status_effects.h"
 
@@ -137,6 +139,31 @@ TEST_F(DamageOverTimeTest, TheStrongerBurnOrBleedingWins) {
             EXPECT_EQ(now.front()->Model == running, !c.replaces);
             EXPECT_EQ(Damage(target) > 0, c.replaces) << "a dropped one gets no call";
         }
+}
+
+// A swarm runs at least its minimum time whatever its skill's duration, and
+// its damage is spread over the ticks it runs: the whole amount, once.
+TEST_F(DamageOverTimeTest, TheSwarmDealsItsAmountOnceOverTheTicksItRuns) {
+    std::vector<int> dealt;
+    for (const float duration : {8.0f, 1.0f, 0.0f}) {
+        ResetEngine();
+        frame = 0;
+        target->SetCombatAttribute(CombatCode::Damage, 0);
+        target->SetAttribute(Code::Health, 100000);
+        // As a skill's effect: it runs at least 5 s, whatever its own duration.
+        auto model = std::make_shared<Models::Effect>(Row("SwarmEffect"), target, author, 600, 0,
+                                                      Definitions::DamageCode::Physical,
+                                                      std::vector<Definitions::ElementCode>{}, Code::None,
+                                                      std::max(5.0f, duration), false);
+        model->FullDuration = duration;
+        effects->Apply(model, false);
+        RunOut(target, "SwarmEffect");
+        dealt.push_back(Damage(target));
+    }
+    ASSERT_GT(dealt[0], 0);
+    // Rounding per tick aside, a short one deals what a long one does.
+    EXPECT_NEAR(dealt[1], dealt[0], dealt[0] / 4) << "a one-second skill";
+    EXPECT_NEAR(dealt[2], dealt[0], dealt[0] / 4) << "a skill without duration";
 }
 
 TEST_F(DamageOverTimeTest, TheSwarmLowersSelfHealAfterAPositiveTick) {

@@ -54,7 +54,8 @@ TEST_F(HealthWatchersTest, ASecondLifeRevivesTwiceAndTheThirdLethalHitKills) {
     EXPECT_TRUE(unit->IsDead);
 }
 
-TEST_F(HealthWatchersTest, OneRevivalRunsAtATimeOnTheWholeServer) {
+// A revival on one unit holds back no other unit's: the flag is each unit's.
+TEST_F(HealthWatchersTest, EachUnitsRevivalIsItsOwn) {
     auto first = Fighter(1, 0);
     auto second = Fighter(2, 3);
     Apply("SecondLifeEffect", first, first, 1, 50, 6.0f, Code::None, false, true);
@@ -63,7 +64,10 @@ TEST_F(HealthWatchersTest, OneRevivalRunsAtATimeOnTheWholeServer) {
     Tick(5);
     Hit(second, 100);
     EXPECT_FALSE(first->IsDead);
-    EXPECT_TRUE(second->IsDead);
+    EXPECT_FALSE(second->IsDead) << "revived while the first one's revival runs";
+    Tick(20);
+    EXPECT_FALSE(first->InRevival);
+    EXPECT_FALSE(second->InRevival);
 }
 
 TEST_F(HealthWatchersTest, ASecondWindHealsOnceAndFollowsTheMaximumHealth) {

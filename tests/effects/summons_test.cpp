@@ -70,9 +70,31 @@ TEST_F(SummonsTest, AlliesStandBesideTheirAuthorMirroredForTeamTwo) {
     }
 }
 
+// Summoned allies join their author's own battle, never another battle
+// that holds a unit of the same name (a monster kind many rooms share).
+TEST_F(SummonsTest, AlliesJoinTheirAuthorsOwnBattle) {
+    battle->Units.clear();
+    auto other = std::make_shared<Models::Battle>();
+    auto namesake = Fighter(1, 0);
+    namesake->Name = "rat";
+    std::erase_if(battle->Units, [&](const auto& h) { return h.lock() == namesake; });
+    namesake->Battle = other;
+    other->Units.push_back(namesake);
+    App::Manager<Managers::Battles>()->Proxies.push_back(
+        std::make_shared<Entites::Proxy>(nullptr, nullptr, namesake, other));
+    auto author = Fighter(1, 0);
+    author->Name = "rat";
+    Watched(author);
+    Apply("MonsterAllyEffect", author, author, 0, 7, 6.0f);
+    EXPECT_EQ(Named("summoned 7").size(), 1u);
+    for (const auto& h : other->Units) EXPECT_EQ(h.lock(), namesake) << "nothing joins the other battle";
+}
+
 TEST_F(SummonsTest, AnAllyWithoutABattleIsLoggedAndLeavesNothingRegistered) {
     auto author = Fighter(1, 0);
     author->Name = "lonely";
+    std::erase_if(battle->Units, [&](const auto& h) { return h.lock() == author; });
+    author->Battle.reset();
     Log::Capture log;
     const auto before = units->units.size();
     Apply("MonsterAllyEffect2", author, author, 7, 9, 6.0f);
