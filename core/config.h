@@ -47,6 +47,9 @@ public:
     double NetRateWindow = 5.0;
     // Messages arriving between frames are handled at once; off, they wait for the frame.
     bool NetHandleBetweenFrames = true;
+    // Threads that read and write the server's sockets; -1: the machine's
+    // cores less one, at most 4; 0: the frame thread does it.
+    int NetThreads = -1;
     // Seconds between the network loop's timing lines; 0 writes none.
     double NetStatsSeconds = 0.0;
     // What one received command may build (objects, strings, containers).
@@ -104,7 +107,7 @@ public:
             FIELD(NetInactivityCheck), FIELD(NetMaxConnectionsPerAddress), FIELD(NetReadyTimeout),
             FIELD(NetSignInIdleTimeout), FIELD(NetFrameTimeout), FIELD(NetMaxUnfinishedBytes),
             FIELD(NetFrameMessageBudget), FIELD(NetFrameTimeBudget), FIELD(NetMaxMessagesPerSecond),
-            FIELD(NetRateWindow), FIELD(NetHandleBetweenFrames), FIELD(NetStatsSeconds), FIELD(CommandMaxBuildBytes),
+            FIELD(NetRateWindow), FIELD(NetHandleBetweenFrames), FIELD(NetThreads), FIELD(NetStatsSeconds), FIELD(CommandMaxBuildBytes),
             FIELD(WebTimeoutSeconds), FIELD(WebParkedSeconds), FIELD(SettlementSeconds),
             FIELD(SignInAddressMaxDelay),
             FIELD(SignInNewAccountsPerHour), FIELD(SocialTestTokens), FIELD(TrafficLogMaxBytes),

@@ -30,6 +30,7 @@ void ConfigureNetwork(Net::Settings& settings, const Config& config) {
     if (config.NetMaxMessagesPerFrame > 0) settings.MaxMessagesPerFrame = config.NetMaxMessagesPerFrame;
     settings.UseInactivityTimeout = config.NetInactivityCheck;
     settings.HandleBetweenFrames = config.NetHandleBetweenFrames;
+    settings.NetworkThreads = std::max(config.NetThreads, -1);
     // 0 turns a limit off.
     settings.MaxConnectionsPerAddress = std::max(config.NetMaxConnectionsPerAddress, 0);
     settings.ReadyTimeout = static_cast<float>(std::max(config.NetReadyTimeout, 0.0));

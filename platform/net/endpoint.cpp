@@ -34,7 +34,9 @@ void Endpoint::MakeTransport() {
     if (settings_.Transport == TransportKind::Memory) {
         transport_ = MakeMemoryTransport();
     } else {
-        transport_ = MakeTcpTransport(2 * settings_.MaxMessageSize + 64 * 1024);
+        const std::size_t readBudget = 2 * settings_.MaxMessageSize + 64 * 1024;
+        const int threads = SocketThreads();
+        transport_ = threads > 0 ? MakeThreadedTcpTransport(threads, readBudget) : MakeTcpTransport(readBudget);
     }
 }
 

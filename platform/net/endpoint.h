@@ -76,6 +76,8 @@ protected:
     virtual bool Budgeted() const { return false; }
     // Whether a control frame, and all behind it, waits for the frame.
     virtual bool ControlWaitsForFrame() const = 0;
+    // Threads of the TCP transport's own for the sockets; 0: the frame thread.
+    virtual int SocketThreads() const { return 0; }
     void Closing(const ConnectionPtr& connection, bool notify);
     void Arrived(Connection& connection);
     // Listed after the new arrivals: its frames were cut off by a budget.
@@ -169,6 +171,11 @@ private:
     bool Budgeted() const override { return true; }
     // A ready report only sets a flag.
     bool ControlWaitsForFrame() const override { return false; }
+    // Thousands of sockets: their reads and writes go to threads. A client
+    // has one, which the frame thread serves.
+    int SocketThreads() const override {
+        return settings_.NetworkThreads < 0 ? DefaultNetworkThreads() : settings_.NetworkThreads;
+    }
     void OnAccept(LinkPtr link);
     // The connection a full server closes for a new one, or none.
     Connection* QuietestNotSignedIn() const;

@@ -71,6 +71,10 @@ struct Settings {
     // that arrived alone waited for their handler and for their answer's
     // write, and the longest stretch without a look at the sockets. 0: off.
     float StatsInterval = 0.0f;
+    // Threads that read and write the TCP sockets, so the frame thread
+    // only frames and handles; -1: the machine's cores less one, at most
+    // 4; 0: the frame thread does the socket work itself.
+    int NetworkThreads = -1;
 };
 
 }  // namespace Net

@@ -4,6 +4,8 @@
 
 #include "platform/net/transport.h"
 
+#include "platform/net/tcp_socket.h"
+
 #include "platform/log/log.h"
 
 #include <asio.hpp>
@@ -122,13 +124,8 @@ private:
     ConnectFn onConnect_;
 };
 
-TcpLink::TcpLink(TcpTransport& transport, tcp::socket socket) : transport_(transport), socket_(std::move(socket)) {
-    asio::error_code ec;
-    auto remote = socket_.remote_endpoint(ec);
-    address_ = ec ? std::string("unknown") : remote.address().to_string();
-    socket_.non_blocking(true, ec);
-    socket_.set_option(tcp::no_delay(true), ec);
-}
+TcpLink::TcpLink(TcpTransport& transport, tcp::socket socket)
+    : transport_(transport), socket_(std::move(socket)), address_(PrepareSocket(socket_)) {}
 
 TcpLink::~TcpLink() { CloseSocket(); }
 
@@ -301,22 +298,9 @@ TcpTransport::~TcpTransport() {
 
 bool TcpTransport::Listen(const std::string& address, int port, int backlog, AcceptFn onAccept,
                           std::string& error) {
+    auto acceptor = OpenAcceptor(io, address, port, backlog, error);
+    if (!acceptor) return false;
     asio::error_code ec;
-    const auto ip = asio::ip::make_address(address, ec);
-    if (ec) {
-        error = "bad listen address " + address;
-        return false;
-    }
-    auto acceptor = std::make_unique<tcp::acceptor>(io);
-    const tcp::endpoint endpoint(ip, static_cast<unsigned short>(port));
-    acceptor->open(endpoint.protocol(), ec);
-    if (!ec) acceptor->set_option(tcp::acceptor::reuse_address(true), ec);
-    if (!ec) acceptor->bind(endpoint, ec);
-    if (!ec) acceptor->listen(backlog, ec);
-    if (ec) {
-        error = ec.message();
-        return false;
-    }
     port_ = acceptor->local_endpoint(ec).port();
     acceptor_ = std::move(acceptor);
     onAccept_ = std::move(onAccept);
@@ -358,23 +342,14 @@ void TcpTransport::StopListening() {
 void TcpTransport::Connect(const std::string& address, int port, ConnectFn done) {
     CancelConnect();
     onConnect_ = std::move(done);
-    asio::error_code ec;
     tcp::endpoint endpoint;
-    auto ip = asio::ip::make_address(address, ec);
-    if (!ec) {
-        endpoint = tcp::endpoint(ip, static_cast<unsigned short>(port));
-    } else {
-        tcp::resolver resolver(io);
-        auto results = resolver.resolve(address, std::to_string(port), ec);
-        if (ec || results.empty()) {
-            // Reported from the next poll like any other failure.
-            auto fn = std::move(onConnect_);
-            onConnect_ = nullptr;
-            const std::string reason = "cannot resolve " + address;
-            asio::post(io, [fn, reason] { fn(nullptr, reason); });
-            return;
-        }
-        endpoint = *results.begin();
+    if (!ResolveEndpoint(io, address, port, endpoint)) {
+        // Reported from the next poll like any other failure.
+        auto fn = std::move(onConnect_);
+        onConnect_ = nullptr;
+        const std::string reason = "cannot resolve " + address;
+        asio::post(io, [fn, reason] { fn(nullptr, reason); });
+        return;
     }
     connecting_ = std::make_unique<tcp::socket>(io);
     connecting_->async_connect(endpoint, [this](const asio::error_code& error) { OnConnected(error); });

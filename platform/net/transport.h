@@ -41,6 +41,12 @@ public:
 
 // Bytes a TCP link reads in one frame before it waits for the next poll.
 std::unique_ptr<Transport> MakeTcpTransport(std::size_t readBudgetPerFrame);
+// The same with the sockets' reads and writes on `threads` threads of its
+// own; events still reach the caller only in Poll and Wait.
+std::unique_ptr<Transport> MakeThreadedTcpTransport(int threads, std::size_t readBudgetPerFrame);
 std::unique_ptr<Transport> MakeMemoryTransport();
+// Threads for the sockets when the settings leave it to the machine: its
+// cores less the frame thread's, at most 4.
+int DefaultNetworkThreads();
 
 }  // namespace Net

@@ -62,8 +62,10 @@ void StopServer(pid_t server) {
     waitpid(server, &status, 0);
 }
 
-double ProcessCpuSeconds(pid_t pid) {
-    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+namespace {
+
+double StatCpuSeconds(const std::string& path) {
+    std::ifstream in(path);
     std::string content((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     const auto close = content.rfind(')');
     if (close == std::string::npos) return 0;
@@ -76,6 +78,22 @@ double ProcessCpuSeconds(pid_t pid) {
         if (i == 15) stime = std::stoul(field);
     }
     return static_cast<double>(utime + stime) / static_cast<double>(sysconf(_SC_CLK_TCK));
+}
+
+}  // namespace
+
+double ProcessCpuSeconds(pid_t pid) { return StatCpuSeconds("/proc/" + std::to_string(pid) + "/stat"); }
+
+double MainThreadCpuSeconds(pid_t pid) {
+    return StatCpuSeconds("/proc/" + std::to_string(pid) + "/task/" + std::to_string(pid) + "/stat");
+}
+
+void WritePortFile(const std::string& path, int port) {
+    if (path.empty()) return;
+    if (std::FILE* f = std::fopen(path.c_str(), "w")) {
+        std::fprintf(f, "%d\n", port);
+        std::fclose(f);
+    }
 }
 
 double ProcessRssMb(pid_t pid) {

@@ -172,9 +172,16 @@ int RunGenerator(const GeneratorOptions& options, const std::string& selfPath) {
     pid_t server = -1;
     int port = options.port;
     if (options.spawnServer) {
-        server = SpawnServer(selfPath, options.port, options.serverFps, options.seconds + 120,
-                             options.frameOnly ? std::vector<std::string>{"--frame-only"} : std::vector<std::string>{},
-                             port);
+        std::vector<std::string> extra;
+        if (options.frameOnly) extra.push_back("--frame-only");
+        if (options.plain) extra.push_back("--plain");
+        extra.push_back("--max-connections");
+        extra.push_back(std::to_string(std::max(options.connections, 5000)));
+        if (options.netThreads >= 0) {
+            extra.push_back("--net-threads");
+            extra.push_back(std::to_string(options.netThreads));
+        }
+        server = SpawnServer(selfPath, options.port, options.serverFps, options.seconds + 120, extra, port);
         if (server <= 0) return 1;
     }
 
@@ -237,12 +244,14 @@ int RunGenerator(const GeneratorOptions& options, const std::string& selfPath) {
     // The frames that took the connections in are over before the window opens.
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
     const double cpuBefore = measured > 0 ? ProcessCpuSeconds(measured) : 0;
+    const double frameCpuBefore = measured > 0 ? MainThreadCpuSeconds(measured) : 0;
     const auto windowStart = Clock::now();
     shared.sending = true;
     std::this_thread::sleep_for(std::chrono::microseconds(static_cast<long>(options.seconds * 1e6)));
     shared.sending = false;
     const auto windowEnd = Clock::now();
     const double cpuAfter = measured > 0 ? ProcessCpuSeconds(measured) : 0;
+    const double frameCpuAfter = measured > 0 ? MainThreadCpuSeconds(measured) : 0;
     // Replies still on their way.
     std::this_thread::sleep_for(std::chrono::seconds(1));
     shared.stop = true;
@@ -279,14 +288,17 @@ int RunGenerator(const GeneratorOptions& options, const std::string& selfPath) {
     std::printf("loadgen: round trip ms p50 %.2f p90 %.2f p99 %.2f p99.9 %.2f max %.2f\n", pct(0.5), pct(0.9),
                 pct(0.99), pct(0.999), rtt.empty() ? 0.0 : rtt.back() / 1000.0);
     const double cpuPerSecond = measured > 0 ? (cpuAfter - cpuBefore) / window : -1.0;
+    const double frameCpuPerSecond = measured > 0 ? (frameCpuAfter - frameCpuBefore) / window : -1.0;
     if (measured > 0)
-        std::printf("loadgen: server cpu %.2f s in %.1f s = %.3f s per second (%.1f%% of one core)\n",
-                    cpuAfter - cpuBefore, window, cpuPerSecond, 100.0 * cpuPerSecond);
+        std::printf("loadgen: server cpu %.2f s in %.1f s = %.3f s per second (%.1f%% of one core), "
+                    "its main thread %.3f s per second\n",
+                    cpuAfter - cpuBefore, window, cpuPerSecond, 100.0 * cpuPerSecond, frameCpuPerSecond);
     // One line for scripts: every figure of the run as key=value.
     std::printf("loadgen result: connections=%ld sent_per_s=%.0f received_per_s=%.0f dropped=%ld unanswered=%ld "
-                "p50_ms=%.2f p90_ms=%.2f p99_ms=%.2f p999_ms=%.2f max_ms=%.2f server_cpu_s_per_s=%.3f\n",
+                "p50_ms=%.2f p90_ms=%.2f p99_ms=%.2f p999_ms=%.2f max_ms=%.2f server_cpu_s_per_s=%.3f "
+                "frame_cpu_s_per_s=%.3f\n",
                 acceptedCount, sent / window, received / window, dropped, unanswered, pct(0.5), pct(0.9), pct(0.99),
-                pct(0.999), rtt.empty() ? 0.0 : rtt.back() / 1000.0, cpuPerSecond);
+                pct(0.999), rtt.empty() ? 0.0 : rtt.back() / 1000.0, cpuPerSecond, frameCpuPerSecond);
     if (server > 0) {
         std::fflush(stdout);
         StopServer(server);

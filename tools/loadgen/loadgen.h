@@ -17,6 +17,8 @@ struct ServerOptions {
     std::string portFile;       // where the bound port is written (for port 0)
     bool frameOnly = false;     // messages wait for the frame (HandleBetweenFrames off)
     int maxPerAddress = 20000;  // the generator's connections share an address
+    int netThreads = -1;        // the layer's socket threads (-1: its default, 0: none)
+    bool plain = false;         // the plain asio echo server instead of the layer
 };
 
 struct GeneratorOptions {
@@ -31,6 +33,8 @@ struct GeneratorOptions {
     bool frameOnly = false;    // passed to the spawned server
     int serverPid = 0;         // a server started elsewhere, for its CPU time
     bool spin = false;         // generator threads poll without sleeping
+    int netThreads = -1;       // passed to the spawned server
+    bool plain = false;        // spawn the plain asio echo server
 };
 
 // Hostile peers beside a few well-behaved players, against the echo
@@ -56,6 +60,7 @@ struct AbuseOptions {
 };
 
 int RunServer(const ServerOptions& options);
+int RunPlainServer(const ServerOptions& options);
 int RunGenerator(const GeneratorOptions& options, const std::string& selfPath);
 int RunAbuse(const AbuseOptions& options, const std::string& selfPath);
 
@@ -64,6 +69,10 @@ pid_t SpawnServer(const std::string& selfPath, int port, int fps, double maxSeco
                   const std::vector<std::string>& extra, int& boundPort);
 void StopServer(pid_t server);
 double ProcessCpuSeconds(pid_t pid);
+// CPU time of the process's main thread alone (its frame thread).
+double MainThreadCpuSeconds(pid_t pid);
+// Where a server started with port 0 tells its port; nothing for no path.
+void WritePortFile(const std::string& path, int port);
 double ProcessRssMb(pid_t pid);
 bool IsLoopback(const std::string& address);
 // The index-th loopback address of the hostile peers.

@@ -1,6 +1,6 @@
-// loadgen serve [--port P] [--fps F] [--max-seconds S] [--frame-only]
+// loadgen serve [--port P] [--fps F] [--max-seconds S] [--frame-only] [--net-threads N] [--max-connections N] [--plain]
 // loadgen run [--connections N] [--seconds T] [--rate R] [--port P] [--server-fps F] [--threads K]
-//             [--frame-only] [--no-spawn] [--server-pid PID] [--spin]
+//             [--frame-only] [--no-spawn] [--server-pid PID] [--spin] [--net-threads N] [--plain]
 // loadgen abuse idle|partial|flood|amplify|signin|chat [--connections N] [--sources K] [--seconds T] [--rate R]
 //             [--players P] [--bytes B] [--no-ready] [--game --port P [--server-pid PID]] [--prefix S]
 //             [--save FILE | --load FILE] [--then-rate R ...]
@@ -24,15 +24,18 @@ bool Arg(int& i, int argc, char** argv, const char* name, double& out) {
 
 int Usage() {
     std::fprintf(stderr,
-                 "usage: loadgen serve [--port P] [--fps F] [--max-seconds S] [--frame-only]\n"
+                 "usage: loadgen serve [--port P] [--fps F] [--max-seconds S] [--frame-only] [--net-threads N]\n"
+                 "                     [--max-connections N] [--plain]\n"
                  "       loadgen run [--connections N] [--seconds T] [--rate R] [--port P] [--server-fps F]\n"
                  "                   [--threads K] [--frame-only] [--no-spawn] [--server-pid PID] [--spin]\n"
+                 "                   [--net-threads N] [--plain]\n"
                  "       loadgen abuse idle|partial|flood|amplify|signin|chat [--connections N] [--sources K]\n"
                  "                   [--seconds T] [--rate R] [--players P] [--bytes B] [--no-ready] [--threads K]\n"
                  "                   [--game --port P [--server-pid PID]] [--prefix S] [--save FILE | --load FILE]\n"
                  "                   [--then-rate R ...]\n"
                  "--rate: commands per second per connection; --frame-only: the server handles messages\n"
-                 "only in frames; --server-pid: a server started elsewhere, to measure its CPU time;\n"
+                 "only in frames; --net-threads: the server's socket threads (0: none); --plain: a plain\n"
+                 "single-threaded asio echo server, the baseline; --server-pid: a server started elsewhere, to measure its CPU time;\n"
                  "--sources: loopback addresses the hostile peers come from; --game: the target is a game\n"
                  "server on --port, whose probes are sign-ins; chat: the seeded players --prefix + N (bench/chat),\n"
                  "--rate general messages a second for --seconds, then --seconds at each --then-rate\n");
@@ -54,10 +57,13 @@ int main(int argc, char** argv) {
             else if (std::strcmp(argv[i], "--port-file") == 0 && i + 1 < argc) o.portFile = argv[++i];
             else if (std::strcmp(argv[i], "--frame-only") == 0) o.frameOnly = true;
             else if (Arg(i, argc, argv, "--max-per-address", v)) o.maxPerAddress = static_cast<int>(v);
+            else if (Arg(i, argc, argv, "--net-threads", v)) o.netThreads = static_cast<int>(v);
+            else if (Arg(i, argc, argv, "--max-connections", v)) o.maxConnections = static_cast<int>(v);
+            else if (std::strcmp(argv[i], "--plain") == 0) o.plain = true;
             else return Usage();
         }
         if (o.fps < 1 || o.fps > 240 || o.maxSeconds <= 0 || o.maxSeconds > 3600) return Usage();
-        return LoadGen::RunServer(o);
+        return o.plain ? LoadGen::RunPlainServer(o) : LoadGen::RunServer(o);
     }
     if (mode == "run") {
         LoadGen::GeneratorOptions o;
@@ -74,6 +80,8 @@ int main(int argc, char** argv) {
             else if (Arg(i, argc, argv, "--threads", v)) o.threads = static_cast<int>(v);
             else if (std::strcmp(argv[i], "--no-spawn") == 0) o.spawnServer = false;
             else if (std::strcmp(argv[i], "--spin") == 0) o.spin = true;
+            else if (Arg(i, argc, argv, "--net-threads", v)) o.netThreads = static_cast<int>(v);
+            else if (std::strcmp(argv[i], "--plain") == 0) o.plain = true;
             else return Usage();
         }
         if (o.connections < 1 || o.connections > 10000 || o.seconds <= 0 || o.seconds > 600 || o.threads < 1 ||

@@ -39,6 +39,7 @@ int RunServer(const ServerOptions& options) {
     server.settings.MaxConnectionsPerAddress = options.maxPerAddress;
     server.settings.InactivityTimeout = 10000.0f;
     server.settings.HandleBetweenFrames = !options.frameOnly;
+    server.settings.NetworkThreads = options.netThreads;
     server.GetServer().RegisterHandler(CommandId, [&server](const Net::NetworkMessage& m) {
         ++server.received;
         if (m.conn->IsReady() && m.conn->Send(EventId, m.body)) ++server.sent;
@@ -64,12 +65,7 @@ int RunServer(const ServerOptions& options) {
             frameWork.push_back(
                 std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - frameStart).count());
     });
-    if (!options.portFile.empty()) {
-        if (std::FILE* f = std::fopen(options.portFile.c_str(), "w")) {
-            std::fprintf(f, "%d\n", server.GetServer().ListeningPort());
-            std::fclose(f);
-        }
-    }
+    WritePortFile(options.portFile, server.GetServer().ListeningPort());
     std::printf("loadgen server: listening on 127.0.0.1:%d at %d frames per second, %s\n",
                 server.GetServer().ListeningPort(), options.fps,
                 options.frameOnly ? "messages wait for the frame" : "messages handled as they arrive");

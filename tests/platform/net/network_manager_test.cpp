@@ -46,8 +46,18 @@ std::vector<std::uint8_t> Body(std::size_t size, int seed) {
     return b;
 }
 
-class NetTest : public EngineFixture, public ::testing::WithParamInterface<TransportKind> {
+// The transports, and TCP with its socket work on the frame thread as
+// well as on threads of its own.
+struct TransportVariant {
+    TransportKind kind;
+    int threads;
+    const char* name;
+};
+
+class NetTest : public EngineFixture, public ::testing::WithParamInterface<TransportVariant> {
 protected:
+    static TransportKind Kind() { return GetParam().kind; }
+
     void SetUp() override {
         EngineFixture::SetUp();
         server = std::make_unique<Recorder>();
@@ -65,7 +75,10 @@ protected:
         EngineFixture::TearDown();
     }
 
-    void Configure(NetworkManager& m) { m.settings.Transport = GetParam(); }
+    void Configure(NetworkManager& m) {
+        m.settings.Transport = Kind();
+        m.settings.NetworkThreads = GetParam().threads;
+    }
 
     Recorder& AddClient() {
         auto c = std::make_unique<Recorder>();
@@ -83,7 +96,7 @@ protected:
         for (int i = 0; i < maxFrames; ++i) {
             if (done()) return true;
             engine().Step(0.01f);
-            if (GetParam() == TransportKind::Tcp) std::this_thread::sleep_for(std::chrono::microseconds(200));
+            if (Kind() == TransportKind::Tcp) std::this_thread::sleep_for(std::chrono::microseconds(200));
         }
         return done();
     }
@@ -190,7 +203,7 @@ TEST_P(NetTest, IdleConnectionIsClosedAfterTheInactivityTimeout) {
     for (int i = 0; i < 70; ++i) {
         if (i % 5 == 0) busyConn->Send(0x5633, Body(1, i));
         engine().Step(0.1f);
-        if (GetParam() == TransportKind::Tcp) std::this_thread::sleep_for(std::chrono::microseconds(300));
+        if (Kind() == TransportKind::Tcp) std::this_thread::sleep_for(std::chrono::microseconds(300));
     }
     ASSERT_TRUE(Until([&] { return !idle.clientDisconnected.empty(); }));
     EXPECT_TRUE(busy.clientDisconnected.empty());
@@ -246,7 +259,7 @@ TEST_P(NetTest, PeerThatDoesNotReadIsClosedWhenItsQueueIsFull) {
 
 TEST_P(NetTest, HostModeRunsBothSidesInMemory) {
     auto host = std::make_unique<Recorder>();
-    host->settings.Transport = GetParam();
+    Configure(*host);
     host->settings.NetworkPort = 0;
     ASSERT_TRUE(host->StartHost());
     EXPECT_TRUE(host->IsHost());
@@ -258,11 +271,14 @@ TEST_P(NetTest, HostModeRunsBothSidesInMemory) {
     host->StopHost();
     EXPECT_EQ(host->clientStopped, 1);
     EXPECT_EQ(host->stopped, 1);
-    EXPECT_EQ(host->settings.Transport, GetParam());
+    EXPECT_EQ(host->settings.Transport, Kind());
 }
 
-INSTANTIATE_TEST_SUITE_P(Transports, NetTest, ::testing::Values(TransportKind::Memory, TransportKind::Tcp),
-                         [](const auto& info) { return info.param == TransportKind::Tcp ? "Tcp" : "Memory"; });
+INSTANTIATE_TEST_SUITE_P(Transports, NetTest,
+                         ::testing::Values(TransportVariant{TransportKind::Memory, 0, "Memory"},
+                                           TransportVariant{TransportKind::Tcp, 2, "Tcp"},
+                                           TransportVariant{TransportKind::Tcp, 0, "TcpOnTheFrameThread"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // ---- hostile byte streams over real TCP ----
 
