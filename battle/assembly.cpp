@@ -23,6 +23,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 
 namespace Managers {
 
@@ -61,6 +62,19 @@ void ByParty(Entries& entries) {
 
 void DropUsed(Entries& entries) {
     std::erase_if(entries, [](const Entry& e) { return e.mark == 1; });
+}
+
+// A party with more queued members than a side holds would be split, its
+// members facing each other: it is left out of the round.
+void DropOversizedParties(Entries& entries, std::size_t side) {
+    std::map<std::string, std::size_t> queued;
+    for (const auto& entry : entries) ++queued[entry.party];
+    std::erase_if(entries, [&](const Entry& e) {
+        if (queued[e.party] <= side) return false;
+        Log::Warning("STARTBATTLEDEBUG: {} left out: {} of its party queued, a side holds {}", e.nm, queued[e.party],
+                     side);
+        return true;
+    });
 }
 
 std::shared_ptr<Member> PlayerMember(const Entry& entry) {
@@ -560,6 +574,8 @@ void Battles::StartBattle(const std::vector<Net::ConnectionPtr>& connections,
         lock.push_back("#" + entry.character->Name);
     }
     DropUsed(entries);
+    if (boss >= 0 || members == 6) DropOversizedParties(entries, 3);
+    else if (members == 4) DropOversizedParties(entries, 2);
     if (members == 8) Tournaments(entries, lock);
     else if (members == 4) TwoVsTwo(*this, entries, lock, definition);
     else if (members == 2) Duels(entries, lock);

@@ -64,6 +64,9 @@ public:
     // a connection (at most this many seconds; 0: not by address), and at
     // most this many new accounts an hour (0: no cap).
     double SignInAddressMaxDelay = 30.0;
+    // Wrong proofs for one nickname slow every try of it, from any address,
+    // for at most this many seconds (0: not by nickname).
+    double SignInNicknameMaxDelay = 30.0;
     int SignInNewAccountsPerHour = 10;
     // Development only: social sign-in accepts tokens "test:" + external ID.
     bool SocialTestTokens = false;
@@ -109,7 +112,7 @@ public:
             FIELD(NetFrameMessageBudget), FIELD(NetFrameTimeBudget), FIELD(NetMaxMessagesPerSecond),
             FIELD(NetRateWindow), FIELD(NetHandleBetweenFrames), FIELD(NetThreads), FIELD(NetStatsSeconds), FIELD(CommandMaxBuildBytes),
             FIELD(WebTimeoutSeconds), FIELD(WebParkedSeconds), FIELD(SettlementSeconds),
-            FIELD(SignInAddressMaxDelay),
+            FIELD(SignInAddressMaxDelay), FIELD(SignInNicknameMaxDelay),
             FIELD(SignInNewAccountsPerHour), FIELD(SocialTestTokens), FIELD(TrafficLogMaxBytes),
             FIELD(TrafficLogKeep), FIELD(ScreenWaitSeconds), FIELD(CommunityLink), FIELD(BattleSeed),
             FIELD(PurchaseTestReceipts), FIELD(ChatMaxLength), FIELD(ChatBurst), FIELD(ChatInterval),

@@ -14,6 +14,10 @@ inline std::int32_t Clamp32(std::int64_t value) {
     return static_cast<std::int32_t>(value < lo ? lo : value > hi ? hi : value);
 }
 
+// Whether a sum taken in 64 bits fits a stored amount: a 32-bit count or
+// balance, never negative.
+inline bool FitsAmount(std::int64_t value) { return value >= 0 && value <= std::numeric_limits<std::int32_t>::max(); }
+
 // Truncated toward zero and saturated; NaN gives 0.
 inline std::int32_t TruncSaturated(double value) {
     if (std::isnan(value)) return 0;

@@ -21,6 +21,8 @@
 #include "platform/net/connection.h"
 #include "pve/pve.h"
 
+#include <unicode/unistr.h>
+
 #include <algorithm>
 
 namespace Managers {
@@ -202,6 +204,13 @@ constexpr double Hour = 3600.0;
 
 const Config* Settings() { return AppController::Instance ? &AppController::Instance->Config : nullptr; }
 
+// Nicknames the back end takes for one are one key here: case is folded.
+std::string NicknameKey(const std::string& nickname) {
+    std::string key;
+    icu::UnicodeString::fromUTF8(nickname).foldCase().toUTF8String(key);
+    return key;
+}
+
 std::string AddressOf(const Net::ConnectionPtr& connection) {
     return connection ? connection->Address() : std::string();
 }
@@ -237,6 +246,21 @@ double Players::SignInDelay(const Net::ConnectionPtr& connection) {
     auto address = addressFailures.find(AddressOf(connection));
     if (connection && address != addressFailures.end()) wait = std::max(wait, address->second.until - now);
     return std::max(0.0, wait);
+}
+
+double Players::NicknameDelay(const std::string& key) {
+    const double now = Now();
+    std::erase_if(nicknameFailures, [now](const auto& e) { return e.second.until + AddressMemory < now; });
+    auto found = nicknameFailures.find(key);
+    return found == nicknameFailures.end() ? 0.0 : std::max(0.0, found->second.until - now);
+}
+
+void Players::NicknameRefused(const std::string& key) {
+    const double limit = Settings() ? Settings()->SignInNicknameMaxDelay : MaxSignInDelay;
+    if (limit <= 0) return;
+    auto& refusals = nicknameFailures[key];
+    refusals.count += 1;
+    refusals.until = Now() + Backoff(refusals.count, limit);
 }
 
 void Players::SignInRefused(const Net::ConnectionPtr& connection, const std::string& error) {
@@ -293,6 +317,9 @@ void Players::LoginByNickname(const Net::ConnectionPtr& sender, const std::strin
     if (Names::Length(nickname) > Names::MaxNicknameLength) return SignInFailed(sender, "nickname too long");
     if (auto problem = NicknameProblem(nickname)) return SignInFailed(sender, "bad nickname: " + *problem);
     if (secret.empty()) return SignInFailed(sender, "a secret is required");
+    // Wrong proofs for the nickname slow it from every address alike.
+    const std::string key = NicknameKey(nickname);
+    if (NicknameDelay(key) > 0) return SignInFailed(sender, "too many sign-in attempts, try again later");
     UpdateAmplEvent ampl;
     ampl.nick = nickname;
     Send(sender, ampl);
@@ -305,18 +332,23 @@ void Players::LoginByNickname(const Net::ConnectionPtr& sender, const std::strin
     request.Secret = secret;
     request.MayCreate = MayCreateAccount(address);
     pendingSignIns[address] += 1;
+    // The sender waits for the back end, not for itself: its idle limit waits too.
+    if (sender) sender->HoldIdle();
     App::Request<Models::LoginResponce>(
         "character/login/", &request,
         std::function<void(Models::LoginResponce)>(
-            [sender, address, afterFB, isFb, isGp, isAp](Models::LoginResponce answer) {
+            [sender, address, key, afterFB, isFb, isGp, isAp](Models::LoginResponce answer) {
+                if (sender) sender->ReleaseIdle();
                 auto* self = App::Manager<Players>();
                 if (!self) return;
                 self->SignInEnded(address, answer.Created);
+                if (!answer.Refused.empty()) self->NicknameRefused(key);
                 if (!afterFB.empty() && answer.Data && answer.Refused.empty())
                     self->BindExternal(answer.Data->ID, answer.Data->Name, afterFB, isFb, isGp, isAp);
                 self->ResponceAccountHandler(sender, answer);
             }),
         std::function<void(const std::string&)>([sender, address](const std::string& reason) {
+            if (sender) sender->ReleaseIdle();
             auto* self = App::Manager<Players>();
             if (!self) return;
             self->SignInEnded(address, false);
@@ -344,11 +376,14 @@ void Players::Login(const Net::ConnectionPtr& sender, const std::string& usernam
     Models::LoginRequest request;
     request.Username = username;
     request.Password = pwd;
+    if (sender) sender->HoldIdle();
     App::Request<Models::LoginResponce>(
         "user/get/", &request, std::function<void(Models::LoginResponce)>([sender](Models::LoginResponce answer) {
+            if (sender) sender->ReleaseIdle();
             if (auto* self = App::Manager<Players>()) self->ResponceAccountHandler(sender, answer);
         }),
         std::function<void(const std::string&)>([sender](const std::string& reason) {
+            if (sender) sender->ReleaseIdle();
             if (auto* self = App::Manager<Players>()) self->SignInFailed(sender, FailureReason(reason));
         }));
 }
@@ -398,6 +433,11 @@ void Players::ResponceAccountHandler(const Net::ConnectionPtr& connection, const
     if (!responce.Data) {
         Log::Info("FACEBOOK DEBUG: response ");
         SignInFailed(connection, "the sign-in service answered without an account");
+        return;
+    }
+    // Nobody is left to hold the session: an entry now would stay for ever.
+    if (connection && connection->IsClosed()) {
+        Log::Info("LOGIN DEBUG: connection closed before the answer for account {}", responce.Data->ID);
         return;
     }
     auto player = GetPlayer(responce.Data->ID);

@@ -84,8 +84,8 @@ public:
 
     void PlayerQuit(const Net::ConnectionPtr&) {}
     void StatusHandler(int) {}
-    // Once per frame: the ping pass every PingDelay, the log of who is on
-    // every 10 s, and the drop of entries whose wait has run out.
+    // Once per frame: the ping pass every PingDelay, a line of how many are
+    // on every 10 s, and the drop of entries whose wait has run out.
     void Tick();
     // Liveness: the answer to a ping, and the application going to the
     // background or coming back, which pause and resume a PvE battle.
@@ -147,11 +147,15 @@ private:
         double until = 0;
     };
     std::vector<Failures> failures;
-    struct AddressFailures {
+    struct Refusals {
         int count = 0;
         double until = 0;
     };
-    std::map<std::string, AddressFailures> addressFailures;
+    std::map<std::string, Refusals> addressFailures;
+    // By nickname as the back end compares it.
+    std::map<std::string, Refusals> nicknameFailures;
+    double NicknameDelay(const std::string& key);
+    void NicknameRefused(const std::string& key);
     // Times of the accounts each address made in the last hour, and its
     // sign-ins still waiting for the back end.
     std::map<std::string, std::vector<double>> creations;

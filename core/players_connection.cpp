@@ -289,8 +289,8 @@ void Players::Tick() {
     }
     if (now >= NextTick) {
         NextTick = now + 10.0;
-        for (const auto& p : players) Log::Info("{}", AccountName(p));
-        for (const auto& p : awaiting) Log::Info("{}", AccountName(p));
+        // One line however many are on: a name a line grew with every account.
+        Log::Info("PLAYERS: {} connected, {} awaiting a reconnect", players.size(), awaiting.size());
     }
     ExpireAwaiting(now);
 }

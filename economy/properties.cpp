@@ -4,6 +4,7 @@
 #include "core/characters.h"
 #include "core/entities/account.h"
 #include "core/entities/character.h"
+#include "core/numeric.h"
 #include "core/players.h"
 #include "economy/holder_lists.h"
 #include "economy/messages/items.h"
@@ -314,7 +315,9 @@ void Properties::UnequipItem(const Holder& holder, int slot, bool saveToDb) {
     auto character = CharacterOf(holder->OwnerAccount, holder->OwnerCharacter);
     const auto* type = item->Definition();
     auto bag = holder->BagStack(item->Prototype);
-    const bool merge = type && type->Itemtype == "battleConsumables" && bag;
+    // A stack that would leave the 32-bit count stays apart in the bag.
+    const bool merge = type && type->Itemtype == "battleConsumables" && bag &&
+                       Numeric::FitsAmount(std::int64_t{bag->Amount} + item->Amount);
     if (!saveToDb) {
         if (character) TakeOff(*character, *item, slot, false);
         if (merge) {

@@ -3,6 +3,7 @@
 #include "core/app.h"
 #include "core/entities/account.h"
 #include "core/entities/character.h"
+#include "core/numeric.h"
 #include "core/players.h"
 #include "economy/statistics.h"
 #include "persistence/definitions/characters.h"
@@ -14,7 +15,7 @@ constexpr int BloodCrystals = 38;
 }
 
 bool Reserve(Models::Settlement& op, const Entries& entries, int accountId, int characterId) {
-    int blood = 0;
+    std::int64_t blood = 0;
     for (auto [code, amount] : entries) {
         if (amount <= 0) continue;
         bool reserved = false;
@@ -27,7 +28,8 @@ bool Reserve(Models::Settlement& op, const Entries& entries, int accountId, int 
     if (blood > 0)
         op.OnSettled([accountId, characterId, blood] {
             if (auto* statistics = App::Manager<Managers::Statistics>())
-                statistics->IncrementStatistic(accountId, characterId, "totalEarnedBloodCrystals", blood);
+                statistics->IncrementStatistic(accountId, characterId, "totalEarnedBloodCrystals",
+                                                Numeric::Clamp32(blood));
         });
     return true;
 }

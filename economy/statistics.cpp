@@ -1,6 +1,7 @@
 #include "economy/statistics.h"
 
 #include "core/app.h"
+#include "core/numeric.h"
 #include "core/players.h"
 #include "core/position_index.h"
 #include "core/server.h"
@@ -155,7 +156,8 @@ void Statistics::SetStatistic(int accountId, int characterId, const std::string&
 int Statistics::IncrementStatistic(int accountId, int characterId, const std::string& key, int amount) {
     if (!GetHolder(accountId, characterId)) return 0;
     const int before = GetStatitic(accountId, characterId, key);
-    const int after = before + amount;
+    // Counts saturate: a count past the 32-bit range stays at its end.
+    const int after = Numeric::Clamp32(std::int64_t{before} + amount);
     AnnounceLevels(accountId, characterId, key, before, after);
     SetStatistic(accountId, characterId, key, after);
     CheckAchievements(accountId, characterId);

@@ -20,53 +20,28 @@
 #include "core/models/character.h"
 #include "core/players.h"
 #include "core/server.h"
+#include "fuzz/fuzz_server.h"
 #include "persistence/definitions/definitions_holder.h"
-#include "persistence/definitions_manager.h"
-#include "platform/log/log.h"
 #include "platform/loop/engine.h"
-#include "platform/net/network_manager.h"
-#include "platform/routine/routines.h"
 #include "pve/pve.h"
 
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <memory>
-#include <sstream>
 #include <vector>
 
 namespace {
 
 struct World {
-    std::unique_ptr<AppController> root;
-    std::vector<std::unique_ptr<Net::NetworkManager>> clients;
+    FuzzServer server;
     std::vector<Net::ConnectionPtr> connections;  // the server's side; the last has no session
     std::vector<std::shared_ptr<Entites::Account>> accounts;
 };
 
 World* world = nullptr;
 
-class Bytes {
-public:
-    Bytes(const std::uint8_t* data, std::size_t size) : data_(data), size_(size) {}
-    bool Empty() const { return at_ >= size_; }
-    std::uint8_t Byte() { return at_ < size_ ? data_[at_++] : 0; }
-    std::int16_t Short() { return static_cast<std::int16_t>(Byte() | (Byte() << 8)); }
-    float Float() {
-        std::uint32_t bits = 0;
-        for (int i = 0; i < 4; ++i) bits |= static_cast<std::uint32_t>(Byte()) << (8 * i);
-        float f;
-        std::memcpy(&f, &bits, sizeof f);
-        return f;
-    }
-    bool Bool() { return Byte() & 1; }
-
-private:
-    const std::uint8_t* data_;
-    std::size_t size_;
-    std::size_t at_ = 0;
-};
+using Bytes = FuzzBytes;
 
 std::shared_ptr<Entites::Character> Hero(int id, const std::string& name) {
     auto record = std::make_shared<Models::Character>();
@@ -155,39 +130,12 @@ std::unique_ptr<ICommand> Command(Bytes& in, const std::shared_ptr<Models::Battl
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    Log::SetConsole(false);
-    Engine::Instance().Reset();
-    Routines::Shared().AttachToEngine();
     world = new World();
-    world->root = std::make_unique<AppController>();
-    world->root->Config.ServerPort = 0;
-    world->root->Config.BattleSeed = 1;
-    world->root->Config.DataFolder = "build/fuzz/run";
-    world->root->Network().settings.Transport = Net::TransportKind::Memory;
-    world->root->UnitFSM = "data/graphs/unit_player.json";
-    world->root->oldFsm = "data/graphs/unit_bot.json";
-    std::ifstream in("data/definitions.json");
-    std::stringstream text;
-    text << in.rdbuf();
-    auto definitions = std::make_shared<Managers::Definitions>();
-    definitions->SetLoaded(Managers::Definitions::Load(text.str()));
-    ManagersContainer::RegisterManager(definitions);
-    if (!App::Definitions()) std::abort();  // run from the repository's root
+    FuzzServer::LoadDefinitions();
     ManagersContainer::RegisterManager(std::make_shared<Managers::Server>());
     ManagersContainer::RegisterManager(std::make_shared<Managers::Players>());
     ManagersContainer::RegisterManager(std::make_shared<Managers::PvE>());
-    App::Server()->Start();
-    const int port = world->root->Network().GetServer().ListeningPort();
-    for (int i = 0; i < 3; ++i) {
-        auto client = std::make_unique<Net::NetworkManager>();
-        client->settings.Transport = Net::TransportKind::Memory;
-        client->settings.NetworkPort = port;
-        client->StartClient();
-        world->clients.push_back(std::move(client));
-    }
-    for (int i = 0; i < 20; ++i) Engine::Instance().Step(0.0f);
-    world->connections = world->root->Network().GetServer().Connections();
-    if (world->connections.size() != 3) std::abort();
+    world->connections = world->server.Connect(3);
     auto* players = App::Manager<Managers::Players>();
     for (int i = 0; i < 2; ++i) {
         auto record = std::make_shared<Models::Account>();

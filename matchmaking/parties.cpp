@@ -15,6 +15,7 @@
 #include "matchmaking/messages/party.h"
 #include "matchmaking/tournament_lobby.h"
 #include "persistence/database.h"
+#include "persistence/definitions/definitions_holder.h"
 #include "platform/loop/engine.h"
 #include "platform/loop/wall_clock.h"
 #include "platform/random/random.h"
@@ -139,8 +140,21 @@ bool Parties::InvitedRecently(int who, int whom) const {
     return found != inviteTimes.end() && WallClock::UtcNow() - found->second < InviteCooldown;
 }
 
+int Parties::MaxPartySize() {
+    constexpr int LargestSide = 3;
+    if (const auto* document = App::Definitions())
+        for (const auto& row : document->Configs)
+            if (row.Code == "max_party_size") return row.Int() > 0 ? row.Int() : LargestSide;
+    return LargestSide;
+}
+
+bool Parties::IsFull(int charID) {
+    return static_cast<int>(GetMyPartyList(charID)->size()) >= MaxPartySize();
+}
+
 void Parties::InviteToParty(int who, int whom) {
     auto party = GetMyPartyList(who);
+    if (static_cast<int>(party->size()) >= MaxPartySize()) return;
     auto* players = App::Manager<Players>();
     auto member = std::make_shared<Models::PartyChar>();
     member->charo = players ? players->GetCharacter(whom) : nullptr;

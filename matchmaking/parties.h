@@ -70,6 +70,7 @@ public:
     // The integer average of the members' strength coefficients; 0 for none.
     int GetPartyAverage(int charID);
 
+    // Nothing happens when the party of `who` is full.
     void InviteToParty(int who, int whom);
     void AcceptParty(int who);
     void DeclineParty(int who);
@@ -82,6 +83,12 @@ public:
     // battle, 2 PvE run, 5 boss queue, 6 duel lobby or tournament, 7 PvP
     // queue), 4 party step of the tutorial not done.
     std::int16_t CanInvite(int who, int whom, int& subreason);
+
+    // Members a party may hold, pending ones included: the game data's
+    // "max_party_size", or the largest side of a battle when it has none.
+    static int MaxPartySize();
+    // Whether the character's party holds MaxPartySize members already.
+    bool IsFull(int charID);
 
     // Whether the character has a party of two or more members.
     bool InBigParty(int charID) const;

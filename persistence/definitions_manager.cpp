@@ -10,6 +10,8 @@
 #include "platform/log/log.h"
 #include "platform/routine/routines.h"
 
+#include <algorithm>
+
 namespace Managers {
 
 namespace {
@@ -18,11 +20,16 @@ constexpr const char* DocumentPath = "definitions/all/";
 
 namespace {
 
-void RequestThroughWebApi(const std::string& path, Definitions::Callback callback) {
+// What the web API client says of a call whose tries all went unanswered.
+constexpr const char* NoAnswerReason = "no answer from the web back end";
+
+void RequestThroughWebApi(const std::string& path, Definitions::Callback callback,
+                          std::function<void(const std::string&)> failure) {
     std::function<void(Models::DefinitionsHolder)> converted = [callback](Models::DefinitionsHolder answer) {
         callback(std::make_shared<Models::DefinitionsHolder>(std::move(answer)));
     };
-    App::Request<Models::DefinitionsHolder>(path, nullptr, std::move(converted));
+    App::Request<Models::DefinitionsHolder, int>(path, static_cast<const int*>(nullptr), std::move(converted),
+                                                 std::move(failure));
 }
 
 }  // namespace
@@ -37,6 +44,7 @@ void Definitions::Init() {
     if (!Tools::IsHeadless()) isDevice = true;
     if (isDevice) AnalyticsController::JustSend("Entrance_definition_start");
     action = DocumentPath;
+    attempts = unanswered = 0;
     Ask();
 }
 
@@ -46,9 +54,26 @@ void Definitions::Uninit() {
 
 void Definitions::Ask() {
     std::weak_ptr<Definitions*> alive = self;
-    RequestThroughWebApi(action, [alive](std::shared_ptr<Models::DefinitionsHolder> answer) {
-        if (auto manager = alive.lock()) (*manager)->ResponceHandler(std::move(answer));
-    });
+    attempts += 1;
+    Log::Info("Definitions: asking for the game data, attempt {}", attempts);
+    RequestThroughWebApi(
+        action,
+        [alive](std::shared_ptr<Models::DefinitionsHolder> answer) {
+            if (auto manager = alive.lock()) (*manager)->ResponceHandler(std::move(answer));
+        },
+        [alive](const std::string& reason) {
+            if (auto manager = alive.lock()) (*manager)->NoAnswer(reason);
+        });
+}
+
+void Definitions::NoAnswer(const std::string& reason) {
+    // An answer the back end gave and the client refused would be given
+    // again: only silence is worth asking again for.
+    if (reason != NoAnswerReason || ready) return;
+    unanswered += 1;
+    const double wait = std::min(LongestRetry, FirstRetry * static_cast<double>(1 << std::min(unanswered - 1, 10)));
+    Log::Warning("Definitions: no game data after attempt {} ({}); asking again in {} s", attempts, reason, wait);
+    retry = AppController::Run(Retry(wait));
 }
 
 void Definitions::Retire() {
@@ -72,8 +97,8 @@ void Definitions::ResponceHandler(std::shared_ptr<Models::DefinitionsHolder> ans
     ready = true;
 }
 
-Task Definitions::Retry() {
-    co_await Seconds(5);
+Task Definitions::Retry(double seconds) {
+    co_await Seconds(seconds);
     Ask();
 }
 

@@ -31,7 +31,11 @@ public:
     // The callback of every request: keeps the answer, asks again later
     // while the back end is still preparing it.
     void ResponceHandler(std::shared_ptr<Models::DefinitionsHolder> answer);
-    Task Retry();
+    Task Retry(double seconds = 5);
+    // A call that got no answer at all: asked again after a wait that
+    // doubles from FirstRetry up to LongestRetry, until the document comes.
+    void NoAnswer(const std::string& reason);
+    static constexpr double FirstRetry = 5, LongestRetry = 60;
 
     // The last document received; null until the first answer.
     std::shared_ptr<Models::DefinitionsHolder> Holder;
@@ -50,6 +54,8 @@ private:
     void Retire();
 
     bool ready = false;
+    int attempts = 0;
+    int unanswered = 0;
     std::string action;
     bool isDevice = false;
     // The last few earlier documents stay alive: their records may still be

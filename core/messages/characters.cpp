@@ -295,7 +295,8 @@ void AddCharCommand::Execute(const Net::ConnectionPtr& sender) {
         answer.ReceiveChar(newId);
     });
     if (id <= 0) {
-        Characters::Send(sender, ReceiveErrorEvent(2));
+        // -1: the name was found taken; anything else is the storage failing.
+        Characters::Send(sender, ReceiveErrorEvent(id < 0 ? 2 : ReceiveErrorEvent::ServerError));
         return;
     }
     UpdateBot(*record);

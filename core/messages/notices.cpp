@@ -60,6 +60,8 @@ ReceiveErrorEvent::ReceiveErrorEvent(int errorCode) : error(errorCode) {
     errorMessages = std::vector<std::string>{
         "create_namealert_3", "create_namealert_2", "create_namealert_4", "create_namealert_1", "create_namealert_5",
     };
+    // Its key travels with its own code only, so the name errors stay as they were.
+    if (errorCode == ServerError) errorMessages.push_back("create_server_error");
 }
 
 void ReceiveErrorEvent::Execute() {

@@ -27,6 +27,9 @@ private:
 
 class ReceiveErrorEvent : public IEvent {
 public:
+    // Creation failed on the server's side (its storage), not for the name.
+    static constexpr int ServerError = 5;
+
     ReceiveErrorEvent() : ReceiveErrorEvent(0) {}
     explicit ReceiveErrorEvent(int error);
 

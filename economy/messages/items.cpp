@@ -7,6 +7,7 @@
 #include "core/app.h"
 #include "core/entities/account.h"
 #include "core/entities/character.h"
+#include "core/numeric.h"
 #include "core/players.h"
 #include "economy/owner.h"
 #include "economy/properties.h"
@@ -16,6 +17,7 @@
 #include "platform/log/log.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <string>
 #include <utility>
@@ -87,28 +89,35 @@ void AddItemsCommand::Execute(const Net::ConnectionPtr& sender) {
         if (entry.size() < 2 || entry[1] <= 0) return;
         asked.emplace_back(entry[0], entry[1]);
     }
+    // The sums are taken in 64 bits and must fit the 32-bit amounts before
+    // the notice is claimed: a claim that cannot be granted keeps it.
+    std::int64_t gold = 0, crystals = 0;
+    std::vector<std::pair<int, std::int64_t>> kept;
+    for (auto [code, amount] : asked) {
+        if (code == Definitions::ItemType::Gold) gold += amount;
+        else if (code == Definitions::ItemType::Crystals) crystals += amount;
+        else {
+            // Stackable entries of one prototype are one grant, as a batch add makes them.
+            auto same = std::find_if(kept.begin(), kept.end(), [code = code](const auto& k) { return k.first == code; });
+            if (same != kept.end() && Models::PropertiesHolder::Stackable(code)) same->second += amount;
+            else kept.emplace_back(code, amount);
+        }
+    }
+    const bool fits = Numeric::FitsAmount(gold) && Numeric::FitsAmount(crystals) &&
+                      std::all_of(kept.begin(), kept.end(), [](const auto& k) { return Numeric::FitsAmount(k.second); });
+    if (!fits) {
+        Log::Warning("AddItems: refused for character {}: the amounts leave the 32-bit range", owner.character->ID);
+        return;
+    }
     const int notice = db->ClaimNotice(owner.character->Name, [&asked](const std::string& text) {
         auto pairs = RewardPairs(text);
         return pairs && *pairs == asked;
     });
     if (notice == 0) return;
     auto op = Models::Settlement::Begin("AddItems", owner.character, owner.holder);
-    int gold = 0, crystals = 0;
-    std::vector<std::vector<int>> entries;
-    for (auto [code, amount] : asked) {
-        if (code == Definitions::ItemType::Gold) gold += amount;
-        else if (code == Definitions::ItemType::Crystals) crystals += amount;
-        else entries.push_back({code, amount, 0});
-    }
-    bool reserved = op->Give(gold, crystals);
-    // Stackable entries of one prototype are one grant, as a batch add makes them.
-    std::vector<std::vector<int>> kept;
-    for (const auto& entry : entries) {
-        auto same = std::find_if(kept.begin(), kept.end(), [&](const auto& k) { return k[0] == entry[0]; });
-        if (same != kept.end() && Models::PropertiesHolder::Stackable(entry[0])) (*same)[1] += entry[1];
-        else kept.push_back(entry);
-    }
-    for (const auto& entry : kept) reserved = reserved && op->Grant(entry[0], entry[1], entry[2]);
+    bool reserved = op->Give(static_cast<int>(gold), static_cast<int>(crystals));
+    for (const auto& [code, amount] : kept)
+        reserved = reserved && op->Grant(code, static_cast<int>(amount), 0);
     if (!reserved) {
         db->UnclaimNotice(notice);
         return op->Abandon();

@@ -112,6 +112,12 @@ void InviteCommand::Execute(const Net::ConnectionPtr& sender) {
         server->Send(sender, ShowAlertEvent(4));
         return;
     }
+    // A full party takes nobody more; the inviter is told as for a target
+    // already in a party.
+    if (parties->IsFull(me.character->ID)) {
+        server->Send(sender, ShowAlertEvent(2));
+        return;
+    }
     const int whom = target->Account->CurrentCharacter()->ID;
     int subreason = -1;
     const int code = parties->CanInvite(me.character->ID, whom, subreason);

@@ -65,6 +65,10 @@ void Connection::MarkUnsent() {
     owner_->unsent_.push_back(shared_from_this());
 }
 
+void Connection::ReleaseIdle() {
+    if (idleHolds_ > 0 && --idleHolds_ == 0) lastMessage_ = Engine::Instance().RealTime();
+}
+
 void Connection::Disconnect() {
     if (state_ == State::Closed) return;
     FlushOut();

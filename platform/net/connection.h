@@ -48,6 +48,13 @@ public:
     // strangers no longer applies.
     void MarkSignedIn() { signedIn_ = true; }
     bool IsSignedIn() const { return signedIn_; }
+    // The server's own call for this connection is under way (a sign-in
+    // waiting for the back end): the idle limit for strangers waits, and
+    // starts anew once the last such call ended.
+    void HoldIdle() { ++idleHolds_; }
+    void ReleaseIdle();
+    // Closed for good: nothing more is sent or received.
+    bool IsClosed() const { return state_ == State::Closed; }
 
     // Queues one message; bytes go out at the end of the frame, or right
     // after the handler when it runs between frames. False (and nothing
@@ -119,6 +126,7 @@ private:
     double openedAt_ = 0.0;
     double lastMessage_ = 0.0;
     bool signedIn_ = false;
+    int idleHolds_ = 0;
     // Counted in the server's connections per address.
     bool addressCounted_ = false;
     // When the unfinished frame next to read began arriving; below 0 none.

@@ -31,6 +31,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -66,6 +67,22 @@ protected:
         return *second;
     }
     Managers::Players& Players() { return *App::Manager<Managers::Players>(); }
+    // Sign-ins through a back end slower than each call's time limit, from
+    // `count` new peers, started.
+    std::vector<std::unique_ptr<EventPeer>> SlowBackEnd(int count, double timeout, double parked, int delayMs) {
+        Root().Config.SignInNewAccountsPerHour = 0;
+        auto* requests = App::Manager<Managers::Requests>();
+        requests->TimeoutSeconds = timeout;
+        requests->ParkedSeconds = parked;
+        webapi->Control(fmt::format("delay?ms={}", delayMs));
+        std::vector<std::unique_ptr<EventPeer>> peers;
+        for (int i = 0; i < count; ++i) {
+            peers.push_back(std::make_unique<EventPeer>(Root().Network().GetServer().ListeningPort()));
+            peers.back()->StartClient();
+        }
+        Frames(3);
+        return peers;
+    }
 
     // The signed-in account's name as the client's lobby holds it.
     std::string AccName() const { return lobby->AccName.value_or(""); }
@@ -231,20 +248,11 @@ TEST_F(HostSignInTest, SignInsUnderASlowBackEndLoseNoNickname) {
     // Every try outlasts the call's time limit, so every sign-in fails; the
     // back end still makes the accounts. Each signs in later with its own
     // secret.
-    Root().Config.SignInNewAccountsPerHour = 0;
-    auto* requests = App::Manager<Managers::Requests>();
-    requests->TimeoutSeconds = 0.3;
-    requests->ParkedSeconds = 0.5;
-    webapi->Control("delay?ms=600");
     constexpr int Count = 12;
-    std::vector<std::unique_ptr<EventPeer>> peers;
+    auto peers = SlowBackEnd(Count, 0.3, 0.5, 600);
+    auto* requests = App::Manager<Managers::Requests>();
     std::vector<std::string> secrets;
-    for (int i = 0; i < Count; ++i) {
-        peers.push_back(std::make_unique<EventPeer>(Root().Network().GetServer().ListeningPort()));
-        peers.back()->StartClient();
-        secrets.push_back(fmt::format("{:064x}", 1000 + i));
-    }
-    Frames(3);
+    for (int i = 0; i < Count; ++i) secrets.push_back(fmt::format("{:064x}", 1000 + i));
     auto sendAll = [&] {
         for (int i = 0; i < Count; ++i) {
             LoginByNicknameCommand command;
@@ -282,6 +290,33 @@ TEST_F(HostSignInTest, SignInsUnderASlowBackEndLoseNoNickname) {
         EXPECT_TRUE(p.Last<LoggedEvent>()->Secret.value_or("").empty());
     }
     EXPECT_EQ(Scalar("SELECT COUNT(*) FROM auth_user"), Count);
+    for (auto& p : peers) p->StopClient();
+    Frames(2);
+}
+
+TEST_F(HostSignInTest, EverySignInIsAnsweredWhenTheBackEndIsSlowerThanTheIdleLimit) {
+    // Each call outlasts its time limit on every try, so every sign-in ends
+    // long after a stranger's idle limit; the limit waits for the server's
+    // own call.
+    auto& net = Root().Network().settings;
+    net.MaxConnectionsPerAddress = 0;
+    net.SignInIdleTimeout = 0.5f;
+    constexpr int Count = 200;
+    auto peers = SlowBackEnd(Count, 0.3, 0.3, 400);
+    for (int i = 0; i < Count; ++i) {
+        LoginByNicknameCommand command;
+        command.Login = fmt::format("Idle{}", i);
+        command.Secret = fmt::format("{:064x}", 5000 + i);
+        peers[static_cast<std::size_t>(i)]->Send(command);
+    }
+    auto answered = [](const EventPeer& p) { return p.Last<LoginErrorEvent>() || p.Last<LoggedEvent>(); };
+    EXPECT_TRUE(RunUntil(
+        [&] { return std::all_of(peers.begin(), peers.end(), [&](const auto& p) { return answered(*p); }); },
+        60000));
+    int unanswered = 0;
+    for (const auto& p : peers) unanswered += !answered(*p);
+    EXPECT_EQ(unanswered, 0);
+    webapi->Control("delay?ms=0");
     for (auto& p : peers) p->StopClient();
     Frames(2);
 }

@@ -250,7 +250,6 @@ TEST_F(AssemblyTest, QueuedPartiesPlayTogetherAndNoPlayerTakesTwoSeats) {
          {{0, 2, 3}}, {0}},
         {"2v2: a party of two of any strengths, then the solos", "2v2", 4, {25, 100, 26, 27}, {{0, 1}}, {},
          {{0, 1}, {2, 3}}, {0, 0}},
-        {"2v2: a party of three plays as solos", "2v2", 4, {30, 29, 28}, {{0, 1, 2}}, {}, {{0, 1}, {2}}, {0, 1}},
     };
     for (const auto& c : cases) {
         parties->Uninit();
@@ -297,6 +296,42 @@ TEST_F(AssemblyTest, QueuedPartiesPlayTogetherAndNoPlayerTakesTwoSeats) {
         battles->FinishBattle(battle);
         Step(1);
     }
+    parties->Uninit();
+}
+
+TEST_F(AssemblyTest, APartyLargerThanASideIsLeftOutAndNeverSplit) {
+    auto* parties = App::Manager<Managers::Parties>();
+    Definitions::Config* limit = nullptr;
+    for (auto& row : App::Definitions()->Configs)
+        if (row.Code == "max_party_size") limit = &row;
+    ASSERT_NE(limit, nullptr);
+    const auto kept = limit->Value;
+    limit->Value = Sys::Decimal::FromInt(4);
+    struct Case {
+        const char* config;
+        int members;
+        std::size_t party;  // players 0.. form it; the next one queues alone
+    } cases[] = {{"2v2", 4, 3}, {"3v3", 6, 4}};
+    for (const auto& c : cases) {
+        parties->Uninit();
+        std::vector<int> strengths(c.party + 1, 30);
+        auto queue = Queue(strengths);
+        for (std::size_t k = 1; k < c.party; ++k) {
+            parties->InviteToParty(players[0]->character->ID, players[k]->character->ID);
+            parties->AcceptParty(players[k]->character->ID);
+        }
+        ASSERT_EQ(parties->GetMyParty(players[0]->character->ID).size(), c.party) << c.config;
+        battles->StartBattle(queue, Config(c.config), c.members, -1);
+        Wait();
+        Step(1);
+        for (std::size_t k = 0; k < c.party; ++k) EXPECT_EQ(BattleOf(players[k].get()), nullptr) << c.config << " " << k;
+        auto battle = BattleOf(players[c.party].get());
+        ASSERT_NE(battle, nullptr) << c.config;
+        EXPECT_EQ(battle->Bots.size() + 1, battle->Units.size()) << c.config;
+        battles->FinishBattle(battle);
+        Step(1);
+    }
+    limit->Value = kept;
     parties->Uninit();
 }
 

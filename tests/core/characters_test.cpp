@@ -215,7 +215,9 @@ TEST_F(CharactersTest, AFailedInsertWritesNothingAndIsAnError) {
     EXPECT_EQ(Scalar("SELECT COUNT(*) FROM statistic_characterstatistic"), 0);
     EXPECT_EQ(Scalar("SELECT COUNT(*) FROM character_characterachievements"), 0);
     EXPECT_TRUE(account->Characters.empty());
-    EXPECT_EQ(Errors(), (std::vector<int>{2, 2}));
+    // Neither is a taken name: the server could not make the character.
+    EXPECT_EQ(Errors(), (std::vector<int>{ReceiveErrorEvent::ServerError, ReceiveErrorEvent::ServerError}));
+    for (const auto& e : Events<ReceiveErrorEvent>()) EXPECT_EQ(e->errorMessages.back(), "create_server_error");
 }
 
 TEST_F(CharactersTest, ListingAndDeletion) {

@@ -538,6 +538,61 @@ TEST_F(PlayersServerTest, ALostConnectionTakesItsEntryAlongButAMovedSessionStays
     // Without characters only the shop is set aside.
     EXPECT_EQ(log.Count("PING DEBUG: hasnt current character"), 20);
     EXPECT_EQ(log.Count("PING DEBUG: unsubscribe"), 0);
+    // The 10-second pass says how many wait, not who.
+    log.Clear();
+    session->Players().NextTick = 0;
+    session->Players().Tick();
+    EXPECT_EQ(log.Count("PLAYERS: 0 connected, 20 awaiting a reconnect"), 1);
+    for (const auto& line : log.Lines()) EXPECT_EQ(line.find("guest"), std::string::npos) << line;
+}
+
+TEST_F(PlayersServerTest, SignInsWhoseConnectionClosedBeforeTheAnswerLeaveNoEntry) {
+    constexpr int Count = 50;
+    Log::Capture log;
+    for (int i = 0; i < Count; ++i) {
+        auto& peer = session->Connect();
+        LoginByNicknameCommand command;
+        command.Login = "early" + std::to_string(i);
+        command.Secret = "secret";
+        peer.Send(command);
+        ASSERT_TRUE(web.WaitFor("character/login/", i + 1)) << i;
+        peer.StopClient();
+        ASSERT_TRUE(SessionServer::RunUntil([&] { return root->Network().GetServer().Connections().empty(); })) << i;
+        ASSERT_TRUE(web.Answer("character/login/", AccountAnswer(300 + i, command.Login.value_or(""), {}))) << i;
+    }
+    EXPECT_TRUE(session->Players().players.empty());
+    EXPECT_TRUE(session->Players().awaiting.empty());
+    EXPECT_EQ(log.Count("LOGIN DEBUG: send logged"), 0);
+    for (int i = 0; i < Count; ++i) EXPECT_EQ(session->Players().ReconnectToken(300 + i), "") << i;
+}
+
+TEST_F(PlayersServerTest, WrongSecretsForANicknameSlowItOnEveryConnection) {
+    // Not by address: every peer here shares one.
+    root->Config.SignInAddressMaxDelay = 0;
+    auto& first = session->Connect();
+    auto& second = session->Connect();
+    auto signIn = [&](EventPeer& peer, const std::string& name) {
+        peer.events.clear();
+        LoginByNicknameCommand command;
+        command.Login = name;
+        command.Secret = "guess";
+        peer.Send(command);
+    };
+    signIn(first, "alpha");
+    ASSERT_TRUE(
+        web.Answer("character/login/", Json::Value{{"error", ""}, {"data", nullptr}, {"refused", "wrong secret"}}));
+    ASSERT_TRUE(SessionServer::RunUntil([&] { return first.Last<LoginErrorEvent>() != nullptr; }));
+    web.Clear();
+    // The same nickname, in any case, from a connection never refused.
+    signIn(second, "ALPHA");
+    ASSERT_TRUE(SessionServer::RunUntil([&] { return second.Last<LoginErrorEvent>() != nullptr; }));
+    EXPECT_EQ(second.Last<LoginErrorEvent>()->error, "too many sign-in attempts, try again later");
+    ASSERT_TRUE(web.Settle());
+    EXPECT_TRUE(web.Calls("character/login/").empty());
+    // Another nickname from it is asked for.
+    signIn(second, "beta");
+    ASSERT_TRUE(web.Answer("character/login/", AccountAnswer(11, "beta", {})));
+    ASSERT_TRUE(SessionServer::RunUntil([&] { return second.Last<LoggedEvent>() != nullptr; }));
 }
 
 TEST_F(PlayersServerTest, AFloodOfHugeNicknamesCostsOneShortLineEach) {

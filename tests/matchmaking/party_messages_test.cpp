@@ -13,6 +13,7 @@
 #include "matchmaking/messages/arena.h"
 #include "matchmaking/messages/party.h"
 #include "matchmaking/parties.h"
+#include "persistence/definitions/definitions_holder.h"
 #include "platform/loop/wall_clock.h"
 #include "tests/support/battle_fixture.h"
 
@@ -197,6 +198,43 @@ TEST_F(PartyMessagesTest, InvitationChecksAnswerInTheirOrder) {
     mm->quickBattleQueue.push_back(gamma->connection);
     EXPECT_EQ(parties->CanInvite(Id(alpha), Id(gamma), sub), 2);
     mm->quickBattleQueue.clear();
+}
+
+TEST_F(PartyMessagesTest, AFullPartyRefusesTheNextInvitationWithAnAnswer) {
+    std::vector<Player*> others{beta, gamma};
+    for (const char* name : {"Delta", "Epsilon", "Zeta", "Eta", "Theta"}) {
+        others.push_back(SignIn(name));
+        ASSERT_NE(others.back(), nullptr) << name;
+        OpenParties(others.back());
+    }
+    auto* limit = [] {
+        for (auto& row : App::Definitions()->Configs)
+            if (row.Code == "max_party_size") return &row;
+        return static_cast<Definitions::Config*>(nullptr);
+    }();
+    ASSERT_NE(limit, nullptr);
+    // The game data's 3, then 7: each time the member past the limit is
+    // refused, pending invitations counting as members.
+    std::size_t next = 0;
+    for (int size : {3, 7}) {
+        limit->Value = Sys::Decimal::FromInt(size);
+        while (static_cast<int>(parties->GetMyParty(Id(alpha)).size()) < size) {
+            Invite(alpha, Id(others[next]));
+            if (next % 2 == 0) Send(others[next], AcceptInviteCommand());
+            ++next;
+        }
+        auto* refused = others[next];
+        alpha->recorder->Clear();
+        Invite(alpha, Id(refused));
+        EXPECT_TRUE(refused->recorder->Events<InviteEvent>().empty()) << size;
+        ASSERT_EQ(alpha->recorder->Events<ShowAlertEvent>().size(), 1u) << size;
+        EXPECT_EQ(alpha->recorder->Events<ShowAlertEvent>()[0]->alert, 2) << size;
+        EXPECT_EQ(static_cast<int>(parties->GetMyParty(Id(alpha)).size()), size);
+        EXPECT_EQ(parties->GetMyParty(Id(refused)).size(), 1u) << size;
+        // The registry itself keeps the bound whoever calls it.
+        parties->InviteToParty(Id(alpha), Id(refused));
+        EXPECT_EQ(static_cast<int>(parties->GetMyParty(Id(alpha)).size()), size);
+    }
 }
 
 TEST_F(PartyMessagesTest, HashesAndAveragesWrapAndTruncateAsTheirIntegersDo) {

@@ -4,10 +4,12 @@
 #include "diagnostics/analytics_controller.h"
 #include "persistence/definitions/definitions_holder.h"
 #include "persistence/definitions_manager.h"
+#include "persistence/requests.h"
 #include "platform/log/log.h"
 #include "tests/support/engine_fixture.h"
 #include "tests/support/scripted_web_api.h"
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 namespace {
@@ -127,4 +129,32 @@ TEST_F(DefinitionsManagerTest, AnAnswerAfterTheManagerIsGoneIsDropped) {
     // Must not touch the destroyed manager.
     ASSERT_TRUE(web.Answer(Path, Json::Value{{"Loading", false}}));
     EXPECT_EQ(App::Definitions(), nullptr);
+}
+
+TEST_F(DefinitionsManagerTest, ABackEndThatNeverAnswersIsAskedAgainWithAGrowingWait) {
+    Log::Capture capture;
+    ManagersContainer::RegisterManager(manager);
+    auto* requests = App::Manager<Managers::Requests>();
+    ASSERT_NE(requests, nullptr);
+    requests->ParkedSeconds = 0.5;
+    // Every try of two whole calls goes unanswered (a busy back end).
+    for (int call = 1; call <= 2; ++call) {
+        for (int attempt = 0; attempt < 5; ++attempt)
+            ASSERT_TRUE(web.AnswerText(Path, "busy", 503)) << call << " " << attempt;
+        const double wait = call == 1 ? 5 : 10;
+        const std::string line = fmt::format("Definitions: no game data after attempt {} "
+                                             "(no answer from the web back end); asking again in {} s",
+                                             call, wait);
+        ASSERT_TRUE(RunUntil([&] { return capture.Contains(line); }, 200, 0.1f)) << call;
+        EXPECT_FALSE(manager->Ready());
+        const int asked = Asked();
+        Frames(static_cast<int>(wait * 10) - 2, 0.1f);
+        EXPECT_EQ(Asked(), asked) << "not before the wait ends";
+        Frames(4, 0.1f);
+        ASSERT_TRUE(web.WaitFor(Path, asked + 1)) << call;
+        EXPECT_TRUE(capture.Contains(fmt::format("Definitions: asking for the game data, attempt {}", call + 1)));
+    }
+    Answer(false, 3);
+    EXPECT_TRUE(manager->Ready());
+    EXPECT_NE(App::Definitions()->Skills.Get(3), nullptr);
 }

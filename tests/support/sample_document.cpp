@@ -55,6 +55,7 @@ std::shared_ptr<Models::DefinitionsHolder> Make() {
     Text(d, "create_namealert_3", "Имя длиннее 12 букв", "Longer than 12 letters");
     Text(d, "create_namealert_4", "Имя занято", "The name is taken");
     Text(d, "create_namealert_5", "Введите имя", "Enter a name");
+    Text(d, "create_server_error", "Сервер не может создать персонажа", "The server cannot create the character");
     return document;
 }
 

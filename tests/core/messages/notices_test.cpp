@@ -114,6 +114,7 @@ TEST_F(NoticesTest, NameErrorsShowTheGameDatasTextInTheClientsLanguage) {
         {4, "ru", "Введите имя"},
         {0, "en", "Longer than 12 letters"},
         {2, "en", "The name is taken"},
+        {ReceiveErrorEvent::ServerError, "en", "The server cannot create the character"},
     };
     for (const auto& c : cases) {
         CreationPreloader::LastError.clear();

@@ -174,8 +174,10 @@ TEST_F(SocialSignInTest, TheCheckFileStaysBoundedAndOneLinePerValue) {
 
 TEST_F(SocialSignInTest, BindingWaitsForTheAccountsProof) {
     SocialSignIn::SetVerifier(std::make_unique<TestTokenVerifier>());
-    // The second try comes from another connection, its address not slowed.
+    // The second try comes from another connection, its address and its
+    // nickname not slowed.
     root->Config.SignInAddressMaxDelay = 0;
+    root->Config.SignInNicknameMaxDelay = 0;
     auto command = Command("fb-new", "test:fb-new");
     command.player = "Stored";
     command.secret = "their-secret";

@@ -251,6 +251,29 @@ TEST_F(NetLimits, AFullServerMakesRoomByClosingTheQuietestNotSignedIn) {
     EXPECT_EQ(log.Count("Net: connection from 127.0.0.6 refused: 3 connections is the limit"), 1);
 }
 
+TEST_F(NetLimits, TheIdleLimitWaitsWhileTheServersOwnCallIsUnderWay) {
+    Start();
+    auto peer = Raw();
+    peer->Write(Ready());
+    Pump(0.01f);
+    ASSERT_FALSE(server.connected.empty());
+    auto side = server.connected.back();
+    // Two calls at once: the limit waits for the last of them, then starts anew.
+    side->HoldIdle();
+    side->HoldIdle();
+    Run(90.0);
+    EXPECT_TRUE(Open(side));
+    side->ReleaseIdle();
+    Run(90.0);
+    EXPECT_TRUE(Open(side));
+    side->ReleaseIdle();
+    Run(58.0);
+    EXPECT_TRUE(Open(side));
+    Run(4.0);
+    EXPECT_FALSE(Open(side));
+    EXPECT_TRUE(log.ContainsPart("not signed in and no message for 60 s"));
+}
+
 TEST_F(NetLimits, ConnectionsPerAddressAreCappedAndFreedOnClose) {
     server.settings.MaxConnectionsPerAddress = 2;
     Start();
