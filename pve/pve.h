@@ -183,7 +183,23 @@ public:
         bool ExitsOpen() const;
 
     private:
+        // A fired trigger's actions, in their fixed order.
         void Fire(const ::Definitions::BattleTrigger& row);
+        void LeaveBattle(const std::shared_ptr<Entites::Unit>& unit);
+        void AlliesLeave(const ::Definitions::BattleTrigger& row, MapLevelProgress& run, Models::Battle& battle);
+        void EnemiesLeave(const ::Definitions::BattleTrigger& row, Models::Battle& battle);
+        void ReplaceRoomEffects(const ::Definitions::BattleTrigger& row, const MapLevelProgress& run,
+                                Models::Battle& battle);
+        void TurnOrBringEnemies(const ::Definitions::BattleTrigger& row, MapLevelProgress& run,
+                                Models::Battle& battle);
+        void TurnOrBringAllies(const ::Definitions::BattleTrigger& row, MapLevelProgress& run,
+                               Models::Battle& battle);
+        void NextWaveIfCleared(Models::Battle& battle);
+        void ChangeBackground(const ::Definitions::BattleTrigger& row);
+        void StartDialogue(const ::Definitions::BattleTrigger& row, const MapLevelProgress& run,
+                           Models::Battle& battle);
+        void PlaceNewObject(const ::Definitions::BattleTrigger& row);
+        void AddRoomEffects(const ::Definitions::BattleTrigger& row, MapLevelProgress& run, Models::Battle& battle);
         // A monster of that row into the battle, as a wave or a trigger brings it.
         std::shared_ptr<Entites::Unit> Spawn(int monsterId, std::uint8_t team, bool firstRoom, float offset, bool coming,
                                              bool onlySubscribed);
@@ -415,6 +431,10 @@ private:
         std::vector<std::string> holders;
     };
     std::vector<RunningAssault> runningAssaults;
+    // The member's proxy and unit leave the battle, its slot empties.
+    void TakeOutOfRun(const std::shared_ptr<MapLevelProgress>& run, int acc, std::shared_ptr<Entites::Proxy>* slotProxy,
+                      const std::shared_ptr<Entites::Proxy>& proxy, const std::shared_ptr<Entites::Unit>& unit,
+                      const Net::ConnectionPtr& target);
     // Takes the run apart for its last player: bots, battle, list entry.
     void DropRun(const std::shared_ptr<MapLevelProgress>& run);
 };
