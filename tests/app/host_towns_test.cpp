@@ -235,16 +235,6 @@ TEST_F(HostTownsTest, AWonAssaultRecordsTheConquestAndPaysItsLineUpOnce) {
     auto* cache = App::Manager<Managers::LoginInfoManager>();
     EXPECT_EQ(record.holders, (std::vector<std::string>{cache->GetName(14306).value_or(""), cache->GetName(14307).value_or(""),
                                                         cache->GetName(14308).value_or("")}));
-    // The attacker's notice to a holder it beat goes out as "System".
-    SendChatCommand notice;
-    notice.to = record.holders[0];
-    notice.message = "took your town#infobad";
-    notice.system = 1;
-    App::Client()->Send(notice);
-    Quiet(20);
-    EXPECT_EQ(Scalar("SELECT COUNT(*) FROM chat_chatmessage WHERE sender = 'System' AND reciever = ? AND text = ?",
-                     {record.holders[0], std::string("took your town#infobad")}),
-              1);
 
     for (const std::string town : {"silverTower1", "bronzeTower1", "bronzeTower1"}) {
         TowerRewardCommand reward;
@@ -257,6 +247,16 @@ TEST_F(HostTownsTest, AWonAssaultRecordsTheConquestAndPaysItsLineUpOnce) {
                       Managers::PvE::GetReward("bronzeTower1", cache->GetLevel(character->ID));
     EXPECT_EQ(Scalar("SELECT COUNT(*) FROM chat_chatmessage WHERE sender = 'System' AND reciever = 'Anna' AND text = ?",
                      {note}),
+              1);
+    // The attacker's notice to a holder it beat goes out as "System".
+    SendChatCommand notice;
+    notice.to = record.holders[0];
+    notice.message = "took your town#infobad";
+    notice.system = 1;
+    App::Client()->Send(notice);
+    Quiet(20);
+    EXPECT_EQ(Scalar("SELECT COUNT(*) FROM chat_chatmessage WHERE sender = 'System' AND reciever = ? AND text = ?",
+                     {record.holders[0], std::string("took your town#infobad")}),
               1);
 
     for (int i = 0; i < 2; ++i) {
