@@ -96,6 +96,10 @@ public:
     int ChatMaxLength = 512;
     int ChatBurst = 6;
     double ChatInterval = 2.0;
+    // The general chat's server-wide budget: messages a second over all
+    // senders (a second's worth may come at once), so that delivery to every
+    // player keeps up whoever sends.
+    double ChatGeneralPerSecond = 10.0;
     // The three holders the test towns are given (character IDs).
     std::vector<int> TestTownHolders{14415, 14443, 14260};
     // The scene's 2-D vector as the peer's messages name it: its type, and
@@ -116,6 +120,7 @@ public:
             FIELD(SignInNewAccountsPerHour), FIELD(SocialTestTokens), FIELD(TrafficLogMaxBytes),
             FIELD(TrafficLogKeep), FIELD(ScreenWaitSeconds), FIELD(CommunityLink), FIELD(BattleSeed),
             FIELD(PurchaseTestReceipts), FIELD(ChatMaxLength), FIELD(ChatBurst), FIELD(ChatInterval),
+            FIELD(ChatGeneralPerSecond),
             FIELD(TestTownHolders), FIELD(VectorTypeName), FIELD(VectorLibraryName), FIELD(LogMaxValueLength),
             FIELD(LogFile), FIELD(LogMaxBytes), FIELD(LogKeep))
 };

@@ -11,8 +11,9 @@
 #include "platform/log/log.h"
 #include "pve/pve.h"
 
+#include <unicode/unistr.h>
+
 #include <algorithm>
-#include <cctype>
 #include <cstdint>
 #include <cstdlib>
 #include <unordered_set>
@@ -25,9 +26,12 @@ std::shared_ptr<Entites::Character> Current(const std::shared_ptr<Entites::Accou
     return account ? account->CurrentCharacter() : nullptr;
 }
 
-std::string Lower(std::string text) {
-    for (auto& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return text;
+// Full Unicode case folding, so that names in any script match whatever
+// their capitals.
+std::string Folded(const std::string& text) {
+    std::string out;
+    icu::UnicodeString::fromUTF8(text).foldCase().toUTF8String(out);
+    return out;
 }
 
 }  // namespace
@@ -43,6 +47,7 @@ std::vector<std::shared_ptr<Entites::Character>> Search(int sender, int pwr, con
         for (const auto& member : parties->GetMyParty(sender))
             if (member && member->charo) excluded.insert(member->charo->ID);
     const bool byName = pref.size() > 2;
+    const std::string folded = byName ? Folded(pref) : std::string();
     if (!byName) {
         if (auto* pve = App::Manager<Managers::PvE>())
             for (const auto& level : pve->levels)
@@ -78,7 +83,7 @@ std::vector<std::shared_ptr<Entites::Character>> Search(int sender, int pwr, con
     for (const auto& player : players->players) {
         auto character = player ? Current(player->Account) : nullptr;
         if (!character || excluded.contains(character->ID)) continue;
-        if (byName && Lower(character->Name).find(pref) == std::string::npos) continue;
+        if (byName && Folded(character->Name).find(folded) == std::string::npos) continue;
         const auto distance = static_cast<std::uint32_t>(
             std::abs(static_cast<std::int64_t>(character->Attribute(Code::Power, true)) - pwr));
         keyed.push_back(static_cast<std::uint64_t>(distance) << 32 | online.size());

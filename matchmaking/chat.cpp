@@ -18,7 +18,7 @@
 #include "persistence/database.h"
 #include "platform/log/log.h"
 #include "platform/loop/engine.h"
-#include "pve/assault_records.h"
+#include "pve/pve.h"
 
 #include <unicode/utf8.h>
 
@@ -39,6 +39,21 @@ struct Allowance {
 std::map<int, Allowance>& Allowances() {
     static std::map<int, Allowance> all;
     return all;
+}
+Allowance& GeneralBudget() {
+    static Allowance budget{-1, 0};
+    return budget;
+}
+// (sender, receiver) -> when the sender took its own friend request back.
+std::map<std::pair<int, int>, double>& Withdrawn() {
+    static std::map<std::pair<int, int>, double> all;
+    return all;
+}
+double Window() {
+    const auto* config = Settings();
+    const double burst = config ? config->ChatBurst : 6;
+    const double interval = config && config->ChatInterval > 0 ? config->ChatInterval : 2.0;
+    return burst * interval;
 }
 
 
@@ -110,14 +125,46 @@ bool TakeAllowance(int characterId) {
     return true;
 }
 
-void ResetAllowances() { Allowances().clear(); }
+bool TakeGeneralBudget() {
+    const auto* config = Settings();
+    const double rate = config ? config->ChatGeneralPerSecond : 10.0;
+    if (rate <= 0) return true;
+    const double now = Engine::Instance().Time();
+    auto& b = GeneralBudget();
+    b.tokens = b.tokens < 0 ? rate : std::min(rate, b.tokens + (now - b.stamp) * rate);
+    b.stamp = now;
+    if (b.tokens < 1) {
+        Log::Warning("CHAT: the general chat is at its budget; a message was dropped");
+        return false;
+    }
+    b.tokens -= 1;
+    return true;
+}
+
+void Withdraw(int sender, int receiver) { Withdrawn()[{sender, receiver}] = Engine::Instance().Time(); }
+
+bool NoteHeld(int sender, int receiver) {
+    auto found = Withdrawn().find({sender, receiver});
+    if (found == Withdrawn().end()) return false;
+    if (Engine::Instance().Time() - found->second < Window()) return true;
+    Withdrawn().erase(found);
+    return false;
+}
+
+void ResetAllowances() {
+    Allowances().clear();
+    GeneralBudget() = Allowance{-1, 0};
+    Withdrawn().clear();
+}
 
 bool IsGeneralMessage(const Models::ChatMessage& m) { return m.Reciever == "*" || m.Sender == "*"; }
 
 bool TownNotice(int characterId, const std::string& to, const std::string& text, int system) {
     if (system < 0) return false;
-    auto* record = AssaultRecords::Find(characterId);
-    if (!record) return false;
+    auto* pve = App::Manager<Managers::PvE>();
+    auto found = pve ? pve->assaults.find(characterId) : decltype(pve->assaults)::iterator{};
+    if (!pve || found == pve->assaults.end()) return false;
+    auto* record = &found->second;
     if (std::find(record->holders.begin(), record->holders.end(), to) == record->holders.end()) return false;
     if (std::count(text.begin(), text.end(), '#') != 1) return false;
     if (!EndsWith(text, record->won ? "#infobad" : "#infogood")) return false;
@@ -198,6 +245,7 @@ bool SendChatCommand::Write(const Net::ConnectionPtr& connection, const std::str
     }
     if (!Chat::Acceptable(to, text)) return false;
     if (limited && !Chat::TakeAllowance(me.ID)) return false;
+    if (limited && to == "*" && !Chat::TakeGeneralBudget()) return false;
     Models::ChatMessage m(text, me.Name, me.Gender, to, false, false, 0, 0, 0);
     if (Chat::TownNotice(me.ID, to, text, system)) {
         m.Sender = "System";

@@ -35,6 +35,14 @@ long Utf16Length(const std::string& text);
 bool Acceptable(const std::string& to, const std::string& text);
 // Takes one send from the character's allowance; false, logged, when none is left.
 bool TakeAllowance(int characterId);
+// Takes one general message from the server-wide budget; false, logged,
+// when it is spent.
+bool TakeGeneralBudget();
+// The sender took its request to the receiver back: no new friend note to
+// that receiver within the sending limit's window.
+void Withdraw(int sender, int receiver);
+bool NoteHeld(int sender, int receiver);
+// The allowances, the general budget and the withdrawn requests.
 void ResetAllowances();
 
 // Whether a message from that character is the town notice its assault

@@ -16,6 +16,7 @@
 #include "matchmaking/messages/friends.h"
 #include "persistence/database.h"
 #include "persistence/models/social.h"
+#include "platform/log/log.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -96,7 +97,13 @@ void FriendsCommand::Execute(const Net::ConnectionPtr& connection) {
         if (subtype != 0) return;
         const int other = Friends::IdOf(char2);
         if (other < 0 || other == me) return;
+        // The note is a chat message of the sender's: it shares its limit.
+        if (!Chat::TakeAllowance(me)) return;
         if (db->PlaceFriendRequest(me, other) == 0) return;
+        if (Chat::NoteHeld(me, other)) {
+            Log::Warning("FRIENDS: character {} asks {} again right after taking it back; no new note", me, other);
+            return;
+        }
         SendChatCommand::Write(connection, char2, "Запрос в друзья#friend", -1, false);
         return;
     }
@@ -112,7 +119,12 @@ void FriendsCommand::Execute(const Net::ConnectionPtr& connection) {
     }
     case 2: {
         const int other = Friends::IdOf(char2);
-        if (other >= 0) db->DeclineFriendRequest(me, other);
+        if (other >= 0) {
+            const auto mine = db->ListFriendRequest(me);
+            if (std::any_of(mine.begin(), mine.end(), [other](const auto& r) { return r && r->user2_id == other; }))
+                Chat::Withdraw(me, other);
+            db->DeclineFriendRequest(me, other);
+        }
         Chat::MarkTaken(sender, msgId);
         return;
     }

@@ -63,24 +63,181 @@ int Statistic(int acc, int chr, const char* key) {
 
 }  // namespace
 
+namespace {
+
+// What a won level pays one member.
+struct Award {
+    std::vector<EndBattleEvent::RewardItem> rewards;
+    int exp = 0;
+    int keys = 0;
+};
+
+// The effects an effect behaviour added for the run leave the rooms.
+void ClearRunEffects(const PvE::MapLevelProgress& run) {
+    for (const auto& room : run.rooms) {
+        std::erase_if(room->RoomEffects, [&](int id) {
+            return std::find(room->effToRemove.begin(), room->effToRemove.end(), id) != room->effToRemove.end();
+        });
+        room->effToRemove.clear();
+    }
+}
+
+void OpenNextRegion(const PvE::MapLevelProgress& run, int acc, const Entites::Character& character) {
+    const auto* definitions = App::Definitions();
+    if (!definitions) return;
+    for (const auto& row : definitions->MapOpeningLocations)
+        if (row.Stage1 == run.QuestID) {
+            AppController::Run(PvE::OpenLocation(row.ID, acc, character.ID));
+            break;
+        }
+}
+
+// The level's chest, or the time chest that its clock earned with its keys.
+void DrawChests(const PvE::MapLevelProgress& run, const Entites::Character& character, const Entites::Unit* unit,
+                Award& award) {
+    const auto* definitions = App::Definitions();
+    const auto& level = run.Definition;
+    const int cls = character.Class ? character.Class->ID : 0;
+    const int bonus = unit ? unit->AdditionalReward : 0;
+    auto draw = [&](int chest) {
+        return OpenChestCommand::OpenChest(cls, definitions ? definitions->Rewards.Get(chest) : nullptr, bonus);
+    };
+    award.rewards = draw(level ? level->RewardChest : 0);
+    if (!level || !level->LimitedTime) return;
+    const ::Definitions::MapCheckoutAtlas* atlas = nullptr;
+    if (definitions)
+        for (const auto& row : definitions->MapCheckoutAtlases)
+            if (row.Level == level->ID) {
+                atlas = &row;
+                break;
+            }
+    int chest = 0;
+    if (run.CurrentTime <= run.TimeGoalExcellent) {
+        chest = level->RewardChest4;
+        award.keys = 3;
+    } else if (run.CurrentTime <= run.TimeGoalPerfect) {
+        chest = level->RewardChest3;
+        award.keys = 2;
+    } else if (run.CurrentTime <= run.TimeGoalGood) {
+        chest = level->RewardChest2;
+        award.keys = 1;
+    }
+    if (award.keys > 0) {
+        award.rewards = draw(chest);
+        if (atlas)
+            AppController::Run(PvE::DoRequest(character.ID, atlas->ID, award.keys));
+        else
+            award.keys = 0;
+    }
+}
+
+int LevelExperience(const PvE::MapLevelProgress& run, const Entites::Character& character,
+                    const Entites::Unit* unit) {
+    const int base = run.Definition ? run.Definition->RewardExp : 0;
+    int exp = base + static_cast<int>(std::ceil(static_cast<double>(base) * (unit ? unit->AdditionalExp : 0) / 100.0));
+    if (character.IsVip()) exp = exp * 3 / 2;
+    return exp;
+}
+
+void CountWin(const PvE::MapLevelProgress& run, int acc, Entites::Character& character,
+              const std::shared_ptr<Entites::Player>& player) {
+    const auto* definitions = App::Definitions();
+    const auto& level = run.Definition;
+    auto* statistics = App::Manager<Statistics>();
+    if (definitions && level && statistics)
+        for (const auto& row : definitions->Statistics)
+            if (row.Key == level->RewardStatistic) {
+                statistics->SetStatistic(acc, character.ID, row.Key, level->RewardStatisticSet);
+                break;
+            }
+    character.IncrementAttribute(Code::WinsToday, 1);
+    if (auto* ratings = App::Manager<Ratings>())
+        ratings->Set(character.ID, RatingType::Wins, character.Attribute(Code::WinsToday));
+    if (statistics)
+        statistics->IncrementStatistic(acc, character.ID, run.IsPlot ? "totalQuestsComplete" : "totalDaylyQuestsComplete",
+                                       1);
+    AppController::Run(PvE::SendStat(player));
+}
+
+void AddExperience(Entites::Character& c, int amount) {
+    if (amount == 0) return;
+    c.Set(Code::Experience, c.Attribute(Code::Experience, true) + amount);
+    if (auto* store = App::Manager<Database>())
+        if (auto model = c.GetModel()) store->SetCharacter(*model);
+}
+
+// Gold and crystals go to the balances, the rest into the bag; the finish
+// message follows once the bag has the items.
+void SendFinish(const PvE::MapLevelProgress& run, int acc, bool winner, const Award& award,
+                const std::shared_ptr<Entites::Character>& character, const std::shared_ptr<Entites::Proxy>& proxy,
+                const Net::ConnectionPtr& target) {
+    const auto& level = run.Definition;
+    std::vector<std::vector<int>> entries;
+    for (const auto& line : award.rewards) {
+        if (line.Prototype == 89 && character)
+            character->ChangeGold(line.Amount);
+        else if (line.Prototype == 91 && character)
+            character->ChangeCrystal(line.Amount);
+        else if (line.Prototype != 89 && line.Prototype != 91)
+            entries.push_back({line.Prototype, line.Amount, line.Ench});
+    }
+    FinishPvELevelEvent finish;
+    finish.winner = winner;
+    finish.exp = award.exp;
+    finish.items = award.rewards;
+    finish.nm = level ? level->Name : std::string();
+    finish.G1 = character ? Statistic(acc, character->ID, "G3") : 0;
+    finish.keys = award.keys;
+    auto* properties = App::Manager<Properties>();
+    auto holder = properties && character ? properties->GetHolder(acc, character->ID) : nullptr;
+    const int exp = award.exp;
+    if (entries.empty() || !holder) {
+        // Experience comes with every won level, items or not.
+        if (character) AddExperience(*character, exp);
+        Send(target, finish);
+        return;
+    }
+    std::weak_ptr<Entites::Character> weakCharacter = character;
+    std::weak_ptr<Net::Connection> to = target;
+    holder->AddProperties(entries, [weakCharacter, to, finish, exp,
+                                    proxy](const std::vector<Models::PropertiesHolder::Item>& items) mutable {
+        auto c = weakCharacter.lock();
+        if (!c) return;
+        AddExperience(*c, exp);
+        int position = 0;
+        for (auto& line : finish.items) {
+            if (line.Prototype == 89 || line.Prototype == 91) continue;
+            for (const auto& item : items)
+                if (item && item->RequestIndex == position) line.item = item;
+            ++position;
+        }
+        Send(to.lock(), finish);
+        if (proxy) proxy->SendBattleStatistics(true);
+    });
+}
+
+void ReleaseConsumables(const std::shared_ptr<Entites::Proxy>& proxy, const Net::ConnectionPtr& target) {
+    if (auto* properties = App::Manager<Properties>(); properties && proxy && proxy->Account)
+        if (auto current = proxy->Account->CurrentCharacter())
+            if (auto holder = properties->GetHolder(proxy->Account->ID, current->ID)) holder->CheckBattleConsumables();
+    if (proxy) proxy->UpdateConsumables();
+    if (target) HideConsumablesEvent().Send(target);
+}
+
+}  // namespace
+
 void PvE::FinishLevel(int acc, bool winner, bool leave, const Net::ConnectionPtr& ncon) {
     auto run = GetProgressAny(acc);
     Models::BaseRequest notice(1);
     App::Request<std::string>("info/battleend/", &notice, [](std::string answer) { Log::Info("{}", answer); });
     // An account in no run has nothing more to finish.
     if (!run) return;
-    for (const auto& room : run->rooms) {
-        std::erase_if(room->RoomEffects, [&](int id) {
-            return std::find(room->effToRemove.begin(), room->effToRemove.end(), id) != room->effToRemove.end();
-        });
-        room->effToRemove.clear();
-    }
+    ClearRunEffects(*run);
     const Slot slot = SlotOf(*run, acc);
     const auto account = *slot.account;
     const auto unit = slot.unit->lock();
     const auto proxy = *slot.proxy;
     const auto character = account ? account->CurrentCharacter() : nullptr;
-    const auto* definitions = App::Definitions();
     const auto& level = run->Definition;
     auto* db = App::Manager<Database>();
     if (winner && character && level && db) db->AddCompletedLevel(character->Name, level->ID);
@@ -92,125 +249,28 @@ void PvE::FinishLevel(int acc, bool winner, bool leave, const Net::ConnectionPtr
     if (!target) target = ncon;
 
     if (!leave) {
-        std::vector<EndBattleEvent::RewardItem> rewards;
-        int exp = 0, keys = 0;
+        Award award;
         if (winner) {
             // A winner who is away keeps its place and gets nothing yet.
             if (!player || !character) return;
             Log::Info("FINISH {}", level ? level->Name : std::string());
             Log::Info("FINISH {}", run->QuestID);
-            if (definitions)
-                for (const auto& row : definitions->MapOpeningLocations)
-                    if (row.Stage1 == run->QuestID) {
-                        AppController::Run(OpenLocation(row.ID, acc, character->ID));
-                        break;
-                    }
-            const int cls = character->Class ? character->Class->ID : 0;
-            const int bonus = unit ? unit->AdditionalReward : 0;
-            auto draw = [&](int chest) {
-                return OpenChestCommand::OpenChest(cls, definitions ? definitions->Rewards.Get(chest) : nullptr, bonus);
-            };
-            rewards = draw(level ? level->RewardChest : 0);
-            if (level && level->LimitedTime) {
-                const ::Definitions::MapCheckoutAtlas* atlas = nullptr;
-                if (definitions)
-                    for (const auto& row : definitions->MapCheckoutAtlases)
-                        if (row.Level == level->ID) {
-                            atlas = &row;
-                            break;
-                        }
-                int chest = 0;
-                if (run->CurrentTime <= run->TimeGoalExcellent) {
-                    chest = level->RewardChest4;
-                    keys = 3;
-                } else if (run->CurrentTime <= run->TimeGoalPerfect) {
-                    chest = level->RewardChest3;
-                    keys = 2;
-                } else if (run->CurrentTime <= run->TimeGoalGood) {
-                    chest = level->RewardChest2;
-                    keys = 1;
-                }
-                if (keys > 0) {
-                    rewards = draw(chest);
-                    if (atlas)
-                        AppController::Run(DoRequest(character->ID, atlas->ID, keys));
-                    else
-                        keys = 0;
-                }
-            }
-            const int base = level ? level->RewardExp : 0;
-            exp = base + static_cast<int>(std::ceil(static_cast<double>(base) * (unit ? unit->AdditionalExp : 0) / 100.0));
-            if (character->IsVip()) exp = exp * 3 / 2;
-            auto* statistics = App::Manager<Statistics>();
-            if (definitions && level && statistics)
-                for (const auto& row : definitions->Statistics)
-                    if (row.Key == level->RewardStatistic) {
-                        statistics->SetStatistic(acc, character->ID, row.Key, level->RewardStatisticSet);
-                        break;
-                    }
-            character->IncrementAttribute(Code::WinsToday, 1);
-            if (auto* ratings = App::Manager<Ratings>())
-                ratings->Set(character->ID, RatingType::Wins, character->Attribute(Code::WinsToday));
-            if (statistics)
-                statistics->IncrementStatistic(acc, character->ID,
-                                               run->IsPlot ? "totalQuestsComplete" : "totalDaylyQuestsComplete", 1);
-            AppController::Run(SendStat(player));
+            OpenNextRegion(*run, acc, *character);
+            DrawChests(*run, *character, unit.get(), award);
+            award.exp = LevelExperience(*run, *character, unit.get());
+            CountWin(*run, acc, *character, player);
         }
-        std::vector<std::vector<int>> entries;
-        for (const auto& line : rewards) {
-            if (line.Prototype == 89 && character)
-                character->ChangeGold(line.Amount);
-            else if (line.Prototype == 91 && character)
-                character->ChangeCrystal(line.Amount);
-            else if (line.Prototype != 89 && line.Prototype != 91)
-                entries.push_back({line.Prototype, line.Amount, line.Ench});
-        }
-        FinishPvELevelEvent finish;
-        finish.winner = winner;
-        finish.exp = exp;
-        finish.items = rewards;
-        finish.nm = level ? level->Name : std::string();
-        finish.G1 = character ? Statistic(acc, character->ID, "G3") : 0;
-        finish.keys = keys;
-        auto addExperience = [](Entites::Character& c, int amount) {
-            if (amount == 0) return;
-            c.Set(Code::Experience, c.Attribute(Code::Experience, true) + amount);
-            if (auto* store = App::Manager<Database>())
-                if (auto model = c.GetModel()) store->SetCharacter(*model);
-        };
-        auto* properties = App::Manager<Properties>();
-        auto holder = properties && character ? properties->GetHolder(acc, character->ID) : nullptr;
-        if (entries.empty() || !holder) {
-            // Experience comes with every won level, items or not.
-            if (character) addExperience(*character, exp);
-            Send(target, finish);
-        } else {
-            std::weak_ptr<Entites::Character> weakCharacter = character;
-            std::weak_ptr<Net::Connection> to = target;
-            holder->AddProperties(entries, [weakCharacter, to, finish, exp, proxy, addExperience](
-                                               const std::vector<Models::PropertiesHolder::Item>& items) mutable {
-                auto c = weakCharacter.lock();
-                if (!c) return;
-                addExperience(*c, exp);
-                int position = 0;
-                for (auto& line : finish.items) {
-                    if (line.Prototype == 89 || line.Prototype == 91) continue;
-                    for (const auto& item : items)
-                        if (item && item->RequestIndex == position) line.item = item;
-                    ++position;
-                }
-                Send(to.lock(), finish);
-                if (proxy) proxy->SendBattleStatistics(true);
-            });
-        }
+        SendFinish(*run, acc, winner, award, character, proxy, target);
     }
+    ReleaseConsumables(proxy, target);
+    TakeOutOfRun(run, acc, slot.proxy, proxy, unit, target);
+    SaveUnitResults(proxy);
+    if (players) players->SaveAccount(acc);
+}
 
-    if (auto* properties = App::Manager<Properties>(); properties && proxy && proxy->Account)
-        if (auto current = proxy->Account->CurrentCharacter())
-            if (auto holder = properties->GetHolder(proxy->Account->ID, current->ID)) holder->CheckBattleConsumables();
-    if (proxy) proxy->UpdateConsumables();
-    if (target) HideConsumablesEvent().Send(target);
-
+void PvE::TakeOutOfRun(const std::shared_ptr<MapLevelProgress>& run, int acc, std::shared_ptr<Entites::Proxy>* slotProxy,
+                       const std::shared_ptr<Entites::Proxy>& proxy, const std::shared_ptr<Entites::Unit>& unit,
+                       const Net::ConnectionPtr& target) {
     auto* battles = App::Manager<Battles>();
     auto* units = App::Manager<Units>();
     if (proxy) {
@@ -220,6 +280,7 @@ void PvE::FinishLevel(int acc, bool winner, bool leave, const Net::ConnectionPtr
     auto avatar = proxy ? proxy->Avatar.lock() : unit;
     if (avatar && units) units->RemoveUnit(avatar->ID);
 
+    // The last player out takes the run apart.
     const int left = (run->Owner ? 1 : 0) + (run->Acc1 ? 1 : 0) + (run->Acc2 ? 1 : 0);
     if (left <= 1) DropRun(run);
     for (auto [c, a] : {std::pair{&run->Connection, &run->Owner}, std::pair{&run->Connection1, &run->Acc1},
@@ -227,9 +288,7 @@ void PvE::FinishLevel(int acc, bool winner, bool leave, const Net::ConnectionPtr
         if (*c && *c == target) c->reset();
         if (*a && (*a)->ID == acc) a->reset();
     }
-    *slot.proxy = nullptr;
-    SaveUnitResults(proxy);
-    if (players) players->SaveAccount(acc);
+    *slotProxy = nullptr;
 }
 
 void PvE::DropRun(const std::shared_ptr<MapLevelProgress>& run) {

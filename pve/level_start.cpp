@@ -217,6 +217,15 @@ void StartLevelForceCommand::Execute(const Net::ConnectionPtr& sender) {
         Log::Warning("Level {0} not started for {1}: in {2}", level, account->Name, engaged);
         return;
     }
+    // Only a level the character has opened: the first story level, one it
+    // has won, or one of a quest its map offers; staff start any.
+    auto character = account->CurrentCharacter();
+    const bool won = row && character && pve->HasWon(*character, row->ID);
+    if (row && !account->IsStuff && row->ID != Managers::PvE::FirstStoryLevel && !won &&
+        !(character && pve->OffersLevel(account->ID, character->ID, row->ID))) {
+        Log::Warning("Level {0} not started for {1}: not opened", level, account->Name);
+        return;
+    }
     pve->StartLevel(sender, account, row, 0, nullptr);
 }
 

@@ -7,6 +7,8 @@
 #include "core/players.h"
 #include "core/server.h"
 #include "economy/properties.h"
+#include "economy/reward_grant.h"
+#include "economy/settlement.h"
 #include "persistence/database.h"
 #include "persistence/definitions/definitions_holder.h"
 #include "persistence/requests.h"
@@ -94,19 +96,29 @@ void PvE::TakeChapterReward(const Net::ConnectionPtr& sender, int chapter) {
     if (std::find(chapterClaims.begin(), chapterClaims.end(), claim) != chapterClaims.end()) return;
     auto overview = db->GetFullChapterAnswer(character->Name, account->ID, character->ID);
     bool open = false;
+    // Paid once the chapter's goal is met: enough of its goal levels won.
     if (overview)
         for (const auto& one : overview->smalls)
-            if (one && one->id == chapter) open = one->available == 1 && one->takenReward == 0;
+            if (one && one->id == chapter)
+                open = one->available == 1 && one->takenReward == 0 && one->completedGoals >= row->GoalAmount;
     if (!open) return;
     chapterClaims.push_back(claim);
     std::string name = character->Name;
-    holder->AddPropertys(
-        row->RewardItem,
-        [name, claim](const Models::PropertiesHolder::Item&) {
-            if (auto* store = App::Manager<Database>()) store->TakeReward(name, claim.second);
-            if (auto* pve = App::Manager<PvE>()) std::erase(pve->chapterClaims, claim);
-        },
-        row->RewardAmount);
+    // Gold and crystals go to the balances, anything else into the bag.
+    auto op = Models::Settlement::Begin("TakeChapterReward", character, holder);
+    if (!RewardGrant::Reserve(*op, {{row->RewardItem, row->RewardAmount}}, account->ID, character->ID)) {
+        op->Abandon();
+        std::erase(chapterClaims, claim);
+        return;
+    }
+    op->OnSettled([name, claim] {
+        if (auto* store = App::Manager<Database>()) store->TakeReward(name, claim.second);
+        if (auto* pve = App::Manager<PvE>()) std::erase(pve->chapterClaims, claim);
+    });
+    op->OnUndone([claim] {
+        if (auto* pve = App::Manager<PvE>()) std::erase(pve->chapterClaims, claim);
+    });
+    op->Run();
 }
 
 }  // namespace Managers

@@ -14,7 +14,9 @@
 #include "platform/routine/task.h"
 #include "pve/models/quests_holder.h"
 
+#include <functional>
 #include <map>
+#include <set>
 #include <memory>
 #include <string>
 #include <vector>
@@ -36,7 +38,33 @@ class Effect;
 class RoomInteractableObject;
 }  // namespace Models
 
+namespace Graph {
+struct DialogueNode;
+}
+
 namespace Managers {
+
+// Walks dialogue files as the web back end serves them, from the first
+// dialogues through the dialogues they switch to, until a step stops it.
+class DialogueWalk : public std::enable_shared_from_this<DialogueWalk> {
+public:
+    static constexpr std::size_t MaxFiles = 8;
+    using Stop = std::function<bool(const Graph::DialogueNode&)>;
+
+    DialogueWalk(std::vector<int> first, Stop stop, std::function<void()> found);
+    void Next();
+    // found runs once a file of the walk switches to target.
+    static void Reach(std::vector<int> first, int target, std::function<void()> found);
+    // The dialogue a switch step goes to; 0 for any other step.
+    static int SwitchTarget(const Graph::DialogueNode& node);
+
+private:
+    void Read(const std::string& text);
+    Stop stop_;
+    std::function<void()> found_;
+    std::vector<int> queue_;
+    std::set<int> seen_;
+};
 
 class PvE : public IManager {
 public:
@@ -93,6 +121,10 @@ public:
         public:
             int state = 1;  // 1 running, 2 ended
             int dialogue = 0;
+            // Dialogues its file was seen to switch to, and the steps the
+            // client has reported so far.
+            std::set<int> reached;
+            int asked = 0;
         };
 
         RoomProgress() = default;
@@ -183,7 +215,23 @@ public:
         bool ExitsOpen() const;
 
     private:
+        // A fired trigger's actions, in their fixed order.
         void Fire(const ::Definitions::BattleTrigger& row);
+        void LeaveBattle(const std::shared_ptr<Entites::Unit>& unit);
+        void AlliesLeave(const ::Definitions::BattleTrigger& row, MapLevelProgress& run, Models::Battle& battle);
+        void EnemiesLeave(const ::Definitions::BattleTrigger& row, Models::Battle& battle);
+        void ReplaceRoomEffects(const ::Definitions::BattleTrigger& row, const MapLevelProgress& run,
+                                Models::Battle& battle);
+        void TurnOrBringEnemies(const ::Definitions::BattleTrigger& row, MapLevelProgress& run,
+                                Models::Battle& battle);
+        void TurnOrBringAllies(const ::Definitions::BattleTrigger& row, MapLevelProgress& run,
+                               Models::Battle& battle);
+        void NextWaveIfCleared(Models::Battle& battle);
+        void ChangeBackground(const ::Definitions::BattleTrigger& row);
+        void StartDialogue(const ::Definitions::BattleTrigger& row, const MapLevelProgress& run,
+                           Models::Battle& battle);
+        void PlaceNewObject(const ::Definitions::BattleTrigger& row);
+        void AddRoomEffects(const ::Definitions::BattleTrigger& row, MapLevelProgress& run, Models::Battle& battle);
         // A monster of that row into the battle, as a wave or a trigger brings it.
         std::shared_ptr<Entites::Unit> Spawn(int monsterId, std::uint8_t team, bool firstRoom, float offset, bool coming,
                                              bool onlySubscribed);
@@ -361,6 +409,12 @@ public:
                     const std::shared_ptr<::TBattle>& over);
     void CompleteQuest(const Net::ConnectionPtr& sender, const AccountPtr& acc, const CharacterPtr& chr,
                        int location);
+    // Whether a quest on the character's map runs that level.
+    bool OffersLevel(int acc, int chr, int level) const;
+    // Whether the character has won that level before (the stored list).
+    bool HasWon(const Entites::Character& character, int level) const;
+    // The level the intro video starts for a new character.
+    static constexpr int FirstStoryLevel = 39;
 
     // ---- tick and towns ----
     void Tick(float delta);
@@ -376,6 +430,7 @@ public:
         bool won = false;
         bool conquestTaken = false;
         bool rewardTaken = false;
+        std::set<std::string> noticesTaken;  // holders that already got the town notice
     };
     // At most two allies, the sender and repeats dropped, the gaps filled
     // with mercenaries; the assault logs each draw.
@@ -415,6 +470,10 @@ private:
         std::vector<std::string> holders;
     };
     std::vector<RunningAssault> runningAssaults;
+    // The member's proxy and unit leave the battle, its slot empties.
+    void TakeOutOfRun(const std::shared_ptr<MapLevelProgress>& run, int acc, std::shared_ptr<Entites::Proxy>* slotProxy,
+                      const std::shared_ptr<Entites::Proxy>& proxy, const std::shared_ptr<Entites::Unit>& unit,
+                      const Net::ConnectionPtr& target);
     // Takes the run apart for its last player: bots, battle, list entry.
     void DropRun(const std::shared_ptr<MapLevelProgress>& run);
 };

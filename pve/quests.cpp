@@ -9,6 +9,7 @@
 #include "core/server.h"
 #include "core/tools.h"
 #include "economy/statistics.h"
+#include "persistence/database.h"
 #include "persistence/definitions/definitions_holder.h"
 #include "platform/log/log.h"
 #include "platform/random/random.h"
@@ -53,6 +54,14 @@ void SendLocation(const Net::ConnectionPtr& to, const Models::Location& location
     event.ID = location.ID;
     event.loco = std::make_shared<Models::Location>(location);
     server->Send(to, event);
+}
+
+bool Offers(Models::QuestsHolder& holder, int location, int quest) {
+    const auto* place = LocationOf(holder, location);
+    if (!place) return false;
+    for (const auto* slot : {&place->Slot1, &place->Slot2, &place->Slot3})
+        if (*slot && (*slot)->CurrentQuest && (*slot)->CurrentQuest->ID == quest) return true;
+    return false;
 }
 
 }  // namespace
@@ -126,6 +135,26 @@ void PvE::RebuildSlots(const Models::QuestsHolder& holder, Models::Location& loc
         location.Slot3->CurrentQuest = GetMapQuest(holder.Account, holder.Character, location.ID);
 }
 
+bool PvE::OffersLevel(int acc, int chr, int level) const {
+    auto holder = GetQuest(acc, chr);
+    const auto* definitions = App::Definitions();
+    if (!holder || !holder->Locations || !definitions) return false;
+    for (const auto& location : *holder->Locations)
+        for (const auto* slot : {&location.Slot1, &location.Slot2, &location.Slot3})
+            if (*slot && (*slot)->CurrentQuest)
+                if (const auto* row = definitions->MapQuests.Get((*slot)->CurrentQuest->ID))
+                    if (std::find(row->Levels.begin(), row->Levels.end(), level) != row->Levels.end()) return true;
+    return false;
+}
+
+bool PvE::HasWon(const Entites::Character& character, int level) const {
+    auto* db = App::Manager<Database>();
+    if (!db) return false;
+    for (const auto& row : db->GetUserLevels(character.Name))
+        if (row && row->val == level) return true;
+    return false;
+}
+
 void PvE::RefreshMap(const AccountPtr& acc, const CharacterPtr& chr) { UpdateMap(acc, chr, false); }
 
 void PvE::StartQuest(const Net::ConnectionPtr& sender, int acc, int chr, int level, int quest, int location, int,
@@ -136,6 +165,15 @@ void PvE::StartQuest(const Net::ConnectionPtr& sender, int acc, int chr, int lev
     auto account = players ? players->GetAccount(acc) : nullptr;
     if (!holder || !definitions || !account) return;
     const auto* row = definitions->MapQuests.Get(quest);
+    // Only a quest the location offers this character now, on a level of its own.
+    if (!row || !Offers(*holder, location, quest)) {
+        Log::Warning("Quest {} not offered to character {} at location {}: not started", quest, chr, location);
+        return;
+    }
+    if (level >= 0 && std::find(row->Levels.begin(), row->Levels.end(), level) == row->Levels.end()) {
+        Log::Warning("Quest {} has no level {}: not started", quest, level);
+        return;
+    }
     int chosen = level;
     if (chosen < 0) {
         chosen = 1;

@@ -118,7 +118,9 @@ void RoomInteractableObject::Interact(const std::shared_ptr<Entites::Unit>& auth
     interactEffect->Target = target;
     interactEffect->Duration = interactEffect->FullDuration = InteractDuration;
     author->InUsingState = true;
-    if (rskill >= 0) author->OnUseRoomSkill.Invoke(rskill);
+    // The goal counts the object's own room skill: the client's number is
+    // only whether it asked for one.
+    if (rskill >= 0 && Definition.Skill >= 0) author->OnUseRoomSkill.Invoke(Definition.Skill);
     if (auto* effects = App::Manager<Managers::Effects>()) effects->Apply(interactEffect, false);
 }
 

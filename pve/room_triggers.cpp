@@ -89,80 +89,107 @@ void Room::TriggerHandler(Type type, int target, int amount) {
     }
 }
 
+namespace {
+
+// The run's present proxies, in slot order.
+std::vector<std::shared_ptr<Entites::Proxy>> Proxies(const PvE::MapLevelProgress& run) {
+    std::vector<std::shared_ptr<Entites::Proxy>> present;
+    for (const auto* proxy : {&run.Proxy, &run.Proxy1, &run.Proxy2})
+        if (*proxy) present.push_back(*proxy);
+    return present;
+}
+
+}  // namespace
+
 void Room::Fire(const ::Definitions::BattleTrigger& row) {
     auto run = Level.lock();
     auto battle = Battle.lock();
     if (!run || !battle) return;
-    const auto* definitions = App::Definitions();
-    std::weak_ptr<Room> self = weak_from_this();
-    auto leave = [&](const UnitPtr& unit) { AppController::Run(UnitLeaveBattleCoroutine(self, unit)); };
-    auto avatar = run->Avatar.lock();
-    const std::uint8_t ownTeam = avatar ? avatar->Team : 1;
-    auto proxies = [&] {
-        std::vector<std::shared_ptr<Entites::Proxy>> present;
-        for (const auto* proxy : {&run->Proxy, &run->Proxy1, &run->Proxy2})
-            if (*proxy) present.push_back(*proxy);
-        return present;
-    };
+    AlliesLeave(row, *run, *battle);
+    EnemiesLeave(row, *battle);
+    ReplaceRoomEffects(row, *run, *battle);
+    TurnOrBringEnemies(row, *run, *battle);
+    TurnOrBringAllies(row, *run, *battle);
+    NextWaveIfCleared(*battle);
+    ChangeBackground(row);
+    StartDialogue(row, *run, *battle);
+    PlaceNewObject(row);
+    AddRoomEffects(row, *run, *battle);
+}
 
-    // 1-2: allies leave.
+void Room::LeaveBattle(const UnitPtr& unit) {
+    AppController::Run(UnitLeaveBattleCoroutine(weak_from_this(), unit));
+}
+
+void Room::AlliesLeave(const ::Definitions::BattleTrigger& row, MapLevelProgress& run, Models::Battle& battle) {
     if (row.ClearAllAllies) {
-        battle->Spawn.FirstTeamCount = 1;
-        for (auto* slot : {&run->Ally1, &run->Ally2}) {
+        battle.Spawn.FirstTeamCount = 1;
+        for (auto* slot : {&run.Ally1, &run.Ally2}) {
             auto ally = slot->lock();
             if (!ally || (ally->IsMonster() && Listed(row.Enemies, MonsterOf(*ally)))) continue;
-            leave(ally);
+            LeaveBattle(ally);
             slot->reset();
         }
     }
     if (!row.ClearAllies.empty()) {
-        battle->Spawn.FirstTeamCount -= static_cast<int>(row.ClearAllies.size());
+        battle.Spawn.FirstTeamCount -= static_cast<int>(row.ClearAllies.size());
         for (int id : row.ClearAllies)
-            for (auto* slot : {&run->Ally1, &run->Ally2}) {
+            for (auto* slot : {&run.Ally1, &run.Ally2}) {
                 auto ally = slot->lock();
                 if (!ally || !ally->IsMonster() || MonsterOf(*ally) != id) continue;
-                leave(ally);
+                LeaveBattle(ally);
                 slot->reset();
             }
     }
-    // 3-4: enemies leave.
+}
+
+void Room::EnemiesLeave(const ::Definitions::BattleTrigger& row, Models::Battle& battle) {
     if (row.ClearAllEnemies) {
-        battle->Spawn.SecondTeamCount = 0;
-        const auto units = battle->Units;
+        battle.Spawn.SecondTeamCount = 0;
+        const auto units = battle.Units;
         for (auto it = units.rbegin(); it != units.rend(); ++it)
-            if (auto unit = it->lock(); unit && unit->Team == 2 && !Listed(row.Allies, MonsterOf(*unit))) leave(unit);
+            if (auto unit = it->lock(); unit && unit->Team == 2 && !Listed(row.Allies, MonsterOf(*unit)))
+                LeaveBattle(unit);
     }
     if (!row.ClearEnemies.empty()) {
-        battle->Spawn.SecondTeamCount -= static_cast<int>(row.ClearEnemies.size());
+        battle.Spawn.SecondTeamCount -= static_cast<int>(row.ClearEnemies.size());
         int remaining = 0;
-        const auto units = battle->Units;
+        const auto units = battle.Units;
         for (int id : row.ClearEnemies)
             for (auto it = units.rbegin(); it != units.rend(); ++it) {
                 auto unit = it->lock();
                 if (!unit || unit->Team != 2) continue;
                 if (MonsterOf(*unit) == id) {
-                    if (!Listed(row.Allies, id)) leave(unit);
+                    if (!Listed(row.Allies, id)) LeaveBattle(unit);
                 } else {
                     ++remaining;
                 }
             }
-        if (remaining > 0 && battle->State() != State::Active) Activate(*battle);
+        if (remaining > 0 && battle.State() != State::Active) Activate(battle);
     }
-    // 5: the room's effects replaced.
-    if (row.ClearEffects) {
-        for (const auto& handle : std::vector<std::weak_ptr<Entites::Unit>>(battle->Units))
-            CancelRoomEffects(handle.lock());
-        RoomEffects = row.Effects;
-        SetRoomEffectsEvent set;
-        set.Effects = RoomEffects;
-        set.CurrentLevel = run->Definition ? run->Definition->ID : 0;
-        if (auto* server = App::Server(); server && run->Connection) server->Send(run->Connection, set);
-    }
-    // 6-7: enemies turned or brought in; a completed room reopens.
+}
+
+void Room::ReplaceRoomEffects(const ::Definitions::BattleTrigger& row, const MapLevelProgress& run,
+                              Models::Battle& battle) {
+    if (!row.ClearEffects) return;
+    for (const auto& handle : std::vector<std::weak_ptr<Entites::Unit>>(battle.Units))
+        CancelRoomEffects(handle.lock());
+    RoomEffects = row.Effects;
+    SetRoomEffectsEvent set;
+    set.Effects = RoomEffects;
+    set.CurrentLevel = run.Definition ? run.Definition->ID : 0;
+    if (auto* server = App::Server(); server && run.Connection) server->Send(run.Connection, set);
+}
+
+// A completed room reopens for the enemies that come.
+void Room::TurnOrBringEnemies(const ::Definitions::BattleTrigger& row, MapLevelProgress& run,
+                              Models::Battle& battle) {
+    auto avatar = run.Avatar.lock();
+    const std::uint8_t ownTeam = avatar ? avatar->Team : 1;
     bool turned = false;
     for (int id : row.Enemies) {
         UnitPtr ally;
-        for (const auto& unit : battle->LiveUnits())
+        for (const auto& unit : battle.LiveUnits())
             if (unit->Team == ownTeam && unit->IsMonster() && MonsterOf(*unit) == id) {
                 ally = unit;
                 break;
@@ -170,10 +197,10 @@ void Room::Fire(const ::Definitions::BattleTrigger& row) {
         if (ally) {
             ally->Team = 2;
             ally->SetAction(nullptr, nullptr);
-            battle->SetSpawnPosition(ally, false, false, false);
-            for (const auto& proxy : proxies()) proxy->ShowUnit(*ally);
-            --battle->Spawn.FirstTeamCount;
-            for (auto* slot : {&run->Ally1, &run->Ally2})
+            battle.SetSpawnPosition(ally, false, false, false);
+            for (const auto& proxy : Proxies(run)) proxy->ShowUnit(*ally);
+            --battle.Spawn.FirstTeamCount;
+            for (auto* slot : {&run.Ally1, &run.Ally2})
                 if (slot->lock() == ally) slot->reset();
             ally->GlobalCooldownEndTime = Now() + 1.5f;
             turned = true;
@@ -182,91 +209,108 @@ void Room::Fire(const ::Definitions::BattleTrigger& row) {
         }
         ReopenIfCompleted();
     }
-    if (turned) Activate(*battle);
-    // 8: allies turned or brought in, while a slot is free.
+    if (turned) Activate(battle);
+}
+
+// Only while an ally slot is free.
+void Room::TurnOrBringAllies(const ::Definitions::BattleTrigger& row, MapLevelProgress& run,
+                             Models::Battle& battle) {
+    auto avatar = run.Avatar.lock();
+    const std::uint8_t ownTeam = avatar ? avatar->Team : 1;
     for (int id : row.Allies) {
-        auto* slot = run->Ally1.expired() ? &run->Ally1 : run->Ally2.expired() ? &run->Ally2 : nullptr;
+        auto* slot = run.Ally1.expired() ? &run.Ally1 : run.Ally2.expired() ? &run.Ally2 : nullptr;
         if (!slot) continue;
         UnitPtr unit;
-        for (const auto& live : battle->LiveUnits())
+        for (const auto& live : battle.LiveUnits())
             if (live->Team != ownTeam && live->IsMonster() && MonsterOf(*live) == id) {
                 unit = live;
                 break;
             }
         if (unit) {
             unit->Team = ownTeam;
-            battle->SetSpawnPosition(unit, false, false, false);
-            for (const auto& proxy : proxies()) proxy->ShowUnit(*unit);
-            --battle->Spawn.SecondTeamCount;
+            battle.SetSpawnPosition(unit, false, false, false);
+            for (const auto& proxy : Proxies(run)) proxy->ShowUnit(*unit);
+            --battle.Spawn.SecondTeamCount;
             unit->SetAction(nullptr, nullptr);
         } else {
             unit = Spawn(id, 1, false, -10.0f, false, false);
         }
         if (unit) *slot = unit;
     }
-    // 9: no enemy left: the next wave, or the room completes.
-    const auto live = battle->LiveUnits();
+}
+
+// No enemy left: the next wave, or the room completes.
+void Room::NextWaveIfCleared(Models::Battle& battle) {
+    const auto live = battle.LiveUnits();
     if (std::none_of(live.begin(), live.end(), [](const UnitPtr& u) { return u->Team == 2; })) CheckWaves(false);
-    // 10: background.
-    if (!row.Background.empty()) {
-        RoomBackground = row.Background;
-        bgNum = 0;
-        ChangeBattleBackgroundEvent change;
-        change.Background = RoomBackground;
-        SendAll(Participants(), change);
+}
+
+void Room::ChangeBackground(const ::Definitions::BattleTrigger& row) {
+    if (row.Background.empty()) return;
+    RoomBackground = row.Background;
+    bgNum = 0;
+    ChangeBattleBackgroundEvent change;
+    change.Background = RoomBackground;
+    SendAll(Participants(), change);
+}
+
+void Room::StartDialogue(const ::Definitions::BattleTrigger& row, const MapLevelProgress& run,
+                         Models::Battle& battle) {
+    if (row.Dialogue <= 0) return;
+    battle.State(State::Paused);
+    battle.InDialog = true;
+    LastDialogue = row.Dialogue;
+    roomCurDialogue = std::make_shared<RoomDialogue>();
+    roomCurDialogue->dialogue = row.Dialogue;
+    roomCurDialogue->state = 1;
+    Log::Info(" DIALOGUE TRIGGERED ");
+    for (const auto& handle : battle.Units)
+        if (auto unit = handle.lock()) unit->ignoreDelay = true;
+    AppController::Run(ReturnComebackDelay(Battle));
+    ShowBattleDialogueEvent show;
+    show.Dialogue = row.Dialogue;
+    show.delay = 1.0f;
+    if (auto* server = App::Server(); server && run.Connection) server->Send(run.Connection, show);
+}
+
+void Room::PlaceNewObject(const ::Definitions::BattleTrigger& row) {
+    if (row.Object <= 0) return;
+    const auto* definitions = App::Definitions();
+    if (const auto* object = definitions ? definitions->MapRoomObjects.Get(row.Object) : nullptr) {
+        RoomObject = std::make_shared<Models::RoomInteractableObject>(*object);
+        PlaceObject(RoomObject->Definition);
+        SendShowRoomObject();
+    } else {
+        Log::Info("Trigger {}: no room object row {}, skipped", row.ID, row.Object);
     }
-    // 11: dialogue.
-    if (row.Dialogue > 0) {
-        battle->State(State::Paused);
-        battle->InDialog = true;
-        LastDialogue = row.Dialogue;
-        roomCurDialogue = std::make_shared<RoomDialogue>();
-        roomCurDialogue->dialogue = row.Dialogue;
-        roomCurDialogue->state = 1;
-        Log::Info(" DIALOGUE TRIGGERED ");
-        for (const auto& handle : battle->Units)
-            if (auto unit = handle.lock()) unit->ignoreDelay = true;
-        AppController::Run(ReturnComebackDelay(battle));
-        ShowBattleDialogueEvent show;
-        show.Dialogue = row.Dialogue;
-        show.delay = 1.0f;
-        if (auto* server = App::Server(); server && run->Connection) server->Send(run->Connection, show);
-    }
-    // 12: a new object.
-    if (row.Object > 0) {
-        if (const auto* object = definitions ? definitions->MapRoomObjects.Get(row.Object) : nullptr) {
-            RoomObject = std::make_shared<Models::RoomInteractableObject>(*object);
-            PlaceObject(RoomObject->Definition);
-            SendShowRoomObject();
-        } else {
-            Log::Info("Trigger {}: no room object row {}, skipped", row.ID, row.Object);
+}
+
+// Carried into later rooms through the run's applied effects.
+void Room::AddRoomEffects(const ::Definitions::BattleTrigger& row, MapLevelProgress& run, Models::Battle& battle) {
+    if (row.Effects.empty()) return;
+    const auto* definitions = App::Definitions();
+    const auto units = battle.Units;
+    for (const auto& handle : units) CancelRoomEffects(handle.lock());
+    RoomEffects = row.Effects;
+    for (int id : row.Effects) {
+        if (id == 21) continue;
+        const auto* effect = definitions ? definitions->MapLevelEffects.Get(id) : nullptr;
+        if (!effect) {
+            Log::Info("Trigger {}: no room effect row {}, skipped", row.ID, id);
+            continue;
         }
+        MapLevelProgress::AppliedEffect added;
+        added.Definition = *effect;
+        added.Level = 1;
+        added.forAccount = 0;
+        run.AppliedEffects.push_back(added);
     }
-    // 13: new room effects, carried into later rooms.
-    if (!row.Effects.empty()) {
-        const auto units = battle->Units;
-        for (const auto& handle : units) CancelRoomEffects(handle.lock());
-        RoomEffects = row.Effects;
-        for (int id : row.Effects) {
-            if (id == 21) continue;
-            const auto* effect = definitions ? definitions->MapLevelEffects.Get(id) : nullptr;
-            if (!effect) {
-                Log::Info("Trigger {}: no room effect row {}, skipped", row.ID, id);
-                continue;
-            }
-            MapLevelProgress::AppliedEffect added;
-            added.Definition = *effect;
-            added.Level = 1;
-            added.forAccount = 0;
-            run->AppliedEffects.push_back(added);
-        }
-        for (const auto& handle : units)
-            if (auto unit = handle.lock()) ApplyEffects(unit, RoomEffects);
-        SetRoomEffectsEvent set;
-        set.Effects = RoomEffects;
-        set.CurrentLevel = run->Definition ? run->Definition->ID : 0;
-        SendAll(Participants(), set);
-    }
+    for (const auto& handle : units)
+        if (auto unit = handle.lock()) ApplyEffects(unit, RoomEffects);
+    SetRoomEffectsEvent set;
+    set.Effects = RoomEffects;
+    set.CurrentLevel = run.Definition ? run.Definition->ID : 0;
+    SendAll(Participants(), set);
 }
 
 void Room::ReopenIfCompleted() {

@@ -79,7 +79,9 @@ protected:
         for (auto it = object.begin(); it != object.end(); ++it) keys.push_back(it.key());
         return keys;
     }
-    void Start(int level) {
+    // The developer console's start (staff: any level), or a player's.
+    void Start(int level, bool staff = true) {
+        account->IsStuff = staff;
         StartLevelForceCommand start;
         start.level = level;
         App::Client()->Send(start);
@@ -320,7 +322,7 @@ TEST_F(HostPvETest, StartsNeedARoomABossCardAndAFreeHand) {
 
     // A boss level goes through its card: a player's direct start is refused.
     ASSERT_TRUE(RunUntil([&] { return cards() == 1; }));
-    Start(53);
+    Start(53, false);
     RunUntil([] { return false; }, 10);
     EXPECT_EQ(Run(), nullptr);
     // A boss level without rooms keeps the card.
@@ -519,23 +521,36 @@ TEST_F(HostPvETest, AChapterOpensOnceAndPaysItsOwnRewardOnce) {
     auto* properties = App::Manager<Managers::Properties>();
     auto holder = properties->GetHolder(account->ID, character->ID);
     const auto* chapter = App::Definitions()->MapChapter.Get(1);
-    auto held = [&] {
-        auto item = holder->GetPropertyP(chapter->RewardItem);
-        return item ? item->Amount : 0;
-    };
-    const int before = held();
-    // Two claims in one go, with a reward of the client's own choosing.
+    ASSERT_EQ(chapter->RewardItem, 89) << "gold";
+    ASSERT_EQ(chapter->GoalAmount, 4);
+    const int goldBefore = character->Gold.Value();
     TakeChapterRewardCommand take;
     take.chapter = 1;
     take.prot = 431;
     take.amount = 99999;
+    // Three of the four goal levels won: the goal is not met yet.
+    App::Client()->Send(take);
+    RunUntil([] { return false; }, 30);
+    EXPECT_EQ(Scalar("SELECT COUNT(*) FROM user_chapters WHERE char_name = 'Anna'"), 0);
+    EXPECT_EQ(character->Gold.Value(), goldBefore);
+
+    Start(4);
+    ASSERT_TRUE(RunUntil([&] { return Run() && Run()->Definition->ID == 4; }));
+    pve->FinishLevel(account->ID, true, false, nullptr);
+    App::Manager<Managers::Statistics>()->SetStatistic(account->ID, character->ID, "chapter1", 0);
+    EXPECT_EQ(overview()->completedGoals, 4);
+    RunUntil([] { return false; }, 30);
+    const int goldWon = character->Gold.Value();
+    // Two claims in one go, with a reward of the client's own choosing.
     App::Client()->Send(take);
     App::Client()->Send(take);
     ASSERT_TRUE(RunUntil([&] { return Scalar("SELECT COUNT(*) FROM user_chapters WHERE char_name = 'Anna'") == 1; }));
     App::Client()->Send(take);
     RunUntil([] { return false; }, 30);
     EXPECT_EQ(Scalar("SELECT COUNT(*) FROM user_chapters WHERE char_name = 'Anna'"), 1);
-    EXPECT_EQ(held() - before, chapter->RewardAmount);
+    // The gold is credited to the balance, never given as a bag item.
+    EXPECT_EQ(character->Gold.Value() - goldWon, chapter->RewardAmount);
+    EXPECT_EQ(holder->GetPropertyP(89), nullptr);
     EXPECT_EQ(holder->GetPropertyP(431), nullptr);
     EXPECT_EQ(overview()->takenReward, 1);
 }

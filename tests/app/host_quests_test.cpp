@@ -23,6 +23,7 @@
 #include "core/models/character.h"
 #include "core/players.h"
 #include "core/tools.h"
+#include "economy/messages/statistics.h"
 #include "economy/statistics.h"
 #include "persistence/definitions/definitions_holder.h"
 #include "persistence/requests.h"
@@ -34,6 +35,7 @@
 #include "pve/messages/dialogues.h"
 #include "pve/messages/map.h"
 #include "pve/messages/quests.h"
+#include "pve/messages/room_events.h"
 #include "pve/messages/story.h"
 #include "pve/pve.h"
 #include "tests/support/signed_in_host.h"
@@ -88,6 +90,29 @@ protected:
         Quiet(20);
     }
     std::shared_ptr<Managers::PvE::MapLevelProgress> Run() { return pve->GetProgressAny(account->ID); }
+    // The location's second card offers that quest.
+    void Offer(int location, int quest) {
+        auto offered = std::make_shared<Models::Quest>();
+        offered->ID = quest;
+        At(location).Slot2->CurrentQuest = offered;
+    }
+    // The map offers only quest 1 at location 1 (dialogue 2), no daily.
+    void OfferOnlyTheFirstQuest() {
+        for (auto& location : *holder->Locations) {
+            for (auto* slot : {&location.Slot1, &location.Slot2, &location.Slot3})
+                if (*slot) (*slot)->CurrentQuest = nullptr;
+            location.CurrentDaily = nullptr;
+        }
+        auto first = std::make_shared<Models::Quest>();
+        first->ID = 1;
+        At(1).Slot1->CurrentQuest = first;
+    }
+    static std::shared_ptr<Managers::PvE::RoomProgress::RoomDialogue> Talking(int state, int dialogue) {
+        auto talk = std::make_shared<Managers::PvE::RoomProgress::RoomDialogue>();
+        talk->state = state;
+        talk->dialogue = dialogue;
+        return talk;
+    }
 
     Managers::PvE* pve = nullptr;
     Managers::PvE::Holder holder;
@@ -191,8 +216,9 @@ TEST_F(HostQuestsTest, AStartedQuestRunsOneOfItsLevelsAndADailyIsStampedByItsCat
         std::set<int> levels;
     };
     // 81 lists levels 3 and 4; 82 lists none.
-    for (const auto& c : std::vector<Case>{{81, -1, {3, 4}}, {82, -1, {1}}, {81, 51, {51}}}) {
+    for (const auto& c : std::vector<Case>{{81, -1, {3, 4}}, {82, -1, {1}}, {81, 4, {4}}}) {
         SCOPED_TRACE(c.quest);
+        Offer(1, c.quest);
         StartQuestCommand start(1, c.quest, c.level, nullptr);
         Send(start);
         ASSERT_TRUE(RunUntil([&] { return Run() != nullptr; }));
@@ -218,6 +244,7 @@ TEST_F(HostQuestsTest, TheQuestButtonStartsItsQuest) {
     auto* starter = node->AddComponent<QuestStarter>();
     starter->locId = 1;
     starter->questId = 82;
+    Offer(1, 82);
     Quiet(5);
     button->onClick.Invoke();
     ASSERT_TRUE(RunUntil([&] { return Run() != nullptr; }));
@@ -284,33 +311,152 @@ TEST_F(HostQuestsTest, WinningAPlotQuestOpensItsRegionAndTheNextFirstStage) {
 // ---- dialogues in a run ----
 
 TEST_F(HostQuestsTest, TheDialogueStepsReachTheRoomAndTheHolder) {
+    account->IsStuff = true;  // the developer console's start
     StartLevelForceCommand start;
     start.level = 51;
     Send(start);
     ASSERT_TRUE(RunUntil([&] { return Run() && Run()->CurrentRoom; }));
+    auto room = Run()->CurrentRoom;
+    // Dialogue 21 runs and switches to 22: both steps reach the room.
+    room->roomCurDialogue = Talking(1, 21);
     for (int dialog : {21, 22}) {
         UseBattleDialogCommand use;
         use.dialog = dialog;
         App::Client()->Send(use);
     }
-    Quiet(20);
-    EXPECT_EQ(Run()->CurrentRoom->LastDialogue, 22);
+    ASSERT_TRUE(RunUntil([&] { return room->LastDialogue == 22; }));
+    // A dialogue the running one never reaches is not taken.
+    UseBattleDialogCommand stray;
+    stray.dialog = 23;
+    Send(stray);
+    Quiet(40);
+    EXPECT_EQ(room->LastDialogue, 22);
     UseDialogCommand seen;
-    seen.dialog = 5;
+    seen.dialog = 22;
     Send(seen);
-    EXPECT_EQ(holder->lastDialog, 5);
+    EXPECT_EQ(holder->lastDialog, 22);
+}
+
+// A dialogue step the room never offered neither wins an "endDialogue"
+// level nor fires its dialogue triggers.
+TEST_F(HostQuestsTest, AnUnreachedDialogueNeitherWinsTheLevelNorFiresItsTrigger) {
+    account->IsStuff = true;  // the developer console's start
+    StartLevelForceCommand start;
+    start.level = 19;  // won by seeing dialogue 3 to its end
+    Send(start);
+    ASSERT_TRUE(RunUntil([&] { return Run() && Run()->CurrentRoom && Run()->CurrentRoom->Battle.lock(); }));
+    auto run = Run();
+    auto room = run->CurrentRoom;
+    auto trigger = std::make_shared<Managers::PvE::RoomTrigger>();
+    trigger->Definition.Type = BattleTriggerType::dialogue_ended;
+    trigger->Definition.TargetID = 3;
+    trigger->Definition.Amount = 1;
+    room->Triggers.push_back(trigger);
+    for (int running : {0, 21}) {
+        SCOPED_TRACE(running);
+        room->roomCurDialogue = running ? Talking(1, running) : nullptr;
+        room->LastDialogue = running;
+        room->Battle.lock()->InDialog = true;
+        UseBattleDialogCommand use;
+        use.dialog = 3;
+        Send(use);
+        Quiet(40);
+        EXPECT_NE(room->LastDialogue, 3);
+        ContinueBattleCommand resume;
+        Send(resume);
+        Quiet(120);
+        EXPECT_EQ(Run(), run) << "the level was won";
+        EXPECT_EQ(run->Goals->Left, 1);
+        EXPECT_FALSE(trigger->Unactive);
+    }
+}
+
+// "lastDialog" names only a dialogue the server opened for the character,
+// so a statistic is approved only from the dialogue the player is in.
+TEST_F(HostQuestsTest, AStatisticIsApprovedOnlyFromADialogueTheMapOffers) {
+    OfferOnlyTheFirstQuest();
+    auto* statistics = App::Manager<Managers::Statistics>();
+    const struct {
+        int dialogue;  // dialogue 1 sets "G3" to 1, dialogue 2 (quest 1) "G2" to 1
+        const char* stat;
+        int last;
+        int stored;
+    } cases[] = {{1, "G3", 0, 0}, {2, "G2", 2, 1}, {1, "G3", 2, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.dialogue);
+        UseDialogCommand seen;
+        seen.dialog = c.dialogue;
+        Send(seen);
+        Quiet(40);
+        EXPECT_EQ(holder->lastDialog, c.last);
+        SetStatisticCommand set;
+        set.stat = c.stat;
+        set.statValue = 1;
+        Send(set);
+        Quiet(60);
+        EXPECT_EQ(statistics->GetStatitic(account->ID, character->ID, c.stat), c.stored);
+    }
+}
+
+// Only a quest on the character's cards starts, on a level of its own; so
+// a win opens a region only in story order.
+TEST_F(HostQuestsTest, AQuestStartsOnlyWhenOfferedAndOnItsOwnLevel) {
+    OfferOnlyTheFirstQuest();
+    const struct {
+        const char* what;
+        int location, quest, level;
+    } refused[] = {
+        {"a first stage never offered", 3, 3, -1},  // would open the region at mask position 3
+        {"the offered quest at another location", 2, 1, -1},
+        {"the offered quest on another level", 1, 1, 51},
+        {"an unknown quest", 1, 9999, -1},
+    };
+    for (const auto& c : refused) {
+        SCOPED_TRACE(c.what);
+        StartQuestCommand start(c.location, c.quest, c.level, nullptr);
+        Send(start);
+        Quiet(20);
+        EXPECT_EQ(Run(), nullptr);
+    }
+    StartQuestCommand offered(1, 1, 1, nullptr);
+    Send(offered);
+    ASSERT_TRUE(RunUntil([&] { return Run() != nullptr; }));
+    EXPECT_EQ(Run()->QuestID, 1);
+}
+
+// The intro video's level, a won level or a level of an offered quest
+// starts, nothing else.
+TEST_F(HostQuestsTest, AForcedStartTakesOnlyAnOpenedLevel) {
+    OfferOnlyTheFirstQuest();
+    auto start = [&](int level) {
+        StartLevelForceCommand force;
+        force.level = level;
+        Send(force);
+        Quiet(20);
+        auto run = Run();
+        return run && run->Definition ? run->Definition->ID : 0;
+    };
+    EXPECT_EQ(start(51), 0) << "never opened";
+    EXPECT_EQ(start(1), 1) << "the offered quest's level";
+    pve->FinishLevel(account->ID, false, true, nullptr);
+    pve->FinishLevel(account->ID, false, true, nullptr);
+    EXPECT_EQ(start(Managers::PvE::FirstStoryLevel), Managers::PvE::FirstStoryLevel);
+    pve->FinishLevel(account->ID, false, true, nullptr);
+    // Won once, it may be played again.
+    Exec("INSERT INTO user_levels (char_name, level_name) VALUES (?, 51)", {character->Name});
+    EXPECT_EQ(start(51), 51);
 }
 
 // Only a running trigger dialogue whose file (or a file it switches to)
 // ends the level may end it.
 TEST_F(HostQuestsTest, ADialogueEndsTheLevelOnlyWhileItRunsAndMayEndIt) {
     auto* gui = App::GUI();
+    account->IsStuff = true;  // the developer console's start
     StartLevelForceCommand start;
     start.level = 51;
     Send(start);
     ASSERT_TRUE(RunUntil([&] { return Run() && Run()->CurrentRoom; }));
     auto run = Run();
-    using Talk = Managers::PvE::RoomProgress::RoomDialogue;
     struct Case {
         const char* name;
         int dialogue;  // 0: none
@@ -324,14 +470,14 @@ TEST_F(HostQuestsTest, ADialogueEndsTheLevelOnlyWhileItRunsAndMayEndIt) {
     };
     for (const auto& c : refused) {
         SCOPED_TRACE(c.name);
-        run->CurrentRoom->roomCurDialogue = c.dialogue ? std::make_shared<Talk>(Talk{c.state, c.dialogue}) : nullptr;
+        run->CurrentRoom->roomCurDialogue = c.dialogue ? Talking(c.state, c.dialogue) : nullptr;
         DialogueFinishBattle finish;
         Send(finish);
         Quiet(40);
         EXPECT_EQ(Run(), run);
     }
     gui->BattleFinishWindow->Contents.clear();
-    run->CurrentRoom->roomCurDialogue = std::make_shared<Talk>(Talk{1, 23});
+    run->CurrentRoom->roomCurDialogue = Talking(1, 23);
     DialogueFinishBattle finish;
     Send(finish);
     ASSERT_TRUE(RunUntil([&] { return Run() == nullptr; }));
@@ -340,6 +486,7 @@ TEST_F(HostQuestsTest, ADialogueEndsTheLevelOnlyWhileItRunsAndMayEndIt) {
 }
 
 TEST_F(HostQuestsTest, TheFlowersCutSceneWalksMaraToHerPlace) {
+    account->IsStuff = true;  // the developer console's start
     StartLevelForceCommand start;
     start.level = 51;
     Send(start);
@@ -383,6 +530,7 @@ TEST_F(HostQuestsTest, TheFlowersCutSceneWalksMaraToHerPlace) {
 // The client's opener: the dialogue waits for every unit to stand idle in
 // its place (or for 3 s), then its delay; leaving the battle ends it.
 TEST_F(HostQuestsTest, ABattleDialogueOpensOnceTheSceneHasSettled) {
+    account->IsStuff = true;  // the developer console's start
     StartLevelForceCommand start;
     start.level = 51;
     Send(start);

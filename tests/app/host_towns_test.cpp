@@ -25,6 +25,7 @@
 #include "platform/loop/wall_clock.h"
 #include "pve/messages/towns.h"
 #include "pve/models/t_battle.h"
+#include "matchmaking/messages/chat.h"
 #include "pve/pve.h"
 #include "tests/support/signed_in_host.h"
 
@@ -246,6 +247,16 @@ TEST_F(HostTownsTest, AWonAssaultRecordsTheConquestAndPaysItsLineUpOnce) {
                       Managers::PvE::GetReward("bronzeTower1", cache->GetLevel(character->ID));
     EXPECT_EQ(Scalar("SELECT COUNT(*) FROM chat_chatmessage WHERE sender = 'System' AND reciever = 'Anna' AND text = ?",
                      {note}),
+              1);
+    // The attacker's notice to a holder it beat goes out as "System".
+    SendChatCommand notice;
+    notice.to = record.holders[0];
+    notice.message = "took your town#infobad";
+    notice.system = 1;
+    App::Client()->Send(notice);
+    Quiet(20);
+    EXPECT_EQ(Scalar("SELECT COUNT(*) FROM chat_chatmessage WHERE sender = 'System' AND reciever = ? AND text = ?",
+                     {record.holders[0], std::string("took your town#infobad")}),
               1);
 
     for (int i = 0; i < 2; ++i) {

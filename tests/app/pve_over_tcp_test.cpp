@@ -58,6 +58,8 @@ TEST_F(PveOverTcpTest, AShortLevelIsFoughtThroughAReconnectionToItsStoredFinish)
     const std::int64_t experience =
         Scalar("SELECT experience FROM character_character WHERE id = ?", {std::int64_t{p->characterId}});
 
+    // Won before, so the level may be started again at will.
+    Exec("INSERT INTO user_levels (char_name, level_name) VALUES (?, ?)", {p->name, std::int64_t{ShortLevel}});
     StartLevelForceCommand start;
     start.level = ShortLevel;
     p->Send(start);

@@ -2,6 +2,7 @@
 // the stand-in web back end and MariaDB.
 
 #include "core/app.h"
+#include "core/app_controller.h"
 #include "core/entities/account.h"
 #include "core/entities/character.h"
 #include "matchmaking/chat.h"
@@ -9,7 +10,7 @@
 #include "matchmaking/messages/friends.h"
 #include "persistence/database.h"
 #include "platform/loop/wall_clock.h"
-#include "pve/assault_records.h"
+#include "pve/pve.h"
 #include "tests/support/battle_fixture.h"
 
 #include <gtest/gtest.h>
@@ -32,12 +33,7 @@ protected:
         ASSERT_NE(gamma, nullptr);
         db = App::Manager<Managers::Database>();
         Chat::ResetAllowances();
-        AssaultRecords::records.clear();
         for (auto* p : All()) p->recorder->Clear();
-    }
-    void TearDown() override {
-        AssaultRecords::records.clear();
-        BattleFixture::TearDown();
     }
     std::vector<Player*> All() { return {alpha, beta, gamma}; }
     void Say(Player* p, const std::string& to, const std::string& text, int system = -1) {
@@ -233,12 +229,30 @@ TEST_F(ChatTest, RobberyNotesReadByTheirAmountAndLoseTheBotMark) {
     }
 }
 
+// The general chat's budget holds over all senders together; private
+// messages are not counted against it.
+TEST_F(ChatTest, TheGeneralChatKeepsAServerWideBudget) {
+    AppController::Instance->Config.ChatGeneralPerSecond = 2;
+    Chat::ResetAllowances();
+    auto heard = [&] { return Messages(gamma).size(); };
+    Say(alpha, "*", "one");
+    Say(beta, "*", "two");
+    Say(alpha, "*", "three");
+    EXPECT_EQ(heard(), 2u) << "the third in the same second is dropped";
+    Say(beta, "Gammahero", "private");
+    EXPECT_EQ(heard(), 3u);
+    Step(6);
+    Say(alpha, "*", "four");
+    EXPECT_EQ(heard(), 4u) << "the budget refills";
+    EXPECT_EQ(Scalar("SELECT COUNT(*) FROM chat_chatmessage WHERE reciever = '*'"), 3);
+}
+
 TEST_F(ChatTest, ATownNoticeIsSystemOnlyOncePerHolderAndWithItsOneFinalMark) {
-    AssaultRecord record;
-    record.townName = "silverTower1";
+    Managers::PvE::AssaultRecord record;
+    record.town = "silverTower1";
     record.holders = {"Betahero", "Gammahero", "#Ash"};
     record.won = true;
-    AssaultRecords::records[alpha->character->ID] = record;
+    App::Manager<Managers::PvE>()->assaults[alpha->character->ID] = record;
     struct Case {
         std::string to, text;
         int system;

@@ -111,7 +111,7 @@ TEST_F(DuelSearchTest, OpponentsComeClosestInPowerFirstAndHideWhoMayNotBeAsked) 
     EXPECT_EQ(Search().front(), 150);
     EXPECT_EQ(Search("hero").size(), 6u) << "three letters filter by name and keep busy players";
     EXPECT_EQ(Search("hero").front(), 180);
-    EXPECT_TRUE(Search("Hero").empty()) << "names are lower-cased, the search text is not";
+    EXPECT_EQ(Search("HeRO").size(), 6u) << "names and search text are compared case-folded";
     EXPECT_EQ(Search("zz").front(), 150) << "two letters do not filter";
 }
 
@@ -208,6 +208,22 @@ TEST_F(DuelSearchTest, BossCardsFollowTheGameDataAndTheFirstOnlineHolder) {
     for (int card : cards)
         if (card == cards[0] || card == cards[1]) expected.push_back(card);
     EXPECT_EQ(FetchPartyCommand::GetBossCards(parties->GetMyParty(alpha->character->ID)), expected);
+}
+
+// Cyrillic and Latin names alike, whatever their capitals, by full case
+// folding (a German sharp s matches "ss").
+TEST_F(DuelSearchTest, ANameIsFoundWhateverItsCapitalsInAnyScript) {
+    Powers({100, 150, 180, 230, 300, 500, 520});
+    At(1)->character->Name = "Ёжик Светлый";
+    At(2)->character->Name = "Straßenkämpfer";
+    const struct {
+        const char* pref;
+        int power;
+    } cases[] = {
+        {"ЁЖИК", 100}, {"ёжик", 100}, {"сВЕТ", 100}, {"STRASSEN", 150}, {"straßen", 150}, {"KÄMPF", 150},
+    };
+    for (const auto& c : cases) EXPECT_EQ(Search(c.pref), std::vector<int>{c.power}) << c.pref;
+    EXPECT_TRUE(Search("Ёжикк").empty());
 }
 
 }  // namespace

@@ -141,6 +141,36 @@ TEST_F(FriendsTest, TwentyFriendsIsTheCapAndADeclineConsumesTheRequest) {
     EXPECT_EQ(Scalar("SELECT taken FROM chat_chatmessage WHERE id = ?", {note}), 1);
 }
 
+// A request taken back and asked again in a loop sends its receiver one
+// note, and the notes share the sender's chat limit with its messages.
+TEST_F(FriendsTest, ARequestLoopSendsOneNoteAndNotesShareTheChatLimit) {
+    for (int round = 0; round < 20; ++round) {
+        Act(alpha, 0, "Betahero");
+        Act(alpha, 2, "Betahero");
+    }
+    EXPECT_EQ(beta->recorder->Events<ReceiveChatEvent>().size(), 1u);
+    EXPECT_EQ(Requests(), 0);
+
+    // Gamma spends its burst on messages: its request then sends nothing.
+    for (int i = 0; i < 6; ++i) {
+        SendChatCommand say;
+        say.to = "Alphahero";
+        say.message = "hi";
+        gamma->recorder->Send(say);
+        Deliver();
+    }
+    Clear();
+    Act(gamma, 0, "Betahero");
+    EXPECT_TRUE(beta->recorder->Events<ReceiveChatEvent>().empty());
+    EXPECT_EQ(Requests(), 0);
+    // Once the window has passed, a request and its note go again.
+    Step(130);
+    Act(gamma, 0, "Betahero");
+    EXPECT_EQ(beta->recorder->Events<ReceiveChatEvent>().size(), 1u);
+    Act(alpha, 0, "Betahero");
+    EXPECT_EQ(beta->recorder->Events<ReceiveChatEvent>().size(), 2u) << "alpha's window is over too";
+}
+
 TEST(FriendListClient, ShowsTheMostRecentlySeenFirst) {
     const double now = 1798000000.0;
     auto seen = [&](int id, double daysAgo) {

@@ -21,6 +21,7 @@ protected:
 
 TEST_F(LevelStartTest, AForcedStartWaitsOutAPvPBattleOrADuel) {
     constexpr int Level = 61;
+    account->IsStuff = true;  // the developer console's start: any level
     auto* battles = App::Manager<Managers::Battles>();
     auto* lobbies = App::Manager<Managers::MatchLobby>();
     ASSERT_NE(battles, nullptr);

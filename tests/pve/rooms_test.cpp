@@ -26,6 +26,7 @@
 #include "client/windows/world_windows.h"
 #include "core/app.h"
 #include "core/client.h"
+#include "battle/messages/battle_commands.h"
 #include "core/entities/account.h"
 #include "core/entities/character.h"
 #include "core/messages/characters.h"
@@ -71,6 +72,7 @@ protected:
     }
     // Starts the level and reports the scene; true once its first room fights.
     bool Enter(int level) {
+        account->IsStuff = true;  // the developer console's start: any level
         StartLevelForceCommand start;
         start.level = level;
         App::Client()->Send(start);
@@ -716,6 +718,47 @@ TEST_F(HostRoomsTest, TheRoomObjectIsUsedByItsRules) {
     room->SendShowRoomObject();
     ASSERT_TRUE(RunUntil([&] { return !bar->interactObject; }));
     EXPECT_FALSE(bar->interactSkill);
+}
+
+// A room-skill goal counts the skill of the object used, whatever skill
+// the client's interaction names.
+TEST_F(HostRoomsTest, AnInteractionCountsTheRoomSkillOfTheObjectUsed) {
+    ASSERT_TRUE(Enter(60));
+    auto run = Run();
+    auto room = Current();
+    ASSERT_TRUE(Fight());
+    KillEnemies();
+    ASSERT_TRUE(RunUntil([&] { return room->Completed; }));
+    auto avatar = run->Avatar.lock();
+    auto& data = *App::Definitions();
+    Definitions::MapLevelGoal goal;
+    goal.GoalType = "UseRoomSkill";
+    goal.Amount = 5;
+    run->Goals = std::make_shared<Managers::PvE::GoalProgress>(run, goal);
+    std::vector<int> counted;
+    avatar->OnUseRoomSkill.Add([&](std::int32_t id) { counted.push_back(id); });
+    const struct {
+        int objectSkill;  // 41 is a room skill, 3 is not
+        int named;
+        int left;
+    } cases[] = {{3, 41, 5}, {41, 3, 4}, {41, 41, 3}};
+    int id = 980;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.named);
+        Definitions::RoomObject row = *data.MapRoomObjects.Get(1);
+        row.ID = ++id;
+        row.UseCount = -1;
+        row.Skill = c.objectSkill;
+        data.MapRoomObjects.push_back(row);
+        room->PlaceObject(*data.MapRoomObjects.Get(row.ID));
+        avatar->InUsingState = false;
+        counted.clear();
+        App::Client()->Send(UseSkillCommand_Interact(c.named, 0));
+        ASSERT_TRUE(RunUntil([&] { return !counted.empty(); }));
+        EXPECT_EQ(counted, std::vector<int>{c.objectSkill});
+        EXPECT_EQ(run->Goals->Left, c.left);
+    }
+    run->Goals = nullptr;
 }
 
 TEST_F(HostRoomsTest, ExitsLeadOnlyToRowsOfTheLevelOnceTheRoomIsSettled) {
