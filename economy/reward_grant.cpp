@@ -9,12 +9,8 @@
 
 namespace RewardGrant {
 
-namespace {
-constexpr int BloodCrystals = 38;
-}
-
-bool Reserve(Models::Settlement& op, const Entries& entries, int accountId, int characterId) {
-    int blood = 0;
+bool Reserve(Models::Settlement& op, const Entries& entries, int, int) {
+    // The settlement counts the blood crystals it grants.
     for (auto [code, amount] : entries) {
         if (amount <= 0) continue;
         bool reserved = false;
@@ -22,13 +18,7 @@ bool Reserve(Models::Settlement& op, const Entries& entries, int accountId, int 
         else if (code == Definitions::ItemType::Crystals) reserved = op.Give(0, amount);
         else reserved = op.Grant(code, amount);
         if (!reserved) return false;
-        if (code == BloodCrystals) blood += amount;
     }
-    if (blood > 0)
-        op.OnSettled([accountId, characterId, blood] {
-            if (auto* statistics = App::Manager<Managers::Statistics>())
-                statistics->IncrementStatistic(accountId, characterId, "totalEarnedBloodCrystals", blood);
-        });
     return true;
 }
 
