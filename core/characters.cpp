@@ -127,7 +127,7 @@ int Characters::CreateCharacter(const Net::ConnectionPtr& sender, const std::sha
     }
     Log::Info("CREATED CHARACTER WITH ID: {}", id);
     record->ID = id;
-    auto character = std::make_shared<Entites::Character>(record, false);
+    auto character = Entites::Character::TakeOver(record);
     record->Level = 1;
     record->StrengthCoefficient = 25;
     account->Characters.push_back(character);

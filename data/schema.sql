@@ -249,3 +249,22 @@ CREATE TABLE IF NOT EXISTS character_ratingrewardtaken (
   reward_id INT NOT NULL PRIMARY KEY,
   character_id INT NOT NULL DEFAULT 0
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_unicode_520_ci;
+
+-- The game server's journal of every operation that charges or grants:
+-- written before its first store, closed after its last, so a server that
+-- stopped in between finishes or undoes it at its next start. `gold` and
+-- `crystal` are the net change the settling applies; `items` (JSON) what
+-- each touched item was before and the one-time keys of new ones. State:
+-- 0 storing, 1 stored, 2 settled, 3 undone.
+CREATE TABLE IF NOT EXISTS economy_journal (
+  id BIGINT NOT NULL AUTO_INCREMENT PRIMARY KEY,
+  owner VARCHAR(255) NOT NULL,
+  operation VARCHAR(64) NOT NULL,
+  character_id INT NOT NULL DEFAULT 0,
+  gold INT NOT NULL DEFAULT 0,
+  crystal INT NOT NULL DEFAULT 0,
+  items MEDIUMTEXT NOT NULL,
+  state TINYINT NOT NULL DEFAULT 0,
+  created DATETIME NOT NULL DEFAULT '1970-01-01 00:00:00',
+  KEY economy_journal_open (owner, state)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_unicode_520_ci;

@@ -147,7 +147,7 @@ void OpenChestCommand::Execute(const Net::ConnectionPtr& sender) {
         chest = type ? document->Rewards.Get(type->ChestFor(level)) : nullptr;
     } else {
         // The last finished battle's chest, once; the command's level and place are the client's word.
-        if (!character.LastBattlePlace || !character.Class) return;
+        if (!character.LastBattlePlace || !character.ChestUnlockPaid || !character.Class) return;
         const auto* row = character.Class->RewardFor(level);
         chest = row ? document->Rewards.Get(row->Chest) : nullptr;
         chestPlace = *character.LastBattlePlace;
@@ -187,8 +187,11 @@ void OpenChestCommand::Execute(const Net::ConnectionPtr& sender) {
         auto who = owner.character;
         const int place = *who->LastBattlePlace;
         who->LastBattlePlace.reset();
+        who->ChestUnlockPaid = false;
         op->OnUndone([who, place] {
-            if (!who->LastBattlePlace) who->LastBattlePlace = place;
+            if (who->LastBattlePlace) return;
+            who->LastBattlePlace = place;
+            who->ChestUnlockPaid = true;
         });
     }
     const int accountId = owner.account->ID, characterId = character.ID, js = justOpen;

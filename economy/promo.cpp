@@ -201,6 +201,9 @@ void Promo::CharacterBuyPromo(int offerId) {
     });
     std::weak_ptr<Models::PromoHolder> weak = holder;
     op->OnUndone([weak, offerId] {
+        // A sale stored with its answer lost is taken back, so the offer can be bought.
+        Models::BaseRequest request(offerId);
+        App::Request<std::string>("promo/unbuy/", &request, std::function<void(std::string)>());
         if (auto h = weak.lock())
             if (auto* o = h->Find(offerId)) o->InFlight = false;
     });

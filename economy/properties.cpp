@@ -74,10 +74,17 @@ void Properties::RequestProperties(const Net::ConnectionPtr& connection, const s
         Log::Info("PropertiesHolder with same owner already exists!");
         return;
     }
+    std::weak_ptr<Net::Connection> to = connection;
+    if (auto alive = LiveHolder(account->ID, character->ID)) {
+        Log::Info("PropertiesHolder of character {} taken over", character->ID);
+        EconomyHolders::TakeHolder(awaitingHolders, account->ID, character->ID);
+        holders.push_back(alive);
+        Present(alive, to, callback);
+        return;
+    }
     auto holder = CreateHolder(account, character);
     auto* db = App::Manager<Database>();
     if (!holder || !db) return;
-    std::weak_ptr<Net::Connection> to = connection;
     db->GetCharacterInventory(character->ID, [holder, to, callback = std::move(callback)](
                                                  const std::vector<Models::Property>& items) {
         Loaded(holder, items, to, callback);
@@ -86,14 +93,19 @@ void Properties::RequestProperties(const Net::ConnectionPtr& connection, const s
 
 void Properties::Loaded(const Holder& holder, const std::vector<Models::Property>& items,
                         const std::weak_ptr<Net::Connection>& to, const std::function<void(const Holder&)>& callback) {
-    auto* self = App::Manager<Properties>();
-    for (const auto& stored : items) {
-        auto item = std::make_shared<Models::Property>(stored);
-        holder->AddProperty(item, false);
-        if (!self) continue;
-        if (item->Slot > 0) self->EquipItem(holder, item, item->Slot, false);
-        const auto* type = item->Definition();
-        if (type && type->Itemtype == "peacefulСonsumables") self->EquipPeacefull(holder, item);
+    for (const auto& stored : items) holder->AddProperty(std::make_shared<Models::Property>(stored), false);
+    Present(holder, to, callback);
+}
+
+void Properties::Present(const Holder& holder, const std::weak_ptr<Net::Connection>& to,
+                         const std::function<void(const Holder&)>& callback) {
+    if (auto* self = App::Manager<Properties>()) {
+        const auto items = holder->properties;
+        for (const auto& item : items) {
+            if (item->Slot > 0) self->EquipItem(holder, item, item->Slot, false);
+            const auto* type = item->Definition();
+            if (type && type->Itemtype == "peacefulСonsumables") self->EquipPeacefull(holder, item);
+        }
     }
     SetProperiesEvent event;
     event.Properties = holder->properties;
@@ -103,10 +115,12 @@ void Properties::Loaded(const Holder& holder, const std::vector<Models::Property
 }
 
 void Properties::Bind(Models::PropertiesHolder& holder, const std::weak_ptr<Net::Connection>& to) {
-    holder.OnChangeItem.Add([to](const Item& item) {
+    holder.OnChangeItem.Remove(holder.clientChange);
+    holder.OnRemoveItem.Remove(holder.clientRemove);
+    holder.clientChange = holder.OnChangeItem.Add([to](const Item& item) {
         if (item) Characters::Send(to.lock(), SetPropertyEvent(*item));
     });
-    holder.OnRemoveItem.Add([to](const Item& item) {
+    holder.clientRemove = holder.OnRemoveItem.Add([to](const Item& item) {
         RemovePropertyEvent event;
         event.Property = item;
         Characters::Send(to.lock(), event);
@@ -132,7 +146,16 @@ Holder Properties::CreateHolder(const std::shared_ptr<Entites::Account>& account
     }
     auto holder = std::make_shared<Models::PropertiesHolder>(account->ID, character->ID);
     holders.push_back(holder);
+    live[character->ID] = holder;
     return holder;
+}
+
+Holder Properties::LiveHolder(int accountId, int characterId) {
+    auto found = live.find(characterId);
+    if (found == live.end()) return nullptr;
+    auto holder = found->second.lock();
+    if (!holder) live.erase(found);
+    return holder && holder->OwnerAccount == accountId ? holder : nullptr;
 }
 
 void Properties::AccountChange(const Net::ConnectionPtr&, const std::shared_ptr<Entites::Account>& account) {

@@ -11,6 +11,7 @@
 
 #include <functional>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 namespace Entites {
@@ -29,6 +30,7 @@ public:
     void Uninit() override {
         holders.clear();
         awaitingHolders.clear();
+        live.clear();
     }
     bool Ready() override { return true; }
 
@@ -77,6 +79,10 @@ public:
 
     std::vector<Holder> holders;
     std::vector<Holder> awaitingHolders;
+    // Every holder still alive by character, also one only an operation
+    // being stored keeps: a new selection takes it over instead of reading
+    // the web back end, which may not have that operation's stores yet.
+    Holder LiveHolder(int accountId, int characterId);
 
     // Takes the back end's answer in: the items, the stored equipment put
     // on, the list sent, the callbacks bound.
@@ -84,6 +90,11 @@ public:
                        const std::weak_ptr<Net::Connection>& to, const std::function<void(const Holder&)>& callback);
 
 private:
+    // The holder's items, the stored equipment put on, sent as one list;
+    // its changes go to the connection from now on.
+    static void Present(const Holder& holder, const std::weak_ptr<Net::Connection>& to,
+                        const std::function<void(const Holder&)>& callback);
+    std::unordered_map<int, std::weak_ptr<Models::PropertiesHolder>> live;
     // The holder's item changes and removals go to the connection from now on.
     static void Bind(Models::PropertiesHolder& holder, const std::weak_ptr<Net::Connection>& to);
     // The slot's effect on the character: attributes, capability, weapon data.

@@ -4,6 +4,7 @@
 #include "economy/achievements_manager.h"
 #include "economy/battlepass.h"
 #include "economy/economy_steps.h"
+#include "economy/journal.h"
 #include "economy/messages/achievements.h"
 #include "economy/messages/battlepass.h"
 #include "economy/messages/chests.h"
@@ -93,6 +94,7 @@ REFLECT_DEFINE(Managers::Ratings)
 
 // economy/shop.h
 REFLECT_DEFINE(Managers::Shop)
+REFLECT_DEFINE(Managers::Journal)
 
 // economy/statistics.h
 REFLECT_DEFINE(Managers::Statistics)

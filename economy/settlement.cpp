@@ -3,10 +3,13 @@
 #include "core/app.h"
 #include "core/app_controller.h"
 #include "core/entities/character.h"
+#include "economy/statistics.h"
 #include "persistence/database.h"
 #include "platform/log/log.h"
 #include "platform/loop/engine.h"
 #include "platform/routine/routines.h"
+
+#include <nlohmann/json.hpp>
 
 #include <algorithm>
 #include <cstdint>
@@ -34,6 +37,9 @@ Task Deadline(std::weak_ptr<Settlement> weak, double seconds) {
 
 std::shared_ptr<Settlement> Settlement::Begin(std::string operation, std::shared_ptr<Entites::Character> character,
                                               Holder holder) {
+    // While it is stored the operation's character is the one a new
+    // sign-in takes over.
+    Entites::Character::MakeLive(character);
     return std::shared_ptr<Settlement>(new Settlement(std::move(operation), std::move(character), std::move(holder)));
 }
 
@@ -101,6 +107,7 @@ bool Settlement::Take(const Item& item, int pieces) {
 bool Settlement::Grant(int prototype, int amount, int shank, const std::vector<int>* overridedBonuses, bool addBonus,
                        std::function<void(const Item&)> callback) {
     if (state != State::Reserving || !holder || amount < 0) return false;
+    if (prototype == PropertiesHolder::BloodCrystals) blood += amount;
     auto bag = PropertiesHolder::Stackable(prototype) ? holder->BagStack(prototype) : nullptr;
     if (bag) {
         auto* mine = Find(bag);
@@ -168,19 +175,57 @@ void Settlement::Abandon() {
 
 void Settlement::Expire() { Undo("no answer in time"); }
 
-void Settlement::Release() {
+void Settlement::ReleaseHolds() {
     if (character) {
         character->HeldGold -= payGold;
         character->HeldCrystal -= payCrystal;
     }
     payGold = payCrystal = 0;
+}
+
+void Settlement::Release() {
+    ReleaseHolds();
     for (auto& t : touched)
         if (t.item && t.item->Busy > 0) --t.item->Busy;
+}
+
+std::string Settlement::JournalOwner() {
+    if (AppController::Instance) return AppController::Instance->Config.DataFolder;
+    return "run/data";
+}
+
+std::string Settlement::JournalItem(const Property& before, const Property& now, bool created) {
+    const auto body = [](const Property& p) {
+        return nlohmann::json{{"id", p.ID},         {"prototype", p.Prototype}, {"amount", p.Amount},
+                              {"slot", p.Slot},     {"shank", p.Shank},         {"account", p.Account},
+                              {"character", p.Character ? nlohmann::json(*p.Character) : nlohmann::json()},
+                              {"es", p.EnhancedStrength}, {"ei", p.EnhancedIntelligence},
+                              {"ec", p.EnhancedConstitution}};
+    };
+    nlohmann::json entry = {{"created", created}, {"key", now.StoreKey}, {"now", body(now)}};
+    if (!created) entry["before"] = body(before);
+    return entry.dump();
+}
+
+void Settlement::WriteJournal() {
+    auto* db = App::Manager<Managers::Database>();
+    const int owner = character ? character->ID : holder ? holder->OwnerCharacter : 0;
+    if (!db || owner <= 0) return;
+    std::string items = "[";
+    for (const auto& t : touched) {
+        if (items.size() > 1) items += ",";
+        items += JournalItem(t.before, *t.item, t.created);
+    }
+    items += "]";
+    const std::int64_t gold = std::int64_t{giveGold} - payGold, crystal = std::int64_t{giveCrystal} - payCrystal;
+    journal = db->OpenJournalEntry(JournalOwner(), operation, owner, static_cast<int>(gold),
+                                   static_cast<int>(crystal), items);
 }
 
 void Settlement::Run() {
     if (state != State::Reserving) return;
     state = State::Storing;
+    WriteJournal();
     auto self = shared_from_this();
     // Emptied items are deleted at the end; everything else is stored now.
     for (std::size_t i = 0; i < touched.size(); ++i)
@@ -251,16 +296,24 @@ void Settlement::Settle() {
     const int gold = giveGold - quietGold - payGold, crystal = giveCrystal - quietCrystal - payCrystal;
     Release();
     state = State::Settled;
+    auto* db = App::Manager<Managers::Database>();
+    // Stored, emptied rows gone, then the balances with the entry's close:
+    // a start after a stop anywhere here finishes the rest.
+    if (db && journal > 0) db->JournalStored(journal);
+    for (auto& t : touched)
+        if (db && t.item->Amount <= 0 && !t.created && t.item->ID > 0) db->DeleteItem(t.item->ID);
+    if (db && journal > 0 && !db->SettleJournal(journal))
+        Log::Error("Error: settlement {} of character {}: journal entry {} not closed", operation,
+                   character ? character->ID : 0, journal);
     if (character) {
         if (gold != 0) character->SettleGold(gold);
         if (crystal != 0) character->SettleCrystal(crystal);
         if (quietGold != 0 || quietCrystal != 0) {
             character->Gold.SetValue(character->Gold.Value() + quietGold);
             character->Crystal.SetValue(character->Crystal.Value() + quietCrystal);
-            if (auto* db = App::Manager<Managers::Database>()) db->SetCharacter(*character->GetModel());
+            if (db) db->SetCharacter(*character->GetModel());
         }
     }
-    auto* db = App::Manager<Managers::Database>();
     for (auto& t : touched) {
         if (t.created) {
             // Bonuses are rolled once the row exists, as a grant does.
@@ -273,11 +326,14 @@ void Settlement::Settle() {
                 holder->properties.erase(std::remove(holder->properties.begin(), holder->properties.end(), t.item),
                                          holder->properties.end());
             }
-            if (db && t.item->ID > 0) db->DeleteItem(t.item->ID);
             continue;
         }
         if (holder) holder->OnChangeItem.Invoke(t.item);
     }
+    if (blood > 0 && holder)
+        if (auto* statistics = App::Manager<Managers::Statistics>())
+            statistics->IncrementStatistic(holder->OwnerAccount, holder->OwnerCharacter, "totalEarnedBloodCrystals",
+                                           static_cast<int>(std::min<std::int64_t>(blood, INT32_MAX)));
     for (auto& t : touched)
         if (t.callback && t.item->Amount > 0) t.callback(t.item);
     for (auto& f : settled)
@@ -287,9 +343,12 @@ void Settlement::Settle() {
 void Settlement::Undo(const std::string& step) {
     if (state != State::Storing) return;
     auto self = shared_from_this();
-    Release();
+    ReleaseHolds();
     state = State::Undone;
     Log::Error("Settlement {} of character {} undone: {} failed", operation, character ? character->ID : 0, step);
+    // Each item stays reserved until its undo is stored; the last closes the entry.
+    undoPending = touched.size() + 1;
+    const auto finished = [self](const Item& item) { return [self, item](bool ok) { self->UndoStored(item, ok); }; };
     for (auto& t : touched) {
         if (t.created) {
             if (holder)
@@ -297,7 +356,7 @@ void Settlement::Undo(const std::string& step) {
                                          holder->properties.end());
             // Without an ID the insert may have been made with its answer
             // lost: asked again with the same key, the back end names it.
-            DeleteLateInsert(t.item);
+            DeleteLateInsert(t.item, finished(t.item));
             continue;
         }
         t.item->Amount -= t.pieces;
@@ -309,31 +368,27 @@ void Settlement::Undo(const std::string& step) {
             t.item->ID = id;
         }
         // The row may hold the new values: store the old ones back.
-        if (t.before.Amount > 0 || t.item->Amount > 0) StoreBack(t.item);
+        if (t.before.Amount > 0 || t.item->Amount > 0) StoreBack(t.item, finished(t.item));
+        else UndoStored(t.item, true);
         if (holder) holder->OnChangeItem.Invoke(t.item);
     }
+    UndoStored(nullptr, true);
     for (auto& f : undone)
         if (f) f();
 }
 
-void Settlement::StoreBack(const Item& item) {
+void Settlement::UndoStored(const Item& item, bool ok) {
+    if (item && item->Busy > 0) --item->Busy;
+    if (!ok) undoFailed = true;
+    if (undoPending == 0 || --undoPending > 0) return;
     auto* db = App::Manager<Managers::Database>();
-    if (!db || item->ID <= 0) return;
-    const std::string what = operation;
-    const int owner = character ? character->ID : 0;
-    Property copy = *item;
-    db->SetItem(copy, {}, [what, owner, copy](const std::string& reason) {
-        Log::Error("Settlement {} of character {}: undo not stored ({}); repair item {} to prototype {} amount {} "
-                   "slot {} shank {}",
-                   what, owner, reason, copy.ID, copy.Prototype, copy.Amount, copy.Slot, copy.Shank);
-    });
+    if (db && journal > 0 && !undoFailed) db->JournalUndone(journal);
 }
 
-void Settlement::DeleteLateInsert(const Item& item) {
+void Settlement::StoreBack(const Item& item, std::function<void(bool)> finished) {
     auto* db = App::Manager<Managers::Database>();
-    if (!db) return;
-    if (item->ID > 0) {
-        db->DeleteItem(item->ID);
+    if (!db || item->ID <= 0) {
+        if (finished) finished(true);
         return;
     }
     const std::string what = operation;
@@ -341,13 +396,38 @@ void Settlement::DeleteLateInsert(const Item& item) {
     Property copy = *item;
     db->SetItem(
         copy,
-        [](const Property& answer) {
-            if (auto* d = App::Manager<Managers::Database>(); d && answer.ID > 0) d->DeleteItem(answer.ID);
+        [finished](const Property&) {
+            if (finished) finished(true);
         },
-        [what, owner, copy](const std::string& reason) {
+        [what, owner, copy, finished](const std::string& reason) {
+            Log::Error("Settlement {} of character {}: undo not stored ({}); repair item {} to prototype {} amount {} "
+                       "slot {} shank {}",
+                       what, owner, reason, copy.ID, copy.Prototype, copy.Amount, copy.Slot, copy.Shank);
+            if (finished) finished(false);
+        });
+}
+
+void Settlement::DeleteLateInsert(const Item& item, std::function<void(bool)> finished) {
+    auto* db = App::Manager<Managers::Database>();
+    if (!db || item->ID > 0) {
+        if (db) db->DeleteItem(item->ID);
+        if (finished) finished(true);
+        return;
+    }
+    const std::string what = operation;
+    const int owner = character ? character->ID : 0;
+    Property copy = *item;
+    db->SetItem(
+        copy,
+        [finished](const Property& answer) {
+            if (auto* d = App::Manager<Managers::Database>(); d && answer.ID > 0) d->DeleteItem(answer.ID);
+            if (finished) finished(true);
+        },
+        [what, owner, copy, finished](const std::string& reason) {
             Log::Error("Settlement {} of character {}: undo not stored ({}); delete the item row of store key {} "
                        "(prototype {} amount {})",
                        what, owner, reason, copy.StoreKey, copy.Prototype, copy.Amount);
+            if (finished) finished(false);
         });
 }
 

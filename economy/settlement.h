@@ -14,6 +14,7 @@
 
 #include "economy/models/properties_holder.h"
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -67,6 +68,12 @@ public:
     void Expire();
 
     enum class State { Reserving, Storing, Settled, Undone };
+    // The name the journal entries of this server carry (its data folder):
+    // a start finishes or undoes only its own.
+    static std::string JournalOwner();
+    // The journal's record of a touched item: what it was before, its
+    // one-time key, whether the operation empties it.
+    static std::string JournalItem(const Property& before, const Property& now, bool created);
     State GetState() const { return state; }
     const std::string& Operation() const { return operation; }
 
@@ -96,8 +103,14 @@ private:
     void Settle();
     void Undo(const std::string& step);
     void Release();
-    void StoreBack(const Item& item);
-    void DeleteLateInsert(const Item& item);
+    void ReleaseHolds();
+    // A store of the undo ended (ok: it was made); the last one closes the
+    // journal entry when all were made.
+    void UndoStored(const Item& item, bool ok);
+    void StoreBack(const Item& item, std::function<void(bool)> finished = {});
+    void DeleteLateInsert(const Item& item, std::function<void(bool)> finished = {});
+    // The entry of the durable journal, written before the first store.
+    void WriteJournal();
 
     std::string operation;
     std::shared_ptr<Entites::Character> character;
@@ -105,10 +118,14 @@ private:
     State state = State::Reserving;
     int payGold = 0, payCrystal = 0, giveGold = 0, giveCrystal = 0;
     int quietGold = 0, quietCrystal = 0;  // the part of the gifts not counted as earned
+    std::int64_t blood = 0;                // blood crystals granted, counted once settled
     std::vector<Touched> touched;
     std::vector<Record> records;
     std::vector<std::function<void()>> settled, undone;
     std::size_t pending = 0;
+    std::int64_t journal = 0;
+    std::size_t undoPending = 0;
+    bool undoFailed = false;
 };
 
 }  // namespace Models

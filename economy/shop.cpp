@@ -149,11 +149,22 @@ void Shop::UpdateShop(const std::shared_ptr<Entites::Account>& account, int pric
     op->OnSettled([answer, accountId, coins, coinsTime] {
         if (auto* self = App::Manager<Shop>()) self->ResponceHandler(*answer, accountId, coins, coinsTime);
     });
-    // Without a new shop the old one comes back unchanged.
-    op->OnUndone([old, accountId] {
+    // Without a new shop the old one comes back, and the next tick tries
+    // again. The back end may have drawn a new one whose answer was lost:
+    // the shop it keeps is read again, so purchases name its products.
+    op->OnUndone([old, accountId, characterId, coins, coinsTime] {
         auto* self = App::Manager<Shop>();
-        if (!self || self->GetShop(accountId)) return;
+        if (!self) return;
+        self->fetching.erase(accountId);
+        if (self->GetShop(accountId)) return;
         self->shopsHolders.push_back(old);
+        Models::BaseRequest request(characterId);
+        App::Request<ShopAnswer>("charactershop/get/", &request,
+                                 std::function<void(ShopAnswer)>([accountId, old, coins, coinsTime](ShopAnswer a) {
+                                     auto* shop = App::Manager<Shop>();
+                                     if (!shop || shop->GetShop(accountId) != old) return;
+                                     shop->ResponceHandler(a.Data, accountId, coins, coinsTime);
+                                 }));
     });
     op->Run();
 }
@@ -172,7 +183,8 @@ void Shop::BuyLucky(const std::shared_ptr<Entites::Account>& account, bool payCo
         Log::Info("Shop for account {} not found!", account->ID);
         return;
     }
-    if ((payCoins ? shop->LuckyCoinsTime : shop->LuckyCrystalsTime) > Now()) return;
+    if ((payCoins ? shop->LuckyCoinsTime : shop->LuckyCrystalsTime) > Now() || shop->LuckyBuying[payCoins ? 1 : 0])
+        return;
     auto unbought = shop->Unbought();
     if (unbought.size() < 2) return;
     auto* pick = unbought[static_cast<std::size_t>(Random::Shared().Range(0, static_cast<int>(unbought.size())))];
@@ -219,10 +231,13 @@ bool Shop::Buy(const std::shared_ptr<Entites::Account>& account, const Holder& s
                                   std::function<void(const std::string&)>(failed));
     });
     const int accountId = account->ID, characterId = character->ID;
-    op->OnUndone([shop, productId, wasBought] {
+    if (luckyBuy) shop->LuckyBuying[payCoins ? 1 : 0] = true;
+    op->OnUndone([shop, productId, wasBought, payCoins, luckyBuy] {
+        if (luckyBuy) shop->LuckyBuying[payCoins ? 1 : 0] = false;
         if (auto* p = shop->Find(productId)) p->Bought = wasBought;
     });
     op->OnSettled([shop, productId, payCoins, luckyBuy, accountId, characterId] {
+        if (luckyBuy) shop->LuckyBuying[payCoins ? 1 : 0] = false;
         auto* p = shop->Find(productId);
         if (!p) return;
         if (luckyBuy) shop->IncrementLuckyTime(payCoins, Now());

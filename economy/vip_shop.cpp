@@ -68,7 +68,11 @@ void BuyVipCommand::Execute(const Net::ConnectionPtr& sender) {
     if (end > std::numeric_limits<std::int32_t>::max()) return;
     const auto hash = UseReceipt(fmt::format("vip{}", vip), receipt, owner.character->ID);
     if (hash.empty()) return;
-    db->SetCharacterVIP(owner.character->ID, static_cast<int>(end));
+    // A VIP time that was not stored leaves the receipt unused.
+    if (!db->SetCharacterVIP(owner.character->ID, static_cast<int>(end))) {
+        ForgetReceipt(hash);
+        return;
+    }
     model.VipEnds = static_cast<int>(end);
     BuyVipEvent event;
     event.tm = model.VipEnds - Now();

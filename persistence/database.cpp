@@ -182,7 +182,7 @@ void Database::SetCharacter(const Models::Character& c) {
                            {V(c.Experience), V(c.ModifierCs), V(c.Level), V(c.Glory), V(c.Points), V(c.Power),
                             V(c.Gold), V(c.Crystal), V(c.StrengthCoefficient), V(c.Gift), V(c.NextGift),
                             V(c.GiftTier), V(c.Strength), V(c.Intelligence), V(c.Constitution), V(c.WinsToday),
-                            V(c.LastBattleWin), FormatDateTime(c.LastLevelUp), V(c.ID)});
+                            V(c.LastBattleWin), FormatDateTime(c.LastLevelUp), V(c.VipEnds), V(c.ID)});
 }
 
 void Database::SaveAccount(Entites::Account& account) {
@@ -190,8 +190,8 @@ void Database::SaveAccount(Entites::Account& account) {
         if (auto model = character->GetModel()) SetCharacter(*model);
 }
 
-void Database::SetCharacterVIP(int characterId, int ends) {
-    gateway->RequestUpdate(Sql(S::UpdateCharacterVip), {V(ends), V(characterId)});
+bool Database::SetCharacterVIP(int characterId, int ends) {
+    return gateway->Run(Sql(S::UpdateCharacterVip), {V(ends), V(characterId)});
 }
 
 // Characters are deleted through the web back end.

@@ -74,7 +74,8 @@ public:
     void SetCharacter(const Models::Character& character);
     // Stores the account's current character.
     void SaveAccount(Entites::Account& account);
-    void SetCharacterVIP(int characterId, int ends);
+    // False when the row was not written (the caller grants nothing).
+    bool SetCharacterVIP(int characterId, int ends);
     void DeleteCharacter(int characterId);
 
     // ---- skills, statistics, achievements ----
@@ -177,6 +178,22 @@ public:
 
     // ---- in-app purchase receipts: each is used once ----
     // False when the receipt was used before or nothing could be stored.
+    // The economy journal. An entry's ID, 0 when it was not written.
+    std::int64_t OpenJournalEntry(const std::string& owner, const std::string& operation, int characterId,
+                                  int gold, int crystal, const std::string& items);
+    bool JournalStored(std::int64_t id);
+    // Applies the entry's balance change and marks it settled, at most once.
+    bool SettleJournal(std::int64_t id);
+    bool JournalUndone(std::int64_t id);
+    struct JournalEntry {
+        std::int64_t id = 0;
+        std::string operation;
+        int character = 0, gold = 0, crystal = 0, state = 0;
+        std::string items;
+    };
+    // The owner's entries not settled or undone, oldest first.
+    std::vector<JournalEntry> OpenJournalEntries(const std::string& owner);
+
     bool RecordReceipt(const std::string& receiptHash, int characterId);
     // Gives a receipt back when its grant was undone.
     void ForgetReceipt(const std::string& receiptHash);

@@ -64,8 +64,8 @@ constexpr NamedStatement Table[] = {
     {S::UpdateCharacter, "UpdateCharacter",
      "UPDATE character_character SET experience = ?, modifierCs = ?, level_id = ?, glory = ?, points = ?, "
      "power = ?, gold = ?, crystal = ?, strengthCoefficient = ?, gift = ?, nextGift = ?, giftTier = ?, "
-     "strength = ?, intelligence = ?, constitution = ?, winsToday = ?, lastBattleWin = ?, lastLevelUp = ? "
-     "WHERE id = ?"},
+     "strength = ?, intelligence = ?, constitution = ?, winsToday = ?, lastBattleWin = ?, lastLevelUp = ?, "
+     "vipEnds = ? WHERE id = ?"},
     {S::UpdateCharacterVip, "UpdateCharacterVip", "UPDATE character_character SET vipEnds = ? WHERE id = ?"},
 
     {S::SkillsOfCharacter, "SkillsOfCharacter",
@@ -226,6 +226,22 @@ constexpr NamedStatement Table[] = {
     {S::InsertRatingRewardTaken, "InsertRatingRewardTaken",
      "INSERT INTO character_ratingrewardtaken (reward_id, character_id) VALUES (?, ?)"},
     {S::DeleteRatingRewardTaken, "DeleteRatingRewardTaken", "DELETE FROM character_ratingrewardtaken WHERE reward_id = ?"},
+    {S::InsertJournal, "InsertJournal",
+     "INSERT INTO economy_journal (owner, operation, character_id, gold, crystal, items, state, created) "
+     "VALUES (?, ?, ?, ?, ?, ?, 0, ?)"},
+    {S::JournalStored, "JournalStored", "UPDATE economy_journal SET state = 1 WHERE id = ? AND state = 0"},
+    // The balances change by the entry's amounts in the statement that
+    // marks it settled, so a stop can never apply them twice or not at all.
+    {S::JournalSettle, "JournalSettle",
+     "UPDATE economy_journal j JOIN character_character c ON c.id = j.character_id "
+     "SET c.gold = c.gold + j.gold, c.crystal = c.crystal + j.crystal, j.state = 2 "
+     "WHERE j.id = ? AND j.state = 1"},
+    {S::JournalSettleQuiet, "JournalSettleQuiet",
+     "UPDATE economy_journal SET state = 2 WHERE id = ? AND state = 1 AND gold = 0 AND crystal = 0"},
+    {S::JournalUndone, "JournalUndone", "UPDATE economy_journal SET state = 3 WHERE id = ? AND state < 2"},
+    {S::OpenJournal, "OpenJournal",
+     "SELECT id, operation, character_id, gold, crystal, items, state FROM economy_journal "
+     "WHERE owner = ? AND state < 2 ORDER BY id"},
 };
 
 static_assert(sizeof(Table) / sizeof(Table[0]) == static_cast<std::size_t>(DatabaseStatement::Count),

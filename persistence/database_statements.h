@@ -25,6 +25,7 @@ enum class DatabaseStatement {
     InsertPlayerLog, InsertAnalytics,
     InsertReceipt, DeleteReceipt,
     InsertRatingRewardTaken, DeleteRatingRewardTaken,
+    InsertJournal, JournalStored, JournalSettle, JournalSettleQuiet, JournalUndone, OpenJournal,
     Count
 };
 

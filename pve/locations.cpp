@@ -26,20 +26,47 @@ void PvE::UnlockLocation(const Net::ConnectionPtr& sender, const AccountPtr& acc
     const auto* definitions = App::Definitions();
     const auto* row = definitions ? definitions->MapLocations.Get(location) : nullptr;
     auto current = acc ? acc->CurrentCharacter() : nullptr;
-    if (!row || !current || current->Crystal.Value() < row->Cost) return;
+    if (!row || !current || row->Cost < 0) return;
     auto holder = GetQuest(acc, chr);
-    if (!holder || holder->HasLocation(row->ID)) return;
-    // Only a charge the character accepted buys the location.
-    if (!current->ChangeCrystal(-row->Cost)) return;
+    if (!holder || holder->HasLocation(row->ID) || holder->Buying == row->ID) return;
+    // The charge and the stored location settle together: a location the
+    // back end did not store is not paid for.
+    auto op = Models::Settlement::Begin("UnlockLocation", current, nullptr);
+    if (!op->Pay(0, row->Cost)) return op->Abandon();
     Models::Location bought;
     bought.ID = row->ID;
-    if (!holder->Locations) holder->Locations.emplace();
-    holder->Locations->push_back(bought);
-    SetMapLocationEvent event;
-    event.ID = bought.ID;
-    event.loco = std::make_shared<Models::Location>(bought);
-    if (auto* server = App::Server()) server->Send(sender, event);
-    SaveHolder(acc, current);
+    auto stored = holder->Locations.value_or(std::vector<Models::Location>{});
+    stored.push_back(bought);
+    const int characterId = current->ID;
+    op->AddRecord([stored, characterId](std::function<void()> done, std::function<void(const std::string&)> failed) {
+        Models::QuestsResponse body;
+        body.ID = characterId;
+        body.Locations = stored;
+        App::Request<std::string>("pveprogress/set/", &body,
+                                  std::function<void(std::string)>([done](std::string) { done(); }),
+                                  std::function<void(const std::string&)>(failed));
+    });
+    holder->Buying = row->ID;
+    std::weak_ptr<Net::Connection> to = sender;
+    op->OnSettled([holder, bought, to] {
+        holder->Buying = 0;
+        if (!holder->Locations) holder->Locations.emplace();
+        if (!holder->HasLocation(bought.ID)) holder->Locations->push_back(bought);
+        SetMapLocationEvent event;
+        event.ID = bought.ID;
+        event.loco = std::make_shared<Models::Location>(bought);
+        if (auto* server = App::Server()) server->Send(to.lock(), event);
+    });
+    // A store whose answer was lost may still have been made: the list
+    // without the location is stored back.
+    op->OnUndone([holder, characterId] {
+        holder->Buying = 0;
+        Models::QuestsResponse body;
+        body.ID = characterId;
+        body.Locations = holder->Locations;
+        App::Request<std::string>("pveprogress/set/", &body, std::function<void(std::string)>());
+    });
+    op->Run();
 }
 
 Task PvE::OpenLocation(int location, int account, int character) {

@@ -93,7 +93,10 @@ BattleItem::BattleItem(std::shared_ptr<Models::Property> item, const Definitions
 void BattleItem::StartCooldown(float) {
     CooldownStartTime = Now();
     CooldownEndTime = CooldownStartTime + Cooldown;
-    if (Item) --Item->Amount;
+    if (Item) {
+        --Item->Amount;
+        ++Item->UsedInBattle;
+    }
 }
 
 }  // namespace Entites

@@ -9,8 +9,10 @@ Account::Account(std::shared_ptr<Models::Account> record)
     ID = model->ID;
     IsStuff = model->IsStuff;
     Name = model->Name;
+    // A character still live in another session or operation is taken
+    // over: its balances and holds are newer than the stored record.
     for (const auto& character : model->Characters) {
-        if (character) Characters.push_back(std::make_shared<Character>(character, false));
+        if (character) Characters.push_back(Character::TakeOver(character));
     }
 }
 

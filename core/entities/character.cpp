@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <limits>
+#include <unordered_map>
 
 namespace Entites {
 
@@ -242,6 +243,36 @@ int Character::GetSkillUpgradeCost(int skillId) const {
 
 void Character::StoreNow() {
     if (auto* db = App::Manager<Managers::Database>()) db->SetCharacter(*GetModel());
+}
+
+namespace {
+std::unordered_map<int, std::weak_ptr<Character>>& LiveCharacters() {
+    static std::unordered_map<int, std::weak_ptr<Character>> live;
+    return live;
+}
+}  // namespace
+
+std::shared_ptr<Character> Character::Live(int id) {
+    auto& live = LiveCharacters();
+    auto found = live.find(id);
+    if (found == live.end()) return nullptr;
+    auto character = found->second.lock();
+    if (!character) live.erase(found);
+    return character;
+}
+
+void Character::MakeLive(const std::shared_ptr<Character>& character) {
+    if (!character || character->ID <= 0) return;
+    if (auto existing = Live(character->ID); existing && existing != character) return;
+    LiveCharacters()[character->ID] = character;
+}
+
+std::shared_ptr<Character> Character::TakeOver(std::shared_ptr<Models::Character> record) {
+    if (!record) return nullptr;
+    if (auto live = Live(record->ID)) return live;
+    auto character = std::make_shared<Character>(std::move(record), false);
+    MakeLive(character);
+    return character;
 }
 
 bool Character::GoldFits(int delta) const {

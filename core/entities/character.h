@@ -55,6 +55,9 @@ public:
     // battle (0: none); cleared when that battle's class reward chest opens,
     // so each battle's chest opens once.
     std::optional<int> LastBattlePlace;
+    // Whether that chest's unlock was paid (a ticket spent or one ticket's
+    // price); the chest takes it when it opens.
+    bool ChestUnlockPaid = false;
     std::shared_ptr<Models::Character> model;
 
     // The observers that push this character's changes to one client; a
@@ -95,6 +98,13 @@ public:
     bool IsVip() const;
     int LeftVip() const;
     void UpdateDailyGift();
+    // The one live character of a stored ID while an account or an
+    // operation still holds it: a new sign-in takes it over, holds and
+    // balances included, instead of building a second copy from storage.
+    static std::shared_ptr<Character> Live(int id);
+    static void MakeLive(const std::shared_ptr<Character>& character);
+    // The live character of the record's ID, or a new one made live.
+    static std::shared_ptr<Character> TakeOver(std::shared_ptr<Models::Character> record);
     // Writes the live state into the record and returns that same record.
     std::shared_ptr<Models::Character> GetModel();
     void RedoScaling() { Scaling = 1.0f; }

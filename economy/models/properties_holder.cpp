@@ -21,7 +21,6 @@ namespace Models {
 
 namespace {
 
-constexpr int BloodCrystals = 38;
 constexpr int MaxBonusDraws = 20;
 
 const Models::DefinitionsHolder* Document() { return App::Definitions(); }
@@ -285,8 +284,19 @@ void PropertiesHolder::CheckBattleConsumables() {
                 moved = op->Change(equipped, [n](Property& p) { p.Amount += n; }) &&
                         op->Change(bag, [n](Property& p) { p.Amount -= n; });
             }
-            if (moved) op->Run();
-            else op->Abandon();
+            if (!moved) {
+                op->Abandon();
+                // Pieces drunk in the battle are stored even when nothing moves.
+                op = Settlement::Begin("BattleUse", nullptr, shared_from_this());
+                moved = equipped->UsedInBattle > 0 && op->Change(equipped, [](Property&) {});
+            }
+            if (moved) {
+                const int used = equipped->UsedInBattle;
+                op->OnSettled([equipped, used] { equipped->UsedInBattle -= std::min(used, equipped->UsedInBattle); });
+                op->Run();
+            } else {
+                op->Abandon();
+            }
         }
     }
     for (const auto& item : emptied) RemoveProperty(item, 0);

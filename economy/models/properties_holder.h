@@ -21,6 +21,8 @@ public:
 
     Multicast<const Item&> OnChangeItem;
     Multicast<const Item&> OnRemoveItem;
+    // The connection's own handlers of the two, replaced when it changes.
+    SubscriptionId clientChange = 0, clientRemove = 0;
     const int OwnerAccount;    // account ID
     const int OwnerCharacter;  // character ID
     std::vector<Item> properties;
@@ -47,6 +49,8 @@ public:
     Item Find(const Predicate& predicate) const;
     std::vector<Item> FindAll(const Predicate& predicate) const;
 
+    // The item whose every grant "totalEarnedBloodCrystals" counts.
+    static constexpr int BloodCrystals = 38;
     // The four stackable type words.
     static bool Stackable(int prototype);
     // The first bag item of the prototype.

@@ -39,6 +39,9 @@ public:
     // Set while an operation that changes the item is being stored; other
     // operations leave it alone until then.
     int Busy = 0;
+    // Pieces a battle used since the item was last stored: the settlement
+    // after the battle stores them.
+    int UsedInBattle = 0;
 
     // The item type, or null for a prototype the game data lacks.
     const Definitions::ItemType* Definition() const;

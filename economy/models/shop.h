@@ -39,6 +39,9 @@ public:
     std::int32_t LuckyCoinsCount = 0;
     float LuckyCrystalsTime = 0;
     float LuckyCoinsTime = 0;
+    // A lucky purchase of coins [1] or crystals [0] is being stored: the
+    // next one waits for its delay.
+    bool LuckyBuying[2] = {false, false};
     bool stuff = false;
 
     std::vector<ShopProduct*> Unbought();

@@ -10,9 +10,13 @@
 #include "core/entities/character.h"
 #include "core/players.h"
 #include "economy/properties.h"
+#include "economy/settlement.h"
 #include "matchmaking/parties.h"
 #include "persistence/definitions/definitions_holder.h"
 #include "platform/log/log.h"
+
+#include <algorithm>
+#include <cstdint>
 
 void ArenaCardCommand::Execute(const Net::ConnectionPtr& sender) {
     auto* players = App::Manager<Managers::Players>();
@@ -24,23 +28,37 @@ void ArenaCardCommand::Execute(const Net::ConnectionPtr& sender) {
     auto* properties = App::Manager<Managers::Properties>();
     auto holder = properties ? properties->GetHolder(account->ID, character->ID) : nullptr;
     const int price = ticket->CrystalCost;
+    // Each charge and its tickets settle together; a charge or spent ticket
+    // after a finished battle pays for that battle's class chest.
+    std::weak_ptr<Entites::Character> weak = character;
+    const auto unlocks = [weak] {
+        if (auto c = weak.lock(); c && c->LastBattlePlace) c->ChestUnlockPaid = true;
+    };
     if (Option == 3) {
-        if (!holder || !character->ChangeCrystal(-3 * price)) return;
-        holder->AddPropertys(TicketPrototype, {}, 3);
+        const std::int64_t total = std::int64_t{3} * price;
+        if (!holder || price < 0 || total > INT32_MAX) return;
+        auto op = Models::Settlement::Begin("ArenaTickets", character, holder);
+        if (!op->Pay(0, static_cast<int>(total)) || !op->Grant(TicketPrototype, 3)) return op->Abandon();
+        op->Run();
     } else if (Option == 1 || Option == 4) {
-        character->ChangeCrystal(-price);
+        if (price < 0) return;
+        auto op = Models::Settlement::Begin("ArenaTicketPrice", character, holder);
+        if (!op->Pay(0, price)) return op->Abandon();
+        op->OnSettled(unlocks);
+        op->Run();
     } else if (Option <= 0) {
         if (!holder) return;
         // -Option of the lowest int is not an int.
         const int amount = Option == INT32_MIN ? INT32_MAX : -Option;
-        // A copy of the stack's handle: removing the last ticket erases the
-        // list's own entry while RemoveProperty still reads it.
-        for (const auto& entry : holder->properties)
-            if (entry && entry->Prototype == TicketPrototype && entry->Character == character->ID) {
-                auto item = entry;
-                if (amount > 0) holder->RemoveProperty(item, amount);
-                break;
-            }
+        if (amount <= 0) return;
+        auto item = holder->Find([&](const Models::Property& p) {
+            return p.Prototype == TicketPrototype && p.Character == character->ID;
+        });
+        if (!item || item->Amount <= 0) return;
+        auto op = Models::Settlement::Begin("ArenaTicketUse", character, holder);
+        if (!op->Take(item, std::min(amount, item->Amount))) return op->Abandon();
+        op->OnSettled(unlocks);
+        op->Run();
     }
 }
 

@@ -20,6 +20,8 @@ public:
     // answer arrives. Never sent back.
     std::optional<std::string> Mask;
     int lastDialog = 0;
+    // The location whose purchase is being stored (0: none).
+    int Buying = 0;
 
     // Bought and opening locations share the one list, so one ID counts once.
     bool HasLocation(int id) const {

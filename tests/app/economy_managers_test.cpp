@@ -257,7 +257,7 @@ TEST_F(CharacterEconomyTest, ALateLoadHoldsEveryStoredRowOnce) {
     EXPECT_EQ(inventories->holders.size(), 1u);
 }
 
-TEST_F(CharacterEconomyTest, ARowInsertedAfterItsHolderWasReplacedReachesTheNewHolder) {
+TEST_F(CharacterEconomyTest, ARowInsertedWhileItsHolderIsReloadedReachesTheTakenOverHolder) {
     auto character = StoredCharacter("Clara");
     auto* inventories = App::Manager<Managers::Properties>();
     int loaded = 0;
@@ -268,13 +268,13 @@ TEST_F(CharacterEconomyTest, ARowInsertedAfterItsHolderWasReplacedReachesTheNewH
     first->AddPropertys(43, nullptr, 5);
     ASSERT_TRUE(RunUntil([&] { return webapi->Held() == 1; }));
 
-    // As the answer to a creation does: the holders dropped, the inventory loaded anew.
+    // As the answer to a creation does: the holders dropped, the inventory
+    // asked for anew. The holder still alive is taken over, not read again.
     inventories->RemoveAccountHolders(1);
     inventories->RequestProperties(connection, account, [&](const Managers::Properties::Holder&) { ++loaded; });
     ASSERT_TRUE(RunUntil([&] { return loaded == 2; }));
     auto second = inventories->GetHolder(1, character->ID);
-    ASSERT_NE(second, first);
-    EXPECT_TRUE(second->properties.empty());
+    ASSERT_EQ(second, first);
 
     webapi->Control("release");
     ASSERT_TRUE(RunUntil([&] { return !second->properties.empty(); }));

@@ -151,6 +151,7 @@ TEST_F(HostChestsTest, ChestItemsOpenOnceEachAndTheirRewardsAreStored) {
 
     // After a first place the class reward chest holds 448 and 403, once.
     erik->LastBattlePlace = 1;
+    erik->ChestUnlockPaid = true;
     OpenChestCommand reward;
     reward.justOpen = 1;
     reward.place = 3;
@@ -167,6 +168,7 @@ TEST_F(HostChestsTest, ChestItemsOpenOnceEachAndTheirRewardsAreStored) {
     EXPECT_EQ(StoredAmountOf(erik->ID, 448), 1);
     // Another finished battle allows it again.
     erik->LastBattlePlace = 2;
+    erik->ChestUnlockPaid = true;
     Send(reward);
     ASSERT_TRUE(RunUntil([&] { return chests.rewardsShown == 4; }));
     EXPECT_EQ(chests.rewards[0].Prototype, 447);

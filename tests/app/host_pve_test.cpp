@@ -375,7 +375,8 @@ TEST_F(HostPvETest, ALocationIsBoughtOnceWithAnAcceptedChargeAndARegionAnswerNee
     };
     ASSERT_TRUE(character->ChangeCrystal(150 - character->Crystal.Value()));
     buy(40);
-    EXPECT_EQ(character->Crystal.Value(), 0);
+    // Charged once the back end stored the location.
+    ASSERT_TRUE(RunUntil([&] { return character->Crystal.Value() == 0; }));
     ASSERT_EQ(holder->Locations->size(), count + 1);
     EXPECT_EQ(holder->Locations->back().ID, 40);
     EXPECT_EQ(holder->Locations->back().Slot1, nullptr);

@@ -20,6 +20,8 @@
 
 #include <fmt/format.h>
 #include <fmt/ranges.h>
+#include "matchmaking/messages/arena.h"
+
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
@@ -389,13 +391,64 @@ TEST_F(ChestsTest, RefusedOpeningsChangeNothing) {
     Open(999);                       // no item of that index
     Open(IndexOf(CommonSword));      // a type without a chest
     Open(0, 5);                      // a class chest without a finished battle
-    document->Classes[0].ClassRewards.clear();
     who->LastBattlePlace = 1;
+    Open(0, 5);                      // a finished battle whose unlock was not paid
+    document->Classes[0].ClassRewards.clear();
+    who->ChestUnlockPaid = true;
     Open(0, 5);                      // no class row for the level
     SettleAll();
     EXPECT_TRUE(Events<SetChestRewardsEvent>().empty());
     EXPECT_EQ(StoredItems(who->ID), start);
     EXPECT_EQ(Count("totalChestsOpened"), 0);
+}
+
+TEST_F(ChestsTest, TheClassRewardChestOpensOnlyAfterItsUnlockWasPaid) {
+    Definitions::ItemType ticket;
+    ticket.ID = ArenaCardCommand::TicketPrototype;
+    ticket.Itemtype = "nonBattle";
+    ticket.Rarity = "common";
+    ticket.StackSize = 99;
+    ticket.CrystalCost = 10;
+    document->ItemTypes.push_back(ticket);
+    const auto pay = [&](int option) {
+        ArenaCardCommand c;
+        c.Option = option;
+        c.Execute(connection);
+        SettleAll();
+    };
+    const auto shown = [&] { return Events<SetChestRewardsEvent>().size(); };
+    struct Case {
+        const char* what;
+        std::vector<StoredItem> items;
+        int crystals, option;
+        std::string balances;
+        std::vector<std::string> stored;
+    };
+    const std::vector<Case> cases = {
+        {"a spent ticket", {{ArenaCardCommand::TicketPrototype, 3}}, 0, -1, "0 0",
+         {"385 1 0 0 0", "403 1 0 0 0", "448 1 0 0 0"}},
+        {"one ticket's price", {}, 20, 1, "0 0", {"403 1 0 0 0", "448 1 0 0 0"}},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto who = Select(fmt::format("Unlock{}", n++), c.items, 0, c.crystals);
+        // Paid before any battle finished: no chest is unlocked.
+        pay(c.option);
+        who->LastBattlePlace = 1;
+        Open(0, 7);
+        SettleAll();
+        EXPECT_EQ(shown(), 0u) << "a finished battle alone opens nothing";
+        pay(c.option);
+        Open(0, 7);
+        SettleAll();
+        EXPECT_EQ(shown(), 1u);
+        Open(0, 7);
+        SettleAll();
+        EXPECT_EQ(shown(), 1u) << "once";
+        EXPECT_EQ(StoredBalances(who->ID), c.balances);
+        EXPECT_EQ(StoredItems(who->ID), c.stored);
+    }
 }
 
 TEST_F(ChestsTest, TheClassRewardChestOpensOncePerFinishedBattle) {
@@ -410,6 +463,7 @@ TEST_F(ChestsTest, TheClassRewardChestOpensOncePerFinishedBattle) {
         SCOPED_TRACE(c.place);
         auto who = Select(fmt::format("Placed{}", n++), {});
         who->LastBattlePlace = c.place;
+        who->ChestUnlockPaid = true;
         Open(0, 7);
         SettleAll();
         auto answers = Events<SetChestRewardsEvent>();
@@ -432,9 +486,11 @@ TEST_F(ChestsTest, TheClassRewardChestOpensOncePerFinishedBattle) {
     // Another finished battle allows it again; place 0 draws the class chest.
     auto who = Select("Again", {});
     who->LastBattlePlace = 1;
+    who->ChestUnlockPaid = true;
     Open(0, 1);
     SettleAll();
     who->LastBattlePlace = 0;
+    who->ChestUnlockPaid = true;
     const auto seed = SeedWhere(901, [](const auto& r) { return Prototypes(r) == std::vector<int>{89, 89}; });
     Random::Shared().Seed(seed);
     Open(0, 1);

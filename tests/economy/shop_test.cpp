@@ -225,15 +225,17 @@ TEST_F(ShopTest, ARefreshKeepsTheCoinCounterAndRestartsTheCrystalOne) {
     EXPECT_FLOAT_EQ(after->LuckyCrystalsTime, 0.0f);
 }
 
-TEST_F(ShopTest, AFailedRefreshBringsTheOldShopBackUncharged) {
-    auto who = Select("NoRefresh", {}, 0, 100);
+TEST_F(ShopTest, AFailedRefreshChargesNothingAndLeavesTheShopTheBackEndKeeps) {
+    // The back end drew a new shop and its answer carried an error: the
+    // refresh is not charged, and the shop shown is the new one.
+    auto who = Select("LostRefresh", {}, 0, 100);
     Open({{Card, 1, 10}, {Card, 1, 10}});
     const int before = ProductId(0);
     webapi->Control("error?count=1&kind=string&path=charactershop/update/");
     Refresh(50);
     EXPECT_EQ(StoredBalances(who->ID), "0 100");
     ASSERT_NE(Current(), nullptr);
-    EXPECT_EQ(ProductId(0), before);
+    EXPECT_NE(ProductId(0), before);
 }
 
 TEST_F(ShopTest, TheTickRefreshesAPassedShopOnce) {

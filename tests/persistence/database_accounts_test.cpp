@@ -118,8 +118,8 @@ TEST_F(DatabaseAccounts, SetCharacterTouchesOnlyItsColumns) {
     c.LastBattleWin = true;
     Db::Time t{2024, 5, 6, 7, 8, 9, 0};
     c.LastLevelUp = DatabaseRows::ToDateTime(t, Sys::DateTimeKind::Local);
+    c.VipEnds = 1234;
     db->SetCharacter(c);
-    db->SetCharacterVIP(50, 999);
 
     auto rows = Rows("SELECT * FROM character_character WHERE id = 50");
     ASSERT_EQ(rows.size(), 1u);
@@ -127,14 +127,18 @@ TEST_F(DatabaseAccounts, SetCharacterTouchesOnlyItsColumns) {
     const char* kept[][2] = {{"player_id", "2"}, {"name", "Keep"},      {"clas_id", "11"},    {"gender", "1"},
                              {"facetype_id", "2"}, {"facecolor_id", "4"}, {"hairtype_id", "11"}, {"haircolor_id", "23"},
                              {"paying", "1"},     {"acceptToday", "3"},  {"pushToken", "tok"}, {"fix", "55"},
-                             {"created", "2020-01-01 00:00:00"}, {"vipEnds", "999"}};
+                             {"created", "2020-01-01 00:00:00"}};
     for (auto& k : kept) EXPECT_EQ(text(k[0]), k[1]) << k[0];
     const char* set[][2] = {{"experience", "101"}, {"modifierCs", "102"}, {"level_id", "103"}, {"glory", "104"},
                             {"points", "105"},     {"power", "106"},      {"gold", "107"},     {"crystal", "108"},
                             {"strengthCoefficient", "109"}, {"gift", "110"}, {"nextGift", "111"}, {"giftTier", "112"},
                             {"strength", "113"},   {"intelligence", "114"}, {"constitution", "115"},
-                            {"winsToday", "116"},  {"lastBattleWin", "1"}, {"lastLevelUp", "2024-05-06 07:08:09"}};
+                            {"winsToday", "116"},  {"lastBattleWin", "1"}, {"lastLevelUp", "2024-05-06 07:08:09"},
+                            {"vipEnds", "1234"}};
     for (auto& s : set) EXPECT_EQ(text(s[0]), s[1]) << s[0];
+    // The VIP end alone, answered whether it was stored.
+    EXPECT_TRUE(db->SetCharacterVIP(50, 999));
+    EXPECT_EQ(Scalar("SELECT vipEnds FROM character_character WHERE id = 50"), 999);
 }
 
 TEST_F(DatabaseAccounts, SaveAccountStoresTheCurrentCharacter) {

@@ -57,7 +57,7 @@ void ExpectNeutral(Managers::Database& db, Log::Capture& log) {
     EXPECT_EQ(db.GetCharacterByID(1), nullptr);
     EXPECT_EQ(db.GetCharacterByName("Ann"), nullptr);
     db.SetCharacter(Ann());
-    db.SetCharacterVIP(1, 2);
+    EXPECT_FALSE(db.SetCharacterVIP(1, 2));
     EXPECT_TRUE(db.GetCharacterSkills(1).empty());
     db.SetSkill(Models::SkillInfo{}, 1);
     EXPECT_TRUE(db.GetCharacterStatistics(1).empty());

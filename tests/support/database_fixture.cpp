@@ -57,6 +57,14 @@ Database::~Database() {
 bool Database::Create(std::string& why) {
     auto server = ServerSettings(&why);
     if (!server) return false;
+    // A test program started by another test on that test's database uses
+    // it as it is and leaves it to its owner.
+    if (const char* shared = std::getenv("GAME_TEST_SHARED_DATABASE"); shared && *shared) {
+        settings_ = *server;
+        settings_.Database = shared;
+        sql_ = std::make_unique<Db::Connection>(settings_);
+        return true;
+    }
     static std::atomic<int> counter{0};
     name_ = "test_" + std::to_string(::getpid()) + "_" + std::to_string(counter++);
     admin_ = std::make_unique<Db::Connection>(*server);

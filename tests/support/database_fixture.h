@@ -22,7 +22,8 @@ std::optional<Db::Settings> ServerSettings(std::string* why = nullptr);
 std::string Schema();
 
 // A database of its own on the private server, with the schema loaded,
-// dropped again when this goes away.
+// dropped again when this goes away; with GAME_TEST_SHARED_DATABASE set,
+// that existing database, kept.
 class Database {
 public:
     Database() = default;

@@ -151,6 +151,16 @@ void AddEconomyRoutes(Server& server, const std::string& dataFolder, bool testPa
         return s.SetBattlepassTaken(*id, *level) ? Answer::Data(true) : Failed();
     });
 
+    // The undo of a claim the game server did not pay; the same answer
+    // whether the step was set or not.
+    AddDbRoute(server, "character/battlepass_unset", [](Store& s, const Call& call) {
+        if (!call.data) return Missing("data");
+        auto id = Int32(*call.data, "character_id");
+        auto level = Int32(*call.data, "level_id");
+        if (!id || !level) return Missing("character_id");
+        return s.UnsetBattlepassTaken(*id, *level) ? Answer::Data(true) : Failed();
+    });
+
     AddDbRoute(server, "promo/get/", [](Store& s, const Call& call) {
         if (!call.data) return Missing("data");
         auto id = Int32(*call.data, "id");
@@ -179,6 +189,14 @@ void AddEconomyRoutes(Server& server, const std::string& dataFolder, bool testPa
         auto sold = s.SellPromo(*id);
         if (!sold) return Failed();
         return *sold ? Answer::Data(true) : Answer::Error("unknown or sold offer");
+    });
+
+    // The undo of a purchase the game server did not pay: the offer is on sale again.
+    AddDbRoute(server, "promo/unbuy/", [](Store& s, const Call& call) {
+        if (!call.data) return Missing("data");
+        auto id = Int32(*call.data, "id");
+        if (!id) return Missing("id");
+        return s.UnsellPromo(*id) ? Answer::Data(true) : Failed();
     });
 
     AddDbRoute(server, "character/rewards/", [](Store& s, const Call& call) {

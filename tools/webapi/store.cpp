@@ -397,6 +397,15 @@ std::optional<Json> Store::UpsertItem(const nlohmann::json& item) {
     Db::Value owner = character && character->is_number_integer() ? Db::Value(character->get<std::int64_t>())
                                                                   : Db::Value(nullptr);
     std::lock_guard lock(mutex_);
+    // The row, its key and its bonuses are written together or not at all.
+    struct Transaction {
+        Store::Impl& impl;
+        bool committed = false;
+        ~Transaction() {
+            if (!committed) impl.Run("ROLLBACK", {});
+        }
+    } transaction{*impl_};
+    if (!impl_->Run("START TRANSACTION", {})) return std::nullopt;
     std::int64_t id = number("id");
     bool exists = false;
     if (id > 0 && !impl_->Run("SELECT id FROM item_item WHERE id = ?", {id}, [&](const Db::Row&) { exists = true; }))
@@ -459,7 +468,8 @@ std::optional<Json> Store::UpsertItem(const nlohmann::json& item) {
         }
     }
     auto stored = impl_->ItemRows("id = ?", {id});
-    if (!stored || stored->empty()) return std::nullopt;
+    if (!stored || stored->empty() || !impl_->Run("COMMIT", {})) return std::nullopt;
+    transaction.committed = true;
     return stored->front();
 }
 
@@ -665,6 +675,12 @@ bool Store::SetBattlepassTaken(int characterId, int levelId) {
                       {std::int64_t(characterId), std::int64_t(levelId)});
 }
 
+bool Store::UnsetBattlepassTaken(int characterId, int levelId) {
+    std::lock_guard lock(mutex_);
+    return impl_->Run("DELETE FROM webapi_battlepass WHERE character_id = ? AND level_id = ?",
+                      {std::int64_t(characterId), std::int64_t(levelId)});
+}
+
 std::optional<std::string> Store::RegionMask(int characterId) {
     std::lock_guard lock(mutex_);
     std::string mask;
@@ -746,6 +762,11 @@ std::optional<bool> Store::SellPromo(int offerId) {
     if (!impl_->Run("UPDATE webapi_promo SET sold = 1 WHERE id = ? AND sold = 0", {std::int64_t(offerId)}, {}, &result))
         return std::nullopt;
     return result.AffectedRows == 1;
+}
+
+bool Store::UnsellPromo(int offerId) {
+    std::lock_guard lock(mutex_);
+    return impl_->Run("UPDATE webapi_promo SET sold = 0 WHERE id = ?", {std::int64_t(offerId)});
 }
 
 std::optional<Json> Store::PendingRatingRewards(int characterId) {

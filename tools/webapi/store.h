@@ -82,6 +82,8 @@ public:
     // The battle-pass steps whose reward the character took.
     std::optional<std::set<int>> BattlepassTaken(int characterId);
     bool SetBattlepassTaken(int characterId, int levelId);
+    // Clears a taken step again (the game server's undo of a claim it did not pay).
+    bool UnsetBattlepassTaken(int characterId, int levelId);
     // The opened-regions mask of a character ("" for a new one).
     std::optional<std::string> RegionMask(int characterId);
     bool SetRegionMask(int characterId, const std::string& mask);
@@ -101,6 +103,8 @@ public:
     std::optional<Json> AddPromo(int characterId, int promo, long long leftTime);
     // False for an unknown offer or one already sold.
     std::optional<bool> SellPromo(int offerId);
+    // Offers a sold offer again (the undo of a purchase that was not paid).
+    bool UnsellPromo(int offerId);
     // The pending rating rewards {id, amount, prototype, source}, without
     // those the server recorded as taken.
     std::optional<Json> PendingRatingRewards(int characterId);

@@ -1,0 +1,123 @@
+// A character's balances and items have one live owner while any of its
+// operations is being stored: a new sign-in or a new selection of the same
+// character takes that state over instead of reading storage again.
+
+#include "core/messages/characters.h"
+#include "core/messages/sign_in.h"
+#include "core/players.h"
+#include "battle/entities/usables.h"
+#include "economy/messages/items.h"
+#include "persistence/database.h"
+#include "tests/support/economy_fixture.h"
+
+#include <fmt/format.h>
+#include <gtest/gtest.h>
+
+namespace {
+
+class OwnershipTest : public EconomyFixture {
+protected:
+    void SetUp() override {
+        EconomyFixture::SetUp();
+        if (HasFatalFailure()) return;
+        root->Config.SettlementSeconds = 600;
+    }
+
+    void Buy(int prototype) {
+        BuyStuffCommand buy;
+        buy.Prototype = prototype;
+        buy.Execute(connection);
+    }
+    void Sell(int prototype) {
+        auto item = ItemOf(prototype);
+        ASSERT_TRUE(item);
+        BreakCommand sell;
+        sell.PropertyIndex = item->Index;
+        sell.Execute(connection);
+    }
+    void HoldNextStore() {
+        webapi->Control("reset");
+        webapi->Control("hold?count=1&path=item/update/");
+    }
+    void WaitHeld() { ASSERT_TRUE(RunUntil([&] { return webapi->Held() == 1; })); }
+
+    // The account signs in again: its record and characters as storage has
+    // them, then the character selected again.
+    void SignInAgain(const std::string& name) {
+        auto* db = App::Manager<Managers::Database>();
+        Models::LoginResponce answer;
+        answer.Data = std::make_shared<Models::Account>(*account->GetModel());
+        answer.Data->Characters = db->GetAccountCharacters(account->ID);
+        ASSERT_FALSE(answer.Data->Characters.empty());
+        App::Manager<Managers::Players>()->ResponceAccountHandler(connection, answer);
+        account = App::Manager<Managers::Players>()->GetAccount(account->ID);
+        Reselect(name);
+    }
+    void Reselect(const std::string& name) {
+        peer->events.clear();
+        SelectCharCommand select;
+        select.charName = name;
+        select.Execute(connection);
+        // Stepped by hand: a store stays held meanwhile.
+        const auto loaded = [&] {
+            for (const auto& e : peer->events)
+                if (std::dynamic_pointer_cast<SetProperiesEvent>(e)) return true;
+            return false;
+        };
+        ASSERT_TRUE(RunUntil(loaded)) << "the selection loads";
+        Frames(3);
+        character = account->CurrentCharacter();
+    }
+};
+
+TEST_F(OwnershipTest, ASignInDuringAHeldPurchaseSeesItsHold) {
+    auto who = Select("Signer", {}, 0, 40);
+    HoldNextStore();
+    Buy(Card);
+    WaitHeld();
+    SignInAgain("Signer");
+    ASSERT_TRUE(character);
+    EXPECT_EQ(character->Crystal.Value() - character->HeldCrystal, 10) << "the new session sees the hold";
+    Buy(Card);
+    webapi->Control("release");
+    SettleAll();
+    EXPECT_EQ(StoredBalances(who->ID), "0 10");
+    EXPECT_EQ(StoredItems(who->ID), std::vector<std::string>{"403 1 0 0 0"});
+}
+
+TEST_F(OwnershipTest, AReselectionDuringAHeldSaleSellsEachPieceOnce) {
+    auto who = Select("Reseller", {{Card, 3}});
+    const int gold = Managers::Properties::SellingGold(*ItemOf(Card));
+    HoldNextStore();
+    Sell(Card);
+    WaitHeld();
+    Reselect("Reseller");
+    ASSERT_TRUE(ItemOf(Card));
+    EXPECT_EQ(ItemOf(Card)->Amount, 2) << "the selection keeps the held sale's stack";
+    webapi->Control("release");
+    SettleAll();
+    Sell(Card);
+    SettleAll();
+    EXPECT_EQ(StoredBalances(who->ID), fmt::format("{} 0", 2 * gold));
+    EXPECT_EQ(StoredItems(who->ID), std::vector<std::string>{"403 1 0 0 0"});
+}
+
+TEST_F(OwnershipTest, PotionsDrunkInABattleAreStoredAfterIt) {
+    // Partly used without a bag stack to refill from, and used up.
+    const struct {
+        int amount, used;
+        std::vector<std::string> stored;
+    } cases[] = {{5, 2, {"43 3 10 0 0"}}, {2, 2, {}}};
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.used);
+        auto who = Select(fmt::format("Drinker{}", n++), {{Potion, c.amount, BattleSlot}});
+        Entites::BattleItem drunk(ItemOf(Potion), Definitions::Skill{});
+        for (int i = 0; i < c.used; ++i) drunk.StartCooldown(1);
+        Holder()->CheckBattleConsumables();
+        SettleAll();
+        EXPECT_EQ(StoredItems(who->ID), c.stored);
+    }
+}
+
+}  // namespace
