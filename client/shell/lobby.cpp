@@ -6,6 +6,7 @@
 #include "client/shell/canvas_controller.h"
 #include "client/shell/gui.h"
 #include "client/shell/login_window_controller.h"
+#include "client/widgets/promo_container_widget_controller.h"
 #include "core/app.h"
 #include "core/app_controller.h"
 #include "persistence/definitions/definitions_holder.h"

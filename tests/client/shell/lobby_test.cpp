@@ -5,6 +5,7 @@
 #include "client/shell/login_window_controller.h"
 #include "client/shell/video_window_controller.h"
 #include "client/widgets/battle_chat_panel_widget_view.h"
+#include "client/widgets/promo_container_widget_controller.h"
 #include "client/windows/arena_window_controller.h"
 #include "core/app.h"
 #include "core/app_controller.h"
