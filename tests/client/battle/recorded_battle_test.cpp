@@ -167,8 +167,23 @@ protected:
         const std::uint64_t first = stream.front().frame;
         bool checkedBeforeEnd = false, checkedDeath = false;
 
+        // Units whose walk has ended stand where the stream put them; the
+        // check before the end may find every one still on its way, so the
+        // placements are counted over it and the last frame together.
+        int placed = 0;
+        auto placeUnits = [&] {
+            for (const auto& [id, u] : units) {
+                if (u.died || !u.position || frame < u.settled) continue;
+                Scene::Node* figure = Figure(id);
+                if (!figure || !figure->ActiveSelf()) continue;
+                const float x = inverted ? -u.position->x : u.position->x;
+                EXPECT_NEAR(figure->Position().x, x, 0.02f) << id;
+                EXPECT_NEAR(figure->Position().y, u.position->y, 0.02f) << id;
+                ++placed;
+            }
+        };
         auto checkUnits = [&] {
-            int placed = 0, numbers = 0;
+            int numbers = 0;
             for (const auto& [id, u] : units) {
                 SCOPED_TRACE(fmt::format("unit {} {}", id, u.name));
                 if (u.died) continue;
@@ -194,17 +209,22 @@ protected:
                         EXPECT_NE(panel.find(std::to_string(std::abs(amount))), std::string::npos) << amount << "\n" << panel;
                     }
             }
-            EXPECT_GT(placed, 0);
             EXPECT_GT(numbers, 0);
         };
 
         const std::uint64_t last = (stream.back().frame - first) * ClientFramesPerBattleFrame;
         for (; frame <= last + 6 * 30; ++frame) {
+            // What the client has been fed by the frames it has run: what this
+            // frame feeds reaches it only in the frame's own step.
+            const auto fed = units;
             while (next < stream.size() && (stream[next].frame - first) * ClientFramesPerBattleFrame <= frame) {
                 const auto& f = stream[next++];
                 if (!end && f.name == "EndBattleEvent" && !checkedBeforeEnd) {
                     // The scene as the battle closes, before the end's own show.
+                    auto now = units;
+                    units = fed;
                     checkUnits();
+                    units = std::move(now);
                     checkedBeforeEnd = true;
                 }
                 wire->Send(f.id, f.body, Net::ReliableChannel);
@@ -258,6 +278,8 @@ protected:
                 }
             }
         }
+        placeUnits();
+        EXPECT_GT(placed, 0);
         EXPECT_TRUE(checkedBeforeEnd);
         EXPECT_TRUE(checkedDeath);
         ASSERT_NE(end, nullptr);

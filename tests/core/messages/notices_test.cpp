@@ -184,6 +184,8 @@ protected:
         auto battle = std::make_shared<Models::Battle>();
         battle->IsPvP = pvp;
         battle->InDialog = dialog;
+        // A paused battle was under way: only a started battle is resumed.
+        if (state == Models::Battle::BattleState::Paused) battle->State(Models::Battle::BattleState::Active);
         battle->State(state);
         App::Manager<Managers::Battles>()->Proxies.push_back(std::make_shared<Entites::Proxy>(
             connection, session->Players().GetAccount(10), std::weak_ptr<Entites::Unit>(), battle));
