@@ -32,6 +32,7 @@
 #include "tests/support/client_shell.h"
 #include "tests/support/database_fixture.h"
 #include "tests/support/engine_fixture.h"
+#include "tests/support/journey.h"
 #include "tests/support/tcp_game_server.h"
 
 #include <gtest/gtest.h>
@@ -63,16 +64,7 @@ protected:
 
     // The client graph of the binary, on the client's data folder.
     void StartClient() {
-        Roles::Options options;
-        const std::string source = std::getenv("GAME_SOURCE_DIR");
-        options.graphsFolder = source + "/data/graphs";
-        options.templatesFolder = source + "/data/templates";
-        process = std::make_unique<Roles::Process>(options);
-        auto& config = process->Root().Config;
-        config.ApiAddress = server.ApiAddress();
-        config.ServerAddress = "127.0.0.1";
-        config.ServerPort = server.Port();
-        config.DataFolder = data.string();
+        process = MakeClientProcess(server, data);
         ASSERT_TRUE(process->Setup());
         ASSERT_TRUE(Run([] { return App::Client() && App::Client()->Connected(); })) << server.Output();
     }

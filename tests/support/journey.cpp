@@ -52,6 +52,20 @@ void Journey::SetUp() {
     Random::Shared().Seed(static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()));
 }
 
+std::unique_ptr<Roles::Process> MakeClientProcess(const TcpGameServer& server, const std::filesystem::path& dataFolder) {
+    Roles::Options options;
+    const std::string source = std::getenv("GAME_SOURCE_DIR");
+    options.graphsFolder = source + "/data/graphs";
+    options.templatesFolder = source + "/data/templates";
+    auto process = std::make_unique<Roles::Process>(options);
+    auto& config = process->Root().Config;
+    config.ApiAddress = server.ApiAddress();
+    config.ServerAddress = "127.0.0.1";
+    config.ServerPort = server.Port();
+    config.DataFolder = dataFolder.string();
+    return process;
+}
+
 void Journey::TearDown() {
     StopClient();
     EXPECT_EQ(server.Stop(), 0) << Tail({server.Output()}, 1);
@@ -59,16 +73,7 @@ void Journey::TearDown() {
 }
 
 void Journey::StartClient() {
-    Roles::Options options;
-    const std::string source = std::getenv("GAME_SOURCE_DIR");
-    options.graphsFolder = source + "/data/graphs";
-    options.templatesFolder = source + "/data/templates";
-    process_ = std::make_unique<Roles::Process>(options);
-    auto& config = process_->Root().Config;
-    config.ApiAddress = server.ApiAddress();
-    config.ServerAddress = "127.0.0.1";
-    config.ServerPort = server.Port();
-    config.DataFolder = device.string();
+    process_ = MakeClientProcess(server, device);
     ASSERT_TRUE(process_->Setup()) << "the client graph";
 }
 

@@ -23,6 +23,11 @@ namespace Roles {
 class Process;
 }
 
+// The client role as a device runs it, through the source's graphs and
+// templates, set to the server and its stand-in, on its own data folder;
+// not set up yet.
+std::unique_ptr<Roles::Process> MakeClientProcess(const TcpGameServer& server, const std::filesystem::path& dataFolder);
+
 class Journey : public EngineFixture {
 protected:
     Journey();
