@@ -10,7 +10,10 @@ if(GAME_SANITIZE)
   # Line tables are what the sanitizers' reports need; a plain Debug build
   # keeps the full debug information for a debugger.
   target_compile_options(game_options INTERFACE -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined -g1)
-  target_link_options(game_options INTERFACE -fsanitize=address,undefined)
+  # Position-dependent links: the sanitisers' check data is mostly
+  # pointers, and as a PIE each one is a dynamic relocation (a third of the
+  # test program, and most of the linker's memory).
+  target_link_options(game_options INTERFACE -fsanitize=address,undefined -no-pie)
 endif()
 # lld links the large sanitised programs several times faster than ld.
 find_program(GAME_LLD ld.lld)
