@@ -27,6 +27,20 @@ Multicast<const Net::ConnectionPtr&> AppController::OnClientConnected;
 Multicast<const Net::ConnectionPtr&> AppController::OnClientDisconnected;
 Multicast<> AppController::OnClientStoped;
 
+void AppController::ResetStatics() {
+    OnApplicationDidForeground.Clear();
+    OnApplicationDidBackground.Clear();
+    OnApplicationDidQuit.Clear();
+    DebugDisconnectAction = nullptr;
+    OnServerConnected.Clear();
+    OnServerDisconnected.Clear();
+    OnServerStarted.Clear();
+    OnServerStoped.Clear();
+    OnClientConnected.Clear();
+    OnClientDisconnected.Clear();
+    OnClientStoped.Clear();
+}
+
 namespace {
 
 // The root's network manager: the layer's own handling runs first, then the

@@ -86,6 +86,9 @@ public:
     static Multicast<const Net::ConnectionPtr&> OnClientConnected;
     static Multicast<const Net::ConnectionPtr&> OnClientDisconnected;
     static Multicast<> OnClientStoped;
+    // Drops every subscriber of the events above and the debug action, so a
+    // test leaves none behind. Instance stays: the living root owns it.
+    static void ResetStatics();
 
     // The platform's connection inactivity timeout, in seconds.
     float ConnectionTimeout = 10000.0f;

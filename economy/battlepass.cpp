@@ -1,7 +1,5 @@
 #include "economy/battlepass.h"
 
-#include "client/shell/gui.h"
-#include "client/windows/arena_window_controller.h"
 #include "core/app.h"
 #include "core/characters.h"
 #include "core/entities/account.h"
@@ -129,12 +127,4 @@ void SetBattlepassCommand::Execute(const Net::ConnectionPtr& sender) {
     auto owner = Economy::OwnerOf(sender);
     auto* manager = App::Manager<Managers::Battlepass>();
     if (owner.account && manager) manager->CheckLevel(owner.account->ID, LevelID);
-}
-
-void ReceiveBPEvent::Execute() {
-    if (auto* gui = App::GUI()) gui->ArenaWindow->ReceiveBP(bh);
-}
-
-void ReceiveBattlepassProgressEvent::Execute() {
-    for (const auto& row : Progress) Log::Info("{} {}", row.LevelId, row.value);
 }

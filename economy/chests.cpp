@@ -1,9 +1,5 @@
 // Chests and the free lots of the VIP shop.
 
-#include "client/shell/gui.h"
-#include "client/widgets/lobby_widgets.h"
-#include "client/windows/chests_window_controller.h"
-#include "client/windows/vip_shop_controller.h"
 #include "core/app.h"
 #include "core/characters.h"
 #include "core/entities/account.h"
@@ -323,18 +319,4 @@ void BuyFreeChestCommand::Execute(const Net::ConnectionPtr& sender) {
             op->Run();
         },
         land);
-}
-
-// ---- client halves ----
-
-void SetChestRewardsEvent::Execute() {
-    if (auto* gui = App::GUI()) gui->ChestsWindow->SetRewards(rewards, js);
-}
-
-void AskFreeChestEvent::Execute() {
-    if (auto* gui = App::GUI()) gui->VipWidget->timeUpdate = minTime;
-}
-
-void GetFreeChestsEvent::Execute() {
-    if (VipShopController::Instance) VipShopController::Instance->ReceiveFreeChests(cats);
 }

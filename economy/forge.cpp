@@ -1,9 +1,6 @@
 // The forge (enchanting and forge upgrades) and synthesis: both act on the
 // character's active holder and are settled all or nothing.
 
-#include "client/shell/gui.h"
-#include "client/windows/blacksmith_window_controller.h"
-#include "client/windows/world_windows.h"
 #include "core/app.h"
 #include "core/app_controller.h"
 #include "core/characters.h"
@@ -208,19 +205,4 @@ void ShankItemCommand::Execute(const Net::ConnectionPtr& sender) {
 void MakeSintezCommand::Execute(const Net::ConnectionPtr& sender) {
     if (auto* inventories = App::Manager<Managers::Properties>())
         inventories->MakeSintez(sender, Index1, Index2, useEmp, useShank);
-}
-
-// ---- client halves ----
-
-void ShankResponseEvent::Execute() {
-    Log::Info("SHANK DEBUG: shank response event");
-    if (auto* gui = App::Manager<Managers::GUI>()) gui->BlacksmithWindow->SetResponce(Responce, item, amount);
-}
-
-void BlacksmithResetEvent::Execute() {
-    if (auto* gui = App::Manager<Managers::GUI>()) AppController::Run(gui->BlacksmithWindow->ResetForge(3));
-}
-
-void MakeSintezEvent::Execute() {
-    if (auto* gui = App::Manager<Managers::GUI>()) AppController::Run(gui->SintezWindow->Endo(prop));
 }

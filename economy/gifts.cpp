@@ -1,8 +1,5 @@
 // The daily gift and the item info request.
 
-#include "client/shell/gui.h"
-#include "client/widgets/lobby_widgets.h"
-#include "client/windows/world_windows.h"
 #include "core/app.h"
 #include "core/characters.h"
 #include "core/entities/account.h"
@@ -82,24 +79,4 @@ void GetRewardInfoCommand::Execute(const Net::ConnectionPtr& sender) {
     GetRewardInfoEvent event;
     event.item = std::make_shared<Models::Property>(*item);
     Managers::Characters::Send(sender, event);
-}
-
-// ---- client halves ----
-
-void SetDailyGiftEvent::Execute() {
-    if (auto* gui = App::GUI()) gui->CharacterWidget->SetDailyGift(item, timestamp);
-}
-
-void GetRewardInfoEvent::Execute() {
-    if (!item) {
-        Log::Info("item == null!!!");
-        return;
-    }
-    const auto* document = App::Definitions();
-    if (const auto* type = document ? document->ItemTypes.Get(item->Prototype) : nullptr)
-        Log::Info("{} {} {}", type->Icon, type->Itemtype, type->Tier);
-    auto* gui = App::GUI();
-    if (!gui) return;
-    gui->PropertyWindow->SetItem(item);
-    gui->PropertyWindow->Show(true);
 }

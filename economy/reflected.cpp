@@ -160,6 +160,10 @@ REFLECT_DEFINE(Client::ChangeStat)
 // economy/ratings.h
 REFLECT_DEFINE(Managers::Score)
 
+// economy/models/reward_item.h
+#include "economy/models/reward_item.h"
+REFLECT_DEFINE(Windows::RewardItem)
+
 // economy/messages/ratings.h
 #include "economy/messages/ratings.h"
 REFLECT_DEFINE(AskRatingsCommand)

@@ -1,7 +1,5 @@
 #include "economy/shop.h"
 
-#include "client/shell/gui.h"
-#include "client/windows/world_windows.h"
 #include "core/app.h"
 #include "core/characters.h"
 #include "core/entities/account.h"
@@ -316,24 +314,4 @@ void UpdateShopCommand::Execute(const Net::ConnectionPtr& sender) {
     auto* shop = App::Manager<Managers::Shop>();
     // Whatever price it names, a refresh the player asks for is paid.
     if (account && shop) shop->UpdateShop(account, Models::ShopHolder::RefreshCost);
-}
-
-void SetShopSettingsEvent::Execute() {
-    auto* gui = App::Manager<Managers::GUI>();
-    if (!gui) return;
-    auto& window = *gui->ShopWindow;
-    if (ResetProducts) {
-        window.Reset();
-        window.SetResetTime(ResetTime);
-    }
-    if (UpdateLuckyTime) window.SetLuckyTime(LuckyCoinsTime);
-    window.SetSettings(LuckyCoinsTime, LuckyCrystalsTime, LuckyCrystalsCost, LuckyCoinsCost, NeedUpdate);
-}
-
-void SetShopProductEvent::Execute() {
-    if (auto* gui = App::Manager<Managers::GUI>()) gui->ShopWindow->SetProduct(ID, Product, Amount, Cost, Bought, Rarity);
-}
-
-void ShowShopRewardEvent::Execute() {
-    if (auto* gui = App::Manager<Managers::GUI>()) gui->ShopWindow->ShowReward(ID, Item);
 }

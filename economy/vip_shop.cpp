@@ -1,9 +1,6 @@
 // The VIP shop's commands: categories and VIP time, VIP purchases and
 // products, and boss cards for crystals.
 
-#include "client/shell/gui.h"
-#include "client/windows/arena_window_controller.h"
-#include "client/windows/vip_shop_controller.h"
 #include "core/app.h"
 #include "core/characters.h"
 #include "core/entities/account.h"
@@ -118,26 +115,4 @@ void BuyCardCommand::Execute(const Net::ConnectionPtr& sender) {
             Managers::Characters::Send(to, BuyCardEvent());
     });
     op->Run();
-}
-
-// ---- client halves ----
-
-void GetCategoriesEvent::Execute() {
-    auto* shop = VipShopController::Instance;
-    if (!shop) return;
-    shop->ReceiveCats(cats);
-    if (shop->fader) shop->fader->Fade(false, 0.2f);
-}
-
-void BuyVipEvent::Execute() {
-    if (VipShopController::Instance) VipShopController::Instance->ReceiveVipInfo(tm, true);
-}
-
-void BuyCardEvent::Execute() {
-    auto* gui = App::GUI();
-    if (!gui) return;
-    auto& arena = *gui->ArenaWindow;
-    arena.refuelShown = false;
-    arena.bossCards.clear();
-    arena.Show();
 }

@@ -1,23 +1,11 @@
-// Story dialogues in runs: the client's opener of a battle dialogue, the
-// dialogue steps it reports, a dialogue's end of the level and the flowers
-// cut-scene.
+// Story dialogues in runs: the dialogue steps the client reports, a
+// dialogue's end of the level and the flowers cut-scene. The client's opener
+// of a battle dialogue is in messages/dialogues.cpp.
 
 #include "battle/battles.h"
 #include "battle/entities/proxy.h"
 #include "battle/entities/unit.h"
 #include "battle/models/battle.h"
-#include "client/battle/entity_visualizer.h"
-#include "client/battle/pve_widget.h"
-#include "client/battle/room_skills_panel_widget.h"
-#include "client/battle/usable_panel_widget.h"
-#include "client/battle/visualizers.h"
-#include "client/shell/canvas_controller.h"
-#include "client/shell/gui.h"
-#include "client/widgets/battle_controls.h"
-#include "client/widgets/lobby_widgets.h"
-#include "client/widgets/pve_widget_controller.h"
-#include "client/widgets/room_skills_panel_widget_controller.h"
-#include "client/widgets/usable_panel_widget_controller.h"
 #include "core/app.h"
 #include "core/app_controller.h"
 #include "core/entities/account.h"
@@ -43,62 +31,6 @@ namespace {
 Managers::PvE::AccountPtr Sender(const Net::ConnectionPtr& sender) {
     auto* players = App::Manager<Managers::Players>();
     return players ? players->GetAccount(sender) : nullptr;
-}
-
-// ---- the client's opener ----
-
-bool Settled(const std::vector<std::weak_ptr<Entites::EntityVisualizer>>& units) {
-    for (const auto& handle : units) {
-        auto unit = handle.lock();
-        const Scene::Node* root = unit ? unit->Root.Get() : nullptr;
-        if (!root) return false;
-        if (!root->ActiveSelf() || unit->Immortal) continue;
-        const auto* skeleton = unit->skeletonAnimation.Get();
-        const auto* current = skeleton ? skeleton->state.GetCurrent(0) : nullptr;
-        const std::string playing = current ? current->Name() : std::string();
-        const bool idle = playing == "Idle" || playing == "Idle2" || playing == "Idle3";
-        if (!idle || !unit->InDefaultPosition()) return false;
-    }
-    return true;
-}
-
-void ClearBars(Managers::GUI& gui) {
-    gui.BattleItemsWidget->ClearSelect();
-    gui.BattleSkillsWidget->ClearSelect();
-    gui.BattleRoomSkillsWidget->ClearSelect();
-}
-
-Task OpenBattleDialogue(int dialogue, float delay) {
-    auto* gui = App::GUI();
-    if (!gui) co_return;
-    std::vector<std::weak_ptr<Entites::EntityVisualizer>> units;
-    auto* visualizers = App::Manager<Managers::Visualizers>();
-    if (visualizers)
-        for (const auto& unit : visualizers->Units) units.push_back(unit);
-    gui->PveWidget->ShowArrow(false);
-    Widgets::UsableElementWidgetView::wait = true;
-    ClearBars(*gui);
-    if (visualizers) visualizers->ClearTargets();
-    gui->BattleDialogueWidget->Show();
-    float settle = 3.0f;
-    while (!Settled(units)) {
-        co_await NextFrame{};
-        gui = App::GUI();
-        if (!gui) co_return;
-        gui->BattleDialogueWidget->Show();
-        gui->PveWidget->ShowArrow(false);
-        settle -= Engine::Instance().DeltaTime();
-        if (settle < 0.0f) break;
-        if (CanvasController::Screen != "Battle") co_return;
-    }
-    Log::Info(" DIALOGUE EVENT");
-    co_await Seconds(delay);
-    gui = App::GUI();
-    if (!gui) co_return;
-    gui->PveWidget->ShowArrow(false);
-    gui->BattleDialogueWidget->Show();
-    gui->BattleDialogueWidget->SetContent(dialogue);
-    ClearBars(*gui);
 }
 
 // ---- a dialogue's permission to end the level ----
@@ -191,8 +123,6 @@ std::shared_ptr<Talk> RunningTalk(const std::shared_ptr<Managers::PvE::RoomProgr
 }
 
 }  // namespace
-
-void ShowBattleDialogueEvent::Execute() { AppController::Run(OpenBattleDialogue(Dialogue, delay)); }
 
 void UseBattleDialogCommand::Execute(const Net::ConnectionPtr& sender) {
     auto* battles = App::Manager<Managers::Battles>();

@@ -34,7 +34,3 @@ REFLECT_DEFINE(Client::OfflineScreen)
 REFLECT_DEFINE(Client::LoadScene)
 REFLECT_DEFINE(Client::Reconnect)
 REFLECT_DEFINE(Client::ScreenIs)
-
-// client/windows/reward_item.h
-#include "client/windows/reward_item.h"
-REFLECT_DEFINE(Windows::RewardItem)

@@ -1,7 +1,7 @@
 #pragma once
 // The leaderboard neighbours and the rating rewards.
 
-#include "client/windows/reward_item.h"
+#include "economy/models/reward_item.h"
 #include "core/messages/message.h"
 #include "core/models/character.h"
 #include "core/models/compact_equip.h"

@@ -94,4 +94,46 @@ TEST_F(AppNotices, DebugHooksRaiseTheBackgroundAndForegroundNotices) {
     AppController::OnApplicationDidForeground.Remove(f);
 }
 
+// A subscriber a test forgot would otherwise see the next test's notices.
+TEST_F(AppNotices, ResetStaticsDropsEverySubscriberAndKeepsTheRoot) {
+    AppController root;
+    int raised = 0;
+    auto count = [&] { ++raised; };
+    auto countConnection = [&](const Net::ConnectionPtr&) { ++raised; };
+    AppController::OnApplicationDidForeground.Add(count);
+    AppController::OnApplicationDidBackground.Add(count);
+    AppController::OnApplicationDidQuit.Add(count);
+    AppController::OnServerConnected.Add(countConnection);
+    AppController::OnServerDisconnected.Add(countConnection);
+    AppController::OnServerStarted.Add(count);
+    AppController::OnServerStoped.Add(count);
+    AppController::OnClientConnected.Add(countConnection);
+    AppController::OnClientDisconnected.Add(countConnection);
+    const auto kept = AppController::OnClientStoped.Add(count);
+    AppController::DebugDisconnectAction = count;
+
+    AppController::ResetStatics();
+
+    EXPECT_EQ(AppController::Instance, &root);
+    EXPECT_FALSE(AppController::DebugDisconnectAction);
+    EXPECT_FALSE(AppController::OnClientStoped.Has(kept));
+    root.DebugConnect();
+    root.OnApplicationQuit();
+    root.OnServerConnect(nullptr);
+    root.OnServerDisconnect(nullptr);
+    root.OnStartServer();
+    root.OnStopServer();
+    root.OnClientConnect(nullptr);
+    root.OnClientDisconnect(nullptr);
+    root.OnStopClient();
+    AppController::Run(root.BackgroundCouroutine());
+    Frames(12, 0.1f);
+    EXPECT_EQ(raised, 0);
+    // A subscriber added afterwards is heard again.
+    AppController::OnServerStarted.Add(count);
+    root.OnStartServer();
+    EXPECT_EQ(raised, 1);
+    AppController::ResetStatics();
+}
+
 }  // namespace

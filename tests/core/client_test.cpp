@@ -18,8 +18,10 @@
 #include "platform/log/log.h"
 #include "platform/net/network_manager.h"
 #include "platform/scene/world.h"
+#include "platform/ui/driver.h"
 #include "tests/support/client_shell.h"
 #include "tests/support/engine_fixture.h"
+#include "tests/support/shell_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -422,3 +424,21 @@ TEST_F(ClientTest, ReconnectErroredShowsTheOfflineScreen) {
     EXPECT_EQ(Shown(), std::vector<std::string>{"screen Offline"});
     EXPECT_EQ(client->Ping(), 0);
 }
+
+namespace {
+
+class SendPathTest : public ShellFixture {};
+
+// The driver sees every command the client sends, connected or not.
+TEST_F(SendPathTest, EveryCommandReachesTheDriver) {
+    Managers::Client client;
+    client.Init();
+    UI::Driver::Commands sent;
+    ReconnectCommand reconnect;
+    client.Send(reconnect);
+    client.Send(reconnect);
+    EXPECT_EQ(sent.Sent(), (std::vector<std::string>{"ReconnectCommand", "ReconnectCommand"}));
+    client.Uninit();
+}
+
+}  // namespace

@@ -1,12 +1,17 @@
 #include "core/serialize_provider.h"
 
 #include "core/messages/message.h"
+#include "matchmaking/messages/chat.h"
+#include "persistence/models/chat_message.h"
 #include "platform/log/log.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -97,4 +102,67 @@ TEST(SerializeProviderBinaryFormatter, EventsTravelInsideTheirEnvelope) {
     auto back = EventMessage::FromFrame(frame);
     ASSERT_TRUE(back && back->Value);
     EXPECT_TRUE(provider.DeserializeAs<IEvent>(*back->Value));
+}
+
+// One event serialised for many receivers: every copy must be byte for byte
+// what serialising that copy alone gives, whichever way it was made.
+namespace {
+
+ReceiveChatEvent EventWith(const std::string& text) {
+    ReceiveChatEvent event;
+    auto message = std::make_shared<Models::ChatMessage>(text, "Bob", 1, "*", false, false, 12, 340, 0);
+    message->ID = 77;
+    message->Datetime.Ticks = 639000000000000000;
+    event.messages = {message};
+    event.me = "kept";
+    return event;
+}
+
+std::vector<std::uint8_t> Alone(SerializeProviderBinaryFormatter& provider, ReceiveChatEvent event,
+                                const std::string& me) {
+    event.me = me;
+    return provider.Serialize(event);
+}
+
+}  // namespace
+
+TEST(SharedSerialization, EveryCopyIsItsOwnSerialisation) {
+    SerializeProviderBinaryFormatter provider;
+    struct Case {
+        std::string me;
+        bool spliced;  // a name equal to another string of the event is a reference there
+    };
+    const std::vector<Case> cases = {
+        {"Alice", true},
+        {"Bob", false},               // the sender
+        {"*", false},                 // the receiver
+        {"hello there", false},       // the text
+        {"", false},
+        {std::string(200, 'z'), true},  // a two-byte length
+        {"Привет", true},
+        {"Alice", true},
+    };
+    auto event = EventWith("hello there");
+    {
+        SharedSerialization shared(provider, event, event.me);
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.me.substr(0, 20));
+            EXPECT_EQ(shared.Bytes(c.me), Alone(provider, EventWith("hello there"), c.me));
+            EXPECT_EQ(shared.Spliced(), c.spliced);
+        }
+    }
+    EXPECT_EQ(event.me, "kept");
+}
+
+TEST(SharedSerialization, ATextThatImitatesTheStandInIsSerialisedWhole) {
+    // A player may write anything; the shared bytes must not take it for the
+    // place of the name.
+    SerializeProviderBinaryFormatter provider;
+    const std::string imitation = std::string("\x01\x02") + "each" + "\x03\x04";
+    auto event = EventWith(imitation);
+    SharedSerialization shared(provider, event, event.me);
+    for (const std::string me : {"Alice", "Carol", "Dave"}) {
+        EXPECT_EQ(shared.Bytes(me), Alone(provider, EventWith(imitation), me)) << me;
+        EXPECT_FALSE(shared.Spliced()) << me;
+    }
 }

@@ -52,6 +52,7 @@ void BattleSceneFixture::TearDown() {
     ClientShell::Reset();
     Scene::World::Instance().Reset();
     root.reset();
+    AppController::ResetStatics();
     Scene::Resources::Instance().Reset();
     EngineFixture::TearDown();
 }

@@ -111,6 +111,7 @@ protected:
         if (App::Client()) App::Client()->StopHost();
         ManagersContainer::UnregisterAll();
         root.reset();
+        AppController::ResetStatics();
         webapi.reset();
         TrafficLog::CloseAllForTests();
         Tools::Platform() = {};

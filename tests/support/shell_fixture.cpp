@@ -3,6 +3,7 @@
 #include "client/shell/canvas_controller.h"
 #include "client/shell/gui.h"
 #include "core/app.h"
+#include "core/app_controller.h"
 #include "core/managers_container.h"
 #include "platform/scene/input.h"
 #include "platform/scene/resources.h"
@@ -32,6 +33,7 @@ void ShellFixture::SetUp() {
 void ShellFixture::TearDown() {
     ManagersContainer::UnregisterAll();
     ClientShell::Reset();
+    AppController::ResetStatics();
     Scene::World::Instance().Reset();
     Scene::Resources::Instance().Reset();
     EngineFixture::TearDown();

@@ -1,5 +1,6 @@
 #pragma once
-// One pending rating reward as the ratings window lists it.
+// One pending rating reward as the ratings window lists it. It travels in
+// the rating messages, so it sits with the economy's records.
 
 #include "platform/reflect/reflect.h"
 

@@ -1,12 +1,13 @@
 // The client halves of the tournament events.
 
+#include "matchmaking/messages/tournament.h"
+
 #include "client/shell/gui.h"
 #include "client/widgets/battle_chat_panel_widget_view.h"
 #include "client/windows/arena_window_controller.h"
 #include "client/windows/competitive_windows.h"
 #include "core/app.h"
 #include "core/app_controller.h"
-#include "matchmaking/messages/tournament.h"
 #include "platform/log/log.h"
 
 namespace {

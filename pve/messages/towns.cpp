@@ -1,0 +1,42 @@
+// The client halves of the town events.
+
+#include "pve/messages/towns.h"
+
+#include "client/shell/gui.h"
+#include "client/shell/lobby.h"
+#include "client/windows/world_windows.h"
+#include "core/app.h"
+
+#include <string>
+#include <vector>
+
+void CompleteMercEvent::Execute() {
+    if (auto* gui = App::GUI()) gui->FriendSelect->lastBattle = bat;
+}
+
+int ReceiveTownEvent::Shown(const std::vector<std::shared_ptr<CompactEquip>>& units, const std::string& me) {
+    int shown = -1;
+    for (std::size_t i = 0; i < units.size(); ++i)
+        if (units[i] && (shown < 0 || units[i]->power > units[static_cast<std::size_t>(shown)]->power))
+            shown = static_cast<int>(i);
+    for (std::size_t i = 0; i < units.size(); ++i)
+        if (units[i] && !me.empty() && units[i]->name == me) shown = static_cast<int>(i);
+    return shown;
+}
+
+void ReceiveTownEvent::Execute() {
+    auto* gui = App::GUI();
+    if (!gui) return;
+    auto found = gui->MapWindow->towers.find(town);
+    if (found == gui->MapWindow->towers.end() || !found->second) return;
+    auto& tower = *found->second;
+    tower.units = comp;
+    tower.conqDate = dt;
+    auto* lobby = App::Manager<Managers::Lobby>();
+    const int shown = Shown(comp, lobby && lobby->Name ? *lobby->Name : std::string());
+    if (shown < 0) return;
+    const auto& holder = comp[static_cast<std::size_t>(shown)];
+    tower.avatar = holder;
+    tower.infoName = holder->name;
+    tower.infoPower = std::to_string(holder->power);
+}
