@@ -1,5 +1,6 @@
 #include "client/widgets/lobby_widgets.h"
 
+#include "client/shell/canvas_controller.h"
 #include "client/shell/lobby.h"
 #include "client/shell/text_case.h"
 #include "core/app.h"
@@ -12,6 +13,11 @@
 #include <optional>
 
 namespace Widgets {
+
+void CharacterWidgetController::Start() {
+    if (auto* view = View.Get(); view && view->CharacterButton)
+        view->CharacterButton->onClick.AddListener([] { CanvasController::SetScreen("Character"); });
+}
 
 namespace {
 
