@@ -15,8 +15,11 @@
 namespace Widgets {
 
 void CharacterWidgetController::Start() {
-    if (auto* view = View.Get(); view && view->CharacterButton)
-        view->CharacterButton->onClick.AddListener([] { CanvasController::SetScreen("Character"); });
+    auto* view = View.Get();
+    // The card starts hidden, so its view has not bound its children yet.
+    Scene::Node* node = view ? view->GetNode()->Find("CharacterButton") : nullptr;
+    if (auto* button = node ? node->GetComponent<UI::Button>() : nullptr)
+        button->onClick.AddListener([] { CanvasController::SetScreen("Character"); });
 }
 
 namespace {
