@@ -89,10 +89,6 @@ void BattleAttributesWidgetView::Bind() {
     BindChild(ContainerTransform, "Scroll/Content");
 }
 
-BattleAttributesWidgetController::~BattleAttributesWidgetController() {
-    if (auto* lobby = App::Manager<Managers::Lobby>(); lobby && lobbySub_) lobby->OnAttributeSet.Remove(lobbySub_);
-}
-
 void BattleAttributesWidgetController::Start() {
     auto* view = View.Get();
     if (view && view->ContainerTransform) CanvasController::RemoveChildren(view->ContainerTransform.Get());
@@ -107,13 +103,6 @@ void BattleAttributesWidgetController::Start() {
     list.OnRemoveItem.Add(
         [this](const IndexedEventArgs<int, std::shared_ptr<Models::Attribute>>& e) { RemoveItemHandler(e.Key); });
     list.OnClear.Add([this](const ItemEventArgs<std::vector<std::shared_ptr<Models::Attribute>>>&) { ClearHandler(); });
-    // The lobby sets attributes after the GUI exists; it reports each set.
-    if (auto* lobby = App::Manager<Managers::Lobby>()) {
-        std::weak_ptr<UIControllerBase> self = weak_from_this();
-        lobbySub_ = lobby->OnAttributeSet.Add([this, self](const Models::Attribute& attribute) {
-            if (self.lock()) SetAttribute(attribute);
-        });
-    }
 }
 
 void BattleAttributesWidgetController::SetAttribute(const Models::Attribute& attr) {

@@ -58,7 +58,6 @@ class BattleAttributesWidgetController : public UIController<BattleAttributesWid
 public:
     std::map<int, std::shared_ptr<BattleAttributeWidgetController>> subwidgets;
 
-    ~BattleAttributesWidgetController() override;
     void Start() override;
     void Clear() override {}
     void SetAttribute(const Models::Attribute& attr);
@@ -68,7 +67,6 @@ private:
     void ElementChangeHandler(int index, const Models::Attribute& attribute);
     void RemoveItemHandler(int index);
     void ClearHandler();
-    SubscriptionId lobbySub_ = 0;
 };
 
 class BattleStatsWidgetView : public UIView {

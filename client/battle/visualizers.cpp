@@ -114,6 +114,12 @@ void Visualizers::ShowCharacter(std::int16_t id, Scene::Vec3 position, Scene::Ve
                        Point(defaultPosition), characterClass, gender, facingLeft, health, damage, name, relation,
                        ignoreInvert, usePool));
     auto* unit = GetUnit(id);
+    // A unit whose figure could not be made (its class was not known yet)
+    // is made again rather than shown without one.
+    if (unit && !unit->Root) {
+        Units.erase(std::find_if(Units.begin(), Units.end(), [unit](const auto& u) { return u.get() == unit; }));
+        unit = nullptr;
+    }
     if (!unit) {
         unit = Units
                    .emplace_back(std::make_shared<Entites::UnitVisualizer>(
@@ -140,6 +146,12 @@ void Visualizers::ShowMonster(std::int16_t id, Scene::Vec3 position, Scene::Vec3
     const ::Definitions::Monster* row = definitions ? definitions->MapMonsters.Get(prototype) : nullptr;
     if (!row) return;
     auto* unit = GetUnit(id);
+    // A unit whose figure could not be made (its class was not known yet)
+    // is made again rather than shown without one.
+    if (unit && !unit->Root) {
+        Units.erase(std::find_if(Units.begin(), Units.end(), [unit](const auto& u) { return u.get() == unit; }));
+        unit = nullptr;
+    }
     if (!unit) {
         unit = Units
                    .emplace_back(std::make_shared<Entites::MonsterVisualizer>(

@@ -6,9 +6,20 @@
 #include "client/shell/canvas_controller.h"
 #include "client/shell/gui.h"
 #include "client/shell/login_window_controller.h"
+#include "client/battle/battle_side_panels.h"
+#include "client/widgets/equipment_widget_controller.h"
+#include "client/widgets/lobby_widgets.h"
+#include "client/widgets/panel_widget_controller.h"
 #include "client/widgets/promo_container_widget_controller.h"
+#include "client/windows/arena_window_controller.h"
+#include "client/windows/chests_window_controller.h"
+#include "client/windows/competitive_windows.h"
+#include "client/windows/rematch_window_controller.h"
+#include "client/windows/world_windows.h"
 #include "core/app.h"
 #include "core/app_controller.h"
+#include "core/client.h"
+#include "matchmaking/messages/lobby.h"
 #include "persistence/definitions/definitions_holder.h"
 #include "platform/device/platform_info.h"
 #include "platform/device/preferences.h"
@@ -33,8 +44,12 @@ void Lobby::SetCharacter(int id, const std::string& accountName, const std::stri
     AP = ap;
     Class = charClass;
     Gender = gender;
-    OnCharacterSet.Invoke(level, power);
-    OnStrengthCoefficientShown.Invoke(std::to_string(StrengthCoefficient));
+    auto* gui = App::GUI();
+    if (gui && gui->NicknameWidget) gui->NicknameWidget->SetContent(*Name, StrengthCoefficient);
+    if (gui && gui->ArenaWindow)
+        if (auto* view = gui->ArenaWindow->View.Get(); view && view->CharacterPowerText)
+            view->CharacterPowerText->text = std::to_string(StrengthCoefficient);
+    if (gui && gui->CharacterWidget) gui->CharacterWidget->SetContent(*Name, gender, level, power, ap);
     uvs = GetVisual(charo);
     uvs.RightSet = equipo.rightSet;
     uvs.LeftSet = equipo.leftSet;
@@ -42,7 +57,23 @@ void Lobby::SetCharacter(int id, const std::string& accountName, const std::stri
     uvs.PantsSet = equipo.pantsSet;
     uvs.BodySet = equipo.bodySet;
     uvs.HandsSet = equipo.handsSet;
+    if (gui && gui->CharacterWidget) gui->CharacterWidget->SetAva();
+    RedrawOnCharacterScreen();
+}
+
+void Lobby::RedrawOnCharacterScreen() {
     if (CanvasController::Screen == "Character") ShowUnit(-1, -5, -3.5f, -1, 1.4f, false);
+}
+
+void Lobby::RefreshDuelWindows(bool tellOpponent) {
+    auto* gui = App::GUI();
+    if (!gui) return;
+    if (gui->Rematch && gui->Rematch->IsShown()) {
+        if (auto* me = gui->Rematch->FindMe()) me->FillStuff();
+        if (tellOpponent)
+            if (auto* client = App::Client()) client->Send(ShowSwapFullCommand());
+    }
+    if (gui->Tournament && gui->Tournament->IsShown()) gui->Tournament->ClickBlock(Character, true);
 }
 
 namespace {
@@ -136,6 +167,18 @@ void Lobby::SetProperty(const Models::Property& property) {
     RemoveProperty(property.Index);
     Properties.push_back(property);
     OnSetProperty.Invoke(property);
+    if (auto* gui = App::GUI()) {
+        if (gui->EquipmentWidget) gui->EquipmentWidget->SetProperty(property, Character);
+        if (gui->PanelWidget) gui->PanelWidget->SetProperty(property);
+        if (gui->ChestsWindow) gui->ChestsWindow->SetProperty(property);
+        if (gui->TabsWidget) gui->TabsWidget->CheckBetterItems();
+        if (gui->AbilitiesWindow) gui->AbilitiesWindow->SetRuneProperty(property);
+        if (gui->ArenaWindow) gui->ArenaWindow->SetProperty(property);
+    }
+    RedrawOnCharacterScreen();
+    if (auto* gui = App::GUI(); gui && gui->Rematch && gui->Rematch->IsShown())
+        Log::Info("Propo: {}", property.ID);
+    RefreshDuelWindows(true);
 }
 
 void Lobby::Init() {
@@ -206,7 +249,15 @@ void Lobby::SetCurrencies(int gold, int crystal, int) {
     if (crystal != Crystal && (Crystal > 0 || Gold > 0)) MusicControl::CrystalClick();
     Gold = gold;
     Crystal = crystal;
-    OnCurrenciesSet.Invoke(Gold, Crystal, Jetoni);
+    if (auto* gui = App::GUI()) {
+        if (gui->ResourcesWidget) {
+            gui->ResourcesWidget->SetGold(gold);
+            gui->ResourcesWidget->SetCrystal(crystal);
+        }
+        if (gui->ShopWindow) gui->ShopWindow->SetCurrencies(gold, crystal, Jetoni);
+        if (gui->ChestsWindow) gui->ChestsWindow->SetCurrencies(gold, crystal);
+    }
+    if (auto* counter = Widgets::ResourcesWidgetScene::instance) counter->SetCurrencies(gold, crystal);
 }
 
 Models::Attribute* Lobby::FindAttribute(::Definitions::AttributeCode key) const {
@@ -246,12 +297,22 @@ void Lobby::SetAttribute(::Definitions::AttributeCode key, int value) {
         Attributes.push_back(created);
         attribute = created.get();
     }
-    OnAttributeSet.Invoke(*attribute);
+    auto* gui = App::GUI();
+    if (!gui) return;
+    if (gui->ArenaWindow) gui->ArenaWindow->UpdateContent(*attribute);
+    if (gui->BaseAttributesWidget) gui->BaseAttributesWidget->UpdateContent(*attribute);
+    if (gui->BattleAttributesWidget) gui->BattleAttributesWidget->SetAttribute(*attribute);
+    if (gui->CharacterWidget) gui->CharacterWidget->UpdateAttr(*attribute);
+    if (gui->EquipmentWidget) gui->EquipmentWidget->UpdateLevel(*attribute);
+    if (key == ::Definitions::AttributeCode::Level && gui->TabsWidget) gui->TabsWidget->CheckBetterItems();
 }
 
 void Lobby::SetSkillsInfo(const std::vector<std::shared_ptr<Models::SkillInfo>>& skills) {
     Skills = skills;
-    OnSkillsSet.Invoke(Skills);
+    auto* gui = App::GUI();
+    if (gui && gui->AbilitiesWindow) gui->AbilitiesWindow->SetContent(Skills);
+    if (gui && gui->Rematch && gui->Rematch->IsShown()) Log::Info("SKILLO: {}", Skills.size());
+    RefreshDuelWindows(true);
 }
 
 void Lobby::RemoveProperty(int index) {
@@ -259,8 +320,18 @@ void Lobby::RemoveProperty(int index) {
                               [index](const Models::Property& p) { return p.Index == index; });
     if (found == Properties.end()) return;
     found->Amount = 0;
+    const Models::Property removed = *found;
     Properties.erase(found);
     OnRemoveProperty.Invoke(index);
+    if (auto* gui = App::GUI()) {
+        if (gui->EquipmentWidget) gui->EquipmentWidget->RemoveProperty(index);
+        if (gui->PanelWidget) gui->PanelWidget->RemoveProperty(index);
+        if (gui->ChestsWindow) gui->ChestsWindow->RemoveProperty(index);
+        if (gui->TabsWidget) gui->TabsWidget->CheckBetterItems();
+        if (gui->AbilitiesWindow) gui->AbilitiesWindow->SetRuneProperty(removed);
+    }
+    RedrawOnCharacterScreen();
+    RefreshDuelWindows(false);
 }
 
 std::string Lobby::Language() {

@@ -1,7 +1,7 @@
 #pragma once
 // The client's copy of the signed-in player: identity, currencies,
-// inventory, attributes and skills, and the interface language. Until the
-// lobby widgets are built, they learn of changes through the notices below.
+// inventory, attributes and skills, and the interface language. Each setter
+// stores its value and pushes it to the widgets and windows that show it.
 
 #include "battle/models/skill_info.h"
 #include "client/battle/unit_view_settings.h"
@@ -42,7 +42,7 @@ public:
     // unknown index changes nothing.
     void RemoveProperty(int index);
     // Replaces the entry of the item's index (announced as removed first)
-    // and appends the item. Pending: the widgets it pushes the item to.
+    // and appends the item.
     void SetProperty(const Models::Property& property);
     // The shop coins: the amount of the first shop-coin item, 0 without one.
     int CoinCount() const;
@@ -122,19 +122,17 @@ public:
     float lastPowerTime = -1;
     int lastPowerValue = 0;
 
-    // Raised after the setters stored their values.
-    // The level and power of a new selection are shown, not kept.
-    Multicast<int, int> OnCharacterSet;
-    Multicast<int, int, int> OnCurrenciesSet;  // gold, crystal, coins
-    Multicast<const Models::Attribute&> OnAttributeSet;
-    Multicast<const std::vector<std::shared_ptr<Models::SkillInfo>>&> OnSkillsSet;
+    // Raised after an inventory entry was set or removed.
     Multicast<int> OnRemoveProperty;  // the item index
     Multicast<const Models::Property&> OnSetProperty;
-    // The power totals and the strength coefficient text to show.
-    Multicast<int> OnPowerShown;
-    Multicast<const std::string&> OnStrengthCoefficientShown;
 
 private:
+    // The duel and tournament windows refresh the own loadout when shown;
+    // the rematch window also tells the opponent, when `tellOpponent`.
+    void RefreshDuelWindows(bool tellOpponent);
+    // The character screen redraws the own figure after a change.
+    void RedrawOnCharacterScreen();
+
     std::string language = "ru";
     SubscriptionId connected_ = 0;
     SubscriptionId disconnected_ = 0;

@@ -11,6 +11,7 @@
 #include "client/shell/one_char_select.h"
 #include "client/shell/input_helpers.h"
 #include "client/shell/lobby_town.h"
+#include "client/shell/login_wait.h"
 #include "client/shell/gui.h"
 #include "client/shell/gui_row_types.h"
 #include "client/shell/shell_widgets.h"
@@ -84,6 +85,16 @@ void RegisterViewTypes() {
     if (!Scene::ComponentTypes::Has("ExtendedButton")) {
         Scene::ComponentTypes::Register("ExtendedButton", [](Scene::Node& node, const nlohmann::json& fields) {
             node.AddComponent<ExtendedButton>()->UseAsBaseButton = fields.value("UseAsBaseButton", false);
+        });
+    }
+    if (!Scene::ComponentTypes::Has("LoginWait")) {
+        Scene::ComponentTypes::Register("LoginWait", [](Scene::Node& node, const nlohmann::json&) {
+            node.AddComponent<LoginWait>();
+        });
+    }
+    if (!Scene::ComponentTypes::Has("LoadChoser")) {
+        Scene::ComponentTypes::Register("LoadChoser", [](Scene::Node& node, const nlohmann::json&) {
+            node.AddComponent<LoadChoser>();
         });
     }
     if (!Scene::ComponentTypes::Has("OneCharSelect")) {

@@ -3,6 +3,8 @@
 // widgets.
 
 #include "client/shell/ui_controller.h"
+#include "core/models/attribute.h"
+#include "economy/models/property.h"
 
 namespace Widgets {
 
@@ -14,6 +16,10 @@ public:
     void Start() override {}
     // Holds nothing yet, so there is nothing to clear.
     void Clear() override {}
+    // Pending: the worn slots and the level text; the lobby copy pushes here.
+    void SetProperty(const Models::Property&, int) {}
+    void RemoveProperty(int) {}
+    void UpdateLevel(const Models::Attribute&) {}
 };
 
 }  // namespace Widgets

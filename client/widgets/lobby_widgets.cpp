@@ -1,5 +1,6 @@
 #include "client/widgets/lobby_widgets.h"
 
+#include "client/shell/canvas_controller.h"
 #include "client/shell/lobby.h"
 #include "client/shell/text_case.h"
 #include "core/app.h"
@@ -12,6 +13,14 @@
 #include <optional>
 
 namespace Widgets {
+
+void CharacterWidgetController::Start() {
+    auto* view = View.Get();
+    // The card starts hidden, so its view has not bound its children yet.
+    Scene::Node* node = view ? view->GetNode()->Find("CharacterButton") : nullptr;
+    if (auto* button = node ? node->GetComponent<UI::Button>() : nullptr)
+        button->onClick.AddListener([] { CanvasController::SetScreen("Character"); });
+}
 
 namespace {
 

@@ -3,6 +3,7 @@
 // them. Pending: their contents come with the lobby widgets.
 
 #include "client/shell/stream_video.h"
+#include "core/models/attribute.h"
 #include "client/shell/ui_triple.h"
 #include "persistence/models/chapters.h"
 #include "platform/media/video.h"
@@ -53,8 +54,33 @@ class ResourcesWidgetController : public UIController<ResourcesWidgetView, Resou
 public:
     void Start() override {}
     void Clear() override {}
+    // Pending: the counters; the lobby copy pushes each change here.
+    void SetGold(int) {}
+    void SetCrystal(int) {}
 };
-UI_WIDGET_TRIPLE(NicknameWidget)
+
+// The currency counter of a scene of its own (outside the GUI manager's
+// rows); the one enabled is the one the lobby copy reaches.
+class ResourcesWidgetScene : public Scene::Component {
+public:
+    static inline ResourcesWidgetScene* instance = nullptr;
+    void OnEnable() override { instance = this; }
+    void OnDisable() override {
+        if (instance == this) instance = nullptr;
+    }
+    // Pending: the counters.
+    void SetCurrencies(int, int) {}
+};
+
+class NicknameWidgetView : public UIView {};
+class NicknameWidgetModel : public UIModel {};
+class NicknameWidgetController : public UIController<NicknameWidgetView, NicknameWidgetModel> {
+public:
+    void Start() override {}
+    void Clear() override {}
+    // Pending: the name and power texts.
+    void SetContent(const std::string&, int) {}
+};
 UI_WIDGET_TRIPLE(BattleChatTabWidget)
 UI_WIDGET_TRIPLE(FriendsWidget)
 UI_WIDGET_TRIPLE(BattleChatAlwaysWidget)
@@ -71,7 +97,8 @@ public:
 class CharacterWidgetModel : public UIModel {};
 class CharacterWidgetController : public UIController<CharacterWidgetView, CharacterWidgetModel> {
 public:
-    void Start() override {}
+    // The card opens the character screen.
+    void Start() override;
     void Clear() override {}
     // The pending gift and when it may be taken; item 0: none.
     void SetDailyGift(int item, int timestamp) {
@@ -80,6 +107,11 @@ public:
     }
     int dailyGift = 0;
     int dailyGiftTime = 0;
+    // Pending: the card's texts and portrait; the lobby copy pushes here.
+    void SetContent(const std::string&, int, int, int, int) {}
+    void SetAva() {}
+    void UpdateAttr(const Models::Attribute&) {}
+    void ApChanged(int) {}
 };
 
 // The VIP tab: its countdown to the next free lot (-1: one is free now).
@@ -133,6 +165,9 @@ public:
     void Clear() override {}
     // Attribute points left to distribute.
     static int GetPoints();
+    // Pending: the attribute rows and the power text.
+    void UpdateContent(const Models::Attribute&) {}
+    void PowerChangeHandler(int) {}
 };
 
 // The tab bar of the character screen; the tab last open.
@@ -143,6 +178,8 @@ public:
     void Start() override {}
     void Clear() override {}
     int PreviousTabType = 0;
+    // Pending: the better-item markers of the tabs.
+    void CheckBetterItems() {}
 };
 
 class AchievementLevelWidgetView : public UIView {

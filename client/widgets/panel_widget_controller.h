@@ -3,6 +3,7 @@
 // widgets.
 
 #include "client/shell/ui_controller.h"
+#include "economy/models/property.h"
 
 namespace Widgets {
 
@@ -14,6 +15,9 @@ public:
     void Start() override {}
     // Holds nothing yet, so there is nothing to clear.
     void Clear() override {}
+    // Pending: the bag's cells; the lobby copy pushes here.
+    void SetProperty(const Models::Property&) {}
+    void RemoveProperty(int) {}
 };
 
 }  // namespace Widgets

@@ -4,7 +4,9 @@
 // itself comes with the competitive windows.
 
 #include "client/shell/ui_controller.h"
+#include "core/models/attribute.h"
 #include "economy/models/battlepass_holder.h"
+#include "economy/models/property.h"
 #include "matchmaking/parties.h"
 #include "persistence/models/economy_answers.h"
 #include "platform/ui/controls.h"
@@ -35,8 +37,11 @@ public:
     Scene::Ref<Scene::Node> enemyCont;
     Scene::Ref<UI::Text> commentGloryText;
     Scene::Ref<Scene::Node> GoToScrimmageButton;
+    // The own strength coefficient, shown as power.
+    Scene::Ref<UI::Text> CharacterPowerText;
     void Bind() override {
         WindowView::Bind();
+        BindChild(CharacterPowerText, "CharacterPowerText");
         BindChild(GoToScrimmageButton, "GoToScrimmageButton");
         BindChild(tournBtn, "TournBtn");
         BindChild(enemyCont, "EnemyCont");
@@ -66,6 +71,11 @@ public:
         if (View) View->enlarger.enlarge = false;
     }
     void NextRevansh() { ++revanshRequests; }
+    // Pending: the loadout, the attribute lines and the power of the
+    // window's own card; the lobby copy pushes here.
+    void SetProperty(const Models::Property&) {}
+    void UpdateContent(const Models::Attribute&) {}
+    void PowerChanged(int) {}
     // Asks for the labyrinth's progress. Pending: the request itself; the
     // asks are counted.
     void DoRequest() { ++progressRequests; }

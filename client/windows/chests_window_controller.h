@@ -4,6 +4,7 @@
 
 #include "battle/messages/result_events.h"
 #include "client/shell/ui_controller.h"
+#include "economy/models/property.h"
 #include "platform/ui/widgets.h"
 
 #include <utility>
@@ -39,6 +40,10 @@ public:
     // Holds nothing yet, so there is nothing to clear.
     void Clear() override {}
     void ForceClear() {}
+    // Pending: the counters and the keys held; the lobby copy pushes here.
+    void SetCurrencies(int, int) {}
+    void SetProperty(const Models::Property&) {}
+    void RemoveProperty(int) {}
 
     // An opened chest's rewards, kept for the reward window. Pending: showing them.
     void SetRewards(const std::vector<EndBattleEvent::RewardItem>& items, int js) {

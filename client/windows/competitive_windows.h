@@ -62,6 +62,8 @@ public:
     Task TourTicking(float seconds);
     // Whether the local character lost a bracket match of the shown bracket.
     bool LocalLost() const;
+    // Pending: the bracket's block of a character, opened with its loadout.
+    void ClickBlock(int, bool) {}
 };
 
 }  // namespace Windows

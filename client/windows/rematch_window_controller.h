@@ -4,6 +4,7 @@
 // Pending: the window comes with the competitive windows.
 
 #include "client/shell/ui_controller.h"
+#include "client/windows/one_perc.h"
 #include "matchmaking/models/lobby_match.h"
 
 #include <map>
@@ -23,6 +24,9 @@ public:
     std::map<int, int> wasSel;
     // The duel under way, or null.
     std::shared_ptr<Models::LobbyMatch> match;
+    // The local player's card. Pending: the cards come with the window, so
+    // there is none to find yet.
+    OnePerc* FindMe() { return nullptr; }
 };
 
 }  // namespace Windows

@@ -3,6 +3,7 @@
 // the shell calls them. Pending: their contents come with the character and
 // world windows.
 
+#include "battle/models/skill_info.h"
 #include "client/shell/ui_triple.h"
 #include "core/models/character_statistic.h"
 #include "core/models/compact_equip.h"
@@ -76,7 +77,15 @@ public:
     std::map<std::string, std::shared_ptr<UnoTown>> towers;
 };
 
-UI_WINDOW_TRIPLE(AbilitiesWindow)
+UI_PLAIN_VIEW_MODEL(AbilitiesWindow, WindowView, WindowModel)
+class AbilitiesWindowController : public WindowController<AbilitiesWindowView, AbilitiesWindowModel> {
+public:
+    void Start() override {}
+    void Clear() override {}
+    // Pending: the skill tree and the rune slots; the lobby copy pushes here.
+    void SetContent(const std::vector<std::shared_ptr<Models::SkillInfo>>&) {}
+    void SetRuneProperty(const Models::Property&) {}
+};
 
 // The dungeon map of a level. Pending: its grid, its direction presses and
 // the current room's marks come with the world windows; the automatic
@@ -183,6 +192,8 @@ public:
     }
     void SetProduct(int id, int item, int amount, int cost, bool bought, const std::string& rarity);
     void ShowReward(int id, int item) { rewards.push_back({id, item}); }
+    // Pending: the counters; the lobby copy pushes here.
+    void SetCurrencies(int, int, int) {}
 
     std::vector<Product> products;
     std::vector<std::pair<int, int>> rewards;

@@ -4,6 +4,8 @@
 #include "client/shell/gui.h"
 #include "client/shell/lobby.h"
 #include "client/shell/video_window_controller.h"
+#include "client/widgets/lobby_widgets.h"
+#include "client/windows/arena_window_controller.h"
 #include "core/app.h"
 #include "core/characters.h"
 #include "core/entities/account.h"
@@ -253,7 +255,11 @@ void CharacterPowerChanged::Execute() {
     auto* lobby = Lobby();
     if (!lobby || Who != lobby->Character) return;
     int power = Amount.Item1 + Amount.Item2 + Amount.Item3;
-    lobby->OnPowerShown.Invoke(power);
+    if (auto* gui = App::GUI()) {
+        if (gui->CharacterWidget) gui->CharacterWidget->ApChanged(power);
+        if (gui->BaseAttributesWidget) gui->BaseAttributesWidget->PowerChangeHandler(power);
+        if (gui->ArenaWindow) gui->ArenaWindow->PowerChanged(power);
+    }
     std::pair<Code, int> values[] = {{Code::_strength, FromItems.Item1},
                                      {Code::_intelligence, FromItems.Item2},
                                      {Code::_constitution, FromItems.Item3},
@@ -266,7 +272,10 @@ void CharacterPowerChanged::Execute() {
 }
 
 void StrengthCoefChanged::Execute() {
-    if (auto* lobby = Lobby()) lobby->OnStrengthCoefficientShown.Invoke(std::to_string(Value));
+    auto* gui = App::GUI();
+    if (!gui || !gui->ArenaWindow) return;
+    if (auto* view = gui->ArenaWindow->View.Get(); view && view->CharacterPowerText)
+        view->CharacterPowerText->text = std::to_string(Value);
 }
 
 void UnlockContentEvent::Execute() {

@@ -25,6 +25,7 @@
 #include "pve/pve.h"
 #include "tests/support/client_shell.h"
 #include "tests/support/host_fixture.h"
+#include "tests/support/received_events.h"
 
 #include <gtest/gtest.h>
 
@@ -58,10 +59,11 @@ protected:
         gui = App::GUI();
         ASSERT_NE(lobby, nullptr);
         ASSERT_NE(gui, nullptr);
-        Watch();
         ASSERT_TRUE(SignInGuest("Guest_chars"));
+        Watch();
     }
     void TearDown() override {
+        received.reset();
         StopGraphs();
         ClientShell::Reset();
         DatabaseFixture::TearDown();
@@ -100,25 +102,27 @@ protected:
         for (const auto& a : character.Attributes)
             EXPECT_EQ(lobby->Attribute(a->Code), a->Value.Value()) << static_cast<int>(a->Code);
     }
+    // Each event the client takes in, with the state that the events before
+    // it had already set.
     void Watch() {
-        lobby->OnCharacterSet.Add([this](int, int) {
-            if (++seen.characterSets > 1) return;
-            seen.firstWasCharacter = seen.currencySets + seen.attributeSets + seen.skillSets == 0;
-            seen.lockAtCharacter = gui->contentLocked;
-            seen.tutorAtCharacter = gui->VideoWindow->tutor;
-        });
-        lobby->OnCurrenciesSet.Add([this](int, int, int) {
-            if (++seen.currencySets == 1) seen.lockAtCurrencies = gui->contentLocked;
-        });
-        lobby->OnAttributeSet.Add([this](const Models::Attribute&) {
-            if (++seen.attributeSets > 1) return;
-            seen.currenciesBeforeAttributes = seen.currencySets > 0;
-            seen.skillsBeforeAttributes = seen.skillSets > 0;
-        });
-        lobby->OnSkillsSet.Add([this](const std::vector<std::shared_ptr<Models::SkillInfo>>&) {
-            if (++seen.skillSets > 1) return;
-            seen.attributesBeforeSkills = seen.attributeSets > 0;
-            seen.tutorAtSkills = gui->VideoWindow->tutor;
+        received = std::make_unique<ReceivedEvents>([this](const IEvent& event) {
+            const auto name = event.GetClass().ShortName();
+            if (name == "AddCharEvent" || name == "LoggedCharEvent") {
+                if (++seen.characterSets > 1) return;
+                seen.firstWasCharacter = seen.currencySets + seen.attributeSets + seen.skillSets == 0;
+                seen.lockAtCharacter = gui->contentLocked;
+                seen.tutorAtCharacter = gui->VideoWindow->tutor;
+            } else if (name == "SetCurrenciesEvent") {
+                if (++seen.currencySets == 1) seen.lockAtCurrencies = gui->contentLocked;
+            } else if (name == "SetAttributeEvent" || name == "CharacterPowerChanged") {
+                if (++seen.attributeSets > 1) return;
+                seen.currenciesBeforeAttributes = seen.currencySets > 0;
+                seen.skillsBeforeAttributes = seen.skillSets > 0;
+            } else if (name == "SetSkillsInfoEvent") {
+                if (++seen.skillSets > 1) return;
+                seen.attributesBeforeSkills = seen.attributeSets > 0;
+                seen.tutorAtSkills = gui->VideoWindow->tutor;
+            }
         });
     }
     // Before a round: a lock and a tutorial variant no event sends, so the
@@ -133,6 +137,7 @@ protected:
     Managers::Lobby* lobby = nullptr;
     Managers::GUI* gui = nullptr;
     Seen seen;
+    std::unique_ptr<ReceivedEvents> received;
     Log::Capture log;
 };
 

@@ -21,6 +21,7 @@
 #include "economy/power.h"
 #include "economy/properties.h"
 #include "tests/support/client_shell.h"
+#include "tests/support/received_events.h"
 #include "tests/support/signed_in_host.h"
 
 #include <gtest/gtest.h>
@@ -191,9 +192,9 @@ TEST_F(HostEconomyTest, EquipmentEffectsAndPowerAcrossALogoutAndTheNextSelection
     Exec("INSERT INTO item_item_bonuses (item_id, randombonuses_id) VALUES (?, 90)", {std::int64_t{spare}});
 
     std::map<int, int> setPerIndex;
-    std::vector<double> powerShown;
     lobby->OnSetProperty.Add([&](const Models::Property& p) { ++setPerIndex[p.Index]; });
-    lobby->OnPowerShown.Add([&](int) { powerShown.push_back(Engine::Instance().Time()); });
+    auto received = std::make_unique<ReceivedEvents>();
+    auto powerShown = [&] { return received->TimesOf("CharacterPowerChanged"); };
 
     // The selection replaces the creation's items by the stored ones, sent
     // as one list, and puts the worn sword's effects on.
@@ -226,18 +227,18 @@ TEST_F(HostEconomyTest, EquipmentEffectsAndPowerAcrossALogoutAndTheNextSelection
 
     // 7 into a battle slot of stack size 5: 5 worn, 2 back in the bag, and
     // the power total one second of frame time after the change.
-    powerShown.clear();
+    received->entries.clear();
     EquipCommand equip;
     equip.PropertyIndex = LobbyIndexOf(44);
     equip.Slot = 101;
     App::Client()->Send(equip);
     ASSERT_TRUE(RunUntil([&] { return LobbyIndexOf(44, 101) != 0 && LobbyIndexOf(44) != 0; }, 1500, 0.01f));
     const double split = Engine::Instance().Time();
-    EXPECT_TRUE(powerShown.empty());
-    ASSERT_TRUE(RunUntil([&] { return !powerShown.empty(); }, 300, 0.01f));
-    EXPECT_NEAR(powerShown[0] - split, 1.0, 0.1);
+    EXPECT_TRUE(powerShown().empty());
+    ASSERT_TRUE(RunUntil([&] { return !powerShown().empty(); }, 300, 0.01f));
+    EXPECT_NEAR(powerShown()[0] - split, 1.0, 0.1);
     Quiet(150);
-    EXPECT_EQ(powerShown.size(), 1u) << "one total for one change";
+    EXPECT_EQ(powerShown().size(), 1u) << "one total for one change";
     EXPECT_EQ(StoredItems(gunnar->ID),
               (std::vector<std::string>{"1102 1 0 0", "1102 1 1 2", "44 2 0 0", "44 5 101 0"}));
     EXPECT_EQ(LobbyItems(), StoredItems(gunnar->ID));

@@ -128,6 +128,14 @@ TEST_F(Journeys, AReturningPlayerSeesItsCardAndPlays) {
     ASSERT_TRUE(WaitFor("Lobby/LayerFront/Blacksmith"));
     EXPECT_TRUE(Active("Lobby/LayerBack/Arena"));
     EXPECT_FALSE(Active(Figure)) << "the town shows no preview";
+    // The character card opens the character screen with the figure; back
+    // in the town it goes again. The character's data follow the town by a
+    // moment, as a player's taps do.
+    Run(3);
+    ASSERT_TRUE(Tap("AppController/Canvas/Widgets/Character/CharacterButton"));
+    ASSERT_TRUE(WaitFor(Figure));
+    ASSERT_TRUE(Tap("AppController/Canvas/Widgets/Back/BackButton"));
+    ASSERT_TRUE(WaitGone(Figure));
 }
 
 TEST_F(Journeys, ASecondCharacterJoinsTheSelectionAndOneIsDeleted) {

@@ -349,3 +349,19 @@ TEST_F(VisualizersTest, ATapPicksTheUnitUnderItOffTheInterfaceAndOnlyWithARoom) 
     }
     RoomController::Instance = nullptr;
 }
+
+TEST_F(VisualizersTest, AFigureThatCouldNotBeMadeIsMadeOnTheNextShow) {
+    // A class the game data does not know yet (the lobby's copy before its
+    // character arrives) makes no figure...
+    visuals->ShowCharacter(0, {0, 0, 0}, {0, 0, 0}, 0, 0, false, 0, 0, "", 0, true, false);
+    ASSERT_NE(visuals->GetUnit(0), nullptr);
+    EXPECT_EQ(visuals->GetUnit(0)->Root.Get(), nullptr);
+    // ...and the next show with a known class makes it, rather than keep the
+    // empty one.
+    visuals->ShowCharacter(0, {0, 0, 0}, {0, 0, 0}, 10, 0, false, 0, 0, "", 0, true, false);
+    ASSERT_NE(visuals->GetUnit(0), nullptr);
+    auto* figure = visuals->GetUnit(0)->Root.Get();
+    ASSERT_NE(figure, nullptr);
+    EXPECT_TRUE(figure->ActiveInHierarchy());
+    EXPECT_EQ(visuals->All().size(), 1u);
+}

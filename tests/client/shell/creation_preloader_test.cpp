@@ -1,7 +1,9 @@
 #include "client/shell/creation_preloader.h"
 
 #include "client/shell/canvas_controller.h"
+#include "client/shell/gui.h"
 #include "client/shell/lobby.h"
+#include "client/windows/arena_window_controller.h"
 #include "core/app.h"
 #include "core/managers_container.h"
 #include "core/messages/characters.h"
@@ -70,10 +72,6 @@ TEST_F(CreationPreloaderTest, TheCharacterListShowsAtMostThreeOrTheCreationPanel
 
 TEST_F(CreationPreloaderTest, ACreatedCharacterBecomesTheLobbysAndTheScreenSwitchesToTheLobby) {
     lobby->AccName = "acc";
-    std::vector<std::string> coefficients;
-    lobby->OnStrengthCoefficientShown.Add([&](const std::string& text) { coefficients.push_back(text); });
-    std::vector<std::pair<int, int>> shown;
-    lobby->OnCharacterSet.Add([&](int level, int power) { shown.emplace_back(level, power); });
     Log::Capture log;
     AddCharEvent added;
     added.CharacterId = 42;
@@ -100,8 +98,10 @@ TEST_F(CreationPreloaderTest, ACreatedCharacterBecomesTheLobbysAndTheScreenSwitc
     EXPECT_TRUE(lobby->Staff);
     EXPECT_FALSE(lobby->Vip);
     EXPECT_EQ(lobby->creation, added.creation);
-    EXPECT_EQ(coefficients, (std::vector<std::string>{"25"}));
-    EXPECT_EQ(shown, (std::vector<std::pair<int, int>>{{1, 100}}));
+    // The strength coefficient is the arena window's power text.
+    auto* power = App::GUI()->ArenaWindow->View->CharacterPowerText.Get();
+    ASSERT_NE(power, nullptr);
+    EXPECT_EQ(power->text, "25");
     EXPECT_EQ(AnalyticsController::Sent, std::vector<std::string>{"Create Character"});
 
     // A later selection replaces it, account name included.

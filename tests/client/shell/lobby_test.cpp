@@ -1,5 +1,6 @@
 #include "client/shell/lobby.h"
 
+#include "client/battle/battle_side_panels.h"
 #include "client/shell/gui.h"
 #include "client/shell/loby.h"
 #include "client/shell/login_window_controller.h"
@@ -7,8 +8,10 @@
 #include "client/widgets/battle_chat_panel_widget_view.h"
 #include "client/widgets/promo_container_widget_controller.h"
 #include "client/windows/arena_window_controller.h"
+#include "client/windows/rematch_window_controller.h"
 #include "core/app.h"
 #include "core/app_controller.h"
+#include "core/client.h"
 #include "core/managers_container.h"
 #include "core/messages/characters.h"
 #include "core/messages/progression.h"
@@ -19,6 +22,7 @@
 #include "platform/device/platform_info.h"
 #include "platform/device/preferences.h"
 #include "platform/log/log.h"
+#include "platform/ui/driver.h"
 #include "tests/support/client_shell.h"
 #include "tests/support/engine_fixture.h"
 #include "tests/support/sample_document.h"
@@ -55,9 +59,6 @@ protected:
 }  // namespace
 
 TEST_F(LobbyTest, AttributesAreCreatedOnceFromTheirDefinitionAndPowerIsNeverStale) {
-    std::vector<std::pair<Code, int>> pushed;
-    lobby->OnAttributeSet.Add([&](const Models::Attribute& a) { pushed.emplace_back(a.Code, a.Value.Value()); });
-
     SetAttributeEvent(Code::PhysicalResistance, 70).Execute();
     SetAttributeEvent(Code::Strength, 12).Execute();
     SetAttributeEvent(Code::PhysicalResistance, 80).Execute();
@@ -77,10 +78,18 @@ TEST_F(LobbyTest, AttributesAreCreatedOnceFromTheirDefinitionAndPowerIsNeverStal
     const auto* glory = lobby->FindAttribute(Code::Glory);
     ASSERT_NE(glory, nullptr);
     EXPECT_EQ(glory->MaxValue, 0);  // no definition: bare
-    EXPECT_EQ(pushed, (std::vector<std::pair<Code, int>>{{Code::PhysicalResistance, 70},
-                                                          {Code::Strength, 12},
-                                                          {Code::PhysicalResistance, 80},
-                                                          {Code::Glory, 5}}));
+    // Each set reaches the battle's attribute list, which keeps health and
+    // the battle attributes among them, with their latest value.
+    gui->BattleAttributesWidget->Show();
+    SetAttributeEvent(Code::Health, 300).Execute();
+    SetAttributeEvent(Code::Health, 320).Execute();
+    Frames(1);
+    const std::string list = UI::Driver::Dump(gui->BattleAttributesWidget->ViewNode());
+    EXPECT_NE(list.find("Максимальное здоровье"), std::string::npos) << list;
+    EXPECT_NE(list.find("320"), std::string::npos) << list;
+    EXPECT_EQ(list.find("300"), std::string::npos) << list;
+    EXPECT_EQ(gui->BattleAttributesWidget->Model->BattleAttributes.Count(), 1) << list;
+    lobby->Attributes.pop_back();
 
     // Power updates are parked, and with nothing to drain them yet each is
     // applied at once: the stored power follows the last one.
@@ -92,7 +101,6 @@ TEST_F(LobbyTest, AttributesAreCreatedOnceFromTheirDefinitionAndPowerIsNeverStal
     EXPECT_EQ(lobby->Attribute(Code::Power), 310);
     EXPECT_EQ(lobby->lastPowerTime, -1) << "nothing stays parked";
     EXPECT_TRUE(lobby->noUpdate);
-    EXPECT_EQ(pushed.back(), std::make_pair(Code::Power, 310));
 
     // An English client names a new attribute in English.
     lobby->SetLanguage("en");
@@ -103,19 +111,16 @@ TEST_F(LobbyTest, AttributesAreCreatedOnceFromTheirDefinitionAndPowerIsNeverStal
 
 TEST_F(LobbyTest, PowerTotalsReachOnlyTheLobbysCharacter) {
     lobby->Character = 42;
-    std::vector<int> shown;
-    lobby->OnPowerShown.Add([&](int power) { shown.push_back(power); });
     CharacterPowerChanged changed;
     changed.Who = 41;
     changed.Amount = {10, 20, 30};
     changed.FromItems = {1, 2, 3};
     changed.Execute();
-    EXPECT_TRUE(shown.empty());
     EXPECT_TRUE(lobby->Attributes.empty());
 
     changed.Who = 42;
     changed.Execute();
-    EXPECT_EQ(shown, std::vector<int>{60});
+    EXPECT_EQ(lobby->Attribute(Code::Power), 60);
     for (auto [code, value] : {std::pair{Code::_strength, 1}, std::pair{Code::_intelligence, 2},
                                std::pair{Code::_constitution, 3}, std::pair{Code::Strength, 10},
                                std::pair{Code::Intelligence, 20}, std::pair{Code::Constitution, 30},
@@ -123,24 +128,22 @@ TEST_F(LobbyTest, PowerTotalsReachOnlyTheLobbysCharacter) {
         EXPECT_EQ(lobby->Attribute(code), value) << static_cast<int>(code);
     EXPECT_EQ(lobby->lastPowerValue, 60);
 
-    std::vector<std::string> coefficients;
-    lobby->OnStrengthCoefficientShown.Add([&](const std::string& text) { coefficients.push_back(text); });
+    // The coefficient is the arena window's power text.
     StrengthCoefChanged coef;
     coef.Value = 31;
     coef.Execute();
-    EXPECT_EQ(coefficients, std::vector<std::string>{"31"});
+    auto* text = UI::Driver::Find("Canvas/Windows/Arena/CharacterPowerText");
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->GetComponent<UI::Text>()->text, "31");
 }
 
 TEST_F(LobbyTest, CurrenciesAndSkillsReplaceTheLobbysCopy) {
-    std::vector<std::tuple<int, int, int>> counters;
-    lobby->OnCurrenciesSet.Add([&](int g, int c, int j) { counters.emplace_back(g, c, j); });
     SetCurrenciesEvent(100, 5, 9).Execute();
     SetCurrenciesEvent(150, 5, 0).Execute();
     EXPECT_EQ(lobby->Gold, 150);
     EXPECT_EQ(lobby->Crystal, 5);
     // Coins follow the inventory, never the event.
     EXPECT_EQ(lobby->Jetoni, 0);
-    EXPECT_EQ(counters, (std::vector<std::tuple<int, int, int>>{{100, 5, 0}, {150, 5, 0}}));
 
     auto skill = [](int id, int level, int slot) {
         auto s = std::make_shared<Models::SkillInfo>();
@@ -399,4 +402,42 @@ TEST_F(LobbyTest, TheSignInWindowOpensOnConnectionsUntilTheFirstDisconnection) {
     AppController::OnClientDisconnected.Invoke(nullptr);
     AppController::OnClientConnected.Invoke(nullptr);
     EXPECT_FALSE(login.IsShown());
+}
+
+TEST_F(LobbyTest, AShownRematchWindowTellsTheOpponentOfEachNewLoadout) {
+    ManagersContainer::RegisterManager(std::make_shared<Managers::Client>());
+    auto item = [](int id, int index) {
+        Models::Property p;
+        p.ID = id;
+        p.Index = index;
+        p.Prototype = 1102;
+        return p;
+    };
+    auto skills = [] {
+        std::vector<std::shared_ptr<Models::SkillInfo>> list;
+        for (int id : {65, 40}) list.push_back(std::make_shared<Models::SkillInfo>(Models::SkillInfo{id, 1, 0}));
+        return list;
+    };
+    struct Case {
+        const char* name;
+        bool shown;
+    };
+    for (const Case c : {Case{"window hidden", false}, Case{"window shown", true}}) {
+        SCOPED_TRACE(c.name);
+        if (c.shown) gui->Rematch->Show();
+        lobby->Properties.clear();
+        Log::Capture log;
+        UI::Driver::Commands sent;
+        lobby->SetProperty(item(501, 3));
+        // The same index again: the removal it starts tells no one.
+        lobby->SetProperty(item(502, 3));
+        lobby->RemoveProperty(3);
+        lobby->SetSkillsInfo(skills());
+        const auto swaps = std::count(sent.Sent().begin(), sent.Sent().end(), "ShowSwapFullCommand");
+        EXPECT_EQ(swaps, c.shown ? 3 : 0);
+        EXPECT_EQ(log.Count("Propo: 501"), c.shown ? 1 : 0);
+        EXPECT_EQ(log.Count("Propo: 502"), c.shown ? 1 : 0);
+        EXPECT_EQ(log.Count("SKILLO: 2"), c.shown ? 1 : 0);
+        EXPECT_TRUE(log.Contains("---- change prop 1102 3 0"));
+    }
 }
