@@ -591,7 +591,13 @@ TEST_F(HostQuestsTest, ABattleDialogueOpensOnceTheSceneHasSettled) {
     EXPECT_GE(waited, 170);
     EXPECT_LE(waited, 180);
 
-    // Back in place and idle after a second: opened a delay later.
+    // Back in place and idle after a second: opened a delay later. Units
+    // whose figures came meanwhile stand settled, so only the hero waits.
+    for (auto& other : visualizers->Units)
+        if (other.get() != &unit && other->Root.Get()) {
+            other->Root.Get()->SetPosition(other->DefaultPosition);
+            other->Immortal = true;
+        }
     open(23, 0.5f);
     Frames(50, 0.02f);
     EXPECT_EQ(widget.Content, 0);
