@@ -132,9 +132,6 @@ protected:
 };
 
 TEST_F(PvpAgainstABotOverTcpTest, ANewcomerAloneMeetsANewbieBotAndTheWinnerAsksForTheBotsGold) {
-    // Skipped until it passes again: the scripted fight, skills alone, loses to
-    // the bot since moves and uses are checked.
-    GTEST_SKIP() << "the scripted fight no longer wins against the newbie bot";
     auto* alpha = SignUp("Tcploner");
     ASSERT_NE(alpha, nullptr) << Tail();
     const int asked = webapi->Requests("character/getcurrency/");
