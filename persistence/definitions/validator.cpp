@@ -628,4 +628,10 @@ std::vector<std::string> Validate(const Models::DefinitionsHolder& h) {
     return std::move(c.problems);
 }
 
+std::vector<std::string> ValidateUsables(const Models::DefinitionsHolder& h) {
+    Checker c(h);
+    CheckUsableValues(c);
+    return std::move(c.problems);
+}
+
 }  // namespace Definitions
