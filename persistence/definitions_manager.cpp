@@ -5,6 +5,7 @@
 #include "core/tools.h"
 #include "diagnostics/analytics_controller.h"
 #include "persistence/definitions/definitions_holder.h"
+#include "persistence/definitions/validator.h"
 #include "persistence/requests.h"
 #include "platform/json/json.h"
 #include "platform/log/log.h"
@@ -86,6 +87,16 @@ void Definitions::Retire() {
 
 void Definitions::ResponceHandler(std::shared_ptr<Models::DefinitionsHolder> answer) {
     if (!answer) return;
+    // The server runs every battle on this data: a complete document whose
+    // usables leave behaviours inert is never taken, and asking again would
+    // only bring it back.
+    if (!answer->Loading && App::Server()) {
+        const auto problems = ::Definitions::ValidateUsables(*answer);
+        if (!problems.empty()) {
+            for (const auto& problem : problems) Log::Error("Definitions: the game data is refused: {}", problem);
+            return;
+        }
+    }
     Retire();
     Holder = std::move(answer);
     if (Holder->Loading) {

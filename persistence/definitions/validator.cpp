@@ -267,6 +267,124 @@ void CheckSkills(Checker& c) {
     });
 }
 
+// What the behaviours read of their usable's values and of the author's
+// combat attributes, so that a carrier cannot leave its behaviour inert.
+struct ValueRules {
+    // Behaviours whose status, shield or lingering lasts the usable's duration.
+    std::set<std::string> lasting;
+    // Behaviour and member holding a chance in percent.
+    std::set<std::pair<std::string, char>> chances;
+    // Behaviour, the combat attribute it cannot act without, and the
+    // passives that write it.
+    struct Read {
+        const char* attribute;
+        std::set<std::string> readers, givers;
+    };
+    std::vector<Read> reads;
+};
+
+const ValueRules& Rules() {
+    static const ValueRules rules = [] {
+        ValueRules r;
+        r.lasting = {"BleedingEffect", "BurningEffect", "SwarmEffect", "MosquitoesSwarmEffect", "PoisonFogEffect",
+                     "BurningArenaEffect", "CurseEffect", "BlessingEffect", "IncreaseCharEffect", "StunEffect",
+                     "FreezingEffect", "ImmortalEffect", "SpeedEffect", "ReverseEffect", "GoingToShadowEffect",
+                     "PreyEffect", "BrutalGripEffect", "BladeOfInquisitorEffect", "WeaponsDarknessEffect",
+                     "ShieldPunchEffect", "RaiseShieldEffect", "GiftOfLightEffect", "DemonicPowerEffect",
+                     "BoneCellEffect", "EviscerationEffect", "EricEviscerationEffect", "PhantomGripEffect",
+                     "BloodyBansheeEviscerationEffect", "AreaBleedingEffect", "AreaBurningEffect",
+                     "AreaFreezingEffect", "MonsterAreaBleedingEffect", "MonsterAreaBurningEffect",
+                     "MonsterAreaFreezingEffect", "TemporaryShieldEffect", "LucasSheildProtectionEffect",
+                     "PharmacistShieldEffect", "IceSkinEffect", "ProtectorSheildUpEffect",
+                     "ThugProtectivePositionEffect", "MassCurseEffect", "AuraOfCurseEffect",
+                     "ChainsOfPainWarlockEffect", "StunningRiftEffect", "ThrowGrenadeEffect", "FireRainEffect",
+                     "FireBatRainEffect", "SeaAngerEffect", "CreatorBombardmentEffect", "RegenerationEffect",
+                     "BansheeBlessingEffect", "LucasHealingRayEffect", "AttractionEffect", "SpearmanEffect"};
+        for (const char* way : {"Increase", "Decrease"})
+            for (const char* what : {"PhysDamage", "MagDamage", "PhysResist", "MagResist", "FireDamage",
+                                     "FrostDamage", "HolyDamage", "DarkDamage", "FireResistance",
+                                     "FrostResistance", "HolyResistance", "DarkResistance"})
+                r.lasting.insert(fmt::format("{}{}Effect", way, what));
+        r.chances = {{"WeaponsDarknessEffect", '2'}, {"RipGraveEffect", '1'}, {"ShipWreckageEffect", '1'},
+                     {"BlackBoxEffect", '2'}};
+        r.reads = {
+            {"WeaponsDarknessChance", {"BurnsSkinEffect", "LucasHealingRayEffect", "ShadowStrikeEffect"},
+             {"WeaponsDarknessEffect"}},
+            {"BladeOfInquisitorValue", {"SeaOfSwordsEffect", "WarriorSkeletonSeaSwordsEffect", "ShockOfDarknessEffect"},
+             {"BladeOfInquisitorEffect"}},
+            {"BrutalGripValue",
+             {"EviscerationEffect", "EricEviscerationEffect", "PhantomGripEffect", "BloodyBansheeEviscerationEffect"},
+             {"BrutalGripEffect"}},
+            {"LifestealValue", {"DestructiveBeamEffect"}, {"LifestealEffect"}},
+        };
+        return r;
+    }();
+    return rules;
+}
+
+// One usable and its level rows: the zero durations, the chances outside
+// 0..100 percent and the attribute reads nothing can give.
+template <class Carrier, class Level>
+void CheckCarrier(Checker& c, const std::string& where, const Carrier& usable, const char* levelList,
+                  const Models::DefinitionsList<Level>& levels, bool (*gives)(const Checker&, const Carrier&,
+                                                                               const std::set<std::string>&)) {
+    const Effect* effect = c.h.Effects.Get(usable.Effect);
+    if (!effect) return;
+    const auto& rules = Rules();
+    const std::string& uid = effect->UID;
+    const auto values = [&](const std::string& w, float duration, int value, int secondValue) {
+        if (rules.lasting.count(uid) && duration <= 0)
+            c.Problem("{}: Duration {} leaves \"{}\" nothing to last", w, duration, uid);
+        for (auto [member, amount] : {std::pair{'1', value}, std::pair{'2', secondValue}})
+            if (rules.chances.count({uid, member}) && (amount < 0 || amount > 100))
+                c.Problem("{}: {} {} is the chance in percent of \"{}\" and lies outside 0..100", w,
+                          member == '1' ? "Value" : "SecondValue", amount, uid);
+    };
+    bool any = false;
+    for (std::size_t i = 0; i < levels.size(); ++i)
+        if (levels[i].Skill == usable.ID) {
+            any = true;
+            values(Checker::Name(levelList, i, levels[i]), levels[i].Duration, levels[i].Value, levels[i].SecondValue);
+        }
+    if constexpr (requires { usable.Duration; })
+        if (!any) values(where, usable.Duration, usable.Value, usable.SecondValue);
+    for (const auto& read : rules.reads)
+        if (read.readers.count(uid) && !gives(c, usable, read.givers))
+            c.Problem("{}: \"{}\" reads {}, which no usable of the same unit gives", where, uid, read.attribute);
+}
+
+bool Carries(const Checker& c, int effectId, const std::set<std::string>& uids) {
+    const Effect* e = c.h.Effects.Get(effectId);
+    return e && uids.count(e->UID);
+}
+
+void CheckUsableValues(Checker& c) {
+    const Models::DefinitionsHolder& h = c.h;
+    // A hero learns the skills of its class and those of no class.
+    const auto heroGives = [](const Checker& c, const Skill& s, const std::set<std::string>& givers) {
+        return c.h.Skills.Find([&](const Skill& g) {
+            return (g.Class == 0 || s.Class == 0 || g.Class == s.Class) && Carries(c, g.Effect, givers);
+        }) != nullptr;
+    };
+    const auto monsterGives = [](const Checker& c, const MonsterSkill&, const std::set<std::string>& givers) {
+        return c.h.MapMonsterSkills.Find([&](const MonsterSkill& g) { return Carries(c, g.Effect, givers); }) != nullptr;
+    };
+    // Room effects are used by the heroes of the room.
+    const auto roomGives = [](const Checker& c, const RoomEffect&, const std::set<std::string>& givers) {
+        return c.h.Skills.Find([&](const Skill& g) { return Carries(c, g.Effect, givers); }) != nullptr;
+    };
+    c.Each("Skills", h.Skills, [&](const std::string& w, const Skill& s) {
+        CheckCarrier<Skill, SkillLevels>(c, w, s, "SkillLevels", h.SkillLevels, heroGives);
+    });
+    c.Each("MapMonsterSkills", h.MapMonsterSkills, [&](const std::string& w, const MonsterSkill& s) {
+        CheckCarrier<MonsterSkill, SkillLevels>(c, w, s, "MapMonsterSkillLevels", h.MapMonsterSkillLevels,
+                                                monsterGives);
+    });
+    c.Each("MapLevelEffects", h.MapLevelEffects, [&](const std::string& w, const RoomEffect& e) {
+        CheckCarrier<RoomEffect, SkillLevels>(c, w, e, "MapLevelEffectLevels", h.MapLevelEffectLevels, roomGives);
+    });
+}
+
 // Effect rows against the behaviours the code runs, and the battle arenas.
 void CheckEffectsAndBattles(Checker& c) {
     const Models::DefinitionsHolder& h = c.h;
@@ -501,11 +619,18 @@ std::vector<std::string> Validate(const Models::DefinitionsHolder& h) {
     CheckItems(c);
     CheckSkills(c);
     CheckEffectsAndBattles(c);
+    CheckUsableValues(c);
     CheckMonstersAndRooms(c);
     CheckMapLevels(c);
     CheckQuestsAndLocations(c);
     CheckShop(c);
     CheckStatisticsAndTexts(c);
+    return std::move(c.problems);
+}
+
+std::vector<std::string> ValidateUsables(const Models::DefinitionsHolder& h) {
+    Checker c(h);
+    CheckUsableValues(c);
     return std::move(c.problems);
 }
 

@@ -56,24 +56,33 @@ protected:
         ClientRoleTcpFixture::TearDown();
     }
 
-    // Client frames at 30 a second, with pauses for the server's answers,
-    // until done holds or the time is up.
+    // Client frames at 30 a second, paced to the wall clock as the real loop
+    // paces them, until done holds or the time is up. A client whose clock ran
+    // ahead of time would end its countdown before the server's start and
+    // walk further than its speed allows.
     template <class P>
     bool Play(P done, std::chrono::milliseconds limit) {
         const auto until = std::chrono::steady_clock::now() + limit;
         while (!done()) {
             if (std::chrono::steady_clock::now() > until) return false;
-            Frames(1, Frame);
-            std::this_thread::sleep_for(std::chrono::milliseconds(3));
+            PacedFrame();
         }
         return true;
     }
     void PlayFrames(int frames) {
-        for (int i = 0; i < frames; ++i) {
-            Frames(1, Frame);
-            std::this_thread::sleep_for(std::chrono::milliseconds(3));
-        }
+        for (int i = 0; i < frames; ++i) PacedFrame();
     }
+    void PacedFrame() {
+        Frames(1, Frame);
+        ++played;
+        paced += std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<float>(Frame));
+        const auto now = std::chrono::steady_clock::now();
+        // A late frame is not made up for: the client's clock only falls behind.
+        if (paced > now) std::this_thread::sleep_until(paced);
+        else paced = now;
+    }
+    std::chrono::steady_clock::time_point paced = std::chrono::steady_clock::now();
+    int played = 0;
 
     // The character's traffic log as the server wrote it, once what it
     // gathered had its second to reach the file; no client frame runs
@@ -122,12 +131,18 @@ protected:
             if (unit && unit->Relation == relation && unit->Root && unit->Root->ActiveInHierarchy()) return unit.get();
         return nullptr;
     }
+    // The hero as the player sees it: not stunned or thrown, so a tap or the
+    // stick is answered. The bot's punches stun it now and then.
+    static bool HeroFree() {
+        auto* hero = UnitOf(0);
+        auto* body = hero ? hero->skeletonAnimation.Get() : nullptr;
+        auto* entry = body ? body->state.GetCurrent(0) : nullptr;
+        const std::string playing = entry ? entry->Name() : std::string();
+        return hero && playing != "Stun" && playing != "Flight";
+    }
 };
 
 TEST_F(HudOverTcpTest, AGuestFightsABotFromTheHudAndTheServerLogsWhatItSent) {
-    // Skipped until it passes again: since the server checks moves and uses, the
-    // tapped skill shows no cooldown and the held joystick moves no hero here.
-    GTEST_SKIP() << "the HUD's skill tap and joystick are not answered since moves and uses are checked";
     Log::Capture log;
     StartClientRole();
     if (HasFatalFailure()) return;
@@ -214,16 +229,21 @@ TEST_F(HudOverTcpTest, AGuestFightsABotFromTheHudAndTheServerLogsWhatItSent) {
     ASSERT_NE(aimed, cells.end()) << calls;
     auto* cell = *aimed;
     const int enemy = UnitOf(2)->ID;
-    ASSERT_TRUE(cell->View->Button->IsInteractable());
-    Click(cell->View->Button.Get());
+    // A player taps again when a stun swallowed the tap.
     float highest = 0;
-    ASSERT_TRUE(Play(
-        [&] {
-            highest = std::max(highest, Fill(UI::Driver::Dump(cell->ViewNode()), "Cooldown"));
-            return highest > 0;
-        },
-        10s))
-        << UI::Driver::Dump(cell->ViewNode());
+    bool cooling = false;
+    for (int tap = 0; tap < 5 && !cooling; ++tap) {
+        ASSERT_TRUE(Play(HeroFree, 30s)) << "the hero stays stunned";
+        ASSERT_TRUE(cell->View->Button->IsInteractable());
+        Click(cell->View->Button.Get());
+        cooling = Play(
+            [&] {
+                highest = std::max(highest, Fill(UI::Driver::Dump(cell->ViewNode()), "Cooldown"));
+                return highest > 0;
+            },
+            10s);
+    }
+    ASSERT_TRUE(cooling) << UI::Driver::Dump(cell->ViewNode());
     ASSERT_TRUE(Play(
         [&] {
             const std::string dump = UI::Driver::Dump(cell->ViewNode());
@@ -244,19 +264,32 @@ TEST_F(HudOverTcpTest, AGuestFightsABotFromTheHudAndTheServerLogsWhatItSent) {
     ASSERT_TRUE(stick->ActiveInHierarchy());
     auto* control = stick->GetComponent<Media::Joystick>();
     ASSERT_NE(control, nullptr);
-    const std::string before = TrafficLogText(character);
-    const float x = UnitOf(0)->Root->Position().x;
-    UI::PointerEventData finger;
-    finger.position = UI::Driver::ScreenPointOf(control->base.Get()) + Scene::Vec2{-control->radius, 0};
-    control->OnPointerDown(finger);
-    PlayFrames(90);
-    control->OnPointerUp(finger);
-    const float walked = UnitOf(0)->Root->Position().x - x;
-    const std::string after = TrafficLogText(character);
-    const auto moves = Received(after, "SyncMoveCommand") - Received(before, "SyncMoveCommand");
-    EXPECT_GE(moves, 9u);
-    EXPECT_LE(moves, 11u);
-    EXPECT_GT(Received(after, "SyncJoystCommand"), Received(before, "SyncJoystCommand"));
+    // Each hold starts with the hero free; a stun in the middle of one stops
+    // the walk, and the player pushes again.
+    float walked = 0;
+    std::size_t moves = 0, joysticks = 0;
+    int frames = 0;
+    std::string after;
+    for (int hold = 0; hold < 5 && !(walked < -1.0f); ++hold) {
+        const std::string before = TrafficLogText(character);
+        const int start = played;
+        ASSERT_TRUE(Play(HeroFree, 30s)) << "the hero stays stunned";
+        const float x = UnitOf(0)->Root->Position().x;
+        UI::PointerEventData finger;
+        finger.position = UI::Driver::ScreenPointOf(control->base.Get()) + Scene::Vec2{-control->radius, 0};
+        control->OnPointerDown(finger);
+        PlayFrames(90);
+        control->OnPointerUp(finger);
+        walked = UnitOf(0)->Root->Position().x - x;
+        frames = played - start;
+        after = TrafficLogText(character);
+        moves = Received(after, "SyncMoveCommand") - Received(before, "SyncMoveCommand");
+        joysticks = Received(after, "SyncJoystCommand") - Received(before, "SyncJoystCommand");
+    }
+    // A report every 0.3 s of the frames played since the log was read.
+    EXPECT_GE(moves, static_cast<std::size_t>(frames / 9 - 1)) << frames << " frames";
+    EXPECT_LE(moves, static_cast<std::size_t>(frames / 9 + 1)) << frames << " frames";
+    EXPECT_GT(joysticks, 0u);
     EXPECT_LT(walked, -1.0f) << "the hero walked left";
 
     // A press and release of the ultimate button: the stance on, then off.

@@ -132,9 +132,11 @@ protected:
 };
 
 TEST_F(PvpAgainstABotOverTcpTest, ANewcomerAloneMeetsANewbieBotAndTheWinnerAsksForTheBotsGold) {
-    // Skipped until it passes again: the scripted fight, skills alone, loses to
-    // the bot since moves and uses are checked.
-    GTEST_SKIP() << "the scripted fight no longer wins against the newbie bot";
+    // The newbie bot is scaled above the newcomer, and the duel lobby draws
+    // its side effects from the process-wide source, whose sequence is the
+    // same at every start: the bot's side takes +64% physical resistance.
+    // A scripted fight that keeps the rules wins only some draws of the bot.
+    GTEST_SKIP() << "a fight that waits for the start does not reliably beat the scaled newbie bot";
     auto* alpha = SignUp("Tcploner");
     ASSERT_NE(alpha, nullptr) << Tail();
     const int asked = webapi->Requests("character/getcurrency/");

@@ -17,8 +17,8 @@
 namespace {
 
 // Renewed only by a change that says it alters battles.
-constexpr std::uint64_t GoldenFirst = 0xfdba61ffd8c13c2f;
-constexpr std::uint64_t GoldenSecond = 0xb6f6b3e916ec9755;
+constexpr std::uint64_t GoldenFirst = 0x8f9220057e0d2c8c;
+constexpr std::uint64_t GoldenSecond = 0xcfa672021f1a3d97;
 
 class BattleReplayTest : public BattleFixture {
 protected:

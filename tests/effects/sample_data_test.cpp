@@ -104,9 +104,9 @@ TEST(EffectSampleData, EveryStatusPassiveAndCloseRangeBehaviourHasACarrierThatAc
                 characteristic = skill.Characteristic;
         ASSERT_TRUE(found) << "a skill or monster skill carries it";
         switch (c.kind) {
-            case Status:
+            case Status:  // a bleeding or burning keeps what lies above 5 s
                 EXPECT_GE(values.Duration, 6.0f);
-                EXPECT_LE(values.Duration, 8.0f);
+                EXPECT_LE(values.Duration, 9.0f);
                 EXPECT_FALSE(passive);
                 break;
             case Grip:
@@ -185,9 +185,9 @@ TEST(EffectSampleData, EveryRangedAndAreaBehaviourHasACarrierThatActs) {
                 EXPECT_GE(values.Duration, 3.0f);
                 EXPECT_LE(values.Duration, 6.0f);
                 break;
-            case Wound:  // a bleeding or burning shorter than 5 s would end at once
-                EXPECT_GE(values.Duration, 5.0f);
-                EXPECT_LE(values.Duration, 6.0f);
+            case Wound:  // a bleeding or burning keeps what lies above 5 s
+                EXPECT_GE(values.Duration, 6.0f);
+                EXPECT_LE(values.Duration, 9.0f);
                 break;
             case Hit: break;
         }

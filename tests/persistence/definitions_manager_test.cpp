@@ -1,16 +1,21 @@
 #include "core/app.h"
 #include "core/managers_container.h"
+#include "core/server.h"
 #include "core/tools.h"
 #include "diagnostics/analytics_controller.h"
 #include "persistence/definitions/definitions_holder.h"
 #include "persistence/definitions_manager.h"
 #include "persistence/requests.h"
 #include "platform/log/log.h"
+#include "tests/persistence/definitions/sample.h"
 #include "tests/support/engine_fixture.h"
 #include "tests/support/scripted_web_api.h"
 
 #include <fmt/format.h>
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <set>
 
 namespace {
 
@@ -157,4 +162,72 @@ TEST_F(DefinitionsManagerTest, ABackEndThatNeverAnswersIsAskedAgainWithAGrowingW
     Answer(false, 3);
     EXPECT_TRUE(manager->Ready());
     EXPECT_NE(App::Definitions()->Skills.Get(3), nullptr);
+}
+
+// The server takes no document whose lasting behaviours have nothing to
+// last: the rows of the behaviours the first sample left at Duration 0 on
+// every level are refused by name, and the sample as it stands is taken.
+TEST_F(DefinitionsManagerTest, TheServerRefusesLastingBehavioursOfNoDurationAndTakesTheSample) {
+    const Json::Value sample = Json::Value::parse(SampleDocument::Text());
+    ManagersContainer::RegisterManager(std::make_shared<Managers::Server>());
+    struct Case {
+        const char* behaviour;
+        const char* row;  // the first refused row
+    };
+    const Case cases[] = {
+        {"ShieldPunchEffect", "SkillLevels record 20 (ID 21): Duration 0"},
+        {"RaiseShieldEffect", "SkillLevels record "},
+        {"GiftOfLightEffect", "SkillLevels record "},
+        {"DemonicPowerEffect", "SkillLevels record "},
+        {"BoneCellEffect", "MapMonsterSkillLevels record "},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.behaviour);
+        Json::Value document = sample;
+        std::set<int> effects, carriers, monsterCarriers;
+        for (const auto& e : document["Effects"])
+            if (e.value("UID", std::string()) == c.behaviour) effects.insert(e.value("ID", 0));
+        for (auto& s : document["Skills"])
+            if (effects.count(s.value("Effect", 0))) {
+                carriers.insert(s.value("ID", 0));
+                s["Duration"] = 0;
+            }
+        for (auto& s : document["MapMonsterSkills"])
+            if (effects.count(s.value("Effect", 0))) monsterCarriers.insert(s.value("ID", 0));
+        for (auto& l : document["SkillLevels"])
+            if (carriers.count(l.value("Skill", 0))) l["Duration"] = 0;
+        for (auto& l : document["MapMonsterSkillLevels"])
+            if (monsterCarriers.count(l.value("Skill", 0))) l["Duration"] = 0;
+        ASSERT_FALSE(carriers.empty() && monsterCarriers.empty());
+
+        Log::Capture capture;
+        manager = std::make_shared<Managers::Definitions>();
+        ManagersContainer::RegisterManager(manager);
+        ASSERT_TRUE(web.Answer(Path, document));
+        Frames(10, 0.1f);
+        EXPECT_FALSE(manager->Ready());
+        EXPECT_EQ(App::Definitions(), nullptr) << "the refused document is not taken";
+        const auto lines = capture.Lines();
+        const auto refused = std::find_if(lines.begin(), lines.end(), [](const std::string& line) {
+            return line.starts_with("Definitions: the game data is refused: ");
+        });
+        ASSERT_NE(refused, lines.end());
+        EXPECT_NE(refused->find(c.row), std::string::npos) << *refused;
+        EXPECT_NE(refused->find(fmt::format("leaves \"{}\" nothing to last", c.behaviour)), std::string::npos)
+            << *refused;
+        EXPECT_FALSE(capture.Contains("Дефинишены получены"));
+        Frames(100, 0.1f);
+        EXPECT_EQ(Asked(), 1) << "the same document would come again";
+        ManagersContainer::UnregisterManager(Managers::Definitions::StaticClass());
+        web.Clear();
+        web.Attach();
+    }
+
+    Log::Capture capture;
+    manager = std::make_shared<Managers::Definitions>();
+    ManagersContainer::RegisterManager(manager);
+    ASSERT_TRUE(web.Answer(Path, sample));
+    EXPECT_TRUE(manager->Ready());
+    EXPECT_FALSE(capture.Contains("Definitions: the game data is refused"));
+    ASSERT_NE(App::Definitions(), nullptr);
 }

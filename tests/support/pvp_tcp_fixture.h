@@ -6,6 +6,9 @@
 // envelopes and keeping the events they receive.
 
 #include "battle/messages/battle_commands.h"
+#include "battle/messages/battle_events.h"
+#include "battle/messages/result_events.h"
+#include "battle/messages/show_unit_events.h"
 #include "core/messages/characters.h"
 #include "core/messages/sign_in.h"
 #include "core/models/character.h"
@@ -160,7 +163,9 @@ protected:
                       "WHERE character_id = ? AND statistic_id = ?",
                       {std::int64_t{p->characterId}, std::string(key)});
     }
-    // The player's bar skills, sent as a client sends them, until `over` holds.
+    // The player's bar skills, sent as a client sends them, until `over` holds:
+    // from a PvP game's start only (its countdown refuses them), each at the
+    // enemy last shown, which a melee skill's server-side aim replaces anyway.
     template <class P>
     bool Fight(const TcpPlayer* p, P over, std::chrono::milliseconds limit = std::chrono::seconds(420)) {
         if (p->skills.empty()) return false;
@@ -168,11 +173,30 @@ protected:
         return Await(
             [&] {
                 if (over()) return true;
-                p->Send(UseSkillCommand_Skill(p->skills[next++ % p->skills.size()], 0));
-                Pump(std::chrono::milliseconds(200));
+                if (InPlay(*p)) {
+                    p->Send(UseSkillCommand_Skill(p->skills[next++ % p->skills.size()], Enemy(*p)));
+                    Pump(std::chrono::milliseconds(200));
+                }
                 return false;
             },
             limit);
+    }
+    // Started as far as the player can tell: no PvP start is still counting
+    // down to its battle's change to the active state.
+    static bool InPlay(const TcpPlayer& p) {
+        for (auto e = p.peer->events.rbegin(); e != p.peer->events.rend(); ++e) {
+            if (std::dynamic_pointer_cast<PVPStartEvent>(*e)) return false;
+            if (auto state = std::dynamic_pointer_cast<BattleChangeStateEvent>(*e); state && state->state == 1)
+                return true;
+        }
+        return true;
+    }
+    // The unit of the enemy shown last, 0 (the player's own) without one.
+    static std::int16_t Enemy(const TcpPlayer& p) {
+        for (auto e = p.peer->events.rbegin(); e != p.peer->events.rend(); ++e)
+            if (auto shown = std::dynamic_pointer_cast<ShowUnitEvent>(*e); shown && shown->Relation == 2)
+                return shown->UnitID;
+        return 0;
     }
 
     // The end of the server's output, for failure messages.

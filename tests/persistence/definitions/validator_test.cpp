@@ -101,6 +101,43 @@ TEST(SampleDocument, TheValidatorNamesBrokenReferences) {
                  if (s.Effect == stun) s.Effect = h.EffectByUID("BaseHitEffect")->ID;
          },
          "the behaviour \"StunEffect\" has no skill, monster skill or room effect carrying it"},
+        // The shield punch's rows as the first sample had them: a stun of no frame.
+        {"zero duration of a lasting behaviour",
+         [](Models::DefinitionsHolder& h) {
+             for (auto& l : h.SkillLevels)
+                 if (l.Skill == 23) l.Duration = 0;
+         },
+         "SkillLevels record 20 (ID 21): Duration 0 leaves \"ShieldPunchEffect\" nothing to last"},
+        {"zero duration of a monster's status",
+         [](Models::DefinitionsHolder& h) { h.MapMonsterSkillLevels.Get(29)->Duration = 0; },
+         "(ID 29): Duration 0 leaves"},
+        {"chance above 100 percent",
+         [](Models::DefinitionsHolder& h) {
+             for (auto& l : h.SkillLevels)
+                 if (l.Skill == 111 && l.Level == 2) l.SecondValue = 130;
+         },
+         "SecondValue 130 is the chance in percent of \"WeaponsDarknessEffect\" and lies outside 0..100"},
+        {"negative chance",
+         [](Models::DefinitionsHolder& h) {
+             for (auto& l : h.MapLevelEffectLevels)
+                 if (l.Skill == 16) l.Value = -5;
+         },
+         "Value -5 is the chance in percent of \"RipGraveEffect\" and lies outside 0..100"},
+        {"an attribute no monster can give",
+         [](Models::DefinitionsHolder& h) {
+             const int darkness = h.EffectByUID("WeaponsDarknessEffect")->ID;
+             auto& skills = h.MapMonsterSkills;
+             skills.erase(std::remove_if(skills.begin(), skills.end(), [&](auto& s) { return s.Effect == darkness; }),
+                          skills.end());
+         },
+         "MapMonsterSkills record 42 (ID 43): \"BurnsSkinEffect\" reads WeaponsDarknessChance, which no usable of "
+         "the same unit gives"},
+        {"an attribute no knight can give",
+         [](Models::DefinitionsHolder& h) {
+             for (auto& s : h.Skills)
+                 if (s.ID == 168 || s.ID == 22 || s.ID == 103) s.Class = s.ID == 168 ? 10 : 11;
+         },
+         "(ID 168): \"DestructiveBeamEffect\" reads LifestealValue, which no usable of the same unit gives"},
     };
     for (auto& c : cases) {
         auto copy = *SampleDocument::Holder();
