@@ -200,8 +200,19 @@ void Unit::SetUpMonster() {
 // ---- attributes ----
 
 Models::Attribute* Unit::Find(Code key) const {
-    for (const auto& a : Attributes)
+    auto& at = attributeAt_[static_cast<std::uint8_t>(key)];
+    if (at < Attributes.size()) {
+        const auto& a = Attributes[at];
+        // Only the first entry of a code is ever noted, and entries are
+        // only appended or all cleared, so a match is still the first.
         if (a && a->Code == key) return a.get();
+    }
+    for (std::size_t i = 0; i < Attributes.size(); ++i) {
+        const auto& a = Attributes[i];
+        if (!a || a->Code != key) continue;
+        if (i < NotSeen) at = static_cast<std::uint8_t>(i);
+        return a.get();
+    }
     return nullptr;
 }
 
