@@ -285,8 +285,9 @@ private:
     Models::Attribute* Find(Code key) const;
     Models::CombatAttribute* FindCombat(CombatCode key) const;
 
-    // Where each code's attribute was last found in Attributes, checked at
-    // every use, so most lookups go straight to their entry.
+    // Where each code's attribute was last found in Attributes (checked at
+    // every use) or that it is missing, so most lookups go straight to
+    // their entry. Entries are only appended (Register) or all cleared.
     static constexpr std::uint8_t NotSeen = 0xFF;
     mutable std::array<std::uint8_t, 256> attributeAt_ = MakeNotSeen();
     static constexpr std::array<std::uint8_t, 256> MakeNotSeen() {
