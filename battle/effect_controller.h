@@ -7,6 +7,7 @@
 #include "platform/event/multicast.h"
 #include "platform/reflect/reflect.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -78,6 +79,8 @@ public:
         bool stopped = false;  // finished or cancelled: never called again
         std::weak_ptr<Unit> useActionSource;
         SubscriptionId useAction = 0, dealDamage = 0, massDamage = 0, heal = 0;
+        // Its place in the manager's running list.
+        std::size_t slot = 0;
     } run;
 
     REFLECT(EffectController, "Controllers.EffectController")

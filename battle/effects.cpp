@@ -27,14 +27,58 @@ bool Is(const std::weak_ptr<Entites::Unit>& handle, const std::shared_ptr<Entite
 
 }  // namespace
 
+const Effects::Behaviour& Effects::Running::back() const {
+    auto at = slots_.end();
+    while (!*--at) {
+    }
+    return *at;
+}
+
+void Effects::Running::Add(const Behaviour& behaviour) {
+    behaviour->run.slot = slots_.size();
+    slots_.push_back(behaviour);
+    ++live_;
+}
+
+bool Effects::Running::Take(const Behaviour& behaviour) {
+    const std::size_t slot = behaviour->run.slot;
+    if (slot >= slots_.size() || slots_[slot] != behaviour) return false;
+    slots_[slot].reset();
+    --live_;
+    for (auto* cursor : cursors_)
+        if (slot < cursor->at) --cursor->liveBefore;
+    return true;
+}
+
+void Effects::Running::Seek(Cursor& cursor, std::size_t rank) const {
+    while (cursor.liveBefore > rank)
+        if (slots_[--cursor.at]) --cursor.liveBefore;
+    while (!slots_[cursor.at] || cursor.liveBefore < rank)
+        if (slots_[cursor.at++]) ++cursor.liveBefore;
+}
+
+void Effects::Running::Compact(bool force) {
+    const std::size_t gaps = slots_.size() - live_;
+    if (gaps == 0 || (!force && (gaps < 64 || gaps < live_))) return;
+    std::size_t to = 0;
+    for (auto& b : slots_) {
+        if (!b) continue;
+        b->run.slot = to;
+        if (&slots_[to] != &b) slots_[to] = std::move(b);
+        ++to;
+    }
+    slots_.resize(to);
+}
+
 void Effects::Uninit() {
     if (!container) return;
-    for (const auto& b : *container) {
-        if (!b) continue;
+    // Moved out first: a behaviour's unsubscribing may reach back here.
+    auto running = std::move(*container);
+    container.reset();
+    for (const auto& b : running) {
         b->run.stopped = true;
         Unsubscribe(b);
     }
-    container.reset();
     byTarget.clear();
 }
 
@@ -174,12 +218,31 @@ void Effects::CancelEffectsAll(const UnitPtr& unit) {
 
 void Effects::Tick() {
     if (!container) return;
-    // By index from the end, re-reading the list at every step: behaviours
-    // apply, finish and cancel others while the walk goes on.
-    for (std::size_t i = container->size(); i-- > 0;) {
-        if (!container || i >= container->size()) continue;
-        const Behaviour b = (*container)[i];  // kept alive through its own tick
-        if (b) EffectTickHandler(b);
+    // By rank from the last, re-reading the list at every step: behaviours
+    // apply, finish and cancel others while the walk goes on. The rank is
+    // an index into the running ones as if stopped ones closed up at once,
+    // so one that stops an earlier one is ticked once more, shifted down
+    // onto the next rank, and replays keep their order. The slots keep
+    // their places till the walk ends.
+    Running::Cursor cursor{container->slots_.size(), container->live_};
+    container->cursors_.push_back(&cursor);
+    ++walking;
+    // Uninit (and a new Init) inside a tick ends the walk.
+    const auto mine = [&] {
+        return container && std::find(container->cursors_.begin(), container->cursors_.end(), &cursor) !=
+                                container->cursors_.end();
+    };
+    for (std::size_t rank = container->live_; rank-- > 0;) {
+        if (!mine()) break;
+        if (rank >= container->live_) continue;
+        container->Seek(cursor, rank);
+        const Behaviour b = container->slots_[cursor.at];  // kept alive through its own tick
+        EffectTickHandler(b);
+    }
+    --walking;
+    if (mine()) {
+        std::erase(container->cursors_, &cursor);
+        if (walking == 0) container->Compact();
     }
 }
 
@@ -187,7 +250,8 @@ void Effects::EffectStartHandler(const Behaviour& behaviour) {
     if (!behaviour || behaviour->run.started || !container) return;
     behaviour->run.started = true;
     behaviour->Start();
-    container->push_back(behaviour);
+    if (!container) return;
+    container->Add(behaviour);
     if (behaviour->Model) byTarget[behaviour->Model->Target].push_back(behaviour);
     Subscribe(behaviour);
 }
@@ -203,10 +267,8 @@ void Effects::EffectTickHandler(const Behaviour& behaviour) {
 }
 
 bool Effects::Remove(const Behaviour& behaviour) {
-    if (!container || behaviour->run.stopped) return false;
-    auto it = std::find(container->begin(), container->end(), behaviour);
-    if (it == container->end()) return false;
-    container->erase(it);
+    if (!container || behaviour->run.stopped || !container->Take(behaviour)) return false;
+    if (walking == 0) container->Compact();
     if (behaviour->Model)
         if (auto entry = byTarget.find(behaviour->Model->Target); entry != byTarget.end()) {
             std::erase(entry->second, behaviour);
@@ -216,13 +278,16 @@ bool Effects::Remove(const Behaviour& behaviour) {
     return true;
 }
 
-void Effects::EffectFinishHandler(const Behaviour& behaviour) {
+void Effects::EffectFinishHandler(const Behaviour& given) {
+    // A copy: the caller's handle may be the very slot the removal clears.
+    const Behaviour behaviour = given;
     if (!behaviour || !Remove(behaviour)) return;
     behaviour->Finish();
     Unsubscribe(behaviour);
 }
 
-void Effects::EffectCancelHandler(const Behaviour& behaviour) {
+void Effects::EffectCancelHandler(const Behaviour& given) {
+    const Behaviour behaviour = given;
     if (!behaviour || !Remove(behaviour)) return;
     behaviour->Cancel();
     Unsubscribe(behaviour);

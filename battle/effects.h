@@ -7,7 +7,9 @@
 #include "battle/effect_controller.h"
 #include "core/manager.h"
 
+#include <cstddef>
 #include <cstdint>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <optional>
@@ -24,6 +26,71 @@ namespace Managers {
 class Effects : public IManager {
 public:
     using Behaviour = std::shared_ptr<Controllers::EffectController>;
+
+    // The running behaviours in start order. A stopped one leaves a gap
+    // that a later compaction closes, so a removal shifts nothing and a
+    // frame's walk stays in one array. The walk still goes as over a list
+    // whose stopped entries close up at once (see Tick).
+    class Running {
+    public:
+        class iterator {
+        public:
+            using iterator_category = std::forward_iterator_tag;
+            using value_type = Behaviour;
+            using difference_type = std::ptrdiff_t;
+            using pointer = const Behaviour*;
+            using reference = const Behaviour&;
+            iterator() = default;
+            iterator(const Behaviour* at, const Behaviour* end) : at_(at), end_(end) { Skip(); }
+            reference operator*() const { return *at_; }
+            pointer operator->() const { return at_; }
+            iterator& operator++() {
+                ++at_;
+                Skip();
+                return *this;
+            }
+            iterator operator++(int) {
+                auto was = *this;
+                ++*this;
+                return was;
+            }
+            bool operator==(const iterator& other) const { return at_ == other.at_; }
+
+        private:
+            void Skip() {
+                while (at_ != end_ && !*at_) ++at_;
+            }
+            const Behaviour* at_ = nullptr;
+            const Behaviour* end_ = nullptr;
+        };
+
+        std::size_t size() const { return live_; }
+        bool empty() const { return live_ == 0; }
+        iterator begin() const { return {slots_.data(), slots_.data() + slots_.size()}; }
+        iterator end() const { return {slots_.data() + slots_.size(), slots_.data() + slots_.size()}; }
+        // The first and the last running one; not to be called when empty.
+        const Behaviour& front() const { return *begin(); }
+        const Behaviour& back() const;
+
+    private:
+        friend class Effects;
+        // A walk's place: the slot it is at and how many run before it.
+        struct Cursor {
+            std::size_t at = 0, liveBefore = 0;
+        };
+        // Moves the cursor to the running one of that rank (below size()).
+        void Seek(Cursor& cursor, std::size_t rank) const;
+        void Add(const Behaviour& behaviour);
+        // False when the behaviour holds no slot here.
+        bool Take(const Behaviour& behaviour);
+        // Closes the gaps, keeping the order, once they outnumber the rest.
+        void Compact(bool force = false);
+
+        std::vector<Behaviour> slots_;
+        std::size_t live_ = 0;
+        // The walks under way (a tick may start another).
+        std::vector<Cursor*> cursors_;
+    };
     using UnitPtr = std::shared_ptr<Entites::Unit>;
     using Elements = std::vector<::Definitions::ElementCode>;
 
@@ -62,7 +129,7 @@ public:
     void EffectCancelHandler(const Behaviour& behaviour);
 
     // Absent before Init and after Uninit.
-    std::optional<std::vector<Behaviour>> container;
+    std::optional<Running> container;
 
     REFLECT(Effects, "Managers.Effects")
 
@@ -81,6 +148,8 @@ private:
     // share instead of every battle's. Keyed by the control block, so a gone
     // unit's entry is never mistaken for a new unit at the same address.
     std::map<std::weak_ptr<Entites::Unit>, std::vector<Behaviour>, std::owner_less<>> byTarget;
+    // Inside Tick: slots keep their places until the walk ends.
+    int walking = 0;
 };
 
 }  // namespace Managers

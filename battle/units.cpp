@@ -7,6 +7,7 @@
 #include "platform/log/log.h"
 #include "platform/loop/engine.h"
 
+#include <algorithm>
 #include <fstream>
 #include <limits>
 #include <vector>
@@ -82,18 +83,23 @@ void Units::CreateFsm(const std::shared_ptr<Entites::Unit>& unit, bool isMonster
     runner->Variables().SetObject("unit", std::weak_ptr<Entites::Unit>(unit));
     runner->Start();
     DestroyFsm(unit->ID);
+    order.push_back(runner.get());
     unitsFsm[unit->ID] = std::move(runner);
-    order.push_back(unit->ID);
     Log::Info("Create FSM: {}", unit->ID);
 }
 
 void Units::Tick() {
     retired.clear();
-    // A step may remove units, so the walk goes over a copy.
-    const std::vector<std::int16_t> ids = order;
+    if (gaps > 0) {
+        std::erase(order, nullptr);
+        gaps = 0;
+    }
+    // A step may remove units (their slots empty, the runners wait in
+    // retired) or make them (after the end, for the next frame).
     const float dt = Engine::Instance().DeltaTime();
-    for (auto id : ids)
-        if (auto found = unitsFsm.find(id); found != unitsFsm.end()) found->second->Update(dt);
+    const std::size_t count = order.size();
+    for (std::size_t i = 0; i < count; ++i)
+        if (auto* runner = order[i]) runner->Update(dt);
 }
 
 void Units::RemoveUnit(std::int16_t id) {
@@ -106,10 +112,14 @@ void Units::RemoveUnit(std::int16_t id) {
 void Units::DestroyFsm(std::int16_t id) {
     auto found = unitsFsm.find(id);
     if (found == unitsFsm.end()) return;
-    found->second->Stop();
+    auto* runner = found->second.get();
+    runner->Stop();
     retired.push_back(std::move(found->second));
     unitsFsm.erase(found);
-    std::erase(order, id);
+    if (auto slot = std::find(order.begin(), order.end(), runner); slot != order.end()) {
+        *slot = nullptr;
+        ++gaps;
+    }
 }
 
 std::shared_ptr<Entites::Unit> Units::Find(std::int16_t id) const {

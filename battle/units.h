@@ -8,6 +8,7 @@
 #include "core/manager.h"
 #include "platform/graph/graph.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -66,9 +67,11 @@ private:
     // Destroyed state machines go at the next frame, as scene objects do,
     // so a graph step may remove its own unit.
     std::vector<std::unique_ptr<Graph::Runner>> retired;
-    // IDs of the state machines in creation order; IDs wrap, so the map's
-    // order is not the creation order.
-    std::vector<std::int16_t> order;
+    // The state machines in creation order (IDs wrap, so the map's order
+    // is not it), walked by index without a lookup each; a destroyed one
+    // leaves a gap that the next frame closes.
+    std::vector<Graph::Runner*> order;
+    std::size_t gaps = 0;
 
     REFLECT(Units, "Managers.Units")
 };

@@ -1,16 +1,16 @@
-// A thousand 3v3 battles of bots on one core: the headless server graph
+// 1000, 2000 and 3000 3v3 battles of bots on one core: the headless server graph
 // with the in-process stand-in web back end on a private database, every
 // battle joined through the battle manager, the countdowns spread over the
 // first 10 s, then the graph's tick at 0.1 s a frame for 100 simulated
 // seconds through the fights, ends and finishes. Reported: p50, p99 and the
 // worst frame, bots only and with one player's proxy per battle over the
-// in-memory transport. Goal: p99 under 50 ms for bots only, in Release.
+// in-memory transport. Goal: p99 under 50 ms for 2000 battles of bots, in Release.
 //
 // Needs a database: GAME_DB_ENV names the settings file scripts/db writes
 // (for instance build/test/mariadb/env); without it the bench is skipped.
-// GAME_BENCH_CPU pins the frame's thread to that core. Run the two forms
-// one per process (--benchmark_filter=/0, then /1): the server graph is
-// set up once per process.
+// GAME_BENCH_CPU pins the frame's thread to that core. Run each form in a
+// process of its own (--benchmark_filter=players:0/battles:2000/, say):
+// the server graph is set up once per process.
 //
 // The second bench runs 100,000 short bot duels one after another, each
 // ended by a team kill, and prints the resident memory every 10,000: a
@@ -54,8 +54,11 @@
 
 namespace {
 
-// GAME_BENCH_BATTLES makes it smaller for a quick look.
-const int BattleCount = std::getenv("GAME_BENCH_BATTLES") ? std::max(10, std::atoi(std::getenv("GAME_BENCH_BATTLES"))) : 1000;
+// GAME_BENCH_BATTLES sets every run's count instead, smaller for a quick look.
+int BattleCount(int given) {
+    const char* set = std::getenv("GAME_BENCH_BATTLES");
+    return set ? std::max(10, std::atoi(set)) : given;
+}
 constexpr int Frames = 1000;  // 100 s at 0.1 s
 
 std::map<std::string, std::string> ReadEnv(const std::string& path) {
@@ -191,6 +194,7 @@ const Definitions::Battleconfig* ConfigNamed(const std::string& name) {
 
 void BM_ThousandBattles(benchmark::State& state) {
     const bool withPlayers = state.range(0) != 0;
+    const int BattleCount = ::BattleCount(static_cast<int>(state.range(1)));
     auto server = Server::Start(state);
     if (!server) return;
     auto& root = server->process->Root();
@@ -296,7 +300,15 @@ void BM_ThousandBattles(benchmark::State& state) {
     for (auto& c : clients) c->StopClient();
 }
 
-BENCHMARK(BM_ThousandBattles)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kMillisecond);
+// Bots only at 1000, 2000 and 3000 battles, then with players at 1000.
+BENCHMARK(BM_ThousandBattles)
+    ->ArgNames({"players", "battles"})
+    ->Args({0, 1000})
+    ->Args({0, 2000})
+    ->Args({0, 3000})
+    ->Args({1, 1000})
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 
 // Resident memory of the process, in MiB.
 double ResidentMiB() {

@@ -73,6 +73,19 @@ SharedSerialization::SharedSerialization(ISerializeProvider& serializer, Reflect
 
 SharedSerialization::~SharedSerialization() { field_ = std::move(kept_); }
 
+bool SharedSerialization::Splices(std::string_view value) {
+    if (!checked_ || !usable_) return false;
+    pattern_.clear();
+    AppendText(pattern_, value);
+    spliced_ = Find(shared_, pattern_) == shared_.size();
+    return spliced_;
+}
+
+const std::shared_ptr<const std::vector<std::uint8_t>>& SharedSerialization::Whole() {
+    if (!whole_) whole_ = std::make_shared<const std::vector<std::uint8_t>>(shared_);
+    return whole_;
+}
+
 const std::vector<std::uint8_t>& SharedSerialization::Bytes(std::string_view value) {
     pattern_.clear();
     AppendText(pattern_, value);

@@ -71,12 +71,24 @@ public:
     // Whether the last Bytes came from the shared bytes.
     bool Spliced() const { return spliced_; }
 
+    // Without making the bytes: whether the value goes between Whole's
+    // first At() bytes and those from Tail(), as Encoded(), exactly as a
+    // serialisation of its own would have it. False until one copy made by
+    // Bytes vouched for the splice.
+    bool Splices(std::string_view value);
+    // The shared bytes, made once for every copy.
+    const std::shared_ptr<const std::vector<std::uint8_t>>& Whole();
+    std::size_t At() const { return at_; }
+    std::size_t Tail() const { return tail_; }
+    const std::vector<std::uint8_t>& Encoded() const { return pattern_; }
+
 private:
     ISerializeProvider& serializer_;
     Reflect::Object& data_;
     std::string& field_;
     std::string kept_;
     std::vector<std::uint8_t> shared_, value_, pattern_;
+    std::shared_ptr<const std::vector<std::uint8_t>> whole_;
     std::size_t at_ = 0, tail_ = 0;
     bool usable_ = false, checked_ = false, spliced_ = false;
 };

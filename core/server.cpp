@@ -267,6 +267,22 @@ void Server::SendEach(IEvent& message, std::string& field, std::span<const Copy>
         }
         if (!MayDeliver(copy.connection, editor) || !shared) continue;
         body.clear();
+        if (shared->Splices(copy.value)) {
+            // The shared stretches go by reference; only the length and
+            // the value are this receiver's own.
+            const auto& whole = shared->Whole();
+            const auto& value = shared->Encoded();
+            const std::size_t size = shared->At() + value.size() + (whole->size() - shared->Tail());
+            Wire::Writer(body).PackedUInt(static_cast<std::uint32_t>(size + 1));
+            const Net::Connection::BodyPart parts[] = {
+                {body, nullptr, 0, 0},
+                {{}, whole, 0, shared->At()},
+                {value, nullptr, 0, 0},
+                {{}, whole, shared->Tail(), whole->size() - shared->Tail()},
+            };
+            copy.connection->SendParts(EventMessage::MessageId, parts, Net::ReliableChannel);
+            continue;
+        }
         try {
             const auto& value = shared->Bytes(copy.value);
             Wire::Writer writer(body);

@@ -81,6 +81,7 @@ Unit::Unit(Token, std::int16_t id, const Definitions::Monster& mob, std::int32_t
     MonsterPrototype = std::make_shared<const Definitions::Monster>(mob);
     Name = mob.GameName;
     Attributes.clear();
+    attributeAt_ = MakeNotSeen();
     const auto stats = mob.ScaledStats(scalePower, hpScale, dmgScale);
     Register(Code::Strength, stats.Strength);
     Register(Code::Intelligence, stats.Intelligence);
@@ -199,9 +200,28 @@ void Unit::SetUpMonster() {
 
 // ---- attributes ----
 
+namespace {
+// In attributeAt_: the unit has no attribute of that code. Register notes
+// the place of a new one, and clearing the list forgets every mark.
+constexpr std::uint8_t Absent = 0xFE;
+}  // namespace
+
 Models::Attribute* Unit::Find(Code key) const {
-    for (const auto& a : Attributes)
+    auto& at = attributeAt_[static_cast<std::uint8_t>(key)];
+    if (at == Absent) return nullptr;
+    if (at < Attributes.size()) {
+        const auto& a = Attributes[at];
+        // Only the first entry of a code is ever noted, and entries are
+        // only appended or all cleared, so a match is still the first.
         if (a && a->Code == key) return a.get();
+    }
+    for (std::size_t i = 0; i < Attributes.size(); ++i) {
+        const auto& a = Attributes[i];
+        if (!a || a->Code != key) continue;
+        at = i < Absent ? static_cast<std::uint8_t>(i) : NotSeen;
+        return a.get();
+    }
+    at = Absent;
     return nullptr;
 }
 
@@ -247,6 +267,8 @@ Models::Attribute& Unit::Register(Code key, std::int32_t value) {
     if (isDebug) Log::Info("Register CombatAtt {}  {}", NameOf(key), value);
     if (auto* a = Find(key)) return *a;
     Attributes.push_back(std::make_shared<Models::Attribute>(key, value));
+    const std::size_t placed = Attributes.size() - 1;
+    attributeAt_[static_cast<std::uint8_t>(key)] = placed < Absent ? static_cast<std::uint8_t>(placed) : NotSeen;
     return *Attributes.back();
 }
 
@@ -261,6 +283,7 @@ void Unit::FillUnitAttributes(const Attributes_t& attributes, bool makeCopy, flo
     if (makeCopy) {
         const Attributes_t given = attributes;  // may be this unit's own list
         Attributes.clear();
+        attributeAt_ = MakeNotSeen();
         for (const auto& a : given) {
             if (!a) continue;
             std::int32_t value = a->Value;

@@ -284,6 +284,17 @@ private:
     void RequestBotEquipment();
     Models::Attribute* Find(Code key) const;
     Models::CombatAttribute* FindCombat(CombatCode key) const;
+
+    // Where each code's attribute was last found in Attributes (checked at
+    // every use) or that it is missing, so most lookups go straight to
+    // their entry. Entries are only appended (Register) or all cleared.
+    static constexpr std::uint8_t NotSeen = 0xFF;
+    mutable std::array<std::uint8_t, 256> attributeAt_ = MakeNotSeen();
+    static constexpr std::array<std::uint8_t, 256> MakeNotSeen() {
+        std::array<std::uint8_t, 256> at{};
+        at.fill(NotSeen);
+        return at;
+    }
     std::pair<std::weak_ptr<Unit>, std::int32_t>* FindAngle(const Unit& unit);
     void RemoveAngle(const Unit& unit);
     void Highlight(const IUsable& usable, std::int16_t mode);

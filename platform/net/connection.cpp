@@ -31,25 +31,60 @@ void Connection::Detach() {
 }
 
 bool Connection::Send(std::uint16_t msgType, std::span<const std::uint8_t> body, int channel) {
+    if (!Admits(msgType, body.size(), channel)) return false;
+    AppendMessageFrame(out_, msgType, body);
+    MarkUnsent();
+    return true;
+}
+
+bool Connection::SendParts(std::uint16_t msgType, std::span<const BodyPart> body, int channel) {
+    std::size_t size = 0;
+    for (const auto& part : body) {
+        if (part.shared && (part.offset > part.shared->size() || part.size > part.shared->size() - part.offset)) {
+            Log::Error("Net: a shared part of message {:#06x} to {} lies beyond its buffer, not sent", msgType,
+                       address_);
+            return false;
+        }
+        size += part.shared ? part.size : part.own.size();
+    }
+    if (!Admits(msgType, size, channel)) return false;
+    AppendMessageHeader(out_, msgType, size);
+    for (const auto& part : body) {
+        if (!part.shared) {
+            out_.insert(out_.end(), part.own.begin(), part.own.end());
+            continue;
+        }
+        if (part.size == 0) continue;
+        if (!out_.empty()) {
+            piecesBytes_ += out_.size();
+            pieces_.push_back(Piece{std::move(out_), nullptr, 0, 0});
+            out_.clear();
+        }
+        pieces_.push_back(Piece{{}, part.shared, part.offset, part.size});
+        piecesBytes_ += part.size;
+    }
+    MarkUnsent();
+    return true;
+}
+
+bool Connection::Admits(std::uint16_t msgType, std::size_t bodySize, int channel) {
     if (channel != ReliableChannel) {
         Log::Error("Net: no channel {} (only {} exists)", channel, ReliableChannel);
         return false;
     }
     if (state_ != State::Open) return false;
-    if (MessagePrefixSize + body.size() > settings_.MaxMessageSize) {
+    if (MessagePrefixSize + bodySize > settings_.MaxMessageSize) {
         Log::Error("Net: message {:#06x} of {} bytes to {} is over the {}-byte frame limit, not sent", msgType,
-                   body.size(), address_, settings_.MaxMessageSize);
+                   bodySize, address_, settings_.MaxMessageSize);
         return false;
     }
-    const std::size_t size = MessageFrameSize(body.size());
+    const std::size_t size = MessageFrameSize(bodySize);
     if (QueuedBytes() + size > settings_.MaxQueuedBytes) {
         Log::Warning("Net: closing connection {} ({}): more than {} bytes queued to send", id_, address_,
                      settings_.MaxQueuedBytes);
         Close(true);
         return false;
     }
-    AppendMessageFrame(out_, msgType, body);
-    MarkUnsent();
     return true;
 }
 
@@ -76,8 +111,16 @@ void Connection::Disconnect() {
 }
 
 void Connection::FlushOut() {
-    if (!link_ || out_.empty() || link_->Busy()) return;
-    link_->Write(out_);
+    if (!link_ || !HasUnsent() || link_->Busy()) return;
+    if (pieces_.empty()) {
+        link_->Write(out_);
+    } else {
+        if (!out_.empty()) pieces_.push_back(Piece{std::move(out_), nullptr, 0, 0});
+        out_.clear();
+        link_->Write(pieces_);
+        pieces_.clear();
+        piecesBytes_ = 0;
+    }
     if (answerDue_ >= 0.0 && owner_) owner_->stats_.Answered(LoopStats::Now() - answerDue_);
     answerDue_ = -1.0;
 }
@@ -93,6 +136,8 @@ void Connection::Close(bool notify) {
     }
     out_.clear();
     out_.shrink_to_fit();
+    Pieces().swap(pieces_);
+    piecesBytes_ = 0;
     frameStartedAt_ = -1.0;
     // Nothing more is read from it: its buffered bytes go now, not when the
     // last holder lets go of the connection.
@@ -100,7 +145,9 @@ void Connection::Close(bool notify) {
     if (owner_) owner_->Closing(shared_from_this(), notify);
 }
 
-std::size_t Connection::QueuedBytes() const { return out_.size() + (link_ ? link_->BytesInFlight() : 0); }
+std::size_t Connection::QueuedBytes() const {
+    return out_.size() + piecesBytes_ + (link_ ? link_->BytesInFlight() : 0);
+}
 
 void Connection::OnLinkBytes(std::span<const std::uint8_t> bytes) {
     lastReceive_ = Engine::Instance().RealTime();

@@ -61,6 +61,17 @@ public:
     // sent) when the connection is not up, the channel does not exist or a
     // limit refuses it.
     bool Send(std::uint16_t msgType, std::span<const std::uint8_t> body, int channel = ReliableChannel);
+    // One part of a body: bytes of the caller's, copied, or a stretch of
+    // shared bytes, only referenced.
+    struct BodyPart {
+        std::span<const std::uint8_t> own;
+        SharedBytes shared;
+        std::size_t offset = 0, size = 0;
+    };
+    // Send with the body in parts: the shared ones reach the socket from
+    // the shared buffer itself, so a message for thousands of receivers
+    // is not copied for each. A part beyond its buffer sends nothing.
+    bool SendParts(std::uint16_t msgType, std::span<const BodyPart> body, int channel = ReliableChannel);
     // Closes after handing over what is queued; the endpoint reports the
     // disconnection at its next poll.
     void Disconnect();
@@ -96,7 +107,11 @@ private:
     bool TakeRate(double now, double stalled);
     // Starts the frame deadline when an unfinished frame is next to read.
     void NoteUnfinished(double now);
+    // Whether a message of this body may be queued; closes the connection
+    // when its queue would overflow.
+    bool Admits(std::uint16_t msgType, std::size_t bodySize, int channel);
     void SendControl(FrameKind kind);
+    bool HasUnsent() const { return !out_.empty() || !pieces_.empty(); }
     // Tells the endpoint that out_ holds bytes to write.
     void MarkUnsent();
     void FlushOut();
@@ -114,7 +129,10 @@ private:
     bool peerClosed_ = false;
     std::string closeReason_;
     FrameReader reader_;
+    // To write: pieces_, then out_.
     std::vector<std::uint8_t> out_;
+    Pieces pieces_;
+    std::size_t piecesBytes_ = 0;
     // On the endpoint's list of connections with bytes to handle, to write.
     bool arrived_ = false;
     bool unsent_ = false;

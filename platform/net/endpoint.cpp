@@ -149,7 +149,7 @@ void Endpoint::WriteListed(std::vector<ConnectionPtr>& listed, bool Connection::
         (*c).*flag = false;
         c->FlushOut();
         // A write still under way: the rest goes when it is done.
-        if (!c->out_.empty()) c->MarkUnsent();
+        if (c->HasUnsent()) c->MarkUnsent();
     }
 }
 
@@ -299,7 +299,7 @@ Endpoint::Take Endpoint::TakeOne(const ConnectionPtr& c, bool betweenFrames) {
         Dispatch(c, frame);
         if (alone >= 0.0 && c->reader_.Buffered() == 0) {
             stats_.Handled(LoopStats::Now() - alone);
-            if (!c->out_.empty()) c->answerDue_ = alone;
+            if (c->HasUnsent()) c->answerDue_ = alone;
         }
         return Take::Message;
     }

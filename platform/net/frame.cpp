@@ -7,11 +7,15 @@
 namespace Net {
 
 void AppendMessageFrame(std::vector<std::uint8_t>& out, std::uint16_t id, std::span<const std::uint8_t> body) {
+    AppendMessageHeader(out, id, body.size());
+    Wire::Writer(out).Bytes(body);
+}
+
+void AppendMessageHeader(std::vector<std::uint8_t>& out, std::uint16_t id, std::size_t bodySize) {
     Wire::Writer w(out);
-    w.UInt32(static_cast<std::uint32_t>(MessagePrefixSize + body.size()));
+    w.UInt32(static_cast<std::uint32_t>(MessagePrefixSize + bodySize));
     w.Byte(static_cast<std::uint8_t>(FrameKind::Message));
     w.UInt16(id);
-    w.Bytes(body);
 }
 
 void AppendControlFrame(std::vector<std::uint8_t>& out, FrameKind kind) {

@@ -23,6 +23,8 @@ constexpr std::size_t MessagePrefixSize = 3;
 
 // Appends one message frame; the body size counts against the limit of the reader.
 void AppendMessageFrame(std::vector<std::uint8_t>& out, std::uint16_t id, std::span<const std::uint8_t> body);
+// The frame's header alone; the caller's body of bodySize bytes follows.
+void AppendMessageHeader(std::vector<std::uint8_t>& out, std::uint16_t id, std::size_t bodySize);
 void AppendControlFrame(std::vector<std::uint8_t>& out, FrameKind kind);
 // Bytes a message frame of this body takes on the wire.
 constexpr std::size_t MessageFrameSize(std::size_t bodySize) {

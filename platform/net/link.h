@@ -12,6 +12,23 @@
 
 namespace Net {
 
+// Bytes many links send alike: made once, never changed, and freed with
+// their last holder, so a fan-out holds them once, not once per receiver.
+using SharedBytes = std::shared_ptr<const std::vector<std::uint8_t>>;
+
+// One stretch of a write: bytes of its own, or a part of shared ones.
+struct Piece {
+    std::vector<std::uint8_t> own;
+    SharedBytes shared;
+    std::size_t offset = 0, size = 0;  // of shared
+
+    std::span<const std::uint8_t> Bytes() const {
+        return shared ? std::span<const std::uint8_t>(shared->data() + offset, size)
+                      : std::span<const std::uint8_t>(own);
+    }
+};
+using Pieces = std::vector<Piece>;
+
 class LinkSink {
 public:
     virtual ~LinkSink() = default;
@@ -34,6 +51,17 @@ public:
     virtual void Start() = 0;
     // Takes the bytes (the buffer is left empty) and sends them as one write.
     virtual void Write(std::vector<std::uint8_t>& bytes) = 0;
+    // The same for bytes in pieces, sent in their order (the list is left
+    // empty). A link that cannot gather joins them into one buffer.
+    virtual void Write(Pieces& pieces) {
+        std::vector<std::uint8_t> joined;
+        for (const auto& piece : pieces) {
+            const auto bytes = piece.Bytes();
+            joined.insert(joined.end(), bytes.begin(), bytes.end());
+        }
+        pieces.clear();
+        Write(joined);
+    }
     // A write still under way: the next one waits for it.
     virtual bool Busy() const = 0;
     virtual std::size_t BytesInFlight() const = 0;

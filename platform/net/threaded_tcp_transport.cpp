@@ -56,6 +56,8 @@ public:
     void SetSink(LinkSink* sink) override { sink_ = sink; }
     void Start() override;
     void Write(std::vector<std::uint8_t>& bytes) override;
+    // Shared pieces go out from their own buffers, gathered into one write.
+    void Write(Pieces& pieces) override;
     // Writes queue on the link's thread, so the next one never waits.
     bool Busy() const override { return false; }
     std::size_t BytesInFlight() const override { return pending_.load(std::memory_order_relaxed); }
@@ -75,6 +77,8 @@ private:
     void OnRead(const asio::error_code& ec, std::size_t n);
     void Append(const std::uint8_t* data, std::size_t n);
     void Fail(const std::string& reason);
+    // Frame thread: appends to what waits for the link's thread.
+    void Queue(Pieces& pieces);
     void StartWrite();
     void CloseOnThread();
     void CloseSocket();
@@ -93,7 +97,9 @@ private:
 
     // Link's thread only.
     std::array<std::uint8_t, 1024> readBuffer_{};
-    std::vector<std::uint8_t> writing_;
+    Pieces writing_;
+    std::vector<asio::const_buffer> buffers_;
+    std::size_t writingBytes_ = 0;
     bool reading_ = false;
     bool closing_ = false;
     std::unique_ptr<asio::steady_timer> linger_;
@@ -105,7 +111,7 @@ private:
     std::optional<std::string> failure_;
     bool listed_ = false;      // in the transport's ready list, or held
     bool readPaused_ = false;  // the thread stopped reading: the inbox is full
-    std::vector<std::uint8_t> queued_;
+    Pieces queued_;
     bool writeScheduled_ = false;
     std::atomic<std::size_t> pending_{0};
 };
@@ -330,20 +336,49 @@ void ThreadedLink::Write(std::vector<std::uint8_t>& bytes) {
         bytes.clear();
         return;
     }
+    Pieces one;
+    one.push_back(Piece{std::move(bytes), nullptr, 0, 0});
+    bytes.clear();
+    Queue(one);
+}
+
+void ThreadedLink::Write(Pieces& pieces) {
+    if (closed_) {
+        pieces.clear();
+        return;
+    }
+    Queue(pieces);
+}
+
+void ThreadedLink::Queue(Pieces& pieces) {
+    std::size_t n = 0;
+    for (const auto& piece : pieces) n += piece.Bytes().size();
+    if (n == 0) {
+        pieces.clear();
+        return;
+    }
     bool kick = false;
-    const std::size_t n = bytes.size();
     {
         std::lock_guard lock(mutex_);
         if (queued_.empty()) {
-            queued_.swap(bytes);
+            queued_.swap(pieces);
         } else {
-            queued_.insert(queued_.end(), bytes.begin(), bytes.end());
+            for (auto& piece : pieces) {
+                // Small bytes of its own join the last such piece: fewer
+                // buffers for the system call to gather.
+                if (!piece.shared && !queued_.back().shared) {
+                    auto& last = queued_.back().own;
+                    last.insert(last.end(), piece.own.begin(), piece.own.end());
+                } else {
+                    queued_.push_back(std::move(piece));
+                }
+            }
         }
         pending_.fetch_add(n, std::memory_order_relaxed);
         kick = !writeScheduled_;
         writeScheduled_ = true;
     }
-    bytes.clear();
+    pieces.clear();
     if (kick) {
         auto self = shared_from_this();
         asio::post(thread_.io, [self] { self->StartWrite(); });
@@ -368,14 +403,21 @@ void ThreadedLink::StartWrite() {
         if (closing_) CloseSocket();
         return;
     }
+    buffers_.clear();
+    writingBytes_ = 0;
+    for (const auto& piece : writing_) {
+        const auto bytes = piece.Bytes();
+        if (bytes.empty()) continue;
+        buffers_.emplace_back(bytes.data(), bytes.size());
+        writingBytes_ += bytes.size();
+    }
     auto self = shared_from_this();
-    asio::async_write(*socket_, asio::buffer(writing_), [self](const asio::error_code& ec, std::size_t) {
-        self->pending_.fetch_sub(self->writing_.size(), std::memory_order_relaxed);
-        if (self->writing_.capacity() > 4 * InboxHigh) {
-            std::vector<std::uint8_t>().swap(self->writing_);
-        } else {
-            self->writing_.clear();
-        }
+    asio::async_write(*socket_, buffers_, [self](const asio::error_code& ec, std::size_t) {
+        self->pending_.fetch_sub(self->writingBytes_, std::memory_order_relaxed);
+        self->writingBytes_ = 0;
+        // Lets go of the shared buffers as soon as they are written.
+        self->writing_.clear();
+        self->buffers_.clear();
         if (ec) {
             {
                 std::lock_guard lock(self->mutex_);

@@ -20,6 +20,8 @@ using State = Models::Battle::BattleState;
 
 // What the probes were called with, in order.
 std::vector<std::string> journal;
+// The probes in the order they were ticked.
+std::vector<const Controllers::EffectController*> ticked;
 bool endInStart = false;
 bool replaceAnswer = false;
 
@@ -32,6 +34,7 @@ public:
     }
     void Tick() override {
         Note("tick");
+        ticked.push_back(this);
         if (cancelOnTick) App::Manager<Managers::Effects>()->CancelEffect(cancelOnTick);
     }
     void Finish() override { Note("finish"); }
@@ -63,6 +66,7 @@ public:
     void SetUp() override {
         BattleCombatFixture::SetUp();
         journal.clear();
+        ticked.clear();
         endInStart = replaceAnswer = false;
         author = Fighter(1);
         target = Fighter(2);
@@ -269,6 +273,42 @@ TEST_F(EffectsTest, TickWalksFromTheLastAndSkipsTheCancelled) {
     // survivor, shifted down, comes once more.
     EXPECT_EQ(journal, (std::vector<std::string>{"ProbeEffect tick", "ProbeEffect cancel", "ProbeEffect tick"}));
     EXPECT_EQ(Running(), 1u);
+}
+
+TEST_F(EffectsTest, CancelsInsideATickWalkAsOverAListThatClosesUpAtOnce) {
+    // Each probe, ticked, cancels another: earlier ones (whose survivor
+    // then comes again), later ones already ticked, itself, one gone
+    // already. Three frames against a plain list erased at each cancel.
+    constexpr int Count = 14;
+    const int plan[Count] = {-1, 4, 1, -1, 9, 0, -1, 7, 2, 10, -1, 3, -1, 5};
+    std::vector<std::shared_ptr<Models::Effect>> models;
+    std::vector<EffectController*> probes;
+    for (int i = 0; i < Count; ++i) {
+        models.push_back(Probe(i % 2 ? target : author, 100));
+        probes.push_back(effects->container->back().get());
+    }
+    for (int i = 0; i < Count; ++i)
+        if (plan[i] >= 0)
+            dynamic_cast<ProbeEffect&>(*probes[i]).cancelOnTick = models[plan[i]];
+    std::vector<int> list(Count);
+    for (int i = 0; i < Count; ++i) list[i] = i;
+    std::vector<const EffectController*> expected;
+    for (int frame = 0; frame < 3; ++frame) {
+        for (std::size_t i = list.size(); i-- > 0;) {
+            if (i >= list.size()) continue;
+            const int now = list[i];
+            expected.push_back(probes[now]);
+            if (plan[now] >= 0) std::erase(list, plan[now]);
+        }
+    }
+    Step(3);
+    EXPECT_EQ(ticked, expected);
+    EXPECT_EQ(Running(), list.size());
+    std::vector<const EffectController*> left;
+    for (const auto& b : *effects->container) left.push_back(b.get());
+    std::vector<const EffectController*> wanted;
+    for (int i : list) wanted.push_back(probes[i]);
+    EXPECT_EQ(left, wanted) << "the survivors in start order";
 }
 
 TEST_F(EffectsTest, HandlersFollowTheirRun) {

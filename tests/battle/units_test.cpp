@@ -59,6 +59,25 @@ TEST_F(UnitsTest, IdsStartAtOneAndEachUnitGetsItsOwnStateMachine) {
     EXPECT_EQ(units->unitsFsm.at(bot->ID)->CurrentState(), "Idle");
 }
 
+TEST_F(UnitsTest, AnAttributeIsFoundOnceAddedAndTheListRemadeIsReadAfresh) {
+    // Lookups remember where a code stood, or that it was missing.
+    auto ghoul = units->CreateUnit(BattleUnits::Monster(10, 10, 10), 0, 1.0f, 1.0f);
+    EXPECT_EQ(ghoul->Attribute(Code::Thorns), 0);
+    ghoul->SetAttribute(Code::Thorns, 7);
+    EXPECT_EQ(ghoul->Attribute(Code::Thorns), 7) << "added after it was missing";
+    ghoul->SetAttribute(Code::Strength, 40);
+    EXPECT_EQ(ghoul->Attribute(Code::Strength), 40);
+    // Remade from another list in another order, without thorns.
+    Entites::Unit::Attributes_t given = {std::make_shared<Models::Attribute>(Code::Constitution, 5),
+                                         std::make_shared<Models::Attribute>(Code::Strength, 9)};
+    ghoul->FillUnitAttributes(given, true, 1.0f);
+    EXPECT_EQ(ghoul->Attribute(Code::Thorns), 0);
+    EXPECT_EQ(ghoul->Attribute(Code::Strength), 9);
+    EXPECT_EQ(ghoul->Attribute(Code::Constitution), 5);
+    ghoul->SetAttribute(Code::Thorns, 3);
+    EXPECT_EQ(ghoul->Attribute(Code::Thorns), 3);
+}
+
 TEST_F(UnitsTest, RemovingDropsTheStateMachineAndUsablesOnceAndOnlyRegisteredIds) {
     auto ghoul = units->CreateUnit(BattleUnits::Monster(10, 10, 10), 0, 1.0f, 1.0f);
     auto kept = units->CreateUnit(BattleUnits::Monster(10, 10, 10), 0, 1.0f, 1.0f);

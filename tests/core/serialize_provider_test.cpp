@@ -154,6 +154,32 @@ TEST(SharedSerialization, EveryCopyIsItsOwnSerialisation) {
     EXPECT_EQ(event.me, "kept");
 }
 
+TEST(SharedSerialization, TheStretchesAroundASplicedValueAreItsOwnSerialisation) {
+    // What a fan-out sends by reference: the shared bytes before the name,
+    // the name, the shared bytes after it.
+    SerializeProviderBinaryFormatter provider;
+    auto event = EventWith("hello there");
+    SharedSerialization shared(provider, event, event.me);
+    EXPECT_FALSE(shared.Splices("Alice")) << "no copy vouched for the splice yet";
+    ASSERT_EQ(shared.Bytes("Alice"), Alone(provider, EventWith("hello there"), "Alice"));
+    const auto whole = shared.Whole();
+    EXPECT_EQ(shared.Whole(), whole) << "made once";
+    const std::vector<std::string> names = {"Carol", "", "Bob", "*", "hello there", std::string(300, 'q'), "Привет"};
+    for (const auto& me : names) {
+        SCOPED_TRACE(me.substr(0, 20));
+        const auto alone = Alone(provider, EventWith("hello there"), me);
+        if (!shared.Splices(me)) {
+            EXPECT_TRUE(me == "Bob" || me == "*" || me == "hello there" || me.empty()) << "a name that splices";
+            EXPECT_EQ(shared.Bytes(me), alone);
+            continue;
+        }
+        std::vector<std::uint8_t> joined(whole->begin(), whole->begin() + static_cast<std::ptrdiff_t>(shared.At()));
+        joined.insert(joined.end(), shared.Encoded().begin(), shared.Encoded().end());
+        joined.insert(joined.end(), whole->begin() + static_cast<std::ptrdiff_t>(shared.Tail()), whole->end());
+        EXPECT_EQ(joined, alone);
+    }
+}
+
 TEST(SharedSerialization, ATextThatImitatesTheStandInIsSerialisedWhole) {
     // A player may write anything; the shared bytes must not take it for the
     // place of the name.

@@ -84,7 +84,7 @@ int main(int argc, char** argv) {
             else if (std::strcmp(argv[i], "--plain") == 0) o.plain = true;
             else return Usage();
         }
-        if (o.connections < 1 || o.connections > 10000 || o.seconds <= 0 || o.seconds > 600 || o.threads < 1 ||
+        if (o.connections < 1 || o.connections > 20000 || o.seconds <= 0 || o.seconds > 600 || o.threads < 1 ||
             o.threads > 64 || o.serverFps < 1 || o.serverFps > 240 || rate < 0.1 || rate > 1000 || pid < 0)
             return Usage();
         o.intervalMs = 1000.0 / rate;

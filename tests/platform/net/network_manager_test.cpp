@@ -145,6 +145,51 @@ TEST_P(NetTest, ConnectReportsReadyAndMessagesArriveCompleteAndInOrder) {
     }
 }
 
+TEST_P(NetTest, SharedPartsGoOutInOrderByReferenceAndAreLetGoOnceWritten) {
+    std::vector<std::vector<std::uint8_t>> got[3];
+    for (auto& mine : got) {
+        auto& peer = Connected();
+        peer.GetClient().RegisterHandler(0xCDC4, [&mine](const NetworkMessage& m) {
+            mine.emplace_back(m.body.begin(), m.body.end());
+        });
+    }
+    ASSERT_EQ(server->serverConnected.size(), 3u);
+    // Larger than a socket's buffer, so the threads' writes take several turns.
+    const auto shared = std::make_shared<const std::vector<std::uint8_t>>(Body(200000, 7));
+    const std::vector<std::uint8_t> own = {1, 2, 3};
+    const Connection::BodyPart parts[] = {
+        {own, nullptr, 0, 0},
+        {{}, shared, 10, 1000},
+        {own, nullptr, 0, 0},
+        {{}, shared, 0, shared->size()},
+    };
+    std::vector<std::uint8_t> expected = own;
+    expected.insert(expected.end(), shared->begin() + 10, shared->begin() + 1010);
+    expected.insert(expected.end(), own.begin(), own.end());
+    expected.insert(expected.end(), shared->begin(), shared->end());
+    const long held = shared.use_count();  // the test's own handles
+    for (auto& c : server->serverConnected) {
+        ASSERT_TRUE(c->Send(0xCDC4, Body(5, 1)));
+        ASSERT_TRUE(c->SendParts(0xCDC4, parts));
+        ASSERT_TRUE(c->Send(0xCDC4, Body(6, 2)));
+    }
+    // Queued: every receiver holds the one buffer, none a copy of it.
+    EXPECT_EQ(shared.use_count(), held + 2 * 3);
+    {
+        const Connection::BodyPart beyond[] = {{{}, shared, shared->size() - 5, 6}};
+        EXPECT_FALSE(server->serverConnected[0]->SendParts(0xCDC4, beyond));
+        EXPECT_TRUE(log.ContainsPart("lies beyond its buffer"));
+    }
+
+    ASSERT_TRUE(Until([&] { return got[0].size() == 3 && got[1].size() == 3 && got[2].size() == 3; }));
+    for (const auto& mine : got) {
+        EXPECT_EQ(mine[0], Body(5, 1));
+        EXPECT_EQ(mine[1], expected);
+        EXPECT_EQ(mine[2], Body(6, 2));
+    }
+    EXPECT_TRUE(Until([&] { return shared.use_count() == held; })) << "written, the buffer is let go";
+}
+
 TEST_P(NetTest, DisconnectIsReportedOnBothSides) {
     auto& a = Connected();
     auto& b = Connected();
