@@ -72,8 +72,10 @@ public:
     // a start finishes or undoes only its own.
     static std::string JournalOwner();
     // The journal's record of a touched item: what it was before, its
-    // one-time key, whether the operation empties it.
-    static std::string JournalItem(const Property& before, const Property& now, bool created);
+    // one-time insert key, whether the operation made it, and for a stored
+    // row the amount change with its one-time key.
+    static std::string JournalItem(const Property& before, const Property& now, bool created,
+                                   const std::string& changeKey = {}, int pieces = 0);
     State GetState() const { return state; }
     const std::string& Operation() const { return operation; }
 
@@ -87,6 +89,7 @@ private:
         bool changed = false;  // a change in place (the snapshot applies)
         bool created = false;  // a new item
         bool stored = false;   // its store answered
+        std::string key;       // the one-time key of its amount change
         std::vector<int> overrides;
         bool useOverrides = false;
         bool addBonus = false;
@@ -107,12 +110,13 @@ private:
     // A store of the undo ended (ok: it was made); the last one closes the
     // journal entry when all were made.
     void UndoStored(const Item& item, bool ok);
-    void StoreBack(const Item& item, std::function<void(bool)> finished = {});
+    void StoreBack(const Touched& t, std::function<void(bool)> finished = {});
     void DeleteLateInsert(const Item& item, std::function<void(bool)> finished = {});
     // The entry of the durable journal, written before the first store.
     void WriteJournal();
 
     std::string operation;
+    std::string keys;  // the stem of the items' change keys
     std::shared_ptr<Entites::Character> character;
     Holder holder;
     State state = State::Reserving;

@@ -113,6 +113,7 @@ constexpr NamedStatement Table[] = {
     {S::InsertItemBonus, "InsertItemBonus", "INSERT INTO item_item_bonuses (item_id, randombonuses_id) VALUES (?, ?)"},
     {S::DeleteItemBonuses, "DeleteItemBonuses", "DELETE FROM item_item_bonuses WHERE item_id = ?"},
     {S::DeleteItemRow, "DeleteItemRow", "DELETE FROM item_item WHERE id = ?"},
+    {S::DeleteEmptiedItemRow, "DeleteEmptiedItemRow", "DELETE FROM item_item WHERE id = ? AND amount <= 0"},
     {S::ItemBonuses, "ItemBonuses", "SELECT randombonuses_id FROM item_item_bonuses WHERE item_id = ? ORDER BY id"},
 
     {S::InsertChat, "InsertChat",

@@ -13,7 +13,7 @@ enum class DatabaseStatement {
     StatisticsOfCharacter, InsertStatistic, UpdateStatistic,
     AchievementsOfCharacter, AchievementRow, InsertAchievement, InsertAchievementIfMissing, UpdateAchievement,
     ResetAchievements,
-    InsertItemBonus, DeleteItemBonuses, DeleteItemRow, ItemBonuses,
+    InsertItemBonus, DeleteItemBonuses, DeleteItemRow, DeleteEmptiedItemRow, ItemBonuses,
     InsertChat, UpdateChat, MarkChatTaken, UntakenNotices, ClaimNotice, UnclaimNotice, ChatById, PrivateChat, PrivateChatBelow, GeneralChat,
     GeneralChatBelow, UnreadChatCount, UnreadNotifyCount, UnreadGlobalCount,
     FriendRequestBetween, InsertFriendRequest, DeleteFriendRequests, CountFriendship, CountFriends,
