@@ -366,6 +366,12 @@ bool Database::RecordReceipt(const std::string& receiptHash, int characterId) {
            result.AffectedRows == 1;
 }
 
+bool Database::ReceiptUsed(const std::string& receiptHash) {
+    bool used = false;
+    if (!gateway->Run(Sql(S::ReceiptByHash), {receiptHash}, [&](const Db::Row&) { used = true; })) return true;
+    return used;
+}
+
 void Database::ForgetReceipt(const std::string& receiptHash) {
     gateway->RequestDelete(Sql(S::DeleteReceipt), {receiptHash});
 }

@@ -208,6 +208,8 @@ public:
     std::vector<JournalEntry> OpenJournalEntries(const std::string& owner);
 
     bool RecordReceipt(const std::string& receiptHash, int characterId);
+    // Whether the receipt was used; true as well when storage cannot tell.
+    bool ReceiptUsed(const std::string& receiptHash);
     // Gives a receipt back when its grant was undone.
     void ForgetReceipt(const std::string& receiptHash);
 

@@ -224,6 +224,7 @@ constexpr NamedStatement Table[] = {
     {S::InsertReceipt, "InsertReceipt",
      "INSERT IGNORE INTO purchase_receipts (receipt_hash, character_id, used) VALUES (?, ?, ?)"},
     {S::DeleteReceipt, "DeleteReceipt", "DELETE FROM purchase_receipts WHERE receipt_hash = ?"},
+    {S::ReceiptByHash, "ReceiptByHash", "SELECT receipt_hash FROM purchase_receipts WHERE receipt_hash = ?"},
     {S::InsertRatingRewardTaken, "InsertRatingRewardTaken",
      "INSERT INTO character_ratingrewardtaken (reward_id, character_id) VALUES (?, ?)"},
     {S::DeleteRatingRewardTaken, "DeleteRatingRewardTaken", "DELETE FROM character_ratingrewardtaken WHERE reward_id = ?"},

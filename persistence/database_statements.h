@@ -23,7 +23,7 @@ enum class DatabaseStatement {
     UserTakenChapters, ChapterRewardTaken,
     TownsByName, TownsAll, UpdateTown, UpdateTownReward, UpdateTownAttempt, UpdateAllTowns, InsertTown,
     InsertPlayerLog, InsertAnalytics,
-    InsertReceipt, DeleteReceipt,
+    InsertReceipt, DeleteReceipt, ReceiptByHash,
     InsertRatingRewardTaken, DeleteRatingRewardTaken,
     InsertJournal, JournalStored, JournalSettle, JournalSettleQuiet, JournalUndone, OpenJournal,
     Count
