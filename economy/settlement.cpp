@@ -149,7 +149,9 @@ bool Settlement::Change(const Item& item, const std::function<void(Property&)>& 
     return true;
 }
 
-void Settlement::AddRecord(Record record) { records.push_back(std::move(record)); }
+void Settlement::AddRecord(Record record, std::function<void()> undo) {
+    records.push_back({std::move(record), std::move(undo)});
+}
 void Settlement::OnSettled(std::function<void()> then) { settled.push_back(std::move(then)); }
 void Settlement::OnUndone(std::function<void()> then) { undone.push_back(std::move(then)); }
 
@@ -296,10 +298,21 @@ void Settlement::NextRecord(std::size_t index) {
         return;
     }
     auto self = shared_from_this();
-    records[index]([self, index] { self->NextRecord(index + 1); },
-                   [self](const std::string& reason) {
-                       if (self->state == State::Storing) self->StepFailed(reason);
-                   });
+    records[index].asked = true;
+    // A call that ends after the undo may have been made meanwhile: taken
+    // back once more.
+    const auto late = [self, index] {
+        if (self->state == State::Undone && self->records[index].undo) self->records[index].undo();
+    };
+    records[index].record(
+        [self, index, late] {
+            if (self->state == State::Undone) late();
+            else self->NextRecord(index + 1);
+        },
+        [self, late](const std::string& reason) {
+            if (self->state == State::Storing) self->StepFailed(reason);
+            else late();
+        });
 }
 
 void Settlement::StepFailed(const std::string& step) { Undo(step); }
@@ -385,6 +398,8 @@ void Settlement::Undo(const std::string& step) {
         if (holder) holder->OnChangeItem.Invoke(t.item);
     }
     UndoStored(nullptr, true);
+    for (auto& r : records)
+        if (r.asked && r.undo) r.undo();
     for (auto& f : undone)
         if (f) f();
 }

@@ -53,8 +53,10 @@ public:
     // Changes an item in place (enchant level, slot, amount); undone from
     // the values it had before. False when another operation stores it.
     bool Change(const Item& item, const std::function<void(Property&)>& change);
-    // A record stored after every item, last.
-    void AddRecord(Record record);
+    // A record stored after every item, last. undo takes it back at the back
+    // end when the operation is undone after the record was asked for, and
+    // again whenever that call ends later (it may be made after the undo).
+    void AddRecord(Record record, std::function<void()> undo = {});
     // Runs once the operation settled: statistics and events.
     void OnSettled(std::function<void()> then);
     // Runs when the operation was undone (a claimed notice given back, say).
@@ -124,7 +126,12 @@ private:
     int quietGold = 0, quietCrystal = 0;  // the part of the gifts not counted as earned
     std::int64_t blood = 0;                // blood crystals granted, counted once settled
     std::vector<Touched> touched;
-    std::vector<Record> records;
+    struct RecordCall {
+        Record record;
+        std::function<void()> undo;
+        bool asked = false;
+    };
+    std::vector<RecordCall> records;
     std::vector<std::function<void()>> settled, undone;
     std::size_t pending = 0;
     std::int64_t journal = 0;

@@ -13,6 +13,7 @@
 #include "economy/messages/vip.h"
 #include "economy/statistics.h"
 #include "persistence/database.h"
+#include "persistence/requests.h"
 #include "platform/http/http.h"
 #include "platform/log/log.h"
 #include "platform/loop/wall_clock.h"
@@ -1023,6 +1024,19 @@ TEST_F(ChestsTest, TheBattlePassPaysAReachedStepOnce) {
 // The paying operations of these commands, each on a fresh character.
 class ChestOperationsTest : public ChestsTest {
 protected:
+    void SetUp() override {
+        ChestsTest::SetUp();
+        if (HasFatalFailure()) return;
+        Definitions::ItemType ticket;
+        ticket.ID = ArenaCardCommand::TicketPrototype;
+        ticket.Itemtype = "nonBattle";
+        ticket.Rarity = "common";
+        ticket.StackSize = 99;
+        ticket.CrystalCost = 10;
+        document->ItemTypes.push_back(ticket);
+        // A call whose tries are used up ends soon, so its late undo is seen.
+        App::Manager<Managers::Requests>()->ParkedSeconds = 1.0;
+    }
     struct Operation {
         const char* name;
         std::vector<StoredItem> items;
@@ -1087,6 +1101,31 @@ protected:
                  c.Execute(connection);
              },
              {}},
+            // Crystals for one purchase of three tickets.
+            {"ArenaTickets", {}, 35, none,
+             [this] {
+                 ArenaCardCommand c;
+                 c.Option = 3;
+                 c.Execute(connection);
+             },
+             {"item/update/"}},
+            // Every ticket spent, which pays the finished battle's chest.
+            {"ArenaTicketUse", {{ArenaCardCommand::TicketPrototype, 3}}, 0,
+             [](Entites::Character& who) { who.LastBattlePlace = 0; },
+             [this] {
+                 ArenaCardCommand c;
+                 c.Option = -3;
+                 c.Execute(connection);
+             },
+             {"item/update/"}},
+            // A finished battle whose unlock was paid: its class chest.
+            {"ClassChest", {}, 0,
+             [mixedSeed](Entites::Character& who) {
+                 who.LastBattlePlace = 0;
+                 who.ChestUnlockPaid = true;
+                 Random::Shared().Seed(mixedSeed);
+             },
+             [this] { Open(0, 1); }, {"item/update/"}},
             {"BattlepassClaim", {}, 0,
              [this](Entites::Character& who) {
                  who.Set(Definitions::AttributeCode::Experience, 250);
@@ -1112,7 +1151,9 @@ protected:
         auto lots = StoredLots();
         for (auto& [product, time] : lots.items()) time = (time.get<long long>() - Now() + 30) / 60;
         State state{StoredBalances(id), StoredItems(id), lots.dump()};
-        // The back end's battle-pass flag has no way back, so it is not compared.
+        // An undone claim clears the back end's flag of its step again.
+        state.extra += fmt::format(" pass steps {}", Scalar("SELECT COUNT(*) FROM webapi_battlepass WHERE character_id = ?",
+                                                              {std::int64_t{id}}));
         const auto ends = Scalar("SELECT vipEnds FROM character_character WHERE id = ?", {std::int64_t{id}});
         state.extra += fmt::format(" vip days {}", ends > 0 ? (ends - Now() + 43200) / 86400 : 0);
         for (auto& line : state.items) line = line.substr(0, line.rfind(' '));  // bonus rolls differ run to run
