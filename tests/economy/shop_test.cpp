@@ -341,13 +341,15 @@ TEST_F(ShopTest, TheLuckyDelayHoldsWithinAFrame) {
 
 // An automatic refresh that failed is tried again by the next tick.
 TEST_F(ShopTest, AFailedAutomaticRefreshIsTriedAgainOnTheNextTick) {
+    root->Config.SettlementSeconds = 2.5;
+    App::Manager<Managers::Requests>()->ParkedSeconds = 1.0;
     Select("Retried", {}, 0, 100);
     Open({{Card, 1, 10}, {Card, 1, 10}}, -10);
     const int before = ProductId(0);
     webapi->Control("reset");
     webapi->Control("fail?count=5&path=charactershop/update/");
     shop->Tick();
-    Wait(8);
+    Wait(6);
     SettleAll();
     EXPECT_EQ(ProductId(0), before) << "the failed refresh keeps the old shop";
     EXPECT_FALSE(shop->fetching.count(account->ID) && shop->fetching[account->ID]) << "no longer marked as fetching";
