@@ -255,6 +255,16 @@ protected:
         Exec("REPLACE INTO webapi_freelots (character_id, lots) VALUES (?, ?)", {std::int64_t{character->ID}, lots.dump()});
     }
     int Now() { return App::Manager<Managers::Scheduler>()->GetTime(); }
+    // The arena ticket, 10 crystals each.
+    void AddTicketType() {
+        Definitions::ItemType ticket;
+        ticket.ID = ArenaCardCommand::TicketPrototype;
+        ticket.Itemtype = "nonBattle";
+        ticket.Rarity = "common";
+        ticket.StackSize = 99;
+        ticket.CrystalCost = 10;
+        document->ItemTypes.push_back(ticket);
+    }
 };
 
 using RewardItem = OpenChestCommand::RewardItem;
@@ -407,13 +417,7 @@ TEST_F(ChestsTest, RefusedOpeningsChangeNothing) {
 }
 
 TEST_F(ChestsTest, TheClassRewardChestOpensOnlyAfterItsUnlockWasPaid) {
-    Definitions::ItemType ticket;
-    ticket.ID = ArenaCardCommand::TicketPrototype;
-    ticket.Itemtype = "nonBattle";
-    ticket.Rarity = "common";
-    ticket.StackSize = 99;
-    ticket.CrystalCost = 10;
-    document->ItemTypes.push_back(ticket);
+    AddTicketType();
     const auto pay = [&](int option) {
         ArenaCardCommand c;
         c.Option = option;
@@ -1027,13 +1031,7 @@ protected:
     void SetUp() override {
         ChestsTest::SetUp();
         if (HasFatalFailure()) return;
-        Definitions::ItemType ticket;
-        ticket.ID = ArenaCardCommand::TicketPrototype;
-        ticket.Itemtype = "nonBattle";
-        ticket.Rarity = "common";
-        ticket.StackSize = 99;
-        ticket.CrystalCost = 10;
-        document->ItemTypes.push_back(ticket);
+        AddTicketType();
         // A call whose tries are used up ends soon, so its late undo is seen.
         App::Manager<Managers::Requests>()->ParkedSeconds = 1.0;
     }
