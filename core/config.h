@@ -72,6 +72,9 @@ public:
     bool SocialTestTokens = false;
     // Development only: in-app purchases accept receipts "test:" + product + ":" + nonce.
     bool PurchaseTestReceipts = false;
+    // The store's receipt verification endpoint (a full URL); empty: every
+    // in-app purchase is refused.
+    std::string PurchaseVerifyUrl;
     // A traffic log rotates at this size, keeping this many old files.
     int TrafficLogMaxBytes = 16 << 20;
     int TrafficLogKeep = 3;
@@ -119,7 +122,7 @@ public:
             FIELD(SignInAddressMaxDelay), FIELD(SignInNicknameMaxDelay),
             FIELD(SignInNewAccountsPerHour), FIELD(SocialTestTokens), FIELD(TrafficLogMaxBytes),
             FIELD(TrafficLogKeep), FIELD(ScreenWaitSeconds), FIELD(CommunityLink), FIELD(BattleSeed),
-            FIELD(PurchaseTestReceipts), FIELD(ChatMaxLength), FIELD(ChatBurst), FIELD(ChatInterval),
+            FIELD(PurchaseTestReceipts), FIELD(PurchaseVerifyUrl), FIELD(ChatMaxLength), FIELD(ChatBurst), FIELD(ChatInterval),
             FIELD(ChatGeneralPerSecond),
             FIELD(TestTownHolders), FIELD(VectorTypeName), FIELD(VectorLibraryName), FIELD(LogMaxValueLength),
             FIELD(LogFile), FIELD(LogMaxBytes), FIELD(LogKeep))

@@ -52,8 +52,11 @@ void Players::Init() {
         SocialSignIn::SetVerifier(std::make_unique<TestTokenVerifier>());
     else
         SocialSignIn::SetVerifier(nullptr);
-    // No store is reachable either: purchases stay refused likewise.
-    if (root && root->Config.PurchaseTestReceipts && !root->Config.IsProduction)
+    // Receipts are checked by the configured store endpoint; without one
+    // purchases stay refused, unless a development run asks for test receipts.
+    if (root && !root->Config.PurchaseVerifyUrl.empty())
+        Purchases::SetVerifier(std::make_unique<StorePurchaseVerifier>(root->Config.PurchaseVerifyUrl));
+    else if (root && root->Config.PurchaseTestReceipts && !root->Config.IsProduction)
         Purchases::SetVerifier(std::make_unique<TestPurchaseVerifier>());
     else
         Purchases::SetVerifier(nullptr);

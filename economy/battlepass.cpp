@@ -88,15 +88,16 @@ void BattlepassHolder::CheckLevel(int characterID, int levelID) {
         App::Request<std::string>("/character/battlepass_set", &request,
                                   std::function<void(std::string)>([done](std::string) { done(); }),
                                   std::function<void(const std::string&)>(failed));
-    });
-    // The flag is looked up again: the holder may be gone meanwhile.
-    const int account = OwnerAccount;
-    op->OnUndone([account, characterID, levelID] {
+    }, [characterID, levelID] {
         // The flag may have been stored with its answer lost: cleared there too.
         BattlePassCheckRequest request;
         request.Character_id = characterID;
         request.Level_id = levelID;
         App::Request<std::string>("/character/battlepass_unset", &request, std::function<void(std::string)>());
+    });
+    // The flag is looked up again: the holder may be gone meanwhile.
+    const int account = OwnerAccount;
+    op->OnUndone([account, characterID, levelID] {
         auto* manager = App::Manager<Managers::Battlepass>();
         if (!manager) return;
         for (auto& h : manager->holders)

@@ -13,18 +13,34 @@ namespace Managers {
 
 namespace {
 
+// Members of the stored entry, their neutral value when missing or of another type.
+std::string TextOf(const nlohmann::json& body, const char* name) {
+    const auto it = body.find(name);
+    return it != body.end() && it->is_string() ? it->get<std::string>() : std::string();
+}
+
+int NumberOf(const nlohmann::json& body, const char* name) {
+    const auto it = body.find(name);
+    return it != body.end() && it->is_number_integer() ? it->get<int>() : 0;
+}
+
+bool Created(const nlohmann::json& item) {
+    const auto it = item.find("created");
+    return it != item.end() && it->is_boolean() && it->get<bool>();
+}
+
 Models::Property ItemOf(const nlohmann::json& body) {
     Models::Property p;
-    p.ID = body.value("id", 0);
-    p.Prototype = body.value("prototype", 0);
-    p.Amount = body.value("amount", 0);
-    p.Slot = body.value("slot", 0);
-    p.Shank = body.value("shank", 0);
-    p.Account = body.value("account", 0);
+    p.ID = NumberOf(body, "id");
+    p.Prototype = NumberOf(body, "prototype");
+    p.Amount = NumberOf(body, "amount");
+    p.Slot = NumberOf(body, "slot");
+    p.Shank = NumberOf(body, "shank");
+    p.Account = NumberOf(body, "account");
     if (body.contains("character") && body["character"].is_number_integer()) p.Character = body["character"].get<int>();
-    p.EnhancedStrength = body.value("es", 0);
-    p.EnhancedIntelligence = body.value("ei", 0);
-    p.EnhancedConstitution = body.value("ec", 0);
+    p.EnhancedStrength = NumberOf(body, "es");
+    p.EnhancedIntelligence = NumberOf(body, "ei");
+    p.EnhancedConstitution = NumberOf(body, "ec");
     return p;
 }
 
@@ -53,9 +69,9 @@ void Journal::Recover(const std::string& owner) {
 void Journal::Finish(const Database::JournalEntry& entry) {
     auto* db = App::Manager<Database>();
     for (const auto& item : ItemsOf(entry)) {
-        if (!item.is_object() || item.value("created", false) || !item.contains("now")) continue;
+        if (!item.is_object() || Created(item) || !item.contains("now")) continue;
         const auto now = ItemOf(item["now"]);
-        if (now.Amount <= 0 && now.ID > 0) db->DeleteItem(now.ID);
+        if (now.Amount <= 0 && now.ID > 0) db->DeleteEmptiedItem(now.ID);
     }
     if (db->SettleJournal(entry.id)) {
         ++Finished;
@@ -92,7 +108,7 @@ void Journal::Revert(const Database::JournalEntry& entry) {
     ++pending;
     for (const auto& item : ItemsOf(entry)) {
         if (!item.is_object() || !item.contains("now")) continue;
-        const bool created = item.value("created", false);
+        const bool created = Created(item);
         if (!created && !item.contains("before")) continue;
         auto row = ItemOf(created ? item["now"] : item["before"]);
         if (!created && row.ID <= 0) continue;
@@ -100,10 +116,18 @@ void Journal::Revert(const Database::JournalEntry& entry) {
             // Asked again with its one-time key, the back end names the row
             // the lost operation made (or makes it now): either way it goes.
             row.ID = 0;
-            row.StoreKey = item.value("key", std::string());
+            row.StoreKey = TextOf(item, "key");
             if (row.StoreKey.empty()) continue;
         }
         ++progress->left;
+        const auto answered = [close](const Models::Property&) { close(true); };
+        const auto failed = [close](const std::string&) { close(false); };
+        // A stored row's change is taken back by its key: counted once if it
+        // was made, kept from counting if it was not.
+        if (const auto key = TextOf(item, "change"); !created && !key.empty()) {
+            db->ChangeItem(row, {NumberOf(item, "pieces"), key, true}, answered, failed);
+            continue;
+        }
         db->SetItem(
             row,
             [close, created](const Models::Property& answer) {

@@ -194,16 +194,21 @@ void Promo::CharacterBuyPromo(int offerId) {
         return op->Abandon();
     }
     offer->InFlight = true;
-    op->AddRecord([offerId](std::function<void()> done, std::function<void(const std::string&)> failed) {
-        Models::BaseRequest request(offerId);
-        App::Request<std::string>("promo/buy/", &request, std::function<void(std::string)>([done](std::string) { done(); }),
-                                  std::function<void(const std::string&)>(failed));
-    });
+    op->AddRecord(
+        [offerId](std::function<void()> done, std::function<void(const std::string&)> failed) {
+            Models::BaseRequest request(offerId);
+            App::Request<std::string>("promo/buy/", &request,
+                                      std::function<void(std::string)>([done](std::string) { done(); }),
+                                      std::function<void(const std::string&)>(failed));
+        },
+        [offerId] {
+            // A sale stored with its answer lost, or made after the undo, is
+            // taken back, so the offer can be bought.
+            Models::BaseRequest request(offerId);
+            App::Request<std::string>("promo/unbuy/", &request, std::function<void(std::string)>());
+        });
     std::weak_ptr<Models::PromoHolder> weak = holder;
     op->OnUndone([weak, offerId] {
-        // A sale stored with its answer lost is taken back, so the offer can be bought.
-        Models::BaseRequest request(offerId);
-        App::Request<std::string>("promo/unbuy/", &request, std::function<void(std::string)>());
         if (auto h = weak.lock())
             if (auto* o = h->Find(offerId)) o->InFlight = false;
     });

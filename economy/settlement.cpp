@@ -44,7 +44,10 @@ std::shared_ptr<Settlement> Settlement::Begin(std::string operation, std::shared
 }
 
 Settlement::Settlement(std::string operation, std::shared_ptr<Entites::Character> character, Holder holder)
-    : operation(std::move(operation)), character(std::move(character)), holder(std::move(holder)) {}
+    : operation(std::move(operation)),
+      keys(PropertiesHolder::NewKey()),
+      character(std::move(character)),
+      holder(std::move(holder)) {}
 
 Settlement::~Settlement() {
     // An operation dropped while reserving gives everything back.
@@ -86,6 +89,7 @@ Settlement::Touched& Settlement::Touch(const Item& item) {
     Touched t;
     t.item = item;
     t.before = *item;
+    t.key = fmt::format("{}-{}", keys, touched.size());
     ++item->Busy;
     touched.push_back(std::move(t));
     return touched.back();
@@ -97,7 +101,8 @@ bool Settlement::Take(const Item& item, int pieces) {
     if (item->Busy > (mine ? 1 : 0)) return false;
     if (std::find(holder->properties.begin(), holder->properties.end(), item) == holder->properties.end())
         return false;
-    if (item->Amount < pieces) return false;
+    // A row still being inserted has no ID to move its amount by.
+    if (item->Amount < pieces || item->ID <= 0) return false;
     auto& t = Touch(item);
     t.pieces -= pieces;
     item->Amount -= pieces;
@@ -109,7 +114,7 @@ bool Settlement::Grant(int prototype, int amount, int shank, const std::vector<i
     if (state != State::Reserving || !holder || amount < 0) return false;
     if (prototype == PropertiesHolder::BloodCrystals) blood += amount;
     auto bag = PropertiesHolder::Stackable(prototype) ? holder->BagStack(prototype) : nullptr;
-    if (bag) {
+    if (bag && bag->ID > 0) {
         auto* mine = Find(bag);
         if (bag->Busy > (mine ? 1 : 0) || !Fits32(std::int64_t{bag->Amount} + amount)) return false;
         auto& t = Touch(bag);
@@ -134,7 +139,7 @@ bool Settlement::Grant(int prototype, int amount, int shank, const std::vector<i
 bool Settlement::Change(const Item& item, const std::function<void(Property&)>& change) {
     if (state != State::Reserving || !item) return false;
     auto* mine = Find(item);
-    if (item->Busy > (mine ? 1 : 0)) return false;
+    if (item->Busy > (mine ? 1 : 0) || (item->ID <= 0 && !(mine && mine->created))) return false;
     auto& t = Touch(item);
     const int amount = item->Amount;
     change(*item);
@@ -144,7 +149,9 @@ bool Settlement::Change(const Item& item, const std::function<void(Property&)>& 
     return true;
 }
 
-void Settlement::AddRecord(Record record) { records.push_back(std::move(record)); }
+void Settlement::AddRecord(Record record, std::function<void()> undo) {
+    records.push_back({std::move(record), std::move(undo)});
+}
 void Settlement::OnSettled(std::function<void()> then) { settled.push_back(std::move(then)); }
 void Settlement::OnUndone(std::function<void()> then) { undone.push_back(std::move(then)); }
 
@@ -194,7 +201,8 @@ std::string Settlement::JournalOwner() {
     return "run/data";
 }
 
-std::string Settlement::JournalItem(const Property& before, const Property& now, bool created) {
+std::string Settlement::JournalItem(const Property& before, const Property& now, bool created,
+                                    const std::string& changeKey, int pieces) {
     const auto body = [](const Property& p) {
         return nlohmann::json{{"id", p.ID},         {"prototype", p.Prototype}, {"amount", p.Amount},
                               {"slot", p.Slot},     {"shank", p.Shank},         {"account", p.Account},
@@ -203,7 +211,11 @@ std::string Settlement::JournalItem(const Property& before, const Property& now,
                               {"ec", p.EnhancedConstitution}};
     };
     nlohmann::json entry = {{"created", created}, {"key", now.StoreKey}, {"now", body(now)}};
-    if (!created) entry["before"] = body(before);
+    if (!created) {
+        entry["before"] = body(before);
+        entry["change"] = changeKey;
+        entry["pieces"] = pieces;
+    }
     return entry.dump();
 }
 
@@ -214,7 +226,7 @@ void Settlement::WriteJournal() {
     std::string items = "[";
     for (const auto& t : touched) {
         if (items.size() > 1) items += ",";
-        items += JournalItem(t.before, *t.item, t.created);
+        items += JournalItem(t.before, *t.item, t.created, t.key, t.pieces);
     }
     items += "]";
     const std::int64_t gold = std::int64_t{giveGold} - payGold, crystal = std::int64_t{giveCrystal} - payCrystal;
@@ -227,17 +239,16 @@ void Settlement::Run() {
     state = State::Storing;
     WriteJournal();
     auto self = shared_from_this();
-    // Emptied items are deleted at the end; everything else is stored now.
-    for (std::size_t i = 0; i < touched.size(); ++i)
-        if (touched[i].item->Amount > 0 || touched[i].created) ++pending;
+    // Every item is stored now, an emptied one too: its row moves by the
+    // pieces taken, and is deleted at the end only if nothing else came in.
+    pending = touched.size();
     // Records alone are held to the time limit as much as items are.
     if (pending > 0 || !records.empty()) AppController::Run(Deadline(self, TimeLimit()));
     if (pending == 0) {
         NextRecord(0);
         return;
     }
-    for (std::size_t i = 0; i < touched.size(); ++i)
-        if (touched[i].item->Amount > 0 || touched[i].created) StoreItem(i);
+    for (std::size_t i = 0; i < touched.size(); ++i) StoreItem(i);
 }
 
 void Settlement::StoreItem(std::size_t index) {
@@ -249,13 +260,17 @@ void Settlement::StoreItem(std::size_t index) {
     // Each store keeps the operation alive until it answered, so an answer
     // after an undo is still undone.
     auto self = shared_from_this();
-    auto item = touched[index].item;
-    db->SetItem(
-        *item, [self, index](const Property& answer) { self->ItemStored(index, answer); },
-        [self, item](const std::string& reason) {
-            if (self->state == State::Storing)
-                self->StepFailed(fmt::format("item/update/ of item {} ({})", item->Prototype, reason));
-        });
+    const auto& t = touched[index];
+    auto item = t.item;
+    auto answered = [self, index](const Property& answer) { self->ItemStored(index, answer); };
+    auto failed = [self, item](const std::string& reason) {
+        if (self->state == State::Storing)
+            self->StepFailed(fmt::format("item/update/ of item {} ({})", item->Prototype, reason));
+    };
+    // A new row is inserted as it is; a stored one moves by the pieces, so a
+    // battle's award to the same stack meanwhile is kept.
+    if (t.created) db->SetItem(*item, std::move(answered), std::move(failed));
+    else db->ChangeItem(*item, {t.pieces, t.key, false}, std::move(answered), std::move(failed));
 }
 
 void Settlement::ItemStored(std::size_t index, const Property& answer) {
@@ -264,7 +279,7 @@ void Settlement::ItemStored(std::size_t index, const Property& answer) {
     if (state == State::Undone) {
         // The answer came after the undo: undone in turn.
         if (t.created) DeleteLateInsert(t.item);
-        else StoreBack(t.item);
+        else StoreBack(t);
         return;
     }
     if (state != State::Storing || t.stored) return;
@@ -283,10 +298,21 @@ void Settlement::NextRecord(std::size_t index) {
         return;
     }
     auto self = shared_from_this();
-    records[index]([self, index] { self->NextRecord(index + 1); },
-                   [self](const std::string& reason) {
-                       if (self->state == State::Storing) self->StepFailed(reason);
-                   });
+    records[index].asked = true;
+    // A call that ends after the undo may have been made meanwhile: taken
+    // back once more.
+    const auto late = [self, index] {
+        if (self->state == State::Undone && self->records[index].undo) self->records[index].undo();
+    };
+    records[index].record(
+        [self, index, late] {
+            if (self->state == State::Undone) late();
+            else self->NextRecord(index + 1);
+        },
+        [self, late](const std::string& reason) {
+            if (self->state == State::Storing) self->StepFailed(reason);
+            else late();
+        });
 }
 
 void Settlement::StepFailed(const std::string& step) { Undo(step); }
@@ -301,7 +327,7 @@ void Settlement::Settle() {
     // a start after a stop anywhere here finishes the rest.
     if (db && journal > 0) db->JournalStored(journal);
     for (auto& t : touched)
-        if (db && t.item->Amount <= 0 && !t.created && t.item->ID > 0) db->DeleteItem(t.item->ID);
+        if (db && t.item->Amount <= 0 && !t.created && t.item->ID > 0) db->DeleteEmptiedItem(t.item->ID);
     if (db && journal > 0 && !db->SettleJournal(journal))
         Log::Error("Error: settlement {} of character {}: journal entry {} not closed", operation,
                    character ? character->ID : 0, journal);
@@ -367,12 +393,13 @@ void Settlement::Undo(const std::string& step) {
             t.item->Amount = amount;
             t.item->ID = id;
         }
-        // The row may hold the new values: store the old ones back.
-        if (t.before.Amount > 0 || t.item->Amount > 0) StoreBack(t.item, finished(t.item));
-        else UndoStored(t.item, true);
+        // The row may hold the change: take it back by its key.
+        StoreBack(t, finished(t.item));
         if (holder) holder->OnChangeItem.Invoke(t.item);
     }
     UndoStored(nullptr, true);
+    for (auto& r : records)
+        if (r.asked && r.undo) r.undo();
     for (auto& f : undone)
         if (f) f();
 }
@@ -385,8 +412,9 @@ void Settlement::UndoStored(const Item& item, bool ok) {
     if (db && journal > 0 && !undoFailed) db->JournalUndone(journal);
 }
 
-void Settlement::StoreBack(const Item& item, std::function<void(bool)> finished) {
+void Settlement::StoreBack(const Touched& t, std::function<void(bool)> finished) {
     auto* db = App::Manager<Managers::Database>();
+    const auto& item = t.item;
     if (!db || item->ID <= 0) {
         if (finished) finished(true);
         return;
@@ -394,15 +422,17 @@ void Settlement::StoreBack(const Item& item, std::function<void(bool)> finished)
     const std::string what = operation;
     const int owner = character ? character->ID : 0;
     Property copy = *item;
-    db->SetItem(
-        copy,
+    const std::string key = t.key;
+    const int pieces = t.pieces;
+    db->ChangeItem(
+        copy, {pieces, key, true},
         [finished](const Property&) {
             if (finished) finished(true);
         },
-        [what, owner, copy, finished](const std::string& reason) {
-            Log::Error("Settlement {} of character {}: undo not stored ({}); repair item {} to prototype {} amount {} "
-                       "slot {} shank {}",
-                       what, owner, reason, copy.ID, copy.Prototype, copy.Amount, copy.Slot, copy.Shank);
+        [what, owner, copy, key, pieces, finished](const std::string& reason) {
+            Log::Error("Settlement {} of character {}: undo not stored ({}); repair item {} to prototype {} slot {} "
+                       "shank {} and take back its change {} of {} pieces",
+                       what, owner, reason, copy.ID, copy.Prototype, copy.Slot, copy.Shank, key, pieces);
             if (finished) finished(false);
         });
 }

@@ -53,8 +53,10 @@ public:
     // Changes an item in place (enchant level, slot, amount); undone from
     // the values it had before. False when another operation stores it.
     bool Change(const Item& item, const std::function<void(Property&)>& change);
-    // A record stored after every item, last.
-    void AddRecord(Record record);
+    // A record stored after every item, last. undo takes it back at the back
+    // end when the operation is undone after the record was asked for, and
+    // again whenever that call ends later (it may be made after the undo).
+    void AddRecord(Record record, std::function<void()> undo = {});
     // Runs once the operation settled: statistics and events.
     void OnSettled(std::function<void()> then);
     // Runs when the operation was undone (a claimed notice given back, say).
@@ -72,8 +74,10 @@ public:
     // a start finishes or undoes only its own.
     static std::string JournalOwner();
     // The journal's record of a touched item: what it was before, its
-    // one-time key, whether the operation empties it.
-    static std::string JournalItem(const Property& before, const Property& now, bool created);
+    // one-time insert key, whether the operation made it, and for a stored
+    // row the amount change with its one-time key.
+    static std::string JournalItem(const Property& before, const Property& now, bool created,
+                                   const std::string& changeKey = {}, int pieces = 0);
     State GetState() const { return state; }
     const std::string& Operation() const { return operation; }
 
@@ -87,6 +91,7 @@ private:
         bool changed = false;  // a change in place (the snapshot applies)
         bool created = false;  // a new item
         bool stored = false;   // its store answered
+        std::string key;       // the one-time key of its amount change
         std::vector<int> overrides;
         bool useOverrides = false;
         bool addBonus = false;
@@ -107,12 +112,13 @@ private:
     // A store of the undo ended (ok: it was made); the last one closes the
     // journal entry when all were made.
     void UndoStored(const Item& item, bool ok);
-    void StoreBack(const Item& item, std::function<void(bool)> finished = {});
+    void StoreBack(const Touched& t, std::function<void(bool)> finished = {});
     void DeleteLateInsert(const Item& item, std::function<void(bool)> finished = {});
     // The entry of the durable journal, written before the first store.
     void WriteJournal();
 
     std::string operation;
+    std::string keys;  // the stem of the items' change keys
     std::shared_ptr<Entites::Character> character;
     Holder holder;
     State state = State::Reserving;
@@ -120,7 +126,12 @@ private:
     int quietGold = 0, quietCrystal = 0;  // the part of the gifts not counted as earned
     std::int64_t blood = 0;                // blood crystals granted, counted once settled
     std::vector<Touched> touched;
-    std::vector<Record> records;
+    struct RecordCall {
+        Record record;
+        std::function<void()> undo;
+        bool asked = false;
+    };
+    std::vector<RecordCall> records;
     std::vector<std::function<void()>> settled, undone;
     std::size_t pending = 0;
     std::int64_t journal = 0;

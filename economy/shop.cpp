@@ -133,36 +133,42 @@ void Shop::UpdateShop(const std::shared_ptr<Entites::Account>& account, int pric
     if (auto* players = App::Manager<Players>()) players->SaveAccount(account, false);
     auto answer = std::make_shared<Answer>();
     const int characterId = character->ID;
-    op->AddRecord([answer, characterId](std::function<void()> done, std::function<void(const std::string&)> failed) {
-        Models::BaseRequest request(characterId);
-        App::Request<ShopAnswer>(
-            "charactershop/update/", &request, std::function<void(ShopAnswer)>([answer, done](ShopAnswer a) {
-                *answer = a.Data;
-                done();
-            }),
-            std::function<void(const std::string&)>(failed));
-    });
     const int coins = old->LuckyCoinsCount;
     const float coinsTime = old->LuckyCoinsTime;
+    // Without a new shop the old one comes back, and the next tick tries
+    // again. The back end may have drawn a new one whose answer was lost, or
+    // draw one after the undo: the shop it keeps is read again each time, so
+    // purchases name its products.
+    const auto reread = [accountId, characterId, coins, coinsTime] {
+        Models::BaseRequest request(characterId);
+        App::Request<ShopAnswer>("charactershop/get/", &request,
+                                 std::function<void(ShopAnswer)>([accountId, characterId, coins, coinsTime](ShopAnswer a) {
+                                     auto* shop = App::Manager<Shop>();
+                                     auto account = shop ? AccountOf(accountId) : nullptr;
+                                     auto now = account ? account->CurrentCharacter() : nullptr;
+                                     if (now && now->ID == characterId)
+                                         shop->ResponceHandler(a.Data, accountId, coins, coinsTime);
+                                 }));
+    };
+    op->AddRecord(
+        [answer, characterId](std::function<void()> done, std::function<void(const std::string&)> failed) {
+            Models::BaseRequest request(characterId);
+            App::Request<ShopAnswer>("charactershop/update/", &request,
+                                     std::function<void(ShopAnswer)>([answer, done](ShopAnswer a) {
+                                         *answer = a.Data;
+                                         done();
+                                     }),
+                                     std::function<void(const std::string&)>(failed));
+        },
+        reread);
     op->OnSettled([answer, accountId, coins, coinsTime] {
         if (auto* self = App::Manager<Shop>()) self->ResponceHandler(*answer, accountId, coins, coinsTime);
     });
-    // Without a new shop the old one comes back, and the next tick tries
-    // again. The back end may have drawn a new one whose answer was lost:
-    // the shop it keeps is read again, so purchases name its products.
-    op->OnUndone([old, accountId, characterId, coins, coinsTime] {
+    op->OnUndone([old, accountId] {
         auto* self = App::Manager<Shop>();
         if (!self) return;
         self->fetching.erase(accountId);
-        if (self->GetShop(accountId)) return;
-        self->shopsHolders.push_back(old);
-        Models::BaseRequest request(characterId);
-        App::Request<ShopAnswer>("charactershop/get/", &request,
-                                 std::function<void(ShopAnswer)>([accountId, old, coins, coinsTime](ShopAnswer a) {
-                                     auto* shop = App::Manager<Shop>();
-                                     if (!shop || shop->GetShop(accountId) != old) return;
-                                     shop->ResponceHandler(a.Data, accountId, coins, coinsTime);
-                                 }));
+        if (!self->GetShop(accountId)) self->shopsHolders.push_back(old);
     });
     op->Run();
 }

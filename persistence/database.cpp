@@ -287,6 +287,29 @@ void Database::SetItem(const Models::Property& item, std::function<void(const Mo
         std::move(failure));
 }
 
+void Database::ChangeItem(const Models::Property& item, const ItemChange& change,
+                          std::function<void(const Models::Property&)> callback,
+                          std::function<void(const std::string&)> failure) {
+    Log::Info("ITEMO: {} {} {}", item.ID, item.Index, item.Prototype);
+    UpdateItemRequest request;
+    request.Item = ItemBody(item);
+    request.Item.AmountChange = change.amount;
+    request.Item.ChangeKey = change.key;
+    request.Item.UndoChange = change.undo;
+    App::Request<UpdateItemResponse>(
+        "item/update/", &request,
+        std::function<void(UpdateItemResponse)>([callback](UpdateItemResponse answer) {
+            if (callback) callback(answer.Data);
+        }),
+        std::move(failure));
+}
+
+void Database::DeleteEmptiedItem(int id) {
+    Db::Result result;
+    if (gateway->Run(Sql(S::DeleteEmptiedItemRow), {V(id)}, {}, &result) && result.AffectedRows == 1)
+        gateway->RequestDelete(Sql(S::DeleteItemBonuses), {V(id)});
+}
+
 void Database::GetCharacterInventory(int id, std::function<void(const std::vector<Models::Property>&)> callback) {
     Models::BaseRequest request(id);
     App::Request<InventoryResponse>("/characters/get_equip/", &request,
@@ -341,6 +364,12 @@ bool Database::RecordReceipt(const std::string& receiptHash, int characterId) {
     Db::Result result;
     return gateway->Run(Sql(S::InsertReceipt), {receiptHash, V(characterId), UtcNowText()}, {}, &result) &&
            result.AffectedRows == 1;
+}
+
+bool Database::ReceiptUsed(const std::string& receiptHash) {
+    bool used = false;
+    if (!gateway->Run(Sql(S::ReceiptByHash), {receiptHash}, [&](const Db::Row&) { used = true; })) return true;
+    return used;
 }
 
 void Database::ForgetReceipt(const std::string& receiptHash) {

@@ -98,6 +98,19 @@ public:
     // The same, told when the call ended without an answer it could use.
     void SetItem(const Models::Property& item, std::function<void(const Models::Property&)> callback,
                  std::function<void(const std::string&)> failure);
+    // A stored row's amount moved by change (its other fields as the item
+    // has them), once per one-time key; undo takes that change back, and
+    // keeps it from counting should it arrive later.
+    struct ItemChange {
+        int amount = 0;
+        std::string key;
+        bool undo = false;
+    };
+    void ChangeItem(const Models::Property& item, const ItemChange& change,
+                    std::function<void(const Models::Property&)> callback,
+                    std::function<void(const std::string&)> failure);
+    // Deletes the row only while its stored amount is none.
+    void DeleteEmptiedItem(int id);
     void GetCharacterInventory(int id, std::function<void(const std::vector<Models::Property>&)> callback);
     void GetCharactersInventory(
         const std::vector<int>& ids,
@@ -195,6 +208,8 @@ public:
     std::vector<JournalEntry> OpenJournalEntries(const std::string& owner);
 
     bool RecordReceipt(const std::string& receiptHash, int characterId);
+    // Whether the receipt was used; true as well when storage cannot tell.
+    bool ReceiptUsed(const std::string& receiptHash);
     // Gives a receipt back when its grant was undone.
     void ForgetReceipt(const std::string& receiptHash);
 

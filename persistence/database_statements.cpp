@@ -113,6 +113,7 @@ constexpr NamedStatement Table[] = {
     {S::InsertItemBonus, "InsertItemBonus", "INSERT INTO item_item_bonuses (item_id, randombonuses_id) VALUES (?, ?)"},
     {S::DeleteItemBonuses, "DeleteItemBonuses", "DELETE FROM item_item_bonuses WHERE item_id = ?"},
     {S::DeleteItemRow, "DeleteItemRow", "DELETE FROM item_item WHERE id = ?"},
+    {S::DeleteEmptiedItemRow, "DeleteEmptiedItemRow", "DELETE FROM item_item WHERE id = ? AND amount <= 0"},
     {S::ItemBonuses, "ItemBonuses", "SELECT randombonuses_id FROM item_item_bonuses WHERE item_id = ? ORDER BY id"},
 
     {S::InsertChat, "InsertChat",
@@ -223,6 +224,7 @@ constexpr NamedStatement Table[] = {
     {S::InsertReceipt, "InsertReceipt",
      "INSERT IGNORE INTO purchase_receipts (receipt_hash, character_id, used) VALUES (?, ?, ?)"},
     {S::DeleteReceipt, "DeleteReceipt", "DELETE FROM purchase_receipts WHERE receipt_hash = ?"},
+    {S::ReceiptByHash, "ReceiptByHash", "SELECT receipt_hash FROM purchase_receipts WHERE receipt_hash = ?"},
     {S::InsertRatingRewardTaken, "InsertRatingRewardTaken",
      "INSERT INTO character_ratingrewardtaken (reward_id, character_id) VALUES (?, ?)"},
     {S::DeleteRatingRewardTaken, "DeleteRatingRewardTaken", "DELETE FROM character_ratingrewardtaken WHERE reward_id = ?"},

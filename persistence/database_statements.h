@@ -13,7 +13,7 @@ enum class DatabaseStatement {
     StatisticsOfCharacter, InsertStatistic, UpdateStatistic,
     AchievementsOfCharacter, AchievementRow, InsertAchievement, InsertAchievementIfMissing, UpdateAchievement,
     ResetAchievements,
-    InsertItemBonus, DeleteItemBonuses, DeleteItemRow, ItemBonuses,
+    InsertItemBonus, DeleteItemBonuses, DeleteItemRow, DeleteEmptiedItemRow, ItemBonuses,
     InsertChat, UpdateChat, MarkChatTaken, UntakenNotices, ClaimNotice, UnclaimNotice, ChatById, PrivateChat, PrivateChatBelow, GeneralChat,
     GeneralChatBelow, UnreadChatCount, UnreadNotifyCount, UnreadGlobalCount,
     FriendRequestBetween, InsertFriendRequest, DeleteFriendRequests, CountFriendship, CountFriends,
@@ -23,7 +23,7 @@ enum class DatabaseStatement {
     UserTakenChapters, ChapterRewardTaken,
     TownsByName, TownsAll, UpdateTown, UpdateTownReward, UpdateTownAttempt, UpdateAllTowns, InsertTown,
     InsertPlayerLog, InsertAnalytics,
-    InsertReceipt, DeleteReceipt,
+    InsertReceipt, DeleteReceipt, ReceiptByHash,
     InsertRatingRewardTaken, DeleteRatingRewardTaken,
     InsertJournal, JournalStored, JournalSettle, JournalSettleQuiet, JournalUndone, OpenJournal,
     Count

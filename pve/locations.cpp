@@ -18,6 +18,7 @@
 #include "pve/pve.h"
 
 #include <algorithm>
+#include <memory>
 
 namespace Managers {
 
@@ -38,14 +39,25 @@ void PvE::UnlockLocation(const Net::ConnectionPtr& sender, const AccountPtr& acc
     auto stored = holder->Locations.value_or(std::vector<Models::Location>{});
     stored.push_back(bought);
     const int characterId = current->ID;
-    op->AddRecord([stored, characterId](std::function<void()> done, std::function<void(const std::string&)> failed) {
+    // The list without the location, stored back by an undo.
+    const auto storeBack = [holder, characterId] {
         Models::QuestsResponse body;
         body.ID = characterId;
-        body.Locations = stored;
-        App::Request<std::string>("pveprogress/set/", &body,
-                                  std::function<void(std::string)>([done](std::string) { done(); }),
-                                  std::function<void(const std::string&)>(failed));
-    });
+        body.Locations = holder->Locations;
+        App::Request<std::string>("pveprogress/set/", &body, std::function<void(std::string)>());
+    };
+    // A store whose answer was lost, or that was made after the undo, may
+    // hold the location: the list without it is stored back.
+    op->AddRecord(
+        [stored, characterId](std::function<void()> done, std::function<void(const std::string&)> failed) {
+            Models::QuestsResponse body;
+            body.ID = characterId;
+            body.Locations = stored;
+            App::Request<std::string>("pveprogress/set/", &body,
+                                      std::function<void(std::string)>([done](std::string) { done(); }),
+                                      std::function<void(const std::string&)>(failed));
+        },
+        storeBack);
     holder->Buying = row->ID;
     std::weak_ptr<Net::Connection> to = sender;
     op->OnSettled([holder, bought, to] {
@@ -57,15 +69,7 @@ void PvE::UnlockLocation(const Net::ConnectionPtr& sender, const AccountPtr& acc
         event.loco = std::make_shared<Models::Location>(bought);
         if (auto* server = App::Server()) server->Send(to.lock(), event);
     });
-    // A store whose answer was lost may still have been made: the list
-    // without the location is stored back.
-    op->OnUndone([holder, characterId] {
-        holder->Buying = 0;
-        Models::QuestsResponse body;
-        body.ID = characterId;
-        body.Locations = holder->Locations;
-        App::Request<std::string>("pveprogress/set/", &body, std::function<void(std::string)>());
-    });
+    op->OnUndone([holder] { holder->Buying = 0; });
     op->Run();
 }
 

@@ -69,19 +69,20 @@ PropertiesHolder::Item PropertiesHolder::NewItem(int prototype, int amount, int 
     return item;
 }
 
-void PropertiesHolder::MakeStoreKey(Property& item) {
+std::string PropertiesHolder::NewKey() {
     unsigned char bytes[16];
     if (RAND_bytes(bytes, sizeof bytes) != 1) {
         // Without a strong source the key still only has to be unique.
         static std::uint64_t counter = 0;
         const auto now = std::chrono::system_clock::now().time_since_epoch().count();
-        item.StoreKey = fmt::format("k{}-{}-{}", now, ++counter, item.Index);
-        return;
+        return fmt::format("k{}-{}", now, ++counter);
     }
     std::string key;
     for (unsigned char b : bytes) key += fmt::format("{:02x}", b);
-    item.StoreKey = key;
+    return key;
 }
+
+void PropertiesHolder::MakeStoreKey(Property& item) { item.StoreKey = NewKey(); }
 
 int PropertiesHolder::BonusGroup(int r, const bool nonEmpty[3]) {
     // The landing group first, then the nearest non-empty one.
@@ -151,7 +152,7 @@ void PropertiesHolder::AddPropertys(int prototype, std::function<void(const Item
     if (bag && Stackable(prototype)) {
         bag->Amount += amount;
         OnChangeItem.Invoke(bag);
-        Store(bag, [bag, callback = std::move(callback), idx] {
+        Store(bag, amount, [bag, callback = std::move(callback), idx] {
             if (!callback) return;
             bag->RequestIndex = idx;
             callback(bag);
@@ -163,7 +164,7 @@ void PropertiesHolder::AddPropertys(int prototype, std::function<void(const Item
     std::weak_ptr<PropertiesHolder> weak = weak_from_this();
     std::optional<std::vector<int>> overrides;
     if (overridedBonuses) overrides = *overridedBonuses;
-    Store(item, [weak, item, callback = std::move(callback), idx, overrides, addBonus] {
+    Store(item, 0, [weak, item, callback = std::move(callback), idx, overrides, addBonus] {
         if (auto self = weak.lock()) {
             self->RollBonuses(*item, overrides ? &*overrides : nullptr, addBonus);
             if (!item->Bonuses.empty())
@@ -225,7 +226,7 @@ void PropertiesHolder::AddProperty(const Item& item, bool saveToDB) {
         return;
     }
     std::weak_ptr<PropertiesHolder> weak = weak_from_this();
-    Store(item, [weak, item] {
+    Store(item, 0, [weak, item] {
         auto self = weak.lock();
         if (!self) return;
         self->properties.push_back(item);
@@ -241,7 +242,7 @@ void PropertiesHolder::RemoveProperty(const Item& item, int amount) {
     item->Amount -= amount;
     if (item->Amount > 0) {
         std::weak_ptr<PropertiesHolder> weak = weak_from_this();
-        Store(item, [weak, item] {
+        Store(item, -amount, [weak, item] {
             if (auto self = weak.lock()) self->OnChangeItem.Invoke(item);
         });
         return;
@@ -270,8 +271,23 @@ void PropertiesHolder::CheckBattleConsumables() {
                 emptied.push_back(equipped);
                 continue;
             }
-            // Each move of pieces between the two items is settled on its own.
-            auto op = Settlement::Begin("BattleRefill", nullptr, shared_from_this());
+            // Each move of pieces between the two items is settled on its own,
+            // together with the pieces the battle used, which it lowered in
+            // memory only: the store moves the row by them too.
+            const int used = equipped->UsedInBattle;
+            bool usedCounted = false;
+            const auto begin = [&](const char* name) {
+                auto op = Settlement::Begin(name, nullptr, shared_from_this());
+                usedCounted = false;
+                if (used <= 0) return op;
+                equipped->Amount += used;
+                usedCounted = op->Change(equipped, [used](Property& p) { p.Amount -= used; });
+                if (!usedCounted) equipped->Amount -= used;
+                // Dropped or undone, the row keeps them and memory does not.
+                else op->OnUndone([equipped, used] { equipped->Amount -= used; });
+                return op;
+            };
+            auto op = begin("BattleRefill");
             bool moved = false;
             if (!bag) {
                 const int excess = equipped->Amount - type->StackSize;
@@ -287,11 +303,10 @@ void PropertiesHolder::CheckBattleConsumables() {
             if (!moved) {
                 op->Abandon();
                 // Pieces drunk in the battle are stored even when nothing moves.
-                op = Settlement::Begin("BattleUse", nullptr, shared_from_this());
-                moved = equipped->UsedInBattle > 0 && op->Change(equipped, [](Property&) {});
+                op = begin("BattleUse");
+                moved = usedCounted;
             }
             if (moved) {
-                const int used = equipped->UsedInBattle;
                 op->OnSettled([equipped, used] { equipped->UsedInBattle -= std::min(used, equipped->UsedInBattle); });
                 op->Run();
             } else {
@@ -330,7 +345,7 @@ std::vector<PropertiesHolder::Item> PropertiesHolder::FindAll(const Predicate& p
     return found;
 }
 
-void PropertiesHolder::Store(const Item& item, std::function<void()> then) {
+void PropertiesHolder::Store(const Item& item, int delta, std::function<void()> then) {
     auto* db = App::Manager<Managers::Database>();
     if (!db) {
         Log::Error("Error: item {} not stored: no storage", item->Prototype);
@@ -338,17 +353,28 @@ void PropertiesHolder::Store(const Item& item, std::function<void()> then) {
     }
     if (auto pending = inserting_.find(item.get()); pending != inserting_.end()) {
         pending->second.again = true;
+        pending->second.delta += delta;
         if (then) pending->second.then.push_back(std::move(then));
         return;
     }
-    if (item->ID <= 0) inserting_[item.get()];
     // Answers act on the holder even after the manager dropped it.
     auto self = shared_from_this();
-    db->SetItem(*item, [self, item, then = std::move(then)](const Property& answer) {
+    auto stored = [self, item, then = std::move(then)](const Property& answer) {
         const bool inserted = item->ID <= 0;
         if (!self->Stored(item, answer.ID)) return;
         if (inserted) self->HandOver(item);
         if (then) then();
+    };
+    if (item->ID <= 0) {
+        inserting_[item.get()];
+        db->SetItem(*item, std::move(stored));
+        return;
+    }
+    // A stored row moves by the change: a settlement storing the same stack
+    // meanwhile keeps its own change.
+    const int prototype = item->Prototype, id = item->ID;
+    db->ChangeItem(*item, {delta, NewKey(), false}, std::move(stored), [prototype, id, delta](const std::string& why) {
+        Log::Error("Error: item {} (row {}) change of {} not stored ({})", prototype, id, delta, why);
     });
 }
 
@@ -382,7 +408,7 @@ bool PropertiesHolder::Stored(const Item& item, int id) {
         return false;
     }
     if (!pending.again) return true;
-    Store(item, [then = std::move(pending.then)] {
+    Store(item, pending.delta, [then = std::move(pending.then)] {
         for (const auto& f : then)
             if (f) f();
     });

@@ -8,6 +8,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace Models {
@@ -58,6 +59,8 @@ public:
     // A new item in the list (next Index, owner, random enhancement), not stored.
     Item NewItem(int prototype, int amount, int shank);
     static void MakeStoreKey(Property& item);
+    // A fresh one-time key (32 hex digits) for an insert or an amount change.
+    static std::string NewKey();
     // The group a bonus roll r (0..99) draws from: 0 strong, 1 normal,
     // 2 weak; an empty group gives way to the nearest non-empty one; -1
     // when all are empty.
@@ -66,9 +69,10 @@ public:
     void RollBonuses(Property& item, const std::vector<int>* overridedBonuses, bool addBonus) const;
 
 private:
-    // Stores an item; then runs once storage answered. A second store of a
-    // new item waits for the first answer, so the row is inserted once.
-    void Store(const Item& item, std::function<void()> then);
+    // Stores an item; then runs once storage answered. A new item is
+    // inserted with its amount, a stored one moves by delta. A change of a
+    // new item waits for the insert's answer, so the row is inserted once.
+    void Store(const Item& item, int delta, std::function<void()> then);
     // A new row goes to the holder that replaced this one, if any.
     void HandOver(const Item& item);
     // False when the item was removed meanwhile.
@@ -76,6 +80,7 @@ private:
 
     struct Pending {
         bool again = false;
+        int delta = 0;  // amount changes made while the insert was on its way
         bool removed = false;  // deleted once its ID is known
         std::vector<std::function<void()>> then;
     };

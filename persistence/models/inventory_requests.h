@@ -21,8 +21,10 @@ public:
 };
 
 // An item as "item/update/" takes it: the stored fields, the three values
-// the enchant level and enhancements give, and the one-time key of a new
-// item's first insert.
+// the enchant level and enhancements give, the one-time key of a new
+// item's first insert, and for a stored row a relative amount change with
+// its own one-time key (or the undo of that change), so that two writers of
+// one stack never overwrite each other's amounts.
 class ItemBody {
 public:
     ItemBody() = default;
@@ -52,11 +54,15 @@ public:
     std::int32_t EnhancedStrength = 0, EnhancedIntelligence = 0, EnhancedConstitution = 0, RequestIndex = 0;
     std::int32_t Strength = 0, Intelligence = 0, Constitution = 0;
     std::string StoreKey;
+    std::int32_t AmountChange = 0;
+    std::string ChangeKey;
+    bool UndoChange = false;
 
     REFLECT(ItemBody, "Managers.Database+ItemBody", FIELD(ID), FIELD(Index), FIELD(Slot), FIELD(Prototype),
             FIELD(Amount), FIELD(Bonuses), FIELD(Shank), FIELD(Account), FIELD(Character), FIELD(EnhancedStrength),
             FIELD(EnhancedIntelligence), FIELD(EnhancedConstitution), FIELD(RequestIndex), FIELD(Strength),
-            FIELD(Intelligence), FIELD(Constitution), FIELD(StoreKey))
+            FIELD(Intelligence), FIELD(Constitution), FIELD(StoreKey), FIELD(AmountChange),
+            FIELD(ChangeKey), FIELD(UndoChange))
 };
 
 class UpdateItemRequest {

@@ -31,6 +31,7 @@
 #include "matchmaking/messages/chat.h"
 #include "persistence/definitions/definitions_holder.h"
 #include "persistence/models/chapters.h"
+#include "persistence/requests.h"
 #include "platform/log/log.h"
 #include "platform/net/connection.h"
 #include "platform/random/random.h"
@@ -395,6 +396,46 @@ TEST_F(HostPvETest, ALocationIsBoughtOnceWithAnAcceptedChargeAndARegionAnswerNee
     pve->holders.clear();
     AppController::Run(Managers::PvE::GetRegionsProgress(account->ID, character->ID));
     ASSERT_TRUE(RunUntil([&] { return log.Contains("!!!!!!"); }));
+}
+
+// The location's one back-end call failed in each way it can, then made
+// cleanly: the price is taken only together with the stored location.
+TEST_F(HostPvETest, ALocationIsChargedOnlyWithItsStoredLocationHoweverItsStoreFails) {
+    AppController::Instance->Config.SettlementSeconds = 2.5;
+    App::Manager<Managers::Requests>()->ParkedSeconds = 1.0;
+    auto holder = pve->holders[0];
+    const auto stored = [&] {
+        auto rows = Rows("SELECT locations FROM webapi_pveprogress WHERE character_id = ?", {std::int64_t{character->ID}});
+        if (rows.empty()) return false;
+        const auto list = nlohmann::json::parse(Db::ToText(*rows[0].Find("locations")), nullptr, false);
+        if (!list.is_array()) return false;
+        for (const auto& l : list)
+            if (l.is_object() && l.value("id", 0) == 40) return true;
+        return false;
+    };
+    const auto crystals = [&] {
+        return Scalar("SELECT crystal FROM character_character WHERE id = ?", {std::int64_t{character->ID}});
+    };
+    for (const std::string failure : {"fail?count=5", "error?count=1&kind=string", "lose?count=5", "hold?count=1", ""}) {
+        SCOPED_TRACE(failure);
+        ASSERT_TRUE(character->ChangeCrystal(150 - character->Crystal.Value()));
+        RunUntil([] { return false; }, 20);
+        webapi->Control("reset");
+        if (!failure.empty()) webapi->Control(failure + "&path=pveprogress/set/");
+        UnlockLocationCommand unlock;
+        unlock.Location = 40;
+        App::Client()->Send(unlock);
+        RunUntil([] { return false; }, 600);
+        webapi->Control("release");
+        RunUntil([] { return false; }, 300);
+        const bool charged = crystals() == 0;
+        EXPECT_TRUE(charged || crystals() == 150) << crystals();
+        EXPECT_EQ(stored(), charged) << "stored at the back end";
+        EXPECT_EQ(holder->HasLocation(40), charged);
+        if (failure.empty()) {
+            EXPECT_TRUE(charged);
+        }
+    }
 }
 
 TEST_F(HostPvETest, HeldTownsPayTheirHoldersEveryTenMinutesAsSystemNotes) {

@@ -13,6 +13,8 @@
 #include "economy/messages/vip.h"
 #include "economy/statistics.h"
 #include "persistence/database.h"
+#include "persistence/requests.h"
+#include "platform/http/http.h"
 #include "platform/log/log.h"
 #include "platform/loop/wall_clock.h"
 #include "platform/random/random.h"
@@ -25,8 +27,10 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <chrono>
 #include <functional>
 #include <set>
+#include <thread>
 
 namespace {
 
@@ -251,6 +255,16 @@ protected:
         Exec("REPLACE INTO webapi_freelots (character_id, lots) VALUES (?, ?)", {std::int64_t{character->ID}, lots.dump()});
     }
     int Now() { return App::Manager<Managers::Scheduler>()->GetTime(); }
+    // The arena ticket, 10 crystals each.
+    void AddTicketType() {
+        Definitions::ItemType ticket;
+        ticket.ID = ArenaCardCommand::TicketPrototype;
+        ticket.Itemtype = "nonBattle";
+        ticket.Rarity = "common";
+        ticket.StackSize = 99;
+        ticket.CrystalCost = 10;
+        document->ItemTypes.push_back(ticket);
+    }
 };
 
 using RewardItem = OpenChestCommand::RewardItem;
@@ -403,13 +417,7 @@ TEST_F(ChestsTest, RefusedOpeningsChangeNothing) {
 }
 
 TEST_F(ChestsTest, TheClassRewardChestOpensOnlyAfterItsUnlockWasPaid) {
-    Definitions::ItemType ticket;
-    ticket.ID = ArenaCardCommand::TicketPrototype;
-    ticket.Itemtype = "nonBattle";
-    ticket.Rarity = "common";
-    ticket.StackSize = 99;
-    ticket.CrystalCost = 10;
-    document->ItemTypes.push_back(ticket);
+    AddTicketType();
     const auto pay = [&](int option) {
         ArenaCardCommand c;
         c.Option = option;
@@ -772,6 +780,120 @@ TEST_F(ChestsTest, VipTimeOnlyForAVerifiedReceiptUsedOnce) {
     EXPECT_TRUE(Events<BuyVipEvent>().empty());
 }
 
+// Receipts checked by the store's endpoint (the stand-in's "store/verify/"):
+// an accepted one grants its VIP time, stored, and is used up; a refused
+// or failed check grants nothing and leaves the receipt for another try.
+TEST_F(ChestsTest, VipTimeForAReceiptTheStoreEndpointAccepts) {
+    Purchases::SetVerifier(
+        std::make_unique<StorePurchaseVerifier>(fmt::format("http://{}/store/verify/", webapi->Address()), 2.0));
+    const int day = 86400;
+    struct Case {
+        const char* name;
+        std::string receipt;
+        std::string control;  // how the check fails; empty: it does not
+        bool granted;
+        bool laterGranted;  // the same receipt once the store answers again
+    };
+    const std::vector<Case> cases = {
+        {"accepted", "store:vip0:nonce-0001", "", true, false},
+        {"used before", "store:vip0:nonce-0001", "", false, false},
+        {"refused: another product's", "store:vip1:nonce-0002", "", false, false},
+        {"refused: not the store's", "test:vip0:nonce-0003", "", false, false},
+        {"the store fails", "store:vip0:nonce-0004", "fail?count=1&path=store/verify/", false, true},
+        {"an error answer", "store:vip0:nonce-0005", "error?count=1&kind=string&path=store/verify/", false, true},
+        {"its answer lost", "store:vip0:nonce-0006", "lose?count=1&path=store/verify/", false, true},
+        {"no answer in time", "store:vip0:nonce-0007", "hold?count=1&path=store/verify/", false, true},
+    };
+    // Until the check answered or timed out on the wall clock, then the grant.
+    const auto checked = [&] {
+        const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (Http::Client::Shared().InFlight() > 0 && std::chrono::steady_clock::now() < limit) {
+            Frames(1, 0.0f);
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        webapi->Control("release");
+        Wait(1);
+        SettleAll();
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto who = Select(fmt::format("Store{}", n++), {});
+        who->model->VipEnds = 0;
+        const auto buy = [&] {
+            BuyVipCommand command;
+            command.vip = 0;
+            command.receipt = c.receipt;
+            command.Execute(connection);
+            checked();
+        };
+        const auto stored = [&] {
+            return Scalar("SELECT vipEnds FROM character_character WHERE id = ?", {std::int64_t{who->ID}});
+        };
+        const auto used = [&] {
+            return Scalar("SELECT COUNT(*) FROM purchase_receipts WHERE receipt_hash = ?",
+                          {Purchases::ReceiptHash(c.receipt)});
+        };
+        const auto before = used();
+        webapi->Control("reset");
+        if (!c.control.empty()) webapi->Control(c.control);
+        buy();
+        auto answers = Events<BuyVipEvent>();
+        if (c.granted) {
+            ASSERT_EQ(answers.size(), 1u);
+            EXPECT_NEAR(stored(), Now() + 15 * day, 2);
+            EXPECT_EQ(who->model->VipEnds, stored());
+            EXPECT_EQ(used(), 1);
+            continue;
+        }
+        EXPECT_TRUE(answers.empty());
+        EXPECT_EQ(stored(), 0);
+        EXPECT_EQ(used(), before) << "a receipt refused or not checked stays as it was";
+        if (!c.laterGranted) continue;
+        webapi->Control("reset");
+        buy();
+        EXPECT_EQ(Events<BuyVipEvent>().size(), 1u) << "the receipt was kept for another try";
+        EXPECT_NEAR(stored(), Now() + 15 * day, 2);
+        EXPECT_EQ(used(), 1);
+    }
+
+    // The time is stored before the receipt counts as used: a store of it
+    // that fails leaves the receipt for another try.
+    auto who = Select("StoreUnsaved", {});
+    who->model->VipEnds = 0;
+    Exec(fmt::format("CREATE TRIGGER vip_refused BEFORE UPDATE ON character_character FOR EACH ROW "
+                     "BEGIN IF NEW.id = {} AND NEW.vipEnds <> OLD.vipEnds THEN "
+                     "SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'refused'; END IF; END",
+                     who->ID));
+    const std::string receipt = "store:vip0:nonce-0008";
+    const auto buy = [&] {
+        BuyVipCommand command;
+        command.receipt = receipt;
+        command.Execute(connection);
+        checked();
+    };
+    buy();
+    Exec("DROP TRIGGER vip_refused");
+    EXPECT_TRUE(Events<BuyVipEvent>().empty());
+    EXPECT_EQ(Scalar("SELECT COUNT(*) FROM purchase_receipts WHERE receipt_hash = ?", {Purchases::ReceiptHash(receipt)}), 0);
+    buy();
+    EXPECT_EQ(Events<BuyVipEvent>().size(), 1u);
+
+    // An in-app VIP product through the same check.
+    auto buyer = Select("StoreProduct", {});
+    webapi->Control("reset");
+    webapi->Control("fail?count=1&path=store/verify/");
+    for (int i = 0; i < 2; ++i) {
+        BuyVipProductCommand product;
+        product.productID = PaidGold;
+        product.inapp = true;
+        product.receipt = "store:product13:nonce-0009";
+        product.Execute(connection);
+        checked();
+        EXPECT_EQ(StoredBalances(buyer->ID), i == 0 ? "0 0" : "1000 0");
+    }
+}
+
 TEST_F(ChestsTest, VipProductsAreChargedOrVerified) {
     struct Case {
         const char* name;
@@ -906,6 +1028,13 @@ TEST_F(ChestsTest, TheBattlePassPaysAReachedStepOnce) {
 // The paying operations of these commands, each on a fresh character.
 class ChestOperationsTest : public ChestsTest {
 protected:
+    void SetUp() override {
+        ChestsTest::SetUp();
+        if (HasFatalFailure()) return;
+        AddTicketType();
+        // A call whose tries are used up ends soon, so its late undo is seen.
+        App::Manager<Managers::Requests>()->ParkedSeconds = 1.0;
+    }
     struct Operation {
         const char* name;
         std::vector<StoredItem> items;
@@ -970,6 +1099,31 @@ protected:
                  c.Execute(connection);
              },
              {}},
+            // Crystals for one purchase of three tickets.
+            {"ArenaTickets", {}, 35, none,
+             [this] {
+                 ArenaCardCommand c;
+                 c.Option = 3;
+                 c.Execute(connection);
+             },
+             {"item/update/"}},
+            // Every ticket spent, which pays the finished battle's chest.
+            {"ArenaTicketUse", {{ArenaCardCommand::TicketPrototype, 3}}, 0,
+             [](Entites::Character& who) { who.LastBattlePlace = 0; },
+             [this] {
+                 ArenaCardCommand c;
+                 c.Option = -3;
+                 c.Execute(connection);
+             },
+             {"item/update/"}},
+            // A finished battle whose unlock was paid: its class chest.
+            {"ClassChest", {}, 0,
+             [mixedSeed](Entites::Character& who) {
+                 who.LastBattlePlace = 0;
+                 who.ChestUnlockPaid = true;
+                 Random::Shared().Seed(mixedSeed);
+             },
+             [this] { Open(0, 1); }, {"item/update/"}},
             {"BattlepassClaim", {}, 0,
              [this](Entites::Character& who) {
                  who.Set(Definitions::AttributeCode::Experience, 250);
@@ -995,7 +1149,9 @@ protected:
         auto lots = StoredLots();
         for (auto& [product, time] : lots.items()) time = (time.get<long long>() - Now() + 30) / 60;
         State state{StoredBalances(id), StoredItems(id), lots.dump()};
-        // The back end's battle-pass flag has no way back, so it is not compared.
+        // An undone claim clears the back end's flag of its step again.
+        state.extra += fmt::format(" pass steps {}", Scalar("SELECT COUNT(*) FROM webapi_battlepass WHERE character_id = ?",
+                                                              {std::int64_t{id}}));
         const auto ends = Scalar("SELECT vipEnds FROM character_character WHERE id = ?", {std::int64_t{id}});
         state.extra += fmt::format(" vip days {}", ends > 0 ? (ends - Now() + 43200) / 86400 : 0);
         for (auto& line : state.items) line = line.substr(0, line.rfind(' '));  // bonus rolls differ run to run

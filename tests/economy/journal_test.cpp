@@ -137,6 +137,8 @@ TEST_F(JournalTest, AnEntryStoppedAfterItsStoresIsFinishedOnce) {
                     "\"amount\":1,\"prototype\":403}}}}]",
                     cardId, cardId));
     ASSERT_GT(id, 0);
+    // Its stores were made: the row moved to none.
+    Exec("UPDATE item_item SET amount = 0 WHERE id = ?", {cardId});
     ASSERT_TRUE(db->JournalStored(id));
     for (int start = 0; start < 2; ++start) {
         SCOPED_TRACE(start);

@@ -120,4 +120,43 @@ TEST_F(OwnershipTest, PotionsDrunkInABattleAreStoredAfterIt) {
     }
 }
 
+
+// A battle's award and a sale meet on one stack, each stored while the
+// other is held at the back end: both count, and an undone sale gives back
+// only its own piece.
+TEST_F(OwnershipTest, ABattleAwardAndASaleOfOneStackBothCount) {
+    const struct {
+        const char* name;
+        bool awardFirst;
+        const char* saleFails;  // the switch that fails the sale's store, or none
+        int stack;
+        bool paid;
+    } cases[] = {
+        {"the sale held", false, nullptr, 14, true},
+        {"the award held", true, nullptr, 14, true},
+        {"the sale held and refused after its work", false, "error?count=1&kind=string&path=item/update/", 15, false},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto who = Select(fmt::format("Meeting{}", n++), {{BloodCrystals, 10}});
+        const int gold = Managers::Properties::SellingGold(*ItemOf(BloodCrystals));
+        // The award step's grant of its blood crystals.
+        const auto award = [&] { Holder()->AddPropertys(BloodCrystals, {}, 5); };
+        HoldNextStore();
+        if (c.saleFails) webapi->Control(c.saleFails);
+        if (c.awardFirst) award();
+        else Sell(BloodCrystals);
+        WaitHeld();
+        if (c.awardFirst) Sell(BloodCrystals);
+        else award();
+        Wait(1);
+        webapi->Control("release");
+        SettleAll();
+        EXPECT_EQ(ItemOf(BloodCrystals)->Amount, c.stack);
+        EXPECT_EQ(StoredItems(who->ID), std::vector<std::string>{fmt::format("38 {} 0 0 0", c.stack)});
+        EXPECT_EQ(StoredBalances(who->ID), fmt::format("{} 0", c.paid ? gold : 0));
+    }
+}
+
 }  // namespace

@@ -53,9 +53,14 @@ protected:
     struct State {
         std::string balances;
         std::vector<std::string> items;
+        // Offers the back end keeps sold: an undone purchase puts its offer on sale again.
+        std::int64_t sold = 0;
         bool operator==(const State&) const = default;
     };
-    State Stored(int characterId) { return {StoredBalances(characterId), StoredItems(characterId)}; }
+    State Stored(int characterId) {
+        return {StoredBalances(characterId), StoredItems(characterId),
+                Scalar("SELECT COUNT(*) FROM webapi_promo WHERE character_id = ? AND sold = 1", {std::int64_t{characterId}})};
+    }
 
     struct Operation {
         const char* name;
@@ -239,7 +244,7 @@ TEST_F(SettlementTest, EveryOperationStoresAllOrNothing) {
                 SCOPED_TRACE(fmt::format("call {} {}", k, how));
                 const auto aim = fmt::format("{}&path={}&after={}", control, path, k);
                 const auto run = Once(op, fmt::format("Run{}", n++), aim);
-                const bool settled = run.end == State{clean.end.balances, clean.end.items};
+                const bool settled = run.end == State{clean.end.balances, clean.end.items, clean.end.sold};
                 const bool undone = run.end == run.start;
                 EXPECT_TRUE(settled || undone) << run.end.balances << " / " << fmt::format("{}", fmt::join(run.end.items, ", "));
                 if (undone && !settled) {

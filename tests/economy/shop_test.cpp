@@ -7,6 +7,7 @@
 #include "core/managers_container.h"
 #include "core/scheduler.h"
 #include "economy/messages/shop.h"
+#include "persistence/requests.h"
 #include "platform/http/http.h"
 #include "platform/log/log.h"
 #include "platform/loop/engine.h"
@@ -15,6 +16,9 @@
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
+
+#include <cstdlib>
+#include <set>
 
 namespace {
 
@@ -255,6 +259,106 @@ TEST_F(ShopTest, TheTickRefreshesAPassedShopOnce) {
     Log::Capture log;
     shop->UpdateShop(nullptr, -1);
     EXPECT_TRUE(log.Contains("CODDING ERROR: try to update shop for null account"));
+}
+
+
+// A paid refresh whose one back-end call fails in each way it can: charged
+// only together with the new shop, and the shop shown is always the one the
+// back end keeps, so its purchases name real products.
+TEST_F(ShopTest, APaidRefreshIsChargedOnlyWithItsNewShopHoweverItsCallFails) {
+    root->Config.SettlementSeconds = 2.5;
+    // A call whose tries are used up ends soon, so the shop is read once more.
+    App::Manager<Managers::Requests>()->ParkedSeconds = 1.0;
+    const std::vector<std::pair<const char*, std::string>> failures = {
+        {"none", ""}, {"fail", "fail?count=5"}, {"error", "error?count=1&kind=string"}, {"lose", "lose?count=5"},
+        {"hold", "hold?count=1"}};
+    const auto shown = [&] {
+        std::set<int> ids;
+        for (const auto& p : Current()->Products) ids.insert(p.ID);
+        return ids;
+    };
+    const auto kept = [&](int characterId) {
+        std::set<int> ids;
+        for (const auto& row : Rows("SELECT id FROM webapi_shopproduct WHERE character_id = ?", {std::int64_t{characterId}}))
+            ids.insert(static_cast<int>(std::atoi(Db::ToText(*row.Find("id")).c_str())));
+        return ids;
+    };
+    int n = 0;
+    for (const auto& [how, control] : failures) {
+        SCOPED_TRACE(how);
+        auto who = Select(fmt::format("Paid{}", n++), {}, 0, 100);
+        Open({{Card, 1, 10}, {Card, 1, 10}});
+        const auto before = shown();
+        webapi->Control("reset");
+        if (!control.empty()) webapi->Control(control + "&path=charactershop/update/");
+        Refresh(50);
+        Wait(6);
+        webapi->Control("release");
+        SettleAll();
+        Wait(2);
+        SettleAll();
+        ASSERT_NE(Current(), nullptr);
+        const bool charged = StoredBalances(who->ID) == "0 50";
+        EXPECT_TRUE(charged || StoredBalances(who->ID) == "0 100") << StoredBalances(who->ID);
+        if (charged) {
+            EXPECT_NE(shown(), before) << "charged without a new shop";
+        }
+        EXPECT_EQ(shown(), kept(who->ID)) << "the shop shown is the back end's";
+        if (control.empty()) {
+            EXPECT_TRUE(charged);
+        }
+        // A product of the shown shop can be bought.
+        const int coins = Current()->Products.front().ID;
+        Command(coins);
+        EXPECT_TRUE(Current()->Find(coins) && Current()->Find(coins)->Bought) << "a purchase of the shown shop";
+    }
+}
+
+// Lucky purchases sent together in one frame: the one being stored holds
+// the others back, so none skips the delay the one before it sets.
+TEST_F(ShopTest, TheLuckyDelayHoldsWithinAFrame) {
+    auto who = Select("OneFrame", {}, 0, 1000);
+    Open({{89, 1, 4}, {89, 1, 4}, {89, 1, 4}, {89, 1, 4}, {89, 1, 4}});
+    const auto twoInOneFrame = [&] {
+        BuyShopProductCommand first, second;
+        first.Product = second.Product = 0;
+        first.Execute(connection);
+        second.Execute(connection);
+        SettleAll();
+    };
+    twoInOneFrame();
+    EXPECT_EQ(Current()->LuckyCrystalsCount, 1);
+    // The first after a reset set no delay: one more now, and that one sets it.
+    twoInOneFrame();
+    EXPECT_EQ(Current()->LuckyCrystalsCount, 2);
+    twoInOneFrame();
+    EXPECT_EQ(Current()->LuckyCrystalsCount, 2) << "held back by the delay";
+    int bought = 0;
+    for (const auto& p : Current()->Products) bought += p.Bought ? 1 : 0;
+    EXPECT_EQ(bought, 2);
+    EXPECT_EQ(StoredBalances(who->ID), "2 994");
+}
+
+// An automatic refresh that failed is tried again by the next tick.
+TEST_F(ShopTest, AFailedAutomaticRefreshIsTriedAgainOnTheNextTick) {
+    root->Config.SettlementSeconds = 2.5;
+    App::Manager<Managers::Requests>()->ParkedSeconds = 1.0;
+    Select("Retried", {}, 0, 100);
+    Open({{Card, 1, 10}, {Card, 1, 10}}, -10);
+    const int before = ProductId(0);
+    webapi->Control("reset");
+    webapi->Control("fail?count=5&path=charactershop/update/");
+    shop->Tick();
+    Wait(6);
+    SettleAll();
+    EXPECT_EQ(ProductId(0), before) << "the failed refresh keeps the old shop";
+    EXPECT_FALSE(shop->fetching.count(account->ID) && shop->fetching[account->ID]) << "no longer marked as fetching";
+    webapi->Control("reset");
+    shop->Tick();
+    SettleAll();
+    EXPECT_EQ(Calls("charactershop/update/"), 1);
+    EXPECT_NE(ProductId(0), before);
+    EXPECT_EQ(StoredBalances(character->ID), "0 100") << "an automatic refresh is free";
 }
 
 }  // namespace

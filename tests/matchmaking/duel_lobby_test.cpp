@@ -339,7 +339,9 @@ TEST_F(DuelLobbyTest, ArenaTicketsAreBoughtChargedAndSpentByOption) {
         if (!stack()) holder->AddPropertys(ArenaCardCommand::TicketPrototype, {}, 1);
         Wait();
         ASSERT_NE(stack(), nullptr) << c.what;
+        // The stack as stored, so that its stores move the row by what they take.
         stack()->Amount = c.tickets;
+        Exec("UPDATE item_item SET amount = ? WHERE id = ?", {std::int64_t{c.tickets}, std::int64_t{stack()->ID}});
         setCrystals(c.crystals);
         ArenaCardCommand card;
         card.Option = c.option;

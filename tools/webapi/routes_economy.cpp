@@ -98,6 +98,20 @@ void AddEconomyRoutes(Server& server, const std::string& dataFolder, bool testPa
     });
 
     // Tests set a character's shop: {"id", "resetTime", "products": [{product, amount, cost, rarity}]}.
+    // The store's receipt check as tests use it: a receipt "store:" + the
+    // product + ":" + a nonce of at least 8 characters is valid for that
+    // product. Only a test instance vouches for receipts.
+    if (testPaths)
+        server.AddRoute("store/verify/", [](const Call& call) {
+            const auto product = call.form.find("product"), receipt = call.form.find("receipt");
+            if (!call.post || product == call.form.end() || receipt == call.form.end() || product->second.empty())
+                return Answer::Error("bad request: product, receipt");
+            const std::string prefix = "store:" + product->second + ":";
+            const bool valid = receipt->second.size() >= prefix.size() + 8 &&
+                               receipt->second.compare(0, prefix.size(), prefix) == 0;
+            return Answer::Data(Json{{"valid", valid}, {"product", product->second}});
+        });
+
     if (testPaths)
         AddDbRoute(server, "stand-in/shop/", [](Store& s, const Call& call) {
             if (!call.data) return Missing("data");

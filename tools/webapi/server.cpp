@@ -354,6 +354,8 @@ bool Server::HandleControl(const httplib::Request& request, httplib::Response& r
         answer["held"] = switches_.Held();
     } else if (what == "delay") {
         switches_.SetDelay(IntParam(request, "ms", 0));
+    } else if (what == "random") {
+        switches_.SetRandomFailures(IntParam(request, "percent", 0));
     } else if (what == "reset") {
         switches_.Reset();
         std::lock_guard lock(seenMutex_);

@@ -7,6 +7,7 @@
 
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <fstream>
 
@@ -27,6 +28,10 @@ const char* OwnTables[] = {
     "amount INT NOT NULL DEFAULT 0, PRIMARY KEY (character_id, rating)) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4",
     "CREATE TABLE IF NOT EXISTS webapi_itemkey (store_key VARCHAR(64) NOT NULL PRIMARY KEY, "
     "item_id INT NOT NULL) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4",
+    // Relative amount changes by their one-time keys: applied once, and an
+    // undo seen first keeps a late change from counting.
+    "CREATE TABLE IF NOT EXISTS webapi_itemchange (change_key VARCHAR(64) NOT NULL PRIMARY KEY, "
+    "item_id INT NOT NULL, amount INT NOT NULL, undone TINYINT NOT NULL DEFAULT 0) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4",
     "CREATE TABLE IF NOT EXISTS webapi_shop (character_id INT NOT NULL PRIMARY KEY, "
     "reset_time BIGINT NOT NULL DEFAULT 0) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4",
     "CREATE TABLE IF NOT EXISTS webapi_shopproduct (id INT NOT NULL AUTO_INCREMENT PRIMARY KEY, "
@@ -386,13 +391,17 @@ std::optional<Json> Store::UpsertItem(const nlohmann::json& item) {
     };
     const nlohmann::json* character = nullptr;
     const nlohmann::json* bonuses = nullptr;
-    std::string storeKey;
+    std::string storeKey, changeKey;
+    bool undoChange = false;
     for (auto it = item.begin(); it != item.end(); ++it) {
         std::string key = it.key();
         for (auto& c : key) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
         if (key == "character") character = &*it;
         if (key == "bonuses") bonuses = &*it;
         if (key == "storekey" && it->is_string() && it->get<std::string>().size() <= 64) storeKey = it->get<std::string>();
+        if (key == "changekey" && it->is_string() && it->get<std::string>().size() <= 64)
+            changeKey = it->get<std::string>();
+        if (key == "undochange" && it->is_boolean()) undoChange = it->get<bool>();
     }
     Db::Value owner = character && character->is_number_integer() ? Db::Value(character->get<std::int64_t>())
                                                                   : Db::Value(nullptr);
@@ -408,8 +417,14 @@ std::optional<Json> Store::UpsertItem(const nlohmann::json& item) {
     if (!impl_->Run("START TRANSACTION", {})) return std::nullopt;
     std::int64_t id = number("id");
     bool exists = false;
-    if (id > 0 && !impl_->Run("SELECT id FROM item_item WHERE id = ?", {id}, [&](const Db::Row&) { exists = true; }))
+    std::int64_t storedAmount = 0;
+    if (id > 0 && !impl_->Run("SELECT id, amount FROM item_item WHERE id = ? FOR UPDATE", {id}, [&](const Db::Row& row) {
+            exists = true;
+            storedAmount = Int(row, "amount");
+        }))
         return std::nullopt;
+    // A change of a row that is gone makes no new one.
+    if (!exists && !changeKey.empty()) return std::nullopt;
     if (!exists && !storeKey.empty()) {
         std::int64_t made = 0;
         if (!impl_->Run("SELECT item_id FROM webapi_itemkey WHERE store_key = ?", {storeKey},
@@ -437,6 +452,30 @@ std::optional<Json> Store::UpsertItem(const nlohmann::json& item) {
                                                 number("enhancedConstitution")};
     if (exists) {
         std::vector<Db::Value> values(common);
+        if (!changeKey.empty()) {
+            // The amount moves by the change, once per key, whatever else
+            // wrote the row since the sender read it.
+            const std::int64_t change = number("amountChange");
+            bool seen = false, wasUndone = false;
+            if (!impl_->Run("SELECT undone FROM webapi_itemchange WHERE change_key = ? FOR UPDATE", {changeKey},
+                            [&](const Db::Row& row) {
+                                seen = true;
+                                wasUndone = Int(row, "undone") != 0;
+                            }))
+                return std::nullopt;
+            std::int64_t amount = storedAmount;
+            if (!undoChange && !seen) amount += change;
+            if (undoChange && seen && !wasUndone) amount -= change;
+            if (amount < 0 || amount > INT32_MAX) return std::nullopt;
+            if (!seen && !impl_->Run("INSERT INTO webapi_itemchange (change_key, item_id, amount, undone) "
+                                     "VALUES (?, ?, ?, ?)",
+                                     {changeKey, id, change, std::int64_t{undoChange ? 1 : 0}}))
+                return std::nullopt;
+            if (seen && undoChange && !wasUndone &&
+                !impl_->Run("UPDATE webapi_itemchange SET undone = 1 WHERE change_key = ?", {changeKey}))
+                return std::nullopt;
+            values[4] = amount;
+        }
         values.push_back(id);
         if (!impl_->db->Execute("UPDATE item_item SET character_id = ?, player_id = ?, slot = ?, shank = ?, "
                                 "amount = ?, prototype_id = ?, enhancedStrength = ?, enhancedIntelligence = ?, "

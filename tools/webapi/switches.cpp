@@ -1,5 +1,7 @@
 #include "tools/webapi/switches.h"
 
+#include <algorithm>
+
 namespace WebApi {
 
 ErrorKind ErrorKindFromName(const std::string& name) {
@@ -88,14 +90,25 @@ void Switches::Reset() {
         failStatus_ = 503;
         gzipAlways_ = false;
         errorKind_ = ErrorKind::None;
+        randomPercent_ = 0;
     }
     Release();
+}
+
+void Switches::SetRandomFailures(int percent) {
+    std::lock_guard lock(mutex_);
+    randomPercent_ = std::clamp(percent, 0, 100);
 }
 
 Shaping Switches::Next(const std::string& path) {
     std::lock_guard lock(mutex_);
     Shaping s;
     s.delayMs = delayMs_;
+    if (randomPercent_ > 0 && std::uniform_int_distribution<int>(0, 99)(random_) < randomPercent_) {
+        if (std::uniform_int_distribution<int>(0, 1)(random_) == 0) s.failStatus = 503;
+        else s.lose = true;
+        return s;
+    }
     if (!aimPath_.empty()) {
         if (Trimmed(path) != aimPath_) return s;
         if (aimAfter_ > 0) {

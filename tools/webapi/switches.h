@@ -6,6 +6,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <mutex>
+#include <random>
 #include <string>
 
 namespace WebApi {
@@ -41,6 +42,10 @@ public:
     // only after the first `after` of them passed.
     void Aim(const std::string& path, int after);
     void SetDelay(int ms);
+    // From now on each answer fails with this chance in percent, until
+    // reset: half of them before the route runs, half after (work done,
+    // answer lost).
+    void SetRandomFailures(int percent);
     // Lets every held answer go.
     void Release();
     void Reset();
@@ -61,6 +66,8 @@ private:
     bool gzipAlways_ = false;
     ErrorKind errorKind_ = ErrorKind::None;
     std::uint64_t releaseGeneration_ = 0;
+    int randomPercent_ = 0;
+    std::mt19937 random_{std::random_device{}()};
 };
 
 }  // namespace WebApi
