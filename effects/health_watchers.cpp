@@ -86,6 +86,9 @@ struct Unkillable : std::enable_shared_from_this<Unkillable> {
         if (!boss.IsImmortal()) {
             boss.IsImmortal(true);
             After(1.0f, [self = shared_from_this()] { self->KnockOut(); });
+            // Out of the fight last of its side, it ends the wave as a death
+            // would; otherwise no death ever comes and the room never ends.
+            if (auto battle = boss.Battle.lock()) battle->CheckTeamOut(boss);
         }
         if (auto* effects = App::Manager<Managers::Effects>()) effects->CancelEffects(boss.shared_from_this());
     }

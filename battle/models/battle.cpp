@@ -381,6 +381,10 @@ void Battle::SetSpawnPosition(const UnitPtr& unit, bool setCurrentPos, bool isCa
 
 void Battle::OnDeath(Entites::Unit& unit) {
     OnUnitDeath(unit);
+    CheckTeamOut(unit);
+}
+
+void Battle::CheckTeamOut(Entites::Unit& unit) {
     // A unit that has left counts no more.
     if (!Contains(unit)) return;
     for (const auto& handle : Units) {

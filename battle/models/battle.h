@@ -129,6 +129,9 @@ public:
     void ReinitUnit(const UnitPtr& unit);
     void RemoveUnit(const UnitPtr& unit);
     void OnDeath(Entites::Unit& unit);
+    // The team of a unit just dead or knocked out is out once every member
+    // is dead or immortal outside a cage: the team kill.
+    void CheckTeamOut(Entites::Unit& unit);
     void Finish();
     bool CanPlace(const UnitPtr& who, const UnitPtr& unit) const;
     bool CanPlaceEnemy(const UnitPtr& who, const UnitPtr& unit) const;

@@ -327,8 +327,12 @@ TEST_F(HostPvETest, StartsNeedARoomABossCardAndAFreeHand) {
     RunUntil([] { return false; }, 10);
     EXPECT_EQ(Run(), nullptr);
     // A boss level without rooms keeps the card.
+    auto roomless = *App::Definitions()->MapLevels.Get(58);
+    roomless.ID = 59;
+    roomless.Transitions = {};
+    App::Definitions()->MapLevels.push_back(roomless);
     StartBossCommand empty;
-    empty.level = 58;
+    empty.level = 59;
     App::Client()->Send(empty);
     RunUntil([] { return false; }, 10);
     EXPECT_EQ(Run(), nullptr);

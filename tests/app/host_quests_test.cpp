@@ -591,13 +591,11 @@ TEST_F(HostQuestsTest, ABattleDialogueOpensOnceTheSceneHasSettled) {
     EXPECT_GE(waited, 170);
     EXPECT_LE(waited, 180);
 
-    // Back in place and idle after a second: opened a delay later. Units
-    // whose figures came meanwhile stand settled, so only the hero waits.
-    for (auto& other : visualizers->Units)
-        if (other.get() != &unit && other->Root.Get()) {
-            other->Root.Get()->SetPosition(other->DefaultPosition);
-            other->Immortal = true;
-        }
+    // Back in place and idle after a second: opened a delay later. The
+    // room's later wave has come in meanwhile: its figures in their places.
+    place();
+    unit.Immortal = false;
+    unit.Root.Get()->SetPosition(unit.DefaultPosition + Scene::Vec3(4.0f, 0.0f));
     open(23, 0.5f);
     Frames(50, 0.02f);
     EXPECT_EQ(widget.Content, 0);

@@ -254,6 +254,30 @@ TEST_F(HealthWatchersTest, TheUnkillableBossLogsItsFallAndStaysDownWithoutALevel
     EXPECT_FALSE(boss->IsDead);
 }
 
+// Knocked out, the boss is out of the fight as a dead unit is: last of its
+// side it ends that side at once, so a room whose last monster it is can
+// complete; beside a living companion it ends nothing.
+TEST_F(HealthWatchersTest, TheUnkillableBossKnockedOutLastOfItsSideEndsThatSide) {
+    for (const bool companion : {false, true}) {
+        SCOPED_TRACE(companion);
+        Fresh();
+        auto boss = Fighter(2, 0, {{Code::Health, 1000}});
+        auto hero = Fighter(1, 2);
+        auto other = companion ? Fighter(2, 3, {{Code::Health, 100}}) : nullptr;
+        std::vector<int> out;
+        const auto id = battle->OnTeamKill.Add([&](Models::Battle&, std::uint8_t team) { out.push_back(team); });
+        Apply("ItWillNotDieEffect", boss, boss, 2, 5, 6.0f, Code::Health, false, true);
+        Hit(boss, 750);
+        EXPECT_TRUE(out.empty()) << "250 left";
+        Hit(boss, 100);
+        const auto ended = companion ? std::vector<int>{} : std::vector<int>{2};
+        EXPECT_EQ(out, ended);
+        Tick(20);
+        EXPECT_EQ(out, ended) << "the knock-out 1 s later ends nothing again";
+        battle->OnTeamKill.Remove(id);
+    }
+}
+
 TEST_F(HealthWatchersTest, AHealThatLeavesTheUnkillableBossUnderItsMinimumAlsoKnocksItOut) {
     auto boss = Fighter(2, 0, {{Code::Health, 1000}});
     Apply("ItWillNotDieEffect", boss, boss, 2, 5, 6.0f, Code::Health, false, true);

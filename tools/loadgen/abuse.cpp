@@ -716,8 +716,9 @@ void ChatTags(std::span<const std::uint8_t> body, const std::string& marker, con
 // Seeded players (prefix + index, each with the character prefix + "c" +
 // index) sign in and select their characters; then --rate general
 // messages a second, each from the next player in turn, for --seconds.
-// Every player should get each message: deliveries lost, the times from
-// the send to each receipt, and the server's CPU per delivery.
+// Every player should get each message the server accepted: deliveries
+// lost, the times from the send to each receipt, and the server's CPU per
+// delivery.
 int ChatLoad(Pool& pool, const Target& target, const AbuseOptions& o) {
     const std::size_t count = static_cast<std::size_t>(o.connections);
     double allRates = o.rate;
@@ -853,19 +854,23 @@ int ChatLoad(Pool& pool, const Target& target, const AbuseOptions& o) {
         // Every receipt handler has returned: the figures stay as they are.
         runFirst = last;
         auto c = Count(pool, peers);
-        std::size_t received = 0, complete = 0;
+        // The server refuses general messages beyond its budget without an
+        // answer: a message that reached anyone (its sender included) was
+        // accepted, and every player should have it.
+        std::size_t received = 0, complete = 0, accepted = 0;
         for (std::size_t seq = first; seq < last; ++seq) {
             received += static_cast<std::size_t>(receipts[seq]);
             complete += static_cast<std::size_t>(receipts[seq]) >= ready.size();
+            accepted += receipts[seq] > 0;
         }
         const std::size_t messages = last - first;
-        const std::size_t expected = messages * ready.size();
+        const std::size_t expected = accepted * ready.size();
         const double perDelivery = received > 0 && cpu >= 0 ? cpu / static_cast<double>(received) * 1e6 : -1;
-        std::printf("loadgen chat: %zu general messages at %.1f a second to %zu players: %zu of %zu deliveries "
-                    "(%zu messages reached everyone); send to receipt p50 %.1f ms, p90 %.1f ms, p99 %.1f ms, max %.1f "
-                    "ms; server cpu %.2f s per s, %.1f us per delivery; %d connections closed; load tool cpu %.2f s "
-                    "per s\n",
-                    messages, rate, ready.size(), received, expected, complete, delivery.At(0.5), delivery.At(0.9),
+        std::printf("loadgen chat: %zu general messages at %.1f a second to %zu players, %zu accepted: %zu of %zu "
+                    "deliveries (%zu messages reached everyone); send to receipt p50 %.1f ms, p90 %.1f ms, p99 %.1f ms, "
+                    "max %.1f ms; server cpu %.2f s per s, %.1f us per delivery; %d connections closed; load tool cpu "
+                    "%.2f s per s\n",
+                    messages, rate, ready.size(), accepted, received, expected, complete, delivery.At(0.5), delivery.At(0.9),
                     delivery.At(0.99), delivery.At(1.0), cpu / measured, perDelivery, c.closedByServer,
                     own / measured);
         // By the second of the send: a stall shows as the seconds it hit.
@@ -878,10 +883,10 @@ int ChatLoad(Pool& pool, const Target& target, const AbuseOptions& o) {
             for (auto& second : bySecond) std::printf(" %.0f/%.0f", second.At(0.99), second.At(1.0));
             std::printf("\n");
         }
-        std::printf("loadgen result: mode=chat players=%zu messages=%zu rate=%.1f deliveries=%zu expected=%zu "
-                    "lost=%zu p50_ms=%.1f p90_ms=%.1f p99_ms=%.1f max_ms=%.1f server_cpu_s_per_s=%.2f "
+        std::printf("loadgen result: mode=chat players=%zu messages=%zu rate=%.1f accepted=%zu deliveries=%zu "
+                    "expected=%zu lost=%zu p50_ms=%.1f p90_ms=%.1f p99_ms=%.1f max_ms=%.1f server_cpu_s_per_s=%.2f "
                     "server_us_per_delivery=%.1f closed=%d\n",
-                    ready.size(), messages, rate, received, expected, expected - std::min(expected, received),
+                    ready.size(), messages, rate, accepted, received, expected, expected - std::min(expected, received),
                     delivery.At(0.5), delivery.At(0.9), delivery.At(0.99), delivery.At(1.0), cpu / measured,
                     perDelivery, c.closedByServer);
         std::fflush(stdout);

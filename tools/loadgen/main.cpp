@@ -117,10 +117,12 @@ int main(int argc, char** argv) {
         const bool known = o.mode == "idle" || o.mode == "partial" || o.mode == "flood" || o.mode == "amplify" ||
                            o.mode == "signin" || o.mode == "chat";
         const bool gameOnly = o.mode == "signin" || o.mode == "chat";
+        // Chat's rate is the whole server's: every one of 5000 players at its allowance.
+        const double most = o.mode == "chat" ? 10000 : 1000;
         if (!known || (gameOnly && !o.game) || (o.game && o.port <= 0) || o.connections < 1 ||
             o.connections > 20000 || o.sources < 1 || o.sources > 60000 || o.seconds <= 0 || o.seconds > 600 ||
-            o.rate < 0.1 || o.rate > 1000 ||
-            std::any_of(o.thenRates.begin(), o.thenRates.end(), [](double r) { return r < 0.1 || r > 1000; }) ||
+            o.rate < 0.1 || o.rate > most ||
+            std::any_of(o.thenRates.begin(), o.thenRates.end(), [most](double r) { return r < 0.1 || r > most; }) ||
             o.players < 0 || o.players > 1000 || o.bytes < 1 ||
             o.bytes > (1u << 20) || o.threads < 1 || o.threads > 64 || o.serverFps < 1 || o.serverFps > 240 ||
             pid < 0 || o.prefix.empty() || o.prefix.size() > 40)
