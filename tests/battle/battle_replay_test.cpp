@@ -19,6 +19,9 @@ namespace {
 // Renewed only by a change that says it alters battles.
 constexpr std::uint64_t GoldenFirst = 0xfdba61ffd8c13c2f;
 constexpr std::uint64_t GoldenSecond = 0xb6f6b3e916ec9755;
+// The queued 3v3 round of seed 20261229, as each of its two players heard it.
+constexpr std::uint64_t GoldenQueuedFirst = 0x06ce8642faeedd3f;
+constexpr std::uint64_t GoldenQueuedSecond = 0x3f8deea40e7c2a1c;
 
 class BattleReplayTest : public BattleFixture {
 protected:
@@ -50,9 +53,10 @@ protected:
         auto* battles = Battles();
         std::shared_ptr<Models::Battle> battle;
         if (queued) {
-            // Teams of strength 0 are never close enough to meet.
-            for (auto* p : {first, second}) p->character->StrengthCoefficient = 100;
-            battles->StartBattle({first->connection, second->connection}, Config("3v3"), 3, 0);
+            // Teams of strength 0 are never close enough to meet, and the
+            // roster's bots are all near a new character's 25.
+            for (auto* p : {first, second}) p->character->StrengthCoefficient = 25;
+            battles->StartBattle({first->connection, second->connection}, Config("3v3"), 6, -1);
             Wait();
             if (battles->All().empty()) {
                 ADD_FAILURE() << "no battle assembled";
@@ -139,7 +143,6 @@ TEST_F(BattleReplayTest, ASeededBattleGivesEveryConnectionTheSameStreamAgain) {
 // A round assembled from the queue replays from its seed too: its bots are
 // chosen from the round's own seeded source.
 TEST_F(BattleReplayTest, AQueuedThreeOnThreeRoundReplaysFromItsSeed) {
-    GTEST_SKIP() << "the two-player round does not assemble a battle in this set-up yet";
     const Run a = Play(20261229, true);
     ASSERT_TRUE(a.finished);
     EXPECT_TRUE(a.results);
@@ -147,7 +150,9 @@ TEST_F(BattleReplayTest, AQueuedThreeOnThreeRoundReplaysFromItsSeed) {
     DatabaseFixture::SetUp();
     const Run b = Play(20261229, true);
     ASSERT_EQ(a.hashes.size(), 2u);
-    EXPECT_EQ(a.hashes, b.hashes) << fmt::format("{:#x} {:#x}", a.hashes[0], a.hashes[1]);
+    EXPECT_EQ(a.hashes, b.hashes);
+    EXPECT_EQ(a.hashes[0], GoldenQueuedFirst) << fmt::format("{:#x}", a.hashes[0]);
+    EXPECT_EQ(a.hashes[1], GoldenQueuedSecond) << fmt::format("{:#x}", a.hashes[1]);
 }
 
 }  // namespace
