@@ -6,6 +6,7 @@
 #include "battle/models/battle.h"
 #include "core/entities/character.h"
 #include "core/models/character.h"
+#include "platform/random/random.h"
 #include "tests/support/battle_fixture.h"
 
 #include <gtest/gtest.h>
@@ -20,8 +21,8 @@ namespace {
 constexpr std::uint64_t GoldenFirst = 0xfdba61ffd8c13c2f;
 constexpr std::uint64_t GoldenSecond = 0xb6f6b3e916ec9755;
 // The queued 3v3 round of seed 20261229, as each of its two players heard it.
-constexpr std::uint64_t GoldenQueuedFirst = 0x06ce8642faeedd3f;
-constexpr std::uint64_t GoldenQueuedSecond = 0x3f8deea40e7c2a1c;
+constexpr std::uint64_t GoldenQueuedFirst = 0xe68bce3468b4d449;
+constexpr std::uint64_t GoldenQueuedSecond = 0x110bedbabf798047;
 
 class BattleReplayTest : public BattleFixture {
 protected:
@@ -40,6 +41,9 @@ protected:
     Run Play(std::int64_t seed, bool queued = false) {
         Run run;
         clock = 0;
+        // The process-wide source makes the players' party keys, which order
+        // a queued round's teams: a replay starts from the same ones.
+        ::Random::Shared().Seed(static_cast<std::uint64_t>(seed));
         if (!StartServer(seed)) {
             ADD_FAILURE() << "no server";
             return run;
