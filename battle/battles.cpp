@@ -162,40 +162,66 @@ void Battles::AddBattleRoomMember(const BattlePtr& battle, const std::shared_ptr
     }
     auto unit = units->CreateUnit(nullptr, member->Character);
     if (!unit) return;
-    pendingBots[battle->ID].push_back(unit);
+    pendingBots[battle->ID].push_back(PendingBot{unit, team, debug, false, nullptr});
     if (!players) return;
     std::weak_ptr<Models::Battle> weakBattle = battle;
     std::weak_ptr<Entites::Unit> weakUnit = unit;
-    players->GetEquip(member->Character->ID, [this, weakBattle, weakUnit, team,
-                                              debug](std::shared_ptr<CompactEquip> equip) {
-        auto* self = App::Manager<Battles>();
-        if (self != this) return;
-        auto battle = weakBattle.lock();
-        auto unit = weakUnit.lock();
-        if (!unit) return;
-        if (battle) std::erase_if(pendingBots[battle->ID], [&](const auto& h) { return h.lock() == unit; });
-        auto* units = App::Manager<Units>();
-        const bool stillRunning =
-            battle && std::any_of(running.begin(), running.end(), [&](const auto& h) { return h.lock() == battle; });
-        if (!stillRunning || !units || units->Find(unit->ID) != unit) {
-            // Its battle finished first: the unit goes without joining.
-            Log::Info("Bot {} answered after its battle ended; not attached", unit->Name);
-            if (units && units->Find(unit->ID) == unit) units->RemoveUnit(unit->ID);
-            if (auto* bots = App::Manager<Bots>()) bots->RemoveBot(unit->ID);
-            return;
-        }
-        if (equip) {
-            unit->SetAttribute(Code::Right_Hand, equip->rightSet);
-            unit->SetAttribute(Code::Left_Hand, equip->leftSet);
-            unit->SetAttribute(Code::Legs, equip->pantsSet);
-            unit->SetAttribute(Code::Gloves, equip->handsSet);
-            unit->SetAttribute(Code::Boots, equip->bootsSet);
-            unit->SetAttribute(Code::Chest, equip->bodySet);
+    // A call that never answers would hold back every bot added after it:
+    // it joins without its looks instead.
+    const std::string name = unit->Name;
+    players->GetEquip(
+        member->Character->ID,
+        [this, weakBattle, weakUnit](std::shared_ptr<CompactEquip> equip) {
+            if (App::Manager<Battles>() == this) BotAnswered(weakBattle, weakUnit, std::move(equip));
+        },
+        [this, weakBattle, weakUnit, name](const std::string& why) {
+            Log::Warning("No equipment for bot {}: {}", name, why);
+            if (App::Manager<Battles>() == this) BotAnswered(weakBattle, weakUnit, nullptr);
+        });
+}
+
+void Battles::BotAnswered(const std::weak_ptr<Models::Battle>& weakBattle, const std::weak_ptr<Entites::Unit>& weakUnit,
+                          std::shared_ptr<CompactEquip> equip) {
+    auto battle = weakBattle.lock();
+    auto unit = weakUnit.lock();
+    if (!unit) return;
+    auto* units = App::Manager<Units>();
+    const bool stillRunning =
+        battle && std::any_of(running.begin(), running.end(), [&](const auto& h) { return h.lock() == battle; });
+    if (!stillRunning || !units || units->Find(unit->ID) != unit) {
+        // Its battle finished first: the unit goes without joining.
+        Log::Info("Bot {} answered after its battle ended; not attached", unit->Name);
+        if (battle) std::erase_if(pendingBots[battle->ID], [&](const auto& p) { return p.Unit.lock() == unit; });
+        if (units && units->Find(unit->ID) == unit) units->RemoveUnit(unit->ID);
+        if (auto* bots = App::Manager<Bots>()) bots->RemoveBot(unit->ID);
+        return;
+    }
+    auto& pending = pendingBots[battle->ID];
+    auto own = std::find_if(pending.begin(), pending.end(), [&](const auto& p) { return p.Unit.lock() == unit; });
+    if (own == pending.end() || own->Answered) return;
+    own->Answered = true;
+    own->Equip = std::move(equip);
+    // Those at the front that have their answer join, in the order added.
+    std::vector<PendingBot> joining;
+    while (!pending.empty() && (pending.front().Answered || pending.front().Unit.expired())) {
+        joining.push_back(std::move(pending.front()));
+        pending.erase(pending.begin());
+    }
+    for (const auto& next : joining) {
+        auto bot = next.Unit.lock();
+        if (!bot || units->Find(bot->ID) != bot) continue;
+        if (const auto& e = next.Equip) {
+            bot->SetAttribute(Code::Right_Hand, e->rightSet);
+            bot->SetAttribute(Code::Left_Hand, e->leftSet);
+            bot->SetAttribute(Code::Legs, e->pantsSet);
+            bot->SetAttribute(Code::Gloves, e->handsSet);
+            bot->SetAttribute(Code::Boots, e->bootsSet);
+            bot->SetAttribute(Code::Chest, e->bodySet);
         } else {
-            Log::Warning("No equipment answer for bot {}: it joins without its looks", unit->Name);
+            Log::Warning("No equipment answer for bot {}: it joins without its looks", bot->Name);
         }
-        battle->AttachUnit(0, unit, team, true, debug, false, false, true);
-    });
+        battle->AttachUnit(0, bot, next.Team, true, next.Debug, false, false, true);
+    }
 }
 
 void Battles::AttachPlayerToBattle(std::int32_t characterID, const UnitPtr& unit, const BattlePtr& battle,
@@ -356,8 +382,8 @@ void Battles::FinishBattle(const BattlePtr& battle) {
     if (units) {
         for (const auto& handle : playerUnits[battle->ID])
             if (auto unit = handle.lock(); unit && units->Find(unit->ID) == unit) units->RemoveUnit(unit->ID);
-        for (const auto& handle : pendingBots[battle->ID])
-            if (auto unit = handle.lock(); unit && units->Find(unit->ID) == unit) units->RemoveUnit(unit->ID);
+        for (const auto& pending : pendingBots[battle->ID])
+            if (auto unit = pending.Unit.lock(); unit && units->Find(unit->ID) == unit) units->RemoveUnit(unit->ID);
     }
     battle->Finish();
     // Its proxies are gone and its results stored: the list keeps only the

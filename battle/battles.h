@@ -27,6 +27,7 @@ class Battleconfig;
 namespace Models {
 class LobbyMatch;
 }
+class CompactEquip;
 
 // One queued connection during battle assembly.
 struct PartyConn {
@@ -184,8 +185,19 @@ private:
     // The battles not yet finished, in creation order: a frame visits only
     // these, and none is finished twice.
     std::vector<std::weak_ptr<Models::Battle>> running;
-    // Bot units still waiting for their equipment answer, by battle ID.
-    std::map<std::int32_t, std::vector<std::weak_ptr<Entites::Unit>>> pendingBots;
+    // Bot units whose equipment was asked for, by battle ID, in the order
+    // they were added: they join in that order whatever order the answers
+    // come in, so a battle whose bots answer together replays from its seed.
+    struct PendingBot {
+        std::weak_ptr<Entites::Unit> Unit;
+        std::uint8_t Team = 0;
+        bool Debug = false;
+        bool Answered = false;
+        std::shared_ptr<CompactEquip> Equip;
+    };
+    std::map<std::int32_t, std::vector<PendingBot>> pendingBots;
+    void BotAnswered(const std::weak_ptr<Models::Battle>& battle, const std::weak_ptr<Entites::Unit>& unit,
+                     std::shared_ptr<CompactEquip> equip);
     // Every player unit a battle received, by battle ID, so its finish can
     // release those no proxy holds any more.
     std::map<std::int32_t, std::vector<std::weak_ptr<Entites::Unit>>> playerUnits;

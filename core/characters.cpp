@@ -206,9 +206,11 @@ void Characters::DeleteCaracter(const Net::ConnectionPtr&, const Models::Charact
     App::Request<std::string>("character/delete/", &request, std::move(answered));
 }
 
-void Characters::GetCharatcerCompactEqip(const std::vector<int>& ids, std::function<void(const EquipMap&)> done) {
+void Characters::GetCharatcerCompactEqip(const std::vector<int>& ids, std::function<void(const EquipMap&)> done,
+                                         std::function<void(const std::string&)> failed) {
     if (ids.empty()) {
         Log::Info("CODDING ERROR: empty commpact request");
+        if (failed) failed("no characters asked for");
         return;
     }
     std::string joined;
@@ -218,7 +220,7 @@ void Characters::GetCharatcerCompactEqip(const std::vector<int>& ids, std::funct
     std::function<void(CompactGetResponse)> answered = [done = std::move(done)](CompactGetResponse responce) {
         if (done) done(responce.Data);
     };
-    App::Request<CompactGetResponse>("characters/get_compact_equip/", &request, std::move(answered));
+    App::Request<CompactGetResponse>("characters/get_compact_equip/", &request, std::move(answered), std::move(failed));
 }
 
 }  // namespace Managers

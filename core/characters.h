@@ -54,7 +54,9 @@ public:
     int CreateCharacter(const Net::ConnectionPtr& sender, const std::shared_ptr<Models::Character>& record,
                         const std::shared_ptr<Entites::Account>& account, std::function<void(int)> callback);
     void DeleteCaracter(const Net::ConnectionPtr& sender, const Models::Character& record, std::function<void()> done);
-    void GetCharatcerCompactEqip(const std::vector<int>& ids, std::function<void(const EquipMap&)> done);
+    // failed, when given, is told why the call ended without an answer.
+    void GetCharatcerCompactEqip(const std::vector<int>& ids, std::function<void(const EquipMap&)> done,
+                                 std::function<void(const std::string&)> failed = {});
 
     void PopulateDefaultSkills(Models::Character& record);
     void PopulateDefaultStatistics(Entites::Character& character, Entites::Account& account);

@@ -512,18 +512,25 @@ void Players::Store(Entites::Account& account, bool saveToApi) {
     if (saveToApi && db) db->SaveAccount(account);
 }
 
-void Players::GetEquip(int charID, std::function<void(std::shared_ptr<CompactEquip>)> callback) {
-    GetEquip(std::vector<int>{charID},
-             [charID, callback = std::move(callback)](const Sys::Dictionary<int, std::shared_ptr<CompactEquip>>& map) {
-                 // An answer without the asked character gives null.
-                 const auto* found = map.Find(charID);
-                 if (callback) callback(found ? *found : nullptr);
-             });
+void Players::GetEquip(int charID, std::function<void(std::shared_ptr<CompactEquip>)> callback,
+                       std::function<void(const std::string&)> failed) {
+    GetEquip(
+        std::vector<int>{charID},
+        [charID, callback = std::move(callback)](const Sys::Dictionary<int, std::shared_ptr<CompactEquip>>& map) {
+            // An answer without the asked character gives null.
+            const auto* found = map.Find(charID);
+            if (callback) callback(found ? *found : nullptr);
+        },
+        std::move(failed));
 }
 
 void Players::GetEquip(const std::vector<int>& characters,
-                       std::function<void(const Sys::Dictionary<int, std::shared_ptr<CompactEquip>>&)> callback) {
-    if (auto* service = App::Manager<Characters>()) service->GetCharatcerCompactEqip(characters, std::move(callback));
+                       std::function<void(const Sys::Dictionary<int, std::shared_ptr<CompactEquip>>&)> callback,
+                       std::function<void(const std::string&)> failed) {
+    if (auto* service = App::Manager<Characters>())
+        service->GetCharatcerCompactEqip(characters, std::move(callback), std::move(failed));
+    else if (failed)
+        failed("no character service");
 }
 
 // ---- session end ----

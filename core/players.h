@@ -78,9 +78,12 @@ public:
     // the account, whether or not it is connected.
     void Store(Entites::Account& account, bool saveToApi);
 
-    void GetEquip(int charID, std::function<void(std::shared_ptr<CompactEquip>)> callback);
+    // failed, when given, is told why a call ended without an answer.
+    void GetEquip(int charID, std::function<void(std::shared_ptr<CompactEquip>)> callback,
+                  std::function<void(const std::string&)> failed = {});
     void GetEquip(const std::vector<int>& characters,
-                  std::function<void(const Sys::Dictionary<int, std::shared_ptr<CompactEquip>>&)> callback);
+                  std::function<void(const Sys::Dictionary<int, std::shared_ptr<CompactEquip>>&)> callback,
+                  std::function<void(const std::string&)> failed = {});
 
     void PlayerQuit(const Net::ConnectionPtr&) {}
     void StatusHandler(int) {}

@@ -23,32 +23,7 @@ using namespace std::chrono_literals;
 
 constexpr int ShortLevel = 60;
 
-class PveOverTcpTest : public PvpTcpFixture {
-protected:
-    // A new TCP connection resumes the session on the battle screen; the
-    // old one is dropped first, as a phone losing its network.
-    bool Reconnect(TcpPlayer* p) {
-        const auto logged = p->Events<LoggedEvent>();
-        if (logged.empty() || !logged.back()->ReconnectToken) return false;
-        const auto token = *logged.back()->ReconnectToken;
-        const auto accountName = logged.back()->AccName;
-        p->peer->StopClient();
-        Pump(1s);
-        p->peer = std::make_unique<EventPeer>(port);
-        p->peer->settings.Transport = Net::TransportKind::Tcp;
-        p->peer->settings.NetworkAddress = "127.0.0.1";
-        if (!p->peer->StartClient()) return false;
-        if (!Await([&] { return p->peer->ClientConnection() && p->peer->ClientConnection()->IsReady(); }, 20s))
-            return false;
-        ReconnectCommand command;
-        command.Account = accountName;
-        command.Character = p->name;
-        command.scene = "Battle";
-        command.Token = token;
-        p->Send(command);
-        return Await([&] { return p->Count<HandleRecEvent>() > 0; }, 30s);
-    }
-};
+using PveOverTcpTest = PvpTcpFixture;
 
 TEST_F(PveOverTcpTest, AShortLevelIsFoughtThroughAReconnectionToItsStoredFinish) {
     auto* p = SignUp("Tcprunner");

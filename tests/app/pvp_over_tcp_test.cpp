@@ -30,22 +30,7 @@ using namespace std::chrono_literals;
 
 constexpr int BloodCrystal = 38;
 
-class PvpOverTcpTest : public PvpTcpFixture {
-protected:
-    std::int64_t Stored(const char* column, const TcpPlayer* p) {
-        return Scalar(std::string("SELECT ") + column + " FROM character_character WHERE id = ?",
-                      {std::int64_t{p->characterId}});
-    }
-    // Whether the stand-in holds the rating, and its amount.
-    std::int64_t Rated(const TcpPlayer* p, const char* rating) {
-        return Scalar("SELECT COUNT(*) FROM webapi_rating WHERE character_id = ? AND rating = ?",
-                      {std::int64_t{p->characterId}, std::string(rating)});
-    }
-    std::int64_t Rating(const TcpPlayer* p, const char* rating) {
-        return Scalar("SELECT COALESCE(MAX(amount), 0) FROM webapi_rating WHERE character_id = ? AND rating = ?",
-                      {std::int64_t{p->characterId}, std::string(rating)});
-    }
-};
+using PvpOverTcpTest = PvpTcpFixture;
 
 TEST_F(PvpOverTcpTest, TwoPlayersQueueForADuelPlayItToTheEndAndKeepTheirAwards) {
     auto* alpha = SignUp("Tcpalpha");

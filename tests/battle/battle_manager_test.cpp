@@ -17,6 +17,7 @@
 #include "core/entities/account.h"
 #include "core/entities/character.h"
 #include "persistence/database.h"
+#include "platform/http/http.h"
 #include "platform/log/log.h"
 #include "persistence/database_rows.h"
 #include "platform/loop/wall_clock.h"
@@ -100,6 +101,50 @@ TEST_F(BattleManagerTest, JoiningSendsTheOpeningAndBotsJoinOnTheirEquipmentAnswe
     EXPECT_EQ(shown[1]->Relation, 2);
     ASSERT_EQ(battle->UnitLogs.size(), 1u);
     EXPECT_EQ(battle->UnitLogs[0].ID, alpha->character->ID);
+}
+
+// Bots whose equipment answers come back together join in the order they
+// were added, so a round's battle replays from its seed; a call that fails
+// holds back nobody after it.
+TEST_F(BattleManagerTest, BotsJoinInTheOrderTheyWereAddedWhateverOrderTheirAnswersCome) {
+    const std::string path = "characters/get_compact_equip/";
+    auto names = [](const Models::Battle& battle) {
+        std::vector<std::string> out;
+        for (const auto& handle : battle.Units)
+            if (auto unit = handle.lock()) out.push_back(unit->Name);
+        return out;
+    };
+    auto battle = battles->CreateBattle(Config("3v3"));
+    battle->IsPvP = true;
+    const int asked = webapi->Requests(path);
+    webapi->Control("hold?count=1&path=" + path);
+    std::vector<std::string> added;
+    for (std::size_t i = 0; i < 3; ++i) {
+        auto bot = BotCharacter(i);
+        added.push_back(bot->Name);
+        battles->AddBattleRoomMember(battle, std::make_shared<Bot>(bot), static_cast<std::uint8_t>(1 + i % 2), false);
+    }
+    // The first answer is held; the two after it arrive and wait for it.
+    ASSERT_TRUE(RunUntil([&] { return webapi->Requests(path) - asked == 3 && Http::Client::Shared().InFlight() == 1; },
+                         3000, 0.0f));
+    Step(3, 0.0f);
+    EXPECT_EQ(webapi->Held(), 1);
+    EXPECT_TRUE(battle->Units.empty()) << "joined before the first bot's answer";
+    webapi->Control("release");
+    Wait();
+    EXPECT_EQ(names(*battle), added);
+
+    auto second = battles->CreateBattle(Config("2v2"));
+    second->IsPvP = true;
+    webapi->Control("fail?count=1&status=404&path=" + path);
+    std::vector<std::string> more;
+    for (std::size_t i = 3; i < 5; ++i) {
+        auto bot = BotCharacter(i);
+        more.push_back(bot->Name);
+        battles->AddBattleRoomMember(second, std::make_shared<Bot>(bot), static_cast<std::uint8_t>(1 + i % 2), false);
+    }
+    Wait();
+    EXPECT_EQ(names(*second), more) << "the refused call joins without its looks and holds back nobody";
 }
 
 TEST_F(BattleManagerTest, AMemberWhoseAccountIsGoneJoinsAsABot) {

@@ -6,6 +6,7 @@
 #include "battle/models/battle.h"
 #include "core/entities/character.h"
 #include "core/models/character.h"
+#include "platform/random/random.h"
 #include "tests/support/battle_fixture.h"
 
 #include <gtest/gtest.h>
@@ -19,6 +20,9 @@ namespace {
 // Renewed only by a change that says it alters battles.
 constexpr std::uint64_t GoldenFirst = 0x8f9220057e0d2c8c;
 constexpr std::uint64_t GoldenSecond = 0xcfa672021f1a3d97;
+// The queued 3v3 round of seed 20261229, as each of its two players heard it.
+constexpr std::uint64_t GoldenQueuedFirst = 0xe68bce3468b4d449;
+constexpr std::uint64_t GoldenQueuedSecond = 0x110bedbabf798047;
 
 class BattleReplayTest : public BattleFixture {
 protected:
@@ -37,6 +41,9 @@ protected:
     Run Play(std::int64_t seed, bool queued = false) {
         Run run;
         clock = 0;
+        // The process-wide source makes the players' party keys, which order
+        // a queued round's teams: a replay starts from the same ones.
+        ::Random::Shared().Seed(static_cast<std::uint64_t>(seed));
         if (!StartServer(seed)) {
             ADD_FAILURE() << "no server";
             return run;
@@ -50,9 +57,10 @@ protected:
         auto* battles = Battles();
         std::shared_ptr<Models::Battle> battle;
         if (queued) {
-            // Teams of strength 0 are never close enough to meet.
-            for (auto* p : {first, second}) p->character->StrengthCoefficient = 100;
-            battles->StartBattle({first->connection, second->connection}, Config("3v3"), 3, 0);
+            // Teams of strength 0 are never close enough to meet, and the
+            // roster's bots are all near a new character's 25.
+            for (auto* p : {first, second}) p->character->StrengthCoefficient = 25;
+            battles->StartBattle({first->connection, second->connection}, Config("3v3"), 6, -1);
             Wait();
             if (battles->All().empty()) {
                 ADD_FAILURE() << "no battle assembled";
@@ -139,7 +147,6 @@ TEST_F(BattleReplayTest, ASeededBattleGivesEveryConnectionTheSameStreamAgain) {
 // A round assembled from the queue replays from its seed too: its bots are
 // chosen from the round's own seeded source.
 TEST_F(BattleReplayTest, AQueuedThreeOnThreeRoundReplaysFromItsSeed) {
-    GTEST_SKIP() << "the two-player round does not assemble a battle in this set-up yet";
     const Run a = Play(20261229, true);
     ASSERT_TRUE(a.finished);
     EXPECT_TRUE(a.results);
@@ -147,7 +154,9 @@ TEST_F(BattleReplayTest, AQueuedThreeOnThreeRoundReplaysFromItsSeed) {
     DatabaseFixture::SetUp();
     const Run b = Play(20261229, true);
     ASSERT_EQ(a.hashes.size(), 2u);
-    EXPECT_EQ(a.hashes, b.hashes) << fmt::format("{:#x} {:#x}", a.hashes[0], a.hashes[1]);
+    EXPECT_EQ(a.hashes, b.hashes);
+    EXPECT_EQ(a.hashes[0], GoldenQueuedFirst) << fmt::format("{:#x}", a.hashes[0]);
+    EXPECT_EQ(a.hashes[1], GoldenQueuedSecond) << fmt::format("{:#x}", a.hashes[1]);
 }
 
 }  // namespace

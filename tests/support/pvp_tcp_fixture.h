@@ -157,6 +157,20 @@ protected:
     void Pump(std::chrono::milliseconds time) {
         Await([] { return false; }, time);
     }
+    // A column of the player's stored character row.
+    std::int64_t Stored(const char* column, const TcpPlayer* p) {
+        return Scalar(std::string("SELECT ") + column + " FROM character_character WHERE id = ?",
+                      {std::int64_t{p->characterId}});
+    }
+    // Whether the stand-in holds the rating, and its amount.
+    std::int64_t Rated(const TcpPlayer* p, const char* rating) {
+        return Scalar("SELECT COUNT(*) FROM webapi_rating WHERE character_id = ? AND rating = ?",
+                      {std::int64_t{p->characterId}, std::string(rating)});
+    }
+    std::int64_t Rating(const TcpPlayer* p, const char* rating) {
+        return Scalar("SELECT COALESCE(MAX(amount), 0) FROM webapi_rating WHERE character_id = ? AND rating = ?",
+                      {std::int64_t{p->characterId}, std::string(rating)});
+    }
     // A statistic's stored value for the player's character.
     std::int64_t Statistic(const TcpPlayer* p, const char* key) {
         return Scalar("SELECT COALESCE(SUM(value), 0) FROM statistic_characterstatistic "
@@ -197,6 +211,31 @@ protected:
             if (auto shown = std::dynamic_pointer_cast<ShowUnitEvent>(*e); shown && shown->Relation == 2)
                 return shown->UnitID;
         return 0;
+    }
+
+    // A new TCP connection resumes the session on the battle screen; the
+    // old one is dropped first, as a phone losing its network.
+    bool Reconnect(TcpPlayer* p) {
+        const auto logged = p->Events<LoggedEvent>();
+        if (logged.empty() || !logged.back()->ReconnectToken) return false;
+        const auto token = *logged.back()->ReconnectToken;
+        const auto accountName = logged.back()->AccName;
+        p->peer->StopClient();
+        Pump(std::chrono::seconds(1));
+        p->peer = std::make_unique<EventPeer>(port);
+        p->peer->settings.Transport = Net::TransportKind::Tcp;
+        p->peer->settings.NetworkAddress = "127.0.0.1";
+        if (!p->peer->StartClient()) return false;
+        if (!Await([&] { return p->peer->ClientConnection() && p->peer->ClientConnection()->IsReady(); },
+                   std::chrono::seconds(20)))
+            return false;
+        ReconnectCommand command;
+        command.Account = accountName;
+        command.Character = p->name;
+        command.scene = "Battle";
+        command.Token = token;
+        p->Send(command);
+        return Await([&] { return p->Count<HandleRecEvent>() > 0; }, std::chrono::seconds(30));
     }
 
     // The end of the server's output, for failure messages.
