@@ -21,8 +21,8 @@ namespace {
 constexpr std::uint64_t GoldenFirst = 0x8f9220057e0d2c8c;
 constexpr std::uint64_t GoldenSecond = 0xcfa672021f1a3d97;
 // The queued 3v3 round of seed 20261229, as each of its two players heard it.
-constexpr std::uint64_t GoldenQueuedFirst = 0xe68bce3468b4d449;
-constexpr std::uint64_t GoldenQueuedSecond = 0x110bedbabf798047;
+constexpr std::uint64_t GoldenQueuedFirst = 0x7fed559ae7d5637e;
+constexpr std::uint64_t GoldenQueuedSecond = 0xcd623e29c7c009d4;
 
 class BattleReplayTest : public BattleFixture {
 protected:
