@@ -106,7 +106,6 @@ void RoomSkillsPanelWidgetController::AddElement(std::size_t slot) {
 }
 
 void RoomSkillsPanelWidgetController::Clear() {
-    Calls.push_back("Clear()");
     Reset();
 }
 
@@ -117,7 +116,6 @@ void RoomSkillsPanelWidgetController::Reset() {
 }
 
 void RoomSkillsPanelWidgetController::SetSkill(int id, int amount) {
-    Calls.push_back(fmt::format("SetSkill({}, {})", id, amount));
     const Definitions::RoomEffect* effect = ActiveEffect(id);
     if (!effect) return;
     auto it = std::find_if(elements.begin(), elements.end(), [id](const auto& cell) { return cell->CheckForFree(id); });
@@ -133,7 +131,6 @@ void RoomSkillsPanelWidgetController::SetSkill(int id, int amount) {
 }
 
 void RoomSkillsPanelWidgetController::SetInteractSkill(const Definitions::RoomObject* roomObject, int amount) {
-    Calls.push_back(fmt::format("SetInteractSkill({}, {})", roomObject ? roomObject->ID : 0, amount));
     if (roomObject) {
         interactObject = *roomObject;
     } else {
@@ -165,7 +162,6 @@ void RoomSkillsPanelWidgetController::SetInteractSkill(const Definitions::RoomOb
 }
 
 void RoomSkillsPanelWidgetController::UpdateInteractSkill(int amount) {
-    Calls.push_back(fmt::format("UpdateInteractSkill({})", amount));
     if (!interactSkill) return;
     interactSkill->SetAmount(interactSkill->ID, amount);
     interactSkill->usesLeft = amount;
@@ -177,7 +173,6 @@ void RoomSkillsPanelWidgetController::UpdateInteractSkill(int amount) {
 }
 
 void RoomSkillsPanelWidgetController::CheckVisibility(std::int16_t state, std::int16_t enemies) {
-    Calls.push_back(fmt::format("CheckVisibility({}, {})", state, enemies));
     for (auto& cell : elements) {
         auto* view = cell->View.Get();
         if (!view || cell->usesLeft == 0 || cell->ID == 0 || cell->ID == 34) continue;
@@ -196,28 +191,23 @@ void RoomSkillsPanelWidgetController::CheckVisibility(std::int16_t state, std::i
 }
 
 void RoomSkillsPanelWidgetController::SetCooldown(int id, float currentTime, float totalTime) {
-    Calls.push_back(fmt::format("SetCooldown({}, {}, {})", id, currentTime, totalTime));
     Log::Info("target cd {}", id);
     onCooldown(id, Clock() + currentTime, Clock() + totalTime, false);
 }
 
 void RoomSkillsPanelWidgetController::SetGlobalCooldown(float currentTime, float totalTime) {
-    Calls.push_back(fmt::format("SetGlobalCooldown({}, {})", currentTime, totalTime));
     onCooldown(-1, Clock() + currentTime, Clock() + totalTime, false);
 }
 
 void RoomSkillsPanelWidgetController::FreezeSkill(int id, float duration) {
-    Calls.push_back(fmt::format("FreezeSkill({}, {})", id, duration));
     onFreezed(id, duration);
 }
 
 void RoomSkillsPanelWidgetController::FreezeObjectSkill(float duration) {
-    Calls.push_back(fmt::format("FreezeObjectSkill({})", duration));
     if (interactSkill) interactSkill->SetFreeze(interactSkill->ID, duration);
 }
 
 void RoomSkillsPanelWidgetController::HighlightSkill(int id, int mode) {
-    Calls.push_back(fmt::format("HighlightSkill({}, {})", id, mode));
     onSkillHighlight(id, mode);
 }
 
@@ -276,7 +266,6 @@ void RoomSkillsPanelWidgetController::ClearTarget() {
 }
 
 void RoomSkillsPanelWidgetController::ClearSelect() {
-    Calls.push_back("ClearSelect()");
     allowSelectTarget = false;
     onSetActive(-1);
 }

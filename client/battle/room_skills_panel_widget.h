@@ -50,9 +50,6 @@ public:
     Multicast<int, int> onUpdateAmount;
     Multicast<int> onSetActive;
     Multicast<int, int> onSkillHighlight;
-    // Every call the battle messages made, one line each, for the
-    // presentation's trace.
-    std::vector<std::string> Calls;
     // The hold-off after an interaction runs.
     static inline bool inUseRoobObj = false;
     // Back to the values of a fresh process; each test starts from them.

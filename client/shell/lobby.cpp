@@ -80,6 +80,19 @@ namespace {
 
 std::uint8_t Byte(int value) { return static_cast<std::uint8_t>(value); }
 
+// The attributes the own figure is dressed from.
+bool IsLook(::Definitions::AttributeCode key) {
+    using Code = ::Definitions::AttributeCode;
+    switch (key) {
+        case Code::Right_Hand: case Code::Left_Hand: case Code::Boots: case Code::Legs: case Code::Chest:
+        case Code::Gloves: case Code::FaceType: case Code::FaceColor: case Code::HairType: case Code::HairColor:
+        case Code::Tatoo: case Code::BeardType: case Code::WeaponShankType: case Code::WeaponShank:
+            return true;
+        default:
+            return false;
+    }
+}
+
 }  // namespace
 
 void Lobby::ShowUnit(int gender, float x, float y, int characterClass, float scale, bool fromPool) {
@@ -284,6 +297,7 @@ void Lobby::SetAttribute(::Definitions::AttributeCode key, int value) {
         return;
     }
     auto* attribute = FindAttribute(key);
+    const bool changed = !attribute || attribute->Value.Value() != value;
     if (attribute) {
         attribute->Value.SetValue(value);
     } else {
@@ -305,6 +319,9 @@ void Lobby::SetAttribute(::Definitions::AttributeCode key, int value) {
     if (gui->CharacterWidget) gui->CharacterWidget->UpdateAttr(*attribute);
     if (gui->EquipmentWidget) gui->EquipmentWidget->UpdateLevel(*attribute);
     if (key == ::Definitions::AttributeCode::Level && gui->TabsWidget) gui->TabsWidget->CheckBetterItems();
+    // The look follows the character by a moment after a selection; a
+    // figure already on the character screen would keep its defaults.
+    if (changed && IsLook(key)) RedrawOnCharacterScreen();
 }
 
 void Lobby::SetSkillsInfo(const std::vector<std::shared_ptr<Models::SkillInfo>>& skills) {

@@ -5,6 +5,7 @@
 
 #include "platform/random/random.h"
 
+#include <algorithm>
 #include <string>
 
 namespace {
@@ -24,6 +25,21 @@ std::string Dress() {
     return at == std::string::npos ? std::string() : dump.substr(at, dump.find('\n', at) - at);
 }
 
+// The look alone: the dress without the outfit, which the creation panel
+// shows on every new figure.
+std::string Look() {
+    const std::string dress = Dress();
+    std::string out;
+    std::size_t at = dress.find('{');
+    while (at != std::string::npos && at + 1 < dress.size()) {
+        const std::size_t end = std::min(dress.find(',', at + 1), dress.find('}', at + 1));
+        const std::string entry = dress.substr(at + 1, end - at - 1);
+        if (entry.find("=body/") == std::string::npos) out += entry + ",";
+        at = end == std::string::npos || dress[end] == '}' ? std::string::npos : end;
+    }
+    return out;
+}
+
 // A name nobody in the shared database has taken yet.
 std::string FreshName(const char* prefix) {
     std::string name = prefix;
@@ -40,10 +56,15 @@ protected:
         }
         ASSERT_TRUE(Tap(At(Login, "ConfirmAsGuest")));
     }
-    // The creation panel: a class, a look, a name, Create.
+    // The creation panel: a class, a look, a name, Create. The figure's
+    // dress of the chosen look is kept in look.
     void CreateCharacter(const std::string& name) {
         ASSERT_TRUE(WaitFor(Creation));
         ASSERT_TRUE(Tap(At(Creation, "Classes/Class1")));
+        ASSERT_TRUE(Tap(At(Creation, "Options/Option3/Next")));
+        ASSERT_TRUE(WaitFor(Figure));
+        look = Look();
+        EXPECT_NE(look, "") << "the figure shows a face and hair";
         ASSERT_TRUE(Type(At(Creation, "InputField"), name));
         ASSERT_TRUE(Tap(At(Creation, "Create")));
     }
@@ -52,6 +73,7 @@ protected:
         ASSERT_TRUE(Tap("AppController/Canvas/Overlay/Video/ButtonClose"));
         ASSERT_TRUE(WaitGone("AppController/Canvas/Overlay/Video"));
     }
+    std::string look;
 };
 
 TEST_F(Journeys, ANewPlayerCreatesACharacterAndStartsTheFirstLevel) {
@@ -119,6 +141,7 @@ TEST_F(Journeys, AReturningPlayerSeesItsCardAndPlays) {
     EXPECT_FALSE(Active(card + "Delete")) << "a single character cannot be deleted";
     EXPECT_FALSE(Active(At(Selection, "Content/Slot1")));
     ASSERT_TRUE(WaitFor(Figure));
+    EXPECT_EQ(Look(), look) << "the selection shows the look chosen at creation";
     UI::Driver::Commands sent;
     ASSERT_TRUE(Tap(At(Selection, "Play")));
     EXPECT_NE(sent.Fields("SelectCharCommand").find("\"" + name + "\""), std::string::npos)
@@ -128,12 +151,12 @@ TEST_F(Journeys, AReturningPlayerSeesItsCardAndPlays) {
     ASSERT_TRUE(WaitFor("Lobby/LayerFront/Blacksmith"));
     EXPECT_TRUE(Active("Lobby/LayerBack/Arena"));
     EXPECT_FALSE(Active(Figure)) << "the town shows no preview";
-    // The character card opens the character screen with the figure; back
-    // in the town it goes again. The character's data follow the town by a
-    // moment, as a player's taps do.
-    Run(3);
+    // The character card opens the character screen with the figure in the
+    // chosen look, even when the tap comes before the character's data;
+    // back in the town it goes again.
     ASSERT_TRUE(Tap("AppController/Canvas/Widgets/Character/CharacterButton"));
     ASSERT_TRUE(WaitFor(Figure));
+    EXPECT_TRUE(WaitUntil([&] { return Look() == look; }, "the character screen's figure in the chosen look: " + look));
     ASSERT_TRUE(Tap("AppController/Canvas/Widgets/Back/BackButton"));
     ASSERT_TRUE(WaitGone(Figure));
 }

@@ -653,11 +653,14 @@ TEST_F(HostRoomsTest, TheRoomObjectIsUsedByItsRules) {
     EXPECT_TRUE(once->CanUse(*avatar));
     // The client's interaction cell sends the use; the server spends it.
     ASSERT_TRUE(bar->interactSkill && bar->interactSkill->View && bar->interactSkill->View->Button);
+    EXPECT_TRUE(bar->interactSkill->ViewNode()->ActiveSelf()) << "the usable interaction shows its cell";
     avatar->InUsingState = false;
     bar->interactSkill->View->Button->onClick.Invoke();
     ASSERT_TRUE(RunUntil([&] { return once->UsesLeft.Value() == 0; }));
+    // The spent interaction's cell closes.
     ASSERT_TRUE(RunUntil([&] {
-        return std::find(bar->Calls.begin(), bar->Calls.end(), "UpdateInteractSkill(0)") != bar->Calls.end();
+        auto* node = bar->interactSkill ? bar->interactSkill->ViewNode() : nullptr;
+        return bar->interactSkill->usesLeft == 0 && node && !node->ActiveSelf();
     }));
     EXPECT_FALSE(once->CanUse(*avatar));
     // A negative count never changes.

@@ -109,6 +109,12 @@ bool Journey::WaitText(std::string_view path, std::string_view part, double seco
     return false;
 }
 
+bool Journey::WaitUntil(const std::function<bool()>& done, std::string_view what, double seconds) {
+    if (FramesUntil(done, seconds)) return true;
+    ADD_FAILURE() << "never: " << what << "\n" << State();
+    return false;
+}
+
 bool Journey::Tap(std::string_view path, double seconds) {
     auto* node = WaitFor(path, seconds);
     if (!node) return false;

@@ -332,24 +332,23 @@ TEST_F(BattleEventsClientTest, EachUnitEventCallsThePresentation) {
 }
 
 TEST_F(BattleEventsClientTest, AHighlightGoesToTheBarOfItsKind) {
+    // Each bar holds a cell of the same id; only the one of the event's kind
+    // shows the range mark.
+    std::vector<Widgets::UsableElementWidgetController*> cells{gui->BattleSkillsWidget->elements.at(0).get(),
+                                                              gui->BattleItemsWidget->elements.at(0).get(),
+                                                              gui->BattleRoomSkillsWidget->elements.at(0).get()};
+    for (auto* cell : cells) cell->SetSkill(12, "", true, true);
     struct Case {
         std::int16_t skillType;
-        Widgets::UsablePanelWidgetController* bar;  // null: the room-skill bar
+        std::size_t bar;  // into cells
     };
-    const std::vector<Case> cases{
-        {0, gui->BattleSkillsWidget.get()}, {1, gui->BattleItemsWidget.get()}, {2, nullptr}, {-1, nullptr}};
-    for (const Case& c : cases) {
+    for (const Case& c : {Case{0, 0}, Case{1, 1}, Case{2, 2}, Case{-1, 2}}) {
         SCOPED_TRACE(c.skillType);
-        gui->BattleSkillsWidget->Calls.clear();
-        gui->BattleItemsWidget->Calls.clear();
-        gui->BattleRoomSkillsWidget->Calls.clear();
+        for (auto* cell : cells) cell->View->rangeSkl->SetActive(false);
         SkillHighlightEvent(4, 12, c.skillType, 3, c.skillType == 0).Execute();
         EXPECT_EQ(HoldAttack::inUsing, c.skillType == 0);
-        const std::vector<std::string> expected{"HighlightSkill(12, 3)"};
-        EXPECT_EQ(c.bar ? c.bar->Calls : gui->BattleRoomSkillsWidget->Calls, expected);
-        const std::size_t others = gui->BattleSkillsWidget->Calls.size() + gui->BattleItemsWidget->Calls.size() +
-                                   gui->BattleRoomSkillsWidget->Calls.size();
-        EXPECT_EQ(others, 1u);
+        for (std::size_t i = 0; i < cells.size(); ++i)
+            EXPECT_EQ(cells[i]->View->rangeSkl->ActiveSelf(), i == c.bar) << "bar " << i;
     }
 }
 
@@ -396,9 +395,14 @@ TEST_F(BattleEventsClientTest, TheStateChoosesTheMusicAndPausesThePvEWidget) {
             t->Triggered.clear();
             t->Stopped = 0;
         }
-        gui->BattleRoomSkillsWidget->Calls.clear();
+        // A room skill of peace time: hidden while enemies fight, shown in
+        // peace, left alone otherwise.
+        auto& cell = *gui->BattleRoomSkillsWidget->elements.at(0);
+        cell.SetSkill(50, "", true, false);
+        cell.usesLeft = 1;
+        cell.ViewNode()->SetActive(c.state != 0);
         BattleChangeStateEvent(3, c.state, 1, c.pve).Execute();
-        EXPECT_EQ(gui->BattleRoomSkillsWidget->Calls, std::vector<std::string>{fmt::format("CheckVisibility({}, 1)", c.state)});
+        EXPECT_EQ(cell.ViewNode()->ActiveSelf(), c.state != 1);
         EXPECT_EQ(lobby->isPve, c.pve);
         EXPECT_EQ(gui->PveWidget->Paused, c.paused);
         ASSERT_EQ(c.played->Triggered.size(), 1u);
@@ -570,6 +574,20 @@ TEST_F(BattleEventsClientTest, APvERoomPicksItsStartBackgroundAndRoomEffects) {
     level.ID = 8;
     level.LevelEffects = {91};
     document->MapLevels.push_back(level);
+    for (int id : {34, 35, 91}) {
+        Definitions::RoomEffect effect;
+        effect.ID = id;
+        effect.IconBig = "RoomSkills/" + std::to_string(id);
+        document->MapLevelEffects.push_back(effect);
+    }
+    // The room skills whose cells the bar shows.
+    auto shown = [&] {
+        std::vector<int> ids;
+        for (const auto& cell : gui->BattleRoomSkillsWidget->elements)
+            if (auto* node = cell->ViewNode(); node && node->ActiveSelf()) ids.push_back(cell->ID);
+        std::sort(ids.begin(), ids.end());
+        return ids;
+    };
     struct Case {
         std::string background;
         int bgNum;
@@ -585,7 +603,7 @@ TEST_F(BattleEventsClientTest, APvERoomPicksItsStartBackgroundAndRoomEffects) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.background + " " + std::to_string(c.bgNum));
-        gui->BattleRoomSkillsWidget->Calls.clear();
+        gui->BattleRoomSkillsWidget->SetSkill(35, 1);
         visuals->Calls.clear();
         BattleEvent event;
         event.PvE = true;
@@ -600,8 +618,8 @@ TEST_F(BattleEventsClientTest, APvERoomPicksItsStartBackgroundAndRoomEffects) {
         EXPECT_EQ(gui->PveWidget->RoomEffects, (std::vector<int>{34, 91}));
         EXPECT_FALSE(gui->PveWidget->ArrowShown);
         EXPECT_FALSE(gui->BattleTimerWidget->TextParentShown);
-        EXPECT_EQ(gui->BattleRoomSkillsWidget->Calls,
-                  (std::vector<std::string>{"Clear()", "SetSkill(34, 1)", "SetSkill(91, 1)"}));
+        // The bar is emptied first, then shows the room's and the level's skills.
+        EXPECT_EQ(shown(), (std::vector<int>{34, 91}));
         EXPECT_EQ(visuals->Calls, std::vector<std::string>{"SetTargetsDelayed()"});
     }
     // An absent list counts as empty; an unknown room and level give none.

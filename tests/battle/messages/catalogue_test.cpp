@@ -25,8 +25,10 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -87,7 +89,19 @@ protected:
         take("visuals", visuals->Calls);
         take("skills", gui->BattleSkillsWidget->Calls);
         take("items", gui->BattleItemsWidget->Calls);
-        take("room", gui->BattleRoomSkillsWidget->Calls);
+        // The room bar's cells as the scene shows them: each new cooldown
+        // and frost of a cell (their running out is the frames' business).
+        for (const auto& cell : gui->BattleRoomSkillsWidget->elements) {
+            auto* view = cell->View.Get();
+            if (!view || cell->ID == 0) continue;
+            const bool frozen = view->FreezedImage && view->FreezedImage->GetNode()->ActiveSelf();
+            const auto now = std::make_tuple(view->CooldownStartTime, view->cooldownEndTime, frozen);
+            auto& last = roomCells[cell->ID];
+            if (now != last && (view->cooldownEndTime != 0 || frozen))
+                out.push_back(fmt::format("room cell {} cooldown {:.2f}{}", cell->ID,
+                                          view->cooldownEndTime - view->CooldownStartTime, frozen ? " frozen" : ""));
+            last = now;
+        }
         for (const auto& unit : visuals->Units) {
             for (const auto& [colour, intensity] : unit->Tints)
                 out.push_back(fmt::format("tint {} ({}, {}, {}) {}", unit->ID, colour.r, colour.g, colour.b, intensity));
@@ -106,6 +120,7 @@ protected:
         return out;
     }
 
+    std::map<int, std::tuple<float, float, bool>> roomCells;
     Visualizers* visuals = nullptr;
     Managers::GUI* gui = nullptr;
     Managers::Lobby* lobby = nullptr;
@@ -141,6 +156,10 @@ TEST_F(FastMessageClientTest, EachHandledMessageMakesItsPresentationCall) {
     auto hero = std::make_shared<Entites::UnitVisualizer>(9, 0);
     visuals->Units.push_back(hero);
 
+    // Two room skills in the room bar's cells.
+    gui->BattleRoomSkillsWidget->elements.at(0)->SetSkill(31, "", true, true);
+    gui->BattleRoomSkillsWidget->elements.at(1)->SetSkill(4, "", true, true);
+
     InterruptedUnitEvent interrupted;
     interrupted.UnitID = 7;
     interrupted.interruptAnimation = A::Stun;
@@ -174,11 +193,9 @@ TEST_F(FastMessageClientTest, EachHandledMessageMakesItsPresentationCall) {
         {"animation", One(SetUnitAnimationEvent(7, A::Attack)), {"visuals SetAnimation(7, 25, false)"}},
         {"looping animation", One(SetUnitAnimationEvent_Loop(7, A::Run)), {"visuals SetAnimation(7, 10, true)"}},
         {"room skill used", One(UseSkillEvent_Room(31, 0.5f, 6.0f, false)),
-         {"visuals ClearTargets()", "skills ClearSelect()", "items ClearSelect()", "room SetCooldown(31, 0.5, 6)",
-          "room ClearSelect()"}},
+         {"visuals ClearTargets()", "skills ClearSelect()", "items ClearSelect()", "room cell 31 cooldown 5.50"}},
         {"global cooldown on the three bars", One(ShowGlobalCooldownEvent(0.25f, 1.5f)),
-         {"skills SetGlobalCooldown(0.25, 1.5)", "items SetGlobalCooldown(0.25, 1.5)",
-          "room SetGlobalCooldown(0.25, 1.5)"}},
+         {"skills SetGlobalCooldown(0.25, 1.5)", "items SetGlobalCooldown(0.25, 1.5)", "room cell 4 cooldown 1.25"}},
         {"skill shown", One(ShowSkillEvent(12)), {"skills SetSkill(12, 1)"}},
         {"consumable shown", One(ShowConsumableEvent(3, 4)), {"items SetSkill(3, 4)"}},
         {"consumables hidden", One(HideConsumablesEvent()), {"items Clear()"}},
@@ -207,7 +224,7 @@ TEST_F(FastMessageClientTest, EachHandledMessageMakesItsPresentationCall) {
         {"consumable used", One(UseConsumableEvent(2, 0.0f, 7.5f, 1)),
          {"items UpdateAmount(2, 1)", "items SetCooldown(2, 0, 7.5, false)", "consumables used 1"}},
         {"skill frozen", One(FreezeSkillEvent(11, 1.5f)), {"skills FreezeSkill(11, 1.5)"}},
-        {"room skill frozen", One(FreezeSkillEvent_Room(4, 1.5f)), {"room FreezeSkill(4, 1.5)"}},
+        {"room skill frozen", One(FreezeSkillEvent_Room(4, 1.5f)), {"room cell 4 cooldown 1.50 frozen"}},
         {"item frozen", One(FreezeSkillEvent_Item(3, 1.5f)), {"items FreezeSkill(3, 1.5)"}},
         {"skill marked", One(MarkSkillEvent(12, 2.5f)), {"skills MarkSkill(12, 2.5)"}},
         {"skill recharged", One(SkillRechargeEvent(12)), {"skills SkillRecharge(12)"}},

@@ -162,8 +162,13 @@ TEST_F(UnitEventsTest, EachEventCallsThePresentation) {
     shield.Execute();
     EXPECT_EQ(Widgets::UltimateSkillWidgetView::accel, 1.5f);
 
+    // The room object's cell shows its frost.
+    auto& room = *App::GUI()->BattleRoomSkillsWidget;
+    room.interactSkill = room.elements.at(0);
+    room.interactSkill->SetSkill(7, "", true, true);
+    room.interactSkill->View->FreezedImage->GetNode()->SetActive(false);
     FreezeRoomObjectEvent(1.5f).Execute();
-    EXPECT_EQ(App::GUI()->BattleRoomSkillsWidget->Calls, std::vector<std::string>{"FreezeObjectSkill(1.5)"});
+    EXPECT_TRUE(room.interactSkill->View->FreezedImage->GetNode()->ActiveSelf());
 }
 
 TEST_F(UnitEventsTest, TheBackgroundIsTheFirstOfTheList) {

@@ -269,16 +269,23 @@ TEST_F(RoomControllerTest, TheSlideLeavesTheOldObjectBehindAndShowsTheCopyAndThe
     EXPECT_EQ(old->Parent(), room->Room1.Get()) << "leaves with the current stage";
     auto* gui = App::GUI();
     gui->PveWidget->nextRoom = "Crypt";
-    auto& skills = gui->BattleRoomSkillsWidget->Calls;
-    skills.clear();
+    // The bar before: the old room's object, and a peace-time skill hidden
+    // by the fight.
+    auto& bar = *gui->BattleRoomSkillsWidget;
+    bar.interactObject = Definitions::RoomObject();
+    auto& peace = *bar.elements.at(1);
+    peace.SetSkill(50, "", true, false);
+    peace.usesLeft = 1;
+    peace.ViewNode()->SetActive(false);
     room->Next(nullptr);
     Step(2);
     ASSERT_TRUE(room->locked);
     ASSERT_EQ(AnalyticsController::OpenedRooms, std::vector<std::string>{"Crypt"});
     Run(room->AnimationTime + 0.2f);
     EXPECT_FALSE(room->locked);
-    const std::vector<std::string> expected{"SetInteractSkill(0, 0)", "CheckVisibility(1, 1)", "CheckVisibility(0, 0)"};
-    EXPECT_EQ(skills, expected);
+    // The new room has no object yet, and it is peace time.
+    EXPECT_FALSE(bar.interactObject);
+    EXPECT_TRUE(peace.ViewNode()->ActiveSelf());
     // The old bush is a picture: switched off, not destroyed.
     ASSERT_TRUE(old);
     EXPECT_FALSE(SpriteOn(old.Get(), "Filled"));

@@ -1,6 +1,9 @@
 #include "client/shell/lobby.h"
 
 #include "client/battle/battle_side_panels.h"
+#include "client/battle/unit_visualizer.h"
+#include "client/battle/visualizers.h"
+#include "client/shell/canvas_controller.h"
 #include "client/shell/gui.h"
 #include "client/shell/loby.h"
 #include "client/shell/login_window_controller.h"
@@ -107,6 +110,36 @@ TEST_F(LobbyTest, AttributesAreCreatedOnceFromTheirDefinitionAndPowerIsNeverStal
     lobby->Attributes.clear();
     SetAttributeEvent(Code::PhysicalResistance, 1).Execute();
     EXPECT_EQ(lobby->FindAttribute(Code::PhysicalResistance)->Name, "Armour");
+}
+
+TEST_F(LobbyTest, TheOwnFigureOnTheCharacterScreenTakesTheLookThatArrivesAfterIt) {
+    ManagersContainer::RegisterManager(std::make_shared<Managers::Visualizers>());
+    auto* visualizers = App::Manager<Managers::Visualizers>();
+    lobby->Class = 10;
+    lobby->Gender = 1;
+    // A player on the character screen before the look has arrived.
+    CanvasController::Screen = "Character";
+    lobby->ShowUnit(-1, -5, -3.5f, -1, 1.4f, false);
+    auto view = [&] {
+        auto* unit = dynamic_cast<Entites::UnitVisualizer*>(visualizers->GetUnit(0));
+        return unit ? unit->View : Entites::UnitViewSettings();
+    };
+    ASSERT_NE(dynamic_cast<Entites::UnitVisualizer*>(visualizers->GetUnit(0)), nullptr);
+    EXPECT_EQ(view().FaceType, 0);
+    SetAttributeEvent(Code::FaceType, 2).Execute();
+    SetAttributeEvent(Code::HairColor, 4).Execute();
+    SetAttributeEvent(Code::Chest, 3).Execute();
+    SetAttributeEvent(Code::Glory, 9).Execute();
+    EXPECT_EQ(view().FaceType, 2);
+    EXPECT_EQ(view().HairColor, 4);
+    EXPECT_EQ(view().BodySet, 3);
+    EXPECT_EQ(view().Gender, 1);
+    // Elsewhere a look change draws no figure.
+    visualizers->RemoveCharacter(0, false);
+    CanvasController::Screen = "Lobby";
+    SetAttributeEvent(Code::FaceType, 3).Execute();
+    EXPECT_EQ(visualizers->GetUnit(0), nullptr);
+    CanvasController::Screen.clear();
 }
 
 TEST_F(LobbyTest, PowerTotalsReachOnlyTheLobbysCharacter) {
