@@ -208,10 +208,6 @@ protected:
 };
 
 TEST_F(TeamBattlesOverTcpTest, FourPlayersQueuedForTwoOnTwoFightItOutAndKeepTheirAwards) {
-    // Skipped until its battle ends for its players in every run: in three
-    // of four runs the round's timer stopped with 5 s left and no result
-    // reached any player within 300 s.
-    GTEST_SKIP() << "the team battle does not always end for its players";
     const std::int64_t records = Scalar("SELECT COUNT(*) FROM webapi_battlelog");
     const int battleEnds = webapi->Requests("info/battleend/");
     const auto all = Queue({"Duoalpha", "Duobeta", "Duogamma", "Duodelta"}, Kind::Battle2x2);
@@ -226,10 +222,6 @@ TEST_F(TeamBattlesOverTcpTest, FourPlayersQueuedForTwoOnTwoFightItOutAndKeepThei
 }
 
 TEST_F(TeamBattlesOverTcpTest, FivePlayersQueuedForThreeOnThreeFightItOutWithABotOneThroughAReconnection) {
-    // Skipped until its battle ends for its players in every run: in three
-    // of four runs the round's timer stopped with 5 s left and no result
-    // reached any player within 300 s.
-    GTEST_SKIP() << "the team battle does not always end for its players";
     const std::int64_t records = Scalar("SELECT COUNT(*) FROM webapi_battlelog");
     const int battleEnds = webapi->Requests("info/battleend/");
     const auto all = Queue({"Trioalpha", "Triobeta", "Triogamma", "Triodelta", "Triozeta"}, Kind::Battle3x3);
