@@ -201,6 +201,24 @@ TEST_F(AwardsTest, ABattleOfBotsOnlyIsFinishedAndReleasesItsUnits) {
     EXPECT_TRUE(App::Manager<Managers::Bots>()->bots.empty());
 }
 
+TEST_F(AwardsTest, AMapRoomsBattleRunsOnWhenAWaveIsOut) {
+    auto battle = battles->CreateBattle(Config("1v1"));
+    battle->isRoom = true;
+    battles->AddBattleRoomMember(battle, std::make_shared<Bot>(BotCharacter(2)), 1, false);
+    battles->AddBattleRoomMember(battle, std::make_shared<Bot>(BotCharacter(3)), 2, false);
+    Wait();
+    battle->Start();
+    Step(10 * (11 + 3) + 2);
+    ASSERT_EQ(battle->State(), State::Active);
+    KillTeam(*battle, 2);
+    End();
+    Step(12);
+    // The room, not the battle's end, decides what comes next.
+    EXPECT_FALSE(battle->Over());
+    EXPECT_EQ(battle->State(), State::Active);
+    EXPECT_FALSE(battle->Units.empty());
+}
+
 TEST_F(AwardsTest, ProgressionValues) {
     auto battle = Fill();
     Quiet(*battle);
