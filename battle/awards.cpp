@@ -150,6 +150,10 @@ std::string Battles::Unify(const std::string& text) {
 }
 
 void Battles::OnTeamKill(Models::Battle& battle, std::uint8_t team) {
+    // A map room's side out is a wave cleared or the party down: the room
+    // brings the next wave or ends the level, and its battle runs on until
+    // then; ending it here left the level stuck in a finished battle.
+    if (battle.isRoom) return;
     auto self = battle.weak_from_this();
     if (battle.Over()) {
         Log::Info("Battle {}: team {} out after its end was fixed; nothing more happens", battle.ID, team);

@@ -61,6 +61,18 @@ protected:
         Wait();
         Settle();
     }
+    // Two bots in a 1v1, a PvP battle or a map room's, past the countdown.
+    std::shared_ptr<Models::Battle> BotsBattle(bool room) {
+        auto battle = battles->CreateBattle(Config("1v1"));
+        battle->IsPvP = !room;
+        battle->isRoom = room;
+        battles->AddBattleRoomMember(battle, std::make_shared<Bot>(BotCharacter(2)), 1, false);
+        battles->AddBattleRoomMember(battle, std::make_shared<Bot>(BotCharacter(3)), 2, false);
+        Wait();
+        battle->Start();
+        Step(10 * (11 + 3) + 2);
+        return battle;
+    }
     // Frames until no player hears anything more: a busy machine hands a
     // frame's messages over in more than one frame.
     void Settle() {
@@ -183,13 +195,7 @@ TEST_F(AwardsTest, BothTeamsOutWithinASecondIsADrawWithoutVictories) {
 }
 
 TEST_F(AwardsTest, ABattleOfBotsOnlyIsFinishedAndReleasesItsUnits) {
-    auto battle = battles->CreateBattle(Config("1v1"));
-    battle->IsPvP = true;
-    battles->AddBattleRoomMember(battle, std::make_shared<Bot>(BotCharacter(2)), 1, false);
-    battles->AddBattleRoomMember(battle, std::make_shared<Bot>(BotCharacter(3)), 2, false);
-    Wait();
-    battle->Start();
-    Step(10 * (11 + 3) + 2);
+    auto battle = BotsBattle(false);
     ASSERT_EQ(battle->State(), State::Active);
     std::vector<std::int16_t> ids;
     for (const auto& h : battle->Units) ids.push_back(h.lock()->ID);
@@ -199,6 +205,18 @@ TEST_F(AwardsTest, ABattleOfBotsOnlyIsFinishedAndReleasesItsUnits) {
     EXPECT_EQ(battle->State(), State::Unactive);
     for (auto id : ids) EXPECT_EQ(units->Find(id), nullptr) << id;
     EXPECT_TRUE(App::Manager<Managers::Bots>()->bots.empty());
+}
+
+TEST_F(AwardsTest, AMapRoomsBattleRunsOnWhenAWaveIsOut) {
+    auto battle = BotsBattle(true);
+    ASSERT_EQ(battle->State(), State::Active);
+    KillTeam(*battle, 2);
+    End();
+    Step(12);
+    // The room, not the battle's end, decides what comes next.
+    EXPECT_FALSE(battle->Over());
+    EXPECT_EQ(battle->State(), State::Active);
+    EXPECT_FALSE(battle->Units.empty());
 }
 
 TEST_F(AwardsTest, ProgressionValues) {
