@@ -286,7 +286,8 @@ TEST_F(ShopTest, APaidRefreshIsChargedOnlyWithItsNewShopHoweverItsCallFails) {
     int n = 0;
     for (const auto& [how, control] : failures) {
         SCOPED_TRACE(how);
-        auto who = Select(fmt::format("Paid{}", n++), {}, 0, 100);
+        // Enough crystals for any product the new shop may hold.
+        auto who = Select(fmt::format("Paid{}", n++), {}, 0, 10000);
         Open({{Card, 1, 10}, {Card, 1, 10}});
         const auto before = shown();
         webapi->Control("reset");
@@ -298,8 +299,8 @@ TEST_F(ShopTest, APaidRefreshIsChargedOnlyWithItsNewShopHoweverItsCallFails) {
         Wait(2);
         SettleAll();
         ASSERT_NE(Current(), nullptr);
-        const bool charged = StoredBalances(who->ID) == "0 50";
-        EXPECT_TRUE(charged || StoredBalances(who->ID) == "0 100") << StoredBalances(who->ID);
+        const bool charged = StoredBalances(who->ID) == "0 9950";
+        EXPECT_TRUE(charged || StoredBalances(who->ID) == "0 10000") << StoredBalances(who->ID);
         if (charged) {
             EXPECT_NE(shown(), before) << "charged without a new shop";
         }
