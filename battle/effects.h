@@ -64,6 +64,10 @@ public:
             const Behaviour* end_ = nullptr;
         };
 
+        // Written out, not defaulted: clang must see it before the class
+        // body ends, where std::optional<Running> asks for it.
+        Running() {}
+
         std::size_t size() const { return live_; }
         bool empty() const { return live_ == 0; }
         iterator begin() const { return {slots_.data(), slots_.data() + slots_.size()}; }
