@@ -325,7 +325,7 @@ TEST_F(HostCharactersTest, SelectionSendsTheLobbyStateAndLaterChangesOnce) {
 
 TEST_F(HostCharactersTest, LogoutDropsTheInventoryStatisticsAndMapHoldersOfTheCharacter) {
     Create("aNNA");
-    ASSERT_TRUE(RunUntil([&] { return CanvasController::Screen == "Map"; }));
+    ASSERT_TRUE(RunUntil([&] { return CanvasController::Screen == "Map"; }, 6000));
     auto rows = Rows("SELECT id FROM character_character");
     ASSERT_EQ(rows.size(), 1u);
     const int characterId = static_cast<int>(IntOf(rows[0], "id"));

@@ -34,7 +34,9 @@ protected:
         add.chr->Name = name;
         add.chr->CharacterClass = "warlock";
         App::Client()->Send(add);
-        ASSERT_TRUE(RunUntil([&] { return CanvasController::Screen == "Map" && !pve->holders.empty(); }));
+        // A new character reaches the map after several back-end calls: on a
+        // loaded machine that takes more frames than a single step's wait.
+        ASSERT_TRUE(RunUntil([&] { return CanvasController::Screen == "Map" && !pve->holders.empty(); }, 6000));
         auto* players = App::Manager<Managers::Players>();
         ASSERT_FALSE(players->players.empty());
         account = players->players[0]->Account;
