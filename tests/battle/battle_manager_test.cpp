@@ -27,6 +27,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <cmath>
 #include <limits>
 
@@ -124,12 +126,15 @@ TEST_F(BattleManagerTest, BotsJoinInTheOrderTheyWereAddedWhateverOrderTheirAnswe
         added.push_back(bot->Name);
         battles->AddBattleRoomMember(battle, std::make_shared<Bot>(bot), static_cast<std::uint8_t>(1 + i % 2), false);
     }
-    // The first answer is held; the two after it arrive and wait for it.
+    // One answer is held (whichever call reached the stand-in first); the
+    // bots before it may join, none after it.
     ASSERT_TRUE(RunUntil([&] { return webapi->Requests(path) - asked == 3 && Http::Client::Shared().InFlight() == 1; },
                          3000, 0.0f));
     Step(3, 0.0f);
     EXPECT_EQ(webapi->Held(), 1);
-    EXPECT_TRUE(battle->Units.empty()) << "joined before the first bot's answer";
+    const auto early = names(*battle);
+    EXPECT_LT(early.size(), added.size()) << "one answer is held";
+    EXPECT_TRUE(std::equal(early.begin(), early.end(), added.begin())) << "a bot joined before one added earlier";
     webapi->Control("release");
     Wait();
     EXPECT_EQ(names(*battle), added);
