@@ -209,7 +209,8 @@ struct Economy {
     }
 
     void Connect(Player& p) {
-        auto peer = std::make_shared<Peer>(*p.io, "127.0.0.1");
+        // Spread over addresses, each under the server's limit per address.
+        auto peer = std::make_shared<Peer>(*p.io, SourceAddress(p.index % o.sources));
         p.peer = peer;
         p.stage = Player::Stage::SigningIn;
         p.stageSince = Clock::now();

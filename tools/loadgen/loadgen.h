@@ -66,6 +66,7 @@ struct EconomyOptions {
     double seconds = 30.0;
     double rate = 1.0;            // operations a second per player
     std::string prefix = "econ";  // nicknames prefix + N, characters prefix + "c" + N
+    int sources = 100;            // loopback addresses the players come from
     // The reward of every player's seeded notices: [code, amount] pairs.
     std::vector<std::vector<std::int32_t>> reward;
     int threads = 4;

@@ -5,6 +5,7 @@
 //             [--players P] [--bytes B] [--no-ready] [--game --port P [--server-pid PID]] [--prefix S]
 //             [--save FILE | --load FILE] [--then-rate R ...]
 // loadgen economy --port P [--players N] [--seconds T] [--rate R] [--prefix S] [--reward C,A,...] [--threads K]
+//             [--sources K]
 // Only loopback addresses are accepted; every count and duration is bounded.
 
 #include "tools/loadgen/loadgen.h"
@@ -36,7 +37,7 @@ int Usage() {
                  "                   [--game --port P [--server-pid PID]] [--prefix S] [--save FILE | --load FILE]\n"
                  "                   [--then-rate R ...]\n"
                  "       loadgen economy --port P [--players N] [--seconds T] [--rate R] [--prefix S]\n"
-                 "                   [--reward CODE,AMOUNT,...] [--threads K]\n"
+                 "                   [--reward CODE,AMOUNT,...] [--threads K] [--sources K]\n"
                  "--rate: commands per second per connection; --frame-only: the server handles messages\n"
                  "only in frames; --net-threads: the server's socket threads (0: none); --plain: a plain\n"
                  "single-threaded asio echo server, the baseline; --server-pid: a server started elsewhere, to measure its CPU time;\n"
@@ -144,6 +145,7 @@ int main(int argc, char** argv) {
             else if (Arg(i, argc, argv, "--seconds", v)) o.seconds = v;
             else if (Arg(i, argc, argv, "--rate", v)) o.rate = v;
             else if (Arg(i, argc, argv, "--threads", v)) o.threads = static_cast<int>(v);
+            else if (Arg(i, argc, argv, "--sources", v)) o.sources = static_cast<int>(v);
             else if (std::strcmp(argv[i], "--prefix") == 0 && i + 1 < argc) o.prefix = argv[++i];
             else if (std::strcmp(argv[i], "--reward") == 0 && i + 1 < argc) reward = argv[++i];
             else return Usage();
@@ -157,7 +159,7 @@ int main(int argc, char** argv) {
         for (std::size_t i = 0; i + 1 < values.size(); i += 2) o.reward.push_back({values[i], values[i + 1]});
         if (o.port <= 0 || o.port > 65535 || o.players < 1 || o.players > 5000 || o.seconds <= 0 ||
             o.seconds > 3600 || o.rate < 0.01 || o.rate > 100 || o.threads < 1 || o.threads > 64 ||
-            o.prefix.empty() || o.prefix.size() > 40 || values.size() % 2 != 0 || o.reward.size() > 16)
+            o.sources < 1 || o.sources > 60000 || o.prefix.empty() || o.prefix.size() > 40 || values.size() % 2 != 0 || o.reward.size() > 16)
             return Usage();
         return LoadGen::RunEconomy(o);
     }
