@@ -196,6 +196,11 @@ void Visualizers::ShowAreaEffect(AreaSpineEffects effect, Scene::Vec3 position, 
         if (const auto* model = found ? found->GetComponent<AreaEffectController>() : nullptr)
             controller->radW = model->radW;
         controller->Effect = effect;
+        // A pooled area comes back with the same controller, and a gone one
+        // is never found again: the list holds each live area once, however
+        // long the run.
+        std::erase_if(AreaEffectsGroups,
+                      [controller](const auto& group) { return !group.Get() || group.Get() == controller; });
         AreaEffectsGroups.emplace_back(controller);
         if (effect == AreaSpineEffects::AnotherWorld) {
             // Leaving the battle screen undoes all three.
