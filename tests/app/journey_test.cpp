@@ -141,7 +141,11 @@ TEST_F(Journeys, AReturningPlayerSeesItsCardAndPlays) {
     EXPECT_NE(className, "");
     EXPECT_EQ(Text(card + "Class"), className) << "the card names the class chosen at creation";
     EXPECT_EQ(Text(card + "Level"), "1");
-    EXPECT_NE(Text(card + "Power").find_first_of("0123456789"), std::string::npos) << Text(card + "Power");
+    const std::string power = StoredCardPower(name);
+    ASSERT_NE(power, "");
+    // The equipment's share comes with the compact record, a little later.
+    EXPECT_TRUE(WaitUntil([&] { return Text(card + "Power") == power; }, "the stored character's power", 10))
+        << Text(card + "Power") << " against " << power;
     EXPECT_FALSE(Active(card + "Delete")) << "a single character cannot be deleted";
     EXPECT_FALSE(Active(At(Selection, "Content/Slot1")));
     ASSERT_TRUE(WaitFor(Figure));
