@@ -114,3 +114,20 @@ TEST_F(DatabaseGatewayTest, CharacterRowLooksAndClass) {
 }
 
 }  // namespace
+
+TEST(DatabaseKeptWrites, AreBoundedDroppingTheOldestWithALine) {
+    Db::Settings settings;
+    settings.Socket = "/nonexistent/mysqld.sock";
+    settings.Database = "game";
+    DatabaseGateway gateway(settings, 3);
+    Log::Capture log;
+    for (int i = 0; i < 5; ++i) gateway.RequestUpdate("UPDATE t SET a = ?", {std::int64_t{i}});
+    gateway.RequestDelete("DELETE FROM t", {});
+    EXPECT_EQ(gateway.KeptWrites(), 3u);
+    EXPECT_EQ(log.Count("Error:3 writes wait for the database: the oldest is dropped"), 3);
+    // Reads and inserts keep their neutral answers and are never kept.
+    EXPECT_EQ(gateway.RequestInsert("INSERT INTO t VALUES (?)", {std::int64_t{1}}), 0);
+    EXPECT_EQ(gateway.RequestStr("SELECT a FROM t", {}, "a"), "");
+    EXPECT_EQ(gateway.KeptWrites(), 3u);
+    EXPECT_FALSE(gateway.RunKeptWrites());
+}
