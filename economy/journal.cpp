@@ -107,6 +107,8 @@ void Journal::Revert(const Database::JournalEntry& entry) {
     };
     ++pending;
     for (const auto& item : ItemsOf(entry)) {
+        // The notice the operation paid out is the player's again.
+        if (const int notice = NumberOf(item, "notice"); item.is_object() && notice > 0) db->UnclaimNotice(notice);
         if (!item.is_object() || !item.contains("now")) continue;
         const bool created = Created(item);
         if (!created && !item.contains("before")) continue;

@@ -3,7 +3,7 @@
 // left between its first store and its close is finished (all stored: the
 // emptied rows deleted, the balances changed with the close) or undone
 // (items stored back as they were, new rows found by their one-time keys
-// and deleted). Ready once every entry was handled, so no player signs in
+// and deleted, a notice it paid out given back). Ready once every entry was handled, so no player signs in
 // before.
 
 #include "core/manager.h"

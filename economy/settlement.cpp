@@ -228,6 +228,7 @@ void Settlement::WriteJournal() {
         if (items.size() > 1) items += ",";
         items += JournalItem(t.before, *t.item, t.created, t.key, t.pieces);
     }
+    if (notice > 0) items += fmt::format("{}{{\"notice\":{}}}", items.size() > 1 ? "," : "", notice);
     items += "]";
     const std::int64_t gold = std::int64_t{giveGold} - payGold, crystal = std::int64_t{giveCrystal} - payCrystal;
     journal = db->OpenJournalEntry(JournalOwner(), operation, owner, static_cast<int>(gold),

@@ -61,6 +61,9 @@ public:
     void OnSettled(std::function<void()> then);
     // Runs when the operation was undone (a claimed notice given back, say).
     void OnUndone(std::function<void()> then);
+    // The notice the operation pays out, claimed before it began: written to
+    // its journal entry, so a start that undoes the entry gives it back.
+    void ClaimedNotice(int id) { notice = id; }
 
     // Releases every reservation; nothing was stored.
     void Abandon();
@@ -135,6 +138,7 @@ private:
     std::vector<std::function<void()>> settled, undone;
     std::size_t pending = 0;
     std::int64_t journal = 0;
+    int notice = 0;
     std::size_t undoPending = 0;
     bool undoFailed = false;
 };

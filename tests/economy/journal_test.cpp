@@ -49,9 +49,13 @@ protected:
 TEST_F(JournalTest, DISABLED_OperationUntilKilled) {
     const auto step = Env("GAME_JOURNAL_STEP");
     root->Config.DataFolder = Env("GAME_JOURNAL_OWNER");
-    const bool sale = step.rfind("sell", 0) == 0;
+    const bool sale = step.rfind("sell", 0) == 0, notice = step.rfind("notice", 0) == 0;
     auto who = Select(Env("GAME_JOURNAL_NAME"), sale ? std::vector<StoredItem>{{Card, 3}} : std::vector<StoredItem>{}, 0,
-                      sale ? 0 : 40);
+                      sale || notice ? 0 : 40);
+    if (notice)
+        Exec("INSERT INTO chat_chatmessage (datetime, text, sender, reciever, fromSystem) "
+             "VALUES (UTC_TIMESTAMP(), '#reward,403,1', 'System', ?, 1)",
+             {Env("GAME_JOURNAL_NAME")});
     webapi->Control("reset");
     const bool held = step.find("held") != std::string::npos, lost = step.find("lost") != std::string::npos;
     if (held) webapi->Control("hold?count=1&path=item/update/");
@@ -60,6 +64,10 @@ TEST_F(JournalTest, DISABLED_OperationUntilKilled) {
         BreakCommand sell;
         sell.PropertyIndex = ItemOf(Card)->Index;
         sell.Execute(connection);
+    } else if (notice) {
+        AddItemsCommand claim;
+        claim.items = {{Card, 1}};
+        claim.Execute(connection);
     } else {
         BuyStuffCommand buy;
         buy.Prototype = Card;
@@ -83,6 +91,7 @@ TEST_F(JournalTest, AServerKilledAtEachStepOfAPurchaseCreatesAndLosesNothing) {
         const char* step;
         std::string balances;
         std::vector<std::string> items;
+        int untakenNotices = 0;  // of the character, once the start handled its entries
     };
     const std::vector<Case> cases = {
         {"buy-held", "0 40", {}},           // the new item's store not made
@@ -91,6 +100,8 @@ TEST_F(JournalTest, AServerKilledAtEachStepOfAPurchaseCreatesAndLosesNothing) {
         {"sell-held", "0 0", {"403 3 0 0 0"}},
         {"sell-lost", "0 0", {"403 3 0 0 0"}},
         {"sell-done", "100 0", {"403 2 0 0 0"}},
+        {"notice-held", "0 0", {}, 1},  // the reward not stored: the notice is the player's again
+        {"notice-done", "0 0", {"403 1 0 0 0"}, 0},
     };
     const auto folder = std::filesystem::temp_directory_path() / fmt::format("journal-kill-{}", ::getpid());
     int n = 0;
@@ -99,7 +110,8 @@ TEST_F(JournalTest, AServerKilledAtEachStepOfAPurchaseCreatesAndLosesNothing) {
         const auto owner = (folder / c.step).string();
         ::setenv("GAME_JOURNAL_STEP", c.step, 1);
         ::setenv("GAME_JOURNAL_OWNER", owner.c_str(), 1);
-        ::setenv("GAME_JOURNAL_NAME", fmt::format("Killed{}x{}", ::getpid(), n++).c_str(), 1);
+        const auto name = fmt::format("Killed{}x{}", ::getpid(), n++);
+        ::setenv("GAME_JOURNAL_NAME", name.c_str(), 1);
         ::setenv("GAME_TEST_SHARED_DATABASE", Settings().Database.c_str(), 1);
         auto server = std::make_unique<ChildProcess>(std::vector<std::string>{
             std::filesystem::canonical("/proc/self/exe").string(), "--gtest_filter=JournalTest.DISABLED_OperationUntilKilled",
@@ -117,6 +129,8 @@ TEST_F(JournalTest, AServerKilledAtEachStepOfAPurchaseCreatesAndLosesNothing) {
         EXPECT_EQ(journal.Failed, 0);
         EXPECT_EQ(StoredBalances(characterId), c.balances);
         EXPECT_EQ(StoredItems(characterId), c.items);
+        EXPECT_EQ(Scalar("SELECT COUNT(*) FROM chat_chatmessage WHERE reciever = ? AND taken = 0", {name}),
+                  c.untakenNotices);
         // A second start finds nothing left to do.
         const auto again = Restart(owner);
         EXPECT_EQ(again.Finished + again.Undone + again.Failed, 0);

@@ -6,6 +6,8 @@
 #include "client/shell/char_selection_controller.h"
 #include "client/shell/creation_preloader.h"
 #include "client/shell/lobby.h"
+#include "client/shell/one_char_select.h"
+#include "client/widgets/confirmation.h"
 #include "core/app.h"
 #include "core/client.h"
 #include "core/managers_container.h"
@@ -23,30 +25,56 @@ namespace {
 using CharacterPanelsTest = CharacterPanelsFixture;
 
 TEST_F(CharacterPanelsTest, CardsPreviewInReverseAndSelectTheFirst) {
+    Scene::Scenes::Instance().Load("Creation");
+    Frames(2, Frame);
+    ASSERT_NE(CreationPreloader::instance, nullptr);
+    Scene::Node* panel = CreationPreloader::instance->GetNode()->Find("CharSelection");
+    ASSERT_NE(panel, nullptr);
+    auto card = [&](int i) {
+        Scene::Node* slot = panel->Find(fmt::format("Content/Slot{}", i));
+        return slot ? slot->GetComponent<OneCharSelect>() : nullptr;
+    };
     struct Case {
         int count;
         bool deletes, newButton;
-        std::vector<int> order;
     };
-    for (const Case& c : {Case{1, false, true, {0}}, Case{2, true, true, {1, 0}}, Case{3, true, false, {2, 1, 0}}}) {
+    for (const Case& c : {Case{1, false, true}, Case{2, true, true}, Case{3, true, false}}) {
         SCOPED_TRACE(c.count);
         CharSelectionController selection;
+        selection.View = CreationPreloader::selectionControl.View;
         std::vector<std::shared_ptr<Models::Character>> chars;
         std::vector<std::shared_ptr<CompactEquip>> equips;
         for (int i = 0; i < c.count; ++i) {
+            // Each character of another gender than the one before, so each
+            // portrait shows which look it was given.
             chars.push_back(Chr(std::string(1, static_cast<char>('a' + i)) + "nna", i % 2, i ? "Knight" : "warlock"));
             equips.push_back(std::make_shared<CompactEquip>());
-            equips.back()->power = 450;
+            equips.back()->power = 450 + i;
         }
         selection.SetChars(chars, equips);
         selection.Show(true);
-        EXPECT_EQ(selection.deleteButtons, c.deletes);
-        EXPECT_EQ(selection.newCharacterShown, c.newButton);
-        EXPECT_EQ(selection.previewed, c.order);
+        EXPECT_EQ(panel->Find("NewCharacter")->ActiveSelf(), c.newButton);
+        for (int i = 0; i < 3; ++i) {
+            SCOPED_TRACE(i);
+            OneCharSelect* shown = card(i);
+            ASSERT_NE(shown, nullptr);
+            ASSERT_EQ(shown->GetNode()->ActiveSelf(), i < c.count);
+            if (i >= c.count) continue;
+            EXPECT_EQ(shown->charName->text, std::string(1, static_cast<char>('A' + i)) + "nna");
+            EXPECT_EQ(shown->power->text, std::to_string(750 + i));
+            EXPECT_EQ(shown->deleteButton->GetNode()->ActiveSelf(), c.deletes);
+            // Every card was previewed (its portrait dressed in its own
+            // gender), and only the first ends selected.
+            Scene::Node* avatar = shown->GetNode()->Find("Character/Character/Aver");
+            ASSERT_NE(avatar, nullptr);
+            EXPECT_TRUE(avatar->Child(static_cast<std::size_t>(i % 2))->ActiveSelf());
+            EXPECT_FALSE(avatar->Child(static_cast<std::size_t>(1 - i % 2))->ActiveSelf());
+            EXPECT_EQ(shown->activeName->ActiveSelf(), i == 0);
+        }
         EXPECT_EQ(selection.lastSelect, 0);
-        EXPECT_EQ(selection.Cards[0], "Anna");
-        EXPECT_EQ(selection.Powers[0], "750");
+        // The reverse order ends on the first character: the preview is hers.
         ExpectPreview(0);
+        EXPECT_EQ(panel->Find("First")->GetComponent<UI::Text>()->text, "a");
     }
 }
 
@@ -106,18 +134,30 @@ TEST_F(CharacterPanelsTest, EachCardsPortraitWearsItsCharactersLook) {
 }
 
 TEST_F(CharacterPanelsTest, ANameSplitsIntoItsFirstLetterAndTheRest) {
+    Scene::Scenes::Instance().Load("Creation");
+    Frames(2, Frame);
+    ASSERT_NE(CreationPreloader::instance, nullptr);
+    Scene::Node* panel = CreationPreloader::instance->GetNode()->Find("CharSelection");
+    ASSERT_NE(panel, nullptr);
     CharSelectionController selection;
+    selection.View = CreationPreloader::selectionControl.View;
     for (auto [name, first, second] : {std::tuple{"Z", "Z", ""}, std::tuple{"Борис", "Б", "орис"}}) {
         selection.SetChars({Chr(name, 1, "Knight")}, {});
         selection.SelectChar(0);
-        EXPECT_EQ(selection.first, first);
-        EXPECT_EQ(selection.second, second);
+        EXPECT_EQ(panel->Find("First")->GetComponent<UI::Text>()->text, first);
+        EXPECT_EQ(panel->Find("Second")->GetComponent<UI::Text>()->text, second);
     }
     ExpectPreview(1);
 }
 
 TEST_F(CharacterPanelsTest, PlaySendsTheSelectionAndLeavesForTheLobbyASecondLater) {
+    Scene::Scenes::Instance().Load("Creation");
+    Frames(2, Frame);
+    ASSERT_NE(CreationPreloader::instance, nullptr);
+    Scene::Node* popup = CreationPreloader::instance->GetNode()->Find("CharSelection/DeletePerc");
+    ASSERT_NE(popup, nullptr);
     CharSelectionController selection;
+    selection.View = CreationPreloader::selectionControl.View;
     selection.SetChars({Chr("Anna", 0, "warlock"), Chr("Bob", 0, "Knight")}, {});
     selection.Show(true);
     selection.SelectChar(1);
@@ -129,11 +169,16 @@ TEST_F(CharacterPanelsTest, PlaySendsTheSelectionAndLeavesForTheLobbyASecondLate
     Frames(5, Frame);
     EXPECT_EQ(CanvasController::Screen, "Lobby");
 
+    EXPECT_FALSE(popup->ActiveSelf());
     selection.DeleteChar(0);
-    EXPECT_EQ(selection.deleteIndex, 0);
-    EXPECT_NE(selection.deleteQuestion.find(" Anna "), std::string::npos);
+    EXPECT_TRUE(popup->ActiveSelf());
+    auto* question = popup->GetComponent<Confirmation>();
+    ASSERT_NE(question, nullptr);
+    ASSERT_NE(question->Text(), nullptr);
+    EXPECT_NE(question->Text()->text.find(" Anna "), std::string::npos) << question->Text()->text;
     selection.DeleteCharComfirmed(0);
     EXPECT_TRUE(sent.Contains("DeleteCharCommand"));
+    EXPECT_NE(sent.Fields("DeleteCharCommand").find("Anna"), std::string::npos) << sent.Fields("DeleteCharCommand");
 }
 
 TEST_F(CharacterPanelsTest, CardPowers) {
