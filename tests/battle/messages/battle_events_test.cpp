@@ -32,8 +32,6 @@
 #include "core/managers_container.h"
 #include "core/models/account.h"
 #include "diagnostics/analytics_controller.h"
-#include "economy/models/properties_holder.h"
-#include "economy/properties.h"
 #include "platform/log/log.h"
 #include "platform/scene/node.h"
 #include "platform/scene/render.h"
@@ -41,7 +39,6 @@
 #include "platform/scene/world.h"
 #include "tests/platform/nrbf/mono_peer.h"
 #include "tests/support/battle_scene.h"
-#include "tests/support/battle_units.h"
 #include "tests/support/client_shell.h"
 #include "tests/support/engine_fixture.h"
 #include "tests/support/sample_document.h"
@@ -59,151 +56,6 @@
 #include <memory>
 #include <string>
 #include <vector>
-
-namespace {
-
-using Code = Definitions::AttributeCode;
-
-class ShowUnitBuildTest : public BattleUnitsFixture {
-protected:
-    void SetUp() override {
-        BattleUnitsFixture::SetUp();
-        ManagersContainer::RegisterManager(std::make_unique<Managers::Properties>());
-        properties = App::Manager<Managers::Properties>();
-    }
-    // A holder of that account and character whose right hand holds a
-    // weapon of that shank.
-    void Holder(int account, int character, int shank) {
-        auto holder = std::make_shared<Models::PropertiesHolder>(account, character);
-        auto bag = std::make_shared<Models::Property>();
-        bag->Slot = 0;
-        bag->Shank = 3;
-        auto weapon = std::make_shared<Models::Property>();
-        weapon->Slot = 1;
-        weapon->Shank = shank;
-        holder->properties = {bag, weapon};
-        properties->holders.push_back(holder);
-    }
-    Managers::Properties* properties = nullptr;
-};
-
-}  // namespace
-
-TEST_F(ShowUnitBuildTest, TheWeaponKindIsTheStrictlyStrongestElement) {
-    struct Case {
-        int holy, dark, frost, fire;
-        Entites::ImprovmentType kind;
-    };
-    const std::vector<Case> cases{
-        {5, 1, 1, 1, Entites::ImprovmentType::Light}, {1, 5, 1, 1, Entites::ImprovmentType::Dark},
-        {1, 1, 5, 1, Entites::ImprovmentType::Frost}, {1, 1, 1, 5, Entites::ImprovmentType::Fire},
-        {5, 5, 1, 1, Entites::ImprovmentType::Other}, {0, 0, 0, 0, Entites::ImprovmentType::Other},
-        {1, 1, 5, 5, Entites::ImprovmentType::Other}, {-1, -2, -3, -4, Entites::ImprovmentType::Light},
-    };
-    auto unit = units->CreateUnit(nullptr, Knight("Ser"));
-    for (const Case& c : cases) {
-        unit->SetAttribute(Code::HolyDamageAmplify, c.holy);
-        unit->SetAttribute(Code::DarkDamageAmplify, c.dark);
-        unit->SetAttribute(Code::FrostDamageAmplify, c.frost);
-        unit->SetAttribute(Code::FireDamageAmplify, c.fire);
-        EXPECT_EQ(ShowUnitEvent(*unit, 0, 1).weaponImprovmentType, c.kind)
-            << c.holy << " " << c.dark << " " << c.frost << " " << c.fire;
-    }
-}
-
-TEST_F(ShowUnitBuildTest, LooksComeFromTheAttributesAndTheTierOnlyFromTheReceiversOwnHolder) {
-    auto record = std::make_shared<Models::Account>();
-    record->ID = 31;
-    auto account = std::make_shared<Entites::Account>(record);
-    auto unit = units->CreateUnit(account, Knight("Ser", 0, 8));
-    const std::pair<Code, int> looks[] = {{Code::Right_Hand, 258}, {Code::Left_Hand, 2},  {Code::Boots, 3},
-                                          {Code::Legs, 4},        {Code::Chest, 5},      {Code::Gloves, 6},
-                                          {Code::FaceType, 7},    {Code::FaceColor, 8},  {Code::HairColor, 9},
-                                          {Code::HairType, 10},   {Code::Tatoo, 11},     {Code::BeardType, 12}};
-    for (const auto& [code, value] : looks) unit->SetAttribute(code, value);
-    unit->PosX = 1.5f;
-    unit->DefaultPosY = -2.0f;
-    unit->Flip = true;
-    Holder(31, 8, 7);
-    Holder(40, 8, 9);
-
-    const ShowUnitEvent own(*unit, 31, 0);
-    // Cut to a byte.
-    EXPECT_EQ(own.rightSet, 2);
-    const std::vector<int> bytes{own.leftSet,   own.bootsSet,  own.pantsSet,  own.bodySet,
-                                 own.handsSet,  own.faceType,  own.faceColor, own.hairColor,
-                                 own.hairType,  own.tatoo,     own.beardType};
-    EXPECT_EQ(bytes, (std::vector<int>{2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}));
-    EXPECT_EQ(own.gender, 0);
-    EXPECT_EQ(own.UnitID, unit->ID);
-    EXPECT_EQ(own.Name, "Ser");
-    EXPECT_EQ(own.Health, unit->Attribute(Code::Health));
-    EXPECT_EQ(own.PosX, 1.5f);
-    EXPECT_EQ(own.DefaultPosY, -2.0f);
-    EXPECT_TRUE(own.Flip);
-    EXPECT_EQ(own.Class, unit->CharacterPrototype->Class ? unit->CharacterPrototype->Class->ID : 0);
-    struct Case {
-        int receiver;
-        int tier;
-    };
-    // The receiver's own holder; another account's holder of the same
-    // character; an account without any.
-    for (const Case& c : std::vector<Case>{{31, 7}, {40, 9}, {55, 0}})
-        EXPECT_EQ(ShowUnitEvent(*unit, c.receiver, 2).weaponImprovmentTier, c.tier) << c.receiver;
-    ManagersContainer::UnregisterManager(Managers::Properties::StaticClass());
-    EXPECT_EQ(ShowUnitEvent(*unit, 31, 2).weaponImprovmentTier, 0);
-}
-
-TEST_F(ShowUnitBuildTest, AMonsterCarriesItsDefinitionAndAppearance) {
-    auto unit = units->CreateUnit(BattleUnits::Monster(10, 10, 10), 0, 1.0f, 1.0f);
-    unit->instMetod = 3;
-    const ShowMonsterEvent event(*unit, 2);
-    EXPECT_EQ(event.Monster, 40);
-    EXPECT_EQ(event.instMethod, 3);
-    EXPECT_EQ(event.Relation, 2);
-    EXPECT_EQ(event.Health, unit->Attribute(Code::Health));
-}
-
-TEST(PlayerScore, OnlyTheOwnRowCarriesRecordFlags) {
-    struct Case {
-        bool mine;
-        bool flags;
-    };
-    for (const Case& c : std::vector<Case>{{true, true}, {false, false}}) {
-        const Models::PlayerScore score(c.mine, "Ann", 10, 20, 30, true, true, true);
-        EXPECT_EQ(score.IsAttackNewRecord, c.flags);
-        EXPECT_EQ(score.IsProtectionNewRecord, c.flags);
-        EXPECT_EQ(score.IsHealingNewRecord, c.flags);
-        EXPECT_EQ(score.AttackScore, 10);
-        EXPECT_EQ(score.HealingScore, 30);
-    }
-}
-
-TEST(EndBattleEvent, TheConstructorKeepsTheShownArgumentsInOrder) {
-    auto tbat = std::make_shared<TBattle>();
-    tbat->townName = "Keep";
-    const EndBattleEvent event(100, 200, {{38, 2}}, true, false, 15, 300, true, true, false, true, 7, 4, 9, true, 11,
-                               -11, 3, tbat);
-    EXPECT_TRUE(event.IsWin);
-    EXPECT_FALSE(event.IsAllWin);
-    EXPECT_EQ(event.AddGlory, 15);
-    EXPECT_TRUE(event.BestDamage);
-    EXPECT_FALSE(event.BestProtection);
-    EXPECT_TRUE(event.BestHealer);
-    EXPECT_EQ(event.LastDeadUnitID, 7);
-    EXPECT_EQ(event.G1, 4);
-    EXPECT_EQ(event.LastDeadUnitID2, 9);
-    EXPECT_TRUE(event.WithoutAnimation);
-    EXPECT_EQ(event.BonusGlory, 0);
-    EXPECT_EQ(event.gold1, 11);
-    EXPECT_EQ(event.gold2, -11);
-    EXPECT_EQ(event.place, 3);
-    EXPECT_EQ(event.tbat, tbat);
-    ASSERT_EQ(event.Items.size(), 1u);
-    EXPECT_EQ(event.Items[0].Prototype, 38);
-    EXPECT_EQ(event.Items[0].Amount, 2);
-    EXPECT_EQ(event.Items[0].item, nullptr);
-}
 
 namespace {
 

@@ -1,10 +1,8 @@
-// The character screen's two panels: the selection cards, the preview order,
-// Play and deletion; the creation choices, the name filter, the locked-class
-// hint and the creation record.
+// The character screen's selection panel: the cards, the preview order, the
+// card powers, Play and deletion.
 
 #include "client/battle/visualizers.h"
 #include "client/shell/canvas_controller.h"
-#include "client/shell/char_creation_controller.h"
 #include "client/shell/char_selection_controller.h"
 #include "client/shell/creation_preloader.h"
 #include "client/shell/lobby.h"
@@ -17,45 +15,14 @@
 #include "platform/scene/scenes.h"
 #include "platform/ui/driver.h"
 #include "platform/ui/widgets.h"
-#include "tests/support/client_shell.h"
-#include "tests/support/engine_fixture.h"
+#include "tests/support/character_panels.h"
 
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 
 namespace {
 
-class CharacterPanelsTest : public EngineFixture {
-protected:
-    void SetUp() override {
-        EngineFixture::SetUp();
-        ClientShell::Register();
-        ManagersContainer::RegisterManager(std::make_shared<Managers::Client>());
-        ManagersContainer::RegisterManager(std::make_shared<Managers::Visualizers>());
-        lobby = App::Manager<Managers::Lobby>();
-    }
-    void TearDown() override {
-        ManagersContainer::UnregisterAll();
-        ClientShell::Reset();
-        EngineFixture::TearDown();
-    }
-    static std::shared_ptr<Models::Character> Chr(const std::string& name, int gender, const std::string& cls) {
-        auto c = std::make_shared<Models::Character>();
-        c->Name = name;
-        c->Gender = gender;
-        c->CharacterClass = cls;
-        return c;
-    }
-    static constexpr float Frame = 1.0f / 30.0f;
-    // The preview figure is unit 0, of the shown gender. Without the game
-    // data it has no scene objects; the journeys see it dressed and scaled.
-    static void ExpectPreview(int gender) {
-        auto* unit = App::Manager<Managers::Visualizers>()->GetUnit(0);
-        ASSERT_NE(unit, nullptr);
-        EXPECT_EQ(unit->Gender, gender);
-    }
-    Managers::Lobby* lobby = nullptr;
-};
+using CharacterPanelsTest = CharacterPanelsFixture;
 
 TEST_F(CharacterPanelsTest, CardsPreviewInReverseAndSelectTheFirst) {
     Scene::Scenes::Instance().Load("Creation");
@@ -214,9 +181,7 @@ TEST_F(CharacterPanelsTest, PlaySendsTheSelectionAndLeavesForTheLobbyASecondLate
     EXPECT_NE(sent.Fields("DeleteCharCommand").find("Anna"), std::string::npos) << sent.Fields("DeleteCharCommand");
 }
 
-TEST_F(CharacterPanelsTest, ClassNamesAndCardPowers) {
-    for (auto [name, cls] : {std::pair{"Knight", 10}, std::pair{"warlock", 11}, std::pair{"Rogue", 11}, std::pair{"", 11}})
-        EXPECT_EQ(CharCreationController::GetClassByName(name), cls) << name;
+TEST_F(CharacterPanelsTest, CardPowers) {
     Models::Character chr;
     chr.Strength = 5;
     chr.Constitution = 7;
@@ -225,74 +190,6 @@ TEST_F(CharacterPanelsTest, ClassNamesAndCardPowers) {
     equip.power = 450;
     EXPECT_EQ(CharSelectionController::CardPower(chr, &equip), 765);
     EXPECT_EQ(CharSelectionController::CardPower(Models::Character(), nullptr), 300);
-}
-
-TEST_F(CharacterPanelsTest, LookChoicesCycleAndOnlyGenderRebuildsThePreview) {
-    CharCreationController creation;
-    creation.Show(true);
-    creation.prefs = {0, 1, 1, 1, 1};
-    struct Step {
-        bool next;
-        int index;
-        int value;
-        bool rebuilds;
-    };
-    // Look values cycle through 1 .. m-1; gender toggles and rebuilds.
-    const Step steps[] = {{true, 1, 2, false}, {true, 1, 3, false}, {true, 1, 1, false}, {false, 1, 3, false},
-                          {false, 4, 5, false}, {true, 0, 1, true},  {true, 0, 0, true},  {false, 0, 1, true}};
-    for (const auto& s : steps) {
-        const int before = creation.previewBuilds;
-        s.next ? creation.ClickNext(s.index) : creation.ClickPrev(s.index);
-        EXPECT_EQ(creation.prefs[static_cast<std::size_t>(s.index)], s.value) << s.index;
-        EXPECT_EQ(creation.previewBuilds - before, s.rebuilds ? 1 : 0) << s.index;
-    }
-    creation.prefs = {1, 2, 3, 5, 4};
-    EXPECT_EQ(creation.DictKey(0), "create_gender_2");
-    EXPECT_EQ(creation.DictKey(3), "create_female_hairstyle_5");
-    creation.prefs[0] = 0;
-    EXPECT_EQ(creation.DictKey(2), "create_male_bodycolor_3");
-    EXPECT_EQ(creation.DictKey(0), "create_gender_1");
-}
-
-TEST_F(CharacterPanelsTest, TheNameFilterKeepsRussianAndLatinLettersDigitsAndBlanks) {
-    const std::pair<const char*, const char*> cases[] = {
-        {"Hero_1!", "Hero1"}, {"Ёжик ёж", "жик ж"}, {"Воин 7", "Воин 7"}, {"a\\'b\"c;--", "abc"}, {"", ""}};
-    for (auto [typed, kept] : cases) EXPECT_EQ(CharCreationController::Filtered(typed), kept) << typed;
-}
-
-TEST_F(CharacterPanelsTest, ALockedClassShowsItsHintForFiveSecondsAndChangesNothing) {
-    CharCreationController creation;
-    creation.Show(true);
-    const int selected = creation.selectedClass;
-    creation.ClickClass(2);
-    EXPECT_TRUE(creation.hintShown);
-    EXPECT_EQ(creation.selectedClass, selected);
-    for (int i = 0; i < 149; ++i) creation.Update(Frame);
-    EXPECT_TRUE(creation.hintShown);
-    creation.Update(Frame * 2);
-    EXPECT_FALSE(creation.hintShown);
-    // Released early: the hint goes at once.
-    creation.ClickClass(3);
-    creation.CloseHint();
-    EXPECT_FALSE(creation.hintShown);
-}
-
-TEST_F(CharacterPanelsTest, CreateSendsTheRecordOfTheChoices) {
-    CharCreationController creation;
-    creation.Show(true);
-    creation.ClickClass(1);
-    creation.prefs = {1, 3, 7, 8, 5};
-    creation.charName = "Hero";
-    const auto chr = creation.Record();
-    EXPECT_EQ(chr.Name, "Hero");
-    EXPECT_EQ(chr.CharacterClass, "Knight");
-    EXPECT_EQ(chr.Level, 1);
-    EXPECT_EQ(chr.Power, 100);
-    EXPECT_EQ(std::tuple(chr.Gender, chr.Facetype, chr.Facecolor, chr.Hairtype, chr.Haircolor),
-              std::tuple(1, 3, 7, 8, 5));
-    UI::Driver::Commands sent;
-    creation.CreateChar();
-    EXPECT_EQ(sent.Sent(), std::vector<std::string>{"AddCharCommand"});
 }
 
 }  // namespace
