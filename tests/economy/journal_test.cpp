@@ -17,6 +17,7 @@
 #include "economy/shop.h"
 #include "economy/statistics.h"
 #include "persistence/database.h"
+#include "persistence/requests.h"
 #include "tests/support/child_process.h"
 #include "tests/support/economy_fixture.h"
 #include "tests/support/progression_fixture.h"
@@ -370,6 +371,48 @@ TEST_F(RecordJournalTest, AServerKilledAtEachStepOfAOneWayRecordLeavesItWithItsG
         EXPECT_EQ(StoredBalances(characterId), c.balances);
     }
     std::filesystem::remove_all(folder);
+}
+
+// An undo whose back-end half fails keeps the entry open, so a start takes
+// the step back even if this server stops first.
+TEST_F(RecordJournalTest, AnUndoneStepsEntryStaysOpenUntilItsFlagIsCleared) {
+    root->Config.SettlementSeconds = 2.5;
+    root->Config.DataFolder = fmt::format("journal-undo-{}", ::getpid());
+    App::Manager<Managers::Requests>()->ParkedSeconds = 1.0;
+    auto who = Enter("UndoStep");
+    who->Set(Definitions::AttributeCode::Experience, 250);
+    RequestBattlepassCommand().Execute(connection);
+    SettleAll();
+    const auto state = [&] {
+        return Scalar("SELECT COALESCE(MAX(state), -1) FROM economy_journal WHERE owner = ? AND character_id = ?",
+                      {root->Config.DataFolder, std::int64_t{who->ID}});
+    };
+    const auto flags = [&] {
+        return Scalar("SELECT COUNT(*) FROM webapi_battlepass WHERE character_id = ?", {std::int64_t{who->ID}});
+    };
+    webapi->Control("reset");
+    webapi->Control("hold?count=1&path=character/battlepass_set");
+    SetBattlepassCommand claim;
+    claim.LevelID = 1;
+    claim.Execute(connection);
+    ASSERT_TRUE(RunUntil([&] { return webapi->Held() == 1; }, 5000));
+    // The time limit undoes the claim while every clearing of the flag fails.
+    webapi->Control("fail?count=50&path=character/battlepass_unset");
+    Wait(12);
+    EXPECT_TRUE(StoredItems(who->ID).empty());
+    EXPECT_EQ(state(), 0) << "open while the flag may be set";
+    // The held call lands late and sets the flag; the next start clears it.
+    webapi->Control("reset");
+    webapi->Control("release");
+    SettleAll();
+    Managers::Journal journal;
+    journal.Recover(root->Config.DataFolder);
+    EXPECT_TRUE(RunUntil([&] { return journal.pending == 0; }, 5000));
+    EXPECT_EQ(journal.Undone, 1);
+    EXPECT_EQ(state(), 3);
+    EXPECT_EQ(flags(), 0);
+    EXPECT_EQ(StoredBalances(who->ID), "0 0");
+    EXPECT_TRUE(StoredItems(who->ID).empty());
 }
 
 }  // namespace
