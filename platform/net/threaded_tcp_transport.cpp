@@ -39,25 +39,12 @@ constexpr std::chrono::microseconds CatchUpLimit{10000};
 
 class ThreadedTransport;
 
-class ThreadedLink;
-
 struct IoThread {
     asio::io_context io{1};
     asio::executor_work_guard<asio::io_context::executor_type> guard{io.get_executor()};
     // Shared by the thread's links when a read fills their small buffer.
     std::array<std::uint8_t, 64 * 1024> scratch{};
     std::thread thread;
-
-    // Frame thread: the link has bytes queued and no write under way. A
-    // frame writes to many links at once: they are started by one handler,
-    // so the thread is woken once for them, not once a link.
-    void Kick(std::shared_ptr<ThreadedLink> link);
-
-private:
-    void StartKicked();
-    std::mutex kickMutex_;
-    std::vector<std::shared_ptr<ThreadedLink>> kicked_;
-    std::vector<std::shared_ptr<ThreadedLink>> starting_;  // the thread's own
 };
 
 class ThreadedLink : public Link, public std::enable_shared_from_this<ThreadedLink> {
@@ -92,7 +79,6 @@ private:
     void Fail(const std::string& reason);
     // Frame thread: appends to what waits for the link's thread.
     void Queue(Pieces& pieces);
-    friend struct IoThread;
     void StartWrite();
     void CloseOnThread();
     void CloseSocket();
@@ -393,26 +379,10 @@ void ThreadedLink::Queue(Pieces& pieces) {
         writeScheduled_ = true;
     }
     pieces.clear();
-    if (kick) thread_.Kick(shared_from_this());
-}
-
-void IoThread::Kick(std::shared_ptr<ThreadedLink> link) {
-    bool post = false;
-    {
-        std::lock_guard lock(kickMutex_);
-        post = kicked_.empty();
-        kicked_.push_back(std::move(link));
+    if (kick) {
+        auto self = shared_from_this();
+        asio::post(thread_.io, [self] { self->StartWrite(); });
     }
-    if (post) asio::post(io, [this] { StartKicked(); });
-}
-
-void IoThread::StartKicked() {
-    {
-        std::lock_guard lock(kickMutex_);
-        starting_.swap(kicked_);
-    }
-    for (auto& link : starting_) link->StartWrite();
-    starting_.clear();
 }
 
 void ThreadedLink::StartWrite() {
