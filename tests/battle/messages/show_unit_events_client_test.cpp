@@ -1,59 +1,24 @@
 // What the client does when a unit event arrives: the unit's visual, its
 // bars and its figure in the scene.
 
-#include "battle/messages/battle_events.h"
-#include "battle/messages/result_events.h"
 #include "battle/messages/scene_events.h"
 #include "battle/messages/show_unit_events.h"
-
-#include "client/battle/battle_timer_widget.h"
-#include "client/battle/billboard.h"
-#include "client/battle/overlay_widgets.h"
-#include "client/battle/tint_helpers.h"
-#include "client/battle/pve_widget.h"
-#include "client/battle/room_controller.h"
 #include "client/battle/room_skills_panel_widget.h"
-#include "client/battle/sound_triggers.h"
-#include "client/battle/ultimate_skill_widget_view.h"
+#include "client/battle/tint_helpers.h"
 #include "client/battle/usable_panel_widget.h"
 #include "client/battle/visualizers.h"
-#include "client/shell/canvas_controller.h"
-#include "client/shell/gui.h"
-#include "client/shell/input.h"
-#include "client/shell/lobby.h"
-#include "client/widgets/battle_controls.h"
-#include "client/windows/battle_result_windows.h"
-#include "client/windows/competitive_windows.h"
-#include "client/windows/overlayer_window_controller.h"
-#include "client/windows/rematch_window_controller.h"
-#include "core/app.h"
-#include "core/app_controller.h"
-#include "core/entities/account.h"
-#include "core/managers_container.h"
-#include "core/models/account.h"
-#include "diagnostics/analytics_controller.h"
 #include "platform/log/log.h"
 #include "platform/scene/node.h"
 #include "platform/scene/render.h"
 #include "platform/scene/resources.h"
 #include "platform/scene/world.h"
-#include "tests/platform/nrbf/mono_peer.h"
 #include "tests/support/battle_events_client.h"
 #include "tests/support/battle_scene.h"
-#include "tests/support/client_shell.h"
-#include "tests/support/engine_fixture.h"
-#include "tests/support/sample_document.h"
-
-#include "core/serialize_provider.h"
-
-#include <unistd.h>
-
-#include <filesystem>
-#include <functional>
-#include <fstream>
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
