@@ -1,6 +1,5 @@
 #include "persistence/models/battle_requests.h"
 #include "persistence/models/direct_answers.h"
-#include "persistence/models/economy_answers.h"
 #include "persistence/models/economy_requests.h"
 #include "persistence/models/inventory_requests.h"
 #include "persistence/models/pve_progress.h"
@@ -79,29 +78,6 @@ TEST(WebRecords, AnswersBindIgnoringCaseExceptDirectPosts) {
     ASSERT_TRUE(Json::FromText(R"({"data":{"id":1,"progress":"101"},"error":""})", loc, nullptr, exact));
     ASSERT_NE(loc.data, nullptr);
     EXPECT_EQ(loc.data->progress, "101");
-}
-
-struct Score {
-    int ID = 0;
-    std::string Name;
-    int Value = 0;
-    int Delta = 0;
-    REFLECT(Score, "Tests.Score", FIELD(ID), FIELD(Name), FIELD(Value), FIELD(Delta))
-};
-REFLECT_DEFINE(Score)
-
-TEST(WebRecords, RatingTablesBindFromTheStandInsAnswer) {
-    // The shape the stand-in answers "ratings/get/" with.
-    const char* answer = R"({"error":"","topWins":{"1":{"ID":4,"Name":"Hero","Value":7,"Delta":0}},
-                             "topStrength":{},"topRank":{},"topWinsTime":100,"topRankTime":100,
-                             "topStrengthTime":100})";
-    Managers::RatingGetResponse<Score> ratings;
-    Json::BindError error;
-    ASSERT_TRUE(Json::FromText(answer, ratings, &error)) << error.ToString();
-    ASSERT_EQ(ratings.TopWins.size(), 1u);
-    EXPECT_EQ(ratings.TopWins.Find(1)->Name, "Hero");
-    EXPECT_EQ(ratings.TopWinsTime, 100);
-    EXPECT_TRUE(ratings.TopRank.empty());
 }
 
 }  // namespace

@@ -67,3 +67,20 @@ protected:
     std::unique_ptr<WebApi::Server> server_;
     std::unique_ptr<httplib::Client> client_;
 };
+
+// The same, with two classes in its definitions, an icon among its images and
+// a file beside its data folder that it must never serve.
+class StandInFilesFixture : public StandInRoutesFixture {
+protected:
+    void SetUp() override {
+        DatabaseFixture::SetUp();
+        if (HasFatalFailure()) return;
+        PrepareFolder("webapi-test");
+        std::filesystem::create_directories(folder_ / "data" / "images" / "icons");
+        std::ofstream(folder_ / "data" / "definitions.json")
+            << R"({"Loading":false,"Classes":[{"ID":10,"Key":"Knight"},{"ID":11,"Key":"warlock"}]})";
+        std::ofstream(folder_ / "data" / "images" / "icons" / "a.png") << "PNGDATA";
+        std::ofstream(folder_ / "secret.txt") << "outside";
+        StartStandIn(64 * 1024);
+    }
+};

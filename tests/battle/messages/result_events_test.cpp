@@ -1,11 +1,99 @@
 #include "battle/messages/result_events.h"
 
+#include "battle/messages/battle_events.h"
+#include "client/battle/battle_timer_widget.h"
+#include "client/battle/ultimate_skill_widget_view.h"
+#include "client/windows/battle_result_windows.h"
+#include "client/windows/competitive_windows.h"
+#include "client/windows/rematch_window_controller.h"
 #include "pve/models/t_battle.h"
+#include "tests/support/battle_events_client.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 #include <vector>
+
+namespace {
+
+using BattleEventsClientTest = BattleEventsClientFixture;
+
+TEST_F(BattleEventsClientTest, TheResultShowsTheFinishWindowAtOnceOrAfterTheEnd) {
+    struct Case {
+        bool withoutAnimation;
+        bool win;
+        bool conceded;
+        std::vector<std::string> results;
+    };
+    const std::vector<Case> cases{
+        {true, true, false, {"win"}},
+        {false, true, true, {"throw"}},
+        {false, false, false, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.withoutAnimation << c.win << c.conceded);
+        AnalyticsController::LevelResults.clear();
+        gui->BattleFinishWindow->Contents.clear();
+        gui->RewardEffectsWindow->Show();
+        lobby->lastReasonLeave = -1;
+        if (c.conceded) ConcedeEvent().Execute();
+        Widgets::UltimateSkillWidgetView::accel = 2.0f;
+        EndBattleEvent event(0, 0, {{38, 1}}, c.win, false, 12, 0, false, false, false, false, 7, 3, 0,
+                                   c.withoutAnimation, 0, 0, 2, nullptr);
+        event.Execute();
+        EXPECT_FALSE(gui->RewardEffectsWindow->IsShown());
+        // The window waits for the end-of-battle shower (about 4.6 s), which
+        // alone calls it back.
+        if (!c.withoutAnimation) {
+            Frames(120, 1.0f / 30);
+            EXPECT_TRUE(gui->BattleFinishWindow->Contents.empty());
+            Frames(30, 1.0f / 30);
+        }
+        EXPECT_EQ(AnalyticsController::LevelResults, c.results);
+        EXPECT_EQ(lobby->lastReasonLeave, c.win ? -1 : (c.conceded ? 1 : -1));
+        ASSERT_EQ(gui->BattleFinishWindow->Contents.size(), 1u);
+        const auto& shown = gui->BattleFinishWindow->Contents[0];
+        EXPECT_TRUE(shown.glory);
+        EXPECT_EQ(shown.add, 12);
+        EXPECT_EQ(shown.winner, c.win);
+        EXPECT_EQ(shown.g1, 3);
+        EXPECT_EQ(shown.place, 2);
+        ASSERT_EQ(shown.items.size(), 1u);
+        EXPECT_EQ(shown.items[0].Prototype, 38);
+        EXPECT_EQ(Widgets::UltimateSkillWidgetView::accel, 1.0f);
+    }
+}
+
+TEST_F(BattleEventsClientTest, TheRoundEndClearsTheSelectionsAndTheSceneASecondLater) {
+    gui->Tournament->wasSel[1] = 2;
+    gui->Rematch->wasSel[3] = 4;
+    visuals->Units.push_back(std::make_shared<Entites::EntityVisualizer>(4));
+    EndRoundEvent().Execute();
+    EXPECT_TRUE(gui->Tournament->wasSel.empty());
+    EXPECT_TRUE(gui->Rematch->wasSel.empty());
+    Frames(9);
+    EXPECT_NE(visuals->GetUnit(4), nullptr);
+    Frames(2);
+    EXPECT_EQ(visuals->GetUnit(4), nullptr);
+    EXPECT_TRUE(visuals->Units.empty());
+}
+
+TEST_F(BattleEventsClientTest, ScoreboardAndPvPTimerReachTheirWidgets) {
+    SetBattleStatisticsEvent({Models::PlayerScore(true, "Ann", 1, 2, 3, true, false, false)}, true).Execute();
+    ASSERT_EQ(gui->BattleStatsWindow->Scores.size(), 1u);
+    EXPECT_EQ(gui->BattleStatsWindow->Scores[0].Name, "Ann");
+    EXPECT_TRUE(gui->BattleStatsWindow->IsBattleEnd);
+    PVPStartEvent().Execute();
+    EXPECT_EQ(gui->BattleTimerWidget->Shown.time, 3);
+    EXPECT_EQ(gui->BattleTimerWidget->Shown.message, "НАЧАЛО БОЯ");
+    EXPECT_FALSE(gui->BattleTimerWidget->Shown.battleWithStaff);
+    EXPECT_EQ(gui->BattleTimerWidget->Started, 1);
+    PVPTimerEvent(42).Execute();
+    EXPECT_EQ(gui->BattleTimerWidget->Over, 42);
+}
+
+}  // namespace
 
 TEST(PlayerScore, OnlyTheOwnRowCarriesRecordFlags) {
     struct Case {

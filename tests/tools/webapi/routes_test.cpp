@@ -16,21 +16,7 @@
 
 namespace {
 
-// The stand-in in this process, on a free port, over the test's own database.
-class WebApiTest : public StandInRoutesFixture {
-protected:
-    void SetUp() override {
-        DatabaseFixture::SetUp();
-        if (HasFatalFailure()) return;
-        PrepareFolder("webapi-test");
-        std::filesystem::create_directories(folder_ / "data" / "images" / "icons");
-        std::ofstream(folder_ / "data" / "definitions.json")
-            << R"({"Loading":false,"Classes":[{"ID":10,"Key":"Knight"},{"ID":11,"Key":"warlock"}]})";
-        std::ofstream(folder_ / "data" / "images" / "icons" / "a.png") << "PNGDATA";
-        std::ofstream(folder_ / "secret.txt") << "outside";
-        StartStandIn(64 * 1024);
-    }
-};
+using WebApiTest = StandInFilesFixture;
 
 TEST_F(WebApiTest, MalformedBodiesGetAnErrorAndTheServerGoesOn) {
     const std::pair<const char*, const char*> cases[] = {
@@ -218,47 +204,6 @@ TEST_F(WebApiTest, ABoardEntrysDeltaCountsFromItsPeriodsStartAndEachPeriodsSecon
         EXPECT_LE(left, length);
         EXPECT_NEAR(static_cast<double>((now + left) % length), 0.0, 5.0) << "the period ends on its boundary";
     }
-}
-
-TEST_F(WebApiTest, ImagesNeverLeaveTheirFolder) {
-    auto ok = client_->Get("/icons/a.png");
-    ASSERT_TRUE(ok);
-    EXPECT_EQ(ok->status, 200);
-    EXPECT_EQ(ok->body, "PNGDATA");
-    EXPECT_EQ(ok->get_header_value("Content-Type"), "image/png");
-    std::filesystem::create_symlink(folder_ / "secret.txt", folder_ / "data" / "images" / "link.txt");
-    for (const char* path : {"/../secret.txt", "/icons/../../secret.txt", "/%2e%2e/secret.txt", "/link.txt",
-                             "/icons", "/definitions.json"}) {
-        auto r = client_->Get(path);
-        ASSERT_TRUE(r) << path;
-        EXPECT_EQ(r->status, 404) << path;
-        EXPECT_EQ(r->body.find("outside"), std::string::npos) << path;
-    }
-}
-
-TEST_F(WebApiTest, SwitchesShapeTheNextAnswers) {
-    auto control = [&](const std::string& what) { return client_->Get("/__control/" + what); };
-    ASSERT_TRUE(control("fail?count=2&status=500"));
-    EXPECT_EQ(client_->Get("/ratings/warm/")->status, 500);
-    EXPECT_EQ(client_->Get("/ratings/warm/")->status, 500);
-    EXPECT_EQ(client_->Get("/ratings/warm/")->status, 200);
-
-    control("gzip?count=1");
-    auto packed = client_->Get("/ratings/warm/", httplib::Headers{{"Accept-Encoding", "identity"}});
-    ASSERT_TRUE(packed);
-    EXPECT_EQ(packed->get_header_value("Content-Encoding"), "gzip");
-
-    control("nonjson?count=1");
-    EXPECT_TRUE(nlohmann::json::parse(client_->Get("/ratings/warm/")->body, nullptr, false).is_discarded());
-
-    for (auto [kind, member, value] : {std::tuple{"false", "error", nlohmann::json(false)},
-                                       std::tuple{"0", "error", nlohmann::json(0)},
-                                       std::tuple{"capital", "Error", nlohmann::json("switched error")}}) {
-        control(std::string("error?kind=") + kind);
-        auto body = nlohmann::json::parse(client_->Get("/ratings/warm/")->body);
-        EXPECT_EQ(body[member], value) << kind;
-    }
-    EXPECT_EQ(control("error?kind=bogus")->body.find("unknown kind") != std::string::npos, true);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
-// The stand-in against hostile clients: the real program on a port of its
-// own, driven over raw sockets.
+// The stand-in's server: against hostile clients (the real program on a port
+// of its own, driven over raw sockets), and in this process for its files,
+// its switches and its request list.
 
 #include "tests/support/stand_in_routes_fixture.h"
 #include "tests/support/webapi_stand_in.h"
@@ -17,14 +18,17 @@
 #include <nlohmann/json.hpp>
 
 #include <chrono>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <thread>
+#include <tuple>
 #include <vector>
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
+using WebApiTest = StandInFilesFixture;
 
 int Connect(int port) {
     int fd = socket(AF_INET, SOCK_STREAM, 0);
@@ -246,6 +250,47 @@ TEST_F(WebApiRequestList, DeeplyNestedDataIsRefusedBeforeParsing) {
     }
     EXPECT_TRUE(WebApi::NestingWithin(R"({"a":"[[[[[[","b":[1,{"c":2}]})", 3));
     EXPECT_FALSE(WebApi::NestingWithin(R"({"a":[{"b":[]}]})", 3));
+}
+
+TEST_F(WebApiTest, ImagesNeverLeaveTheirFolder) {
+    auto ok = client_->Get("/icons/a.png");
+    ASSERT_TRUE(ok);
+    EXPECT_EQ(ok->status, 200);
+    EXPECT_EQ(ok->body, "PNGDATA");
+    EXPECT_EQ(ok->get_header_value("Content-Type"), "image/png");
+    std::filesystem::create_symlink(folder_ / "secret.txt", folder_ / "data" / "images" / "link.txt");
+    for (const char* path : {"/../secret.txt", "/icons/../../secret.txt", "/%2e%2e/secret.txt", "/link.txt",
+                             "/icons", "/definitions.json"}) {
+        auto r = client_->Get(path);
+        ASSERT_TRUE(r) << path;
+        EXPECT_EQ(r->status, 404) << path;
+        EXPECT_EQ(r->body.find("outside"), std::string::npos) << path;
+    }
+}
+
+TEST_F(WebApiTest, SwitchesShapeTheNextAnswers) {
+    auto control = [&](const std::string& what) { return client_->Get("/__control/" + what); };
+    ASSERT_TRUE(control("fail?count=2&status=500"));
+    EXPECT_EQ(client_->Get("/ratings/warm/")->status, 500);
+    EXPECT_EQ(client_->Get("/ratings/warm/")->status, 500);
+    EXPECT_EQ(client_->Get("/ratings/warm/")->status, 200);
+
+    control("gzip?count=1");
+    auto packed = client_->Get("/ratings/warm/", httplib::Headers{{"Accept-Encoding", "identity"}});
+    ASSERT_TRUE(packed);
+    EXPECT_EQ(packed->get_header_value("Content-Encoding"), "gzip");
+
+    control("nonjson?count=1");
+    EXPECT_TRUE(nlohmann::json::parse(client_->Get("/ratings/warm/")->body, nullptr, false).is_discarded());
+
+    for (auto [kind, member, value] : {std::tuple{"false", "error", nlohmann::json(false)},
+                                       std::tuple{"0", "error", nlohmann::json(0)},
+                                       std::tuple{"capital", "Error", nlohmann::json("switched error")}}) {
+        control(std::string("error?kind=") + kind);
+        auto body = nlohmann::json::parse(client_->Get("/ratings/warm/")->body);
+        EXPECT_EQ(body[member], value) << kind;
+    }
+    EXPECT_EQ(control("error?kind=bogus")->body.find("unknown kind") != std::string::npos, true);
 }
 
 }  // namespace

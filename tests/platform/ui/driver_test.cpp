@@ -1,0 +1,66 @@
+#include "tests/support/ui_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+using Scene::Node;
+using UI::Driver;
+
+namespace {
+
+using UiTest = UiFixture;
+
+TEST_F(UiTest, DumpShowsTextsFillsAndAlphas) {
+    Node* window = Scene::Resources::Instance().Spawn("Windows/Test", canvas);
+    window->Find("Bar")->SetActive(false);
+    const std::string dump = Driver::Dump(window);
+    EXPECT_EQ(dump,
+              "Test alpha=0.50\n"
+              "  Title pos=(0,120) text=\"<b>Hello</b>\"\n"
+              "  Bar (inactive) pos=(0,80) image=none fill=0.25\n"
+              "  ButtonOk pos=(100,-100) image=none button\n"
+              "  Name image=none input=\"\"\n"
+              "    Text text=\"\"\n"
+              "    Placeholder text=\"Enter a name\"\n");
+    EXPECT_EQ(Driver::Dump(window, false).find("Bar"), std::string::npos);
+    EXPECT_EQ(window->Find("Title")->GetComponent<UI::Text>()->PlainText(), "Hello");
+}
+
+class Building : public Scene::Component, public Scene::PointerTarget {
+public:
+    int presses = 0, releases = 0;
+    void OnPointerPress() override { ++presses; }
+    void OnPointerRelease() override { ++releases; }
+};
+
+TEST_F(UiTest, DriverTapsWorldCollidersThroughTheMainCamera) {
+    Node* cameraNode = Node::Create("Main Camera");
+    cameraNode->SetTag("MainCamera");
+    cameraNode->SetLocalPosition({0, 0, -10});
+    cameraNode->AddComponent<Scene::Camera>()->orthographicSize = 6;
+    Node* temple = Node::Create("Temple");
+    temple->SetLocalPosition({4, -2, 0});
+    temple->AddComponent<Scene::Collider2D>()->size = {2, 2};
+    auto* building = temple->AddComponent<Building>();
+    ASSERT_TRUE(Driver::Tap(temple));
+    EXPECT_EQ(building->presses, 1);
+    EXPECT_EQ(building->releases, 1);
+    // The UI does not see a world object under the pointer.
+    EXPECT_FALSE(UI::EventSystem::current()->IsPointerOverGameObject());
+    temple->SetActive(false);
+    EXPECT_FALSE(Driver::Tap(temple));
+}
+
+TEST_F(UiTest, CommandCaptureCollectsWhileItLives) {
+    Driver::RecordCommand("Lost");
+    {
+        Driver::Commands commands;
+        Driver::RecordCommand("SelectCharCommand");
+        EXPECT_TRUE(commands.Contains("SelectCharCommand"));
+        EXPECT_EQ(commands.Sent().size(), 1u);
+    }
+}
+
+}  // namespace
