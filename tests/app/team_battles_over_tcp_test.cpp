@@ -8,7 +8,10 @@
 #include "battle/messages/battle_commands.h"
 #include "battle/messages/battle_events.h"
 #include "battle/messages/result_events.h"
+#include "core/messages/characters.h"
+#include "core/messages/notices.h"
 #include "core/messages/sign_in.h"
+#include "matchmaking/messages/party.h"
 #include "matchmaking/messages/matchmaker.h"
 #include "tests/support/pvp_tcp_fixture.h"
 
@@ -42,10 +45,16 @@ protected:
             if (!p) return {};
             queued.push_back(p);
         }
+        return Join(queued, kind, greeted) ? queued : std::vector<TcpPlayer*>{};
+    }
+
+    // Queues players who are signed in, the last of them greeted since
+    // `greeted`, in one go and clear of the round's start.
+    bool Join(const std::vector<TcpPlayer*>& queued, Kind kind, std::chrono::steady_clock::time_point greeted) {
         auto* last = queued.back();
         if (!Await([&] { return last->Count<MatchmakerTimerEvent>() > 0; }, 20s)) {
             ADD_FAILURE() << "the greeting timer";
-            return {};
+            return false;
         }
         const auto timer = last->Events<MatchmakerTimerEvent>().back();
         const auto left = std::chrono::seconds(kind == Kind::Battle2x2 ? timer->QuickBattleTimeLeft : timer->Battle3TimeLeft) -
@@ -54,7 +63,39 @@ protected:
         ToBattleCommand join;
         join.BattleType = kind;
         for (auto* p : queued) p->Send(join);
-        return queued;
+        return true;
+    }
+
+    // The player comes back another day: a new connection, its sign-in
+    // and the choice of its character, which the server loads from MariaDB.
+    bool SignInAgain(TcpPlayer* p) {
+        p->peer->StopClient();
+        Pump(1s);
+        p->peer = std::make_unique<EventPeer>(port);
+        p->peer->settings.Transport = Net::TransportKind::Tcp;
+        p->peer->settings.NetworkAddress = "127.0.0.1";
+        if (!p->peer->StartClient()) return false;
+        if (!Await([&] { return p->peer->ClientConnection() && p->peer->ClientConnection()->IsReady(); }, 20s))
+            return false;
+        LoginByNicknameCommand login;
+        login.Login = p->name;
+        login.Secret = "a-long-secret-of-" + p->name + "-0123456789abcdef0123456789abcdef";
+        p->Send(login);
+        if (!Await([&] { return p->Count<LoggedEvent>() > 0; }, 30s)) return false;
+        SelectCharCommand select;
+        select.charName = p->name;
+        p->Send(select);
+        return Await([&] { return p->Count<LoggedCharEvent>() > 0; }, 30s);
+    }
+
+    // The party the player was last told of, by member name.
+    static std::set<std::string> PartyOf(const TcpPlayer* p) {
+        std::set<std::string> names;
+        const auto lists = p->Events<FetchPartyEvent>();
+        if (!lists.empty())
+            for (const auto& member : lists.back()->party)
+                if (member && member->charo && member->state != 0) names.insert(member->charo->Name);
+        return names;
     }
 
     // Whether the player's own unit is in a battle under way: the server
@@ -248,6 +289,60 @@ TEST_F(TeamBattlesOverTcpTest, FivePlayersQueuedForThreeOnThreeFightItOutWithABo
     EXPECT_TRUE(AwaitStored(all, records)) << Tail();
     Pump(2s);
     CheckAwards(all, 3, records, battleEnds);
+}
+
+// Parties take only players who have seen the tutorial's "G3", which a
+// returning player brings from MariaDB: two friends form a party, queue
+// for a 2v2 round with two others, fight side by side and keep their awards.
+TEST_F(TeamBattlesOverTcpTest, APartyOfTwoQueuedForTwoOnTwoFightsOnOneSideAndKeepsItsAwards) {
+    const std::int64_t records = Scalar("SELECT COUNT(*) FROM webapi_battlelog");
+    const int battleEnds = webapi->Requests("info/battleend/");
+    std::vector<TcpPlayer*> all;
+    for (const char* name : {"Partyalpha", "Partygamma", "Partydelta", "Partybeta"}) {
+        auto* p = SignUp(name);
+        ASSERT_NE(p, nullptr);
+        all.push_back(p);
+    }
+    auto* leader = all[0];
+    auto* friendly = all[3];
+    InviteCommand invite;
+    invite.toWhom = friendly->characterId;
+    leader->Send(invite);
+    ASSERT_TRUE(Await([&] { return leader->Count<ShowAlertEvent>() > 0; }, 20s)) << Tail();
+    EXPECT_EQ(leader->Events<ShowAlertEvent>().back()->alert, 4) << "a newcomer without \"G3\" is refused";
+    EXPECT_EQ(friendly->Count<InviteEvent>(), 0u);
+
+    // The character's row of the statistic, made with it, as the tutorial
+    // of an earlier session left it.
+    Exec("UPDATE statistic_characterstatistic SET value = 1 WHERE statistic_id = 'G3' AND character_id = ?",
+         {std::int64_t{friendly->characterId}});
+    ASSERT_EQ(Statistic(friendly, "G3"), 1);
+    const auto greeted = std::chrono::steady_clock::now();
+    ASSERT_TRUE(SignInAgain(friendly)) << Tail();
+    // The character's statistics load after its selection is answered: the
+    // leader asks again until the invitation goes out, as a player taps again.
+    ASSERT_TRUE(Await(
+        [&] {
+            if (friendly->Count<InviteEvent>() > 0) return true;
+            leader->Send(invite);
+            Pump(1s);
+            return false;
+        },
+        30s))
+        << Tail();
+    EXPECT_EQ(friendly->Events<InviteEvent>().back()->who, leader->name);
+    friendly->Send(AcceptInviteCommand{});
+    const std::set<std::string> party{leader->name, friendly->name};
+    ASSERT_TRUE(Await([&] { return PartyOf(leader) == party && PartyOf(friendly) == party; }, 20s)) << Tail();
+
+    ASSERT_TRUE(Join(all, Kind::Battle2x2, greeted)) << Tail();
+    ASSERT_TRUE(AllOpened(all, "2v2", 120s)) << Tail();
+    ASSERT_TRUE(PlayOut(all, [&] { return AllEnded(all); }, 300s)) << Heard(all) << Tail();
+    EXPECT_EQ(TeamOf(leader), party) << "the party fights on one side";
+    EXPECT_EQ(TeamOf(friendly), party);
+    EXPECT_TRUE(AwaitStored(all, records)) << Tail();
+    Pump(2s);
+    CheckAwards(all, 2, records, battleEnds);
 }
 
 }  // namespace
