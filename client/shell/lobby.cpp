@@ -58,6 +58,8 @@ void Lobby::SetCharacter(int id, const std::string& accountName, const std::stri
     uvs.BodySet = equipo.bodySet;
     uvs.HandsSet = equipo.handsSet;
     if (gui && gui->CharacterWidget) gui->CharacterWidget->SetAva();
+    // The pending gift shows before its first claim.
+    if (gui && gui->CharacterWidget && charo.Gift != 0) gui->CharacterWidget->SetDailyGift(charo.Gift, charo.NextGift);
     RedrawOnCharacterScreen();
 }
 

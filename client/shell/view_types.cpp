@@ -20,6 +20,8 @@
 #include "client/windows/map_clouds.h"
 #include "client/widgets/small_behaviours.h"
 #include "client/widgets/confirmation.h"
+#include "client/widgets/lobby_widgets.h"
+#include "client/widgets/property_widget_controller.h"
 #include "client/widgets/simple_toggler.h"
 #include "platform/scene/resources.h"
 #include "platform/scene/templates.h"
@@ -54,6 +56,14 @@ void RegisterViewTypes() {
 #undef GUI_ROW_VIEW
     // Parts that the rows create inside their own views.
     RegisterView<Widgets::CurrencyWidgetView>("Widgets.CurrencyWidgetView");
+    RegisterView<Widgets::PropertyWidgetView>("Widgets.PropertyWidgetView");
+    if (!Scene::ComponentTypes::Has("ResourcesWidgetScene")) {
+        Scene::ComponentTypes::Register("ResourcesWidgetScene", [](Scene::Node& node, const nlohmann::json& fields) {
+            auto* counters = node.AddComponent<Widgets::ResourcesWidgetScene>();
+            counters->goldPath = fields.value("gold", counters->goldPath);
+            counters->crystalsPath = fields.value("crystals", counters->crystalsPath);
+        });
+    }
     RegisterView<Widgets::UsableElementWidgetView>("Widgets.UsableElementWidgetView");
     SoundArt::RegisterTypes();
     BattleArt::RegisterTypes();

@@ -5,6 +5,8 @@
 #include "client/shell/stream_video.h"
 #include "core/models/attribute.h"
 #include "client/shell/ui_triple.h"
+#include "client/widgets/character_widget_controller.h"
+#include "core/extended_value.h"
 #include "persistence/models/chapters.h"
 #include "platform/media/video.h"
 #include "platform/routine/task.h"
@@ -38,38 +40,89 @@ namespace Widgets {
 
 UI_WIDGET_TRIPLE(BattleChatMiniWidget)
 UI_ONE_BUTTON_TRIPLE(MapWidget, MapButton)
-UI_ONE_BUTTON_TRIPLE(ChestsWidget, ArenaButton)
-UI_WIDGET_TRIPLE(MainMenuWidget)
-// The currencies bar, as far as the gold copier reads it.
-class ResourcesWidgetView : public UIView {
+// The chests button of the lobby, with its mark while a chest is in the bag.
+class ChestsWidgetView : public UIView {
 public:
-    Scene::Ref<UI::Text> GoldText;
-    void Bind() override {
-        UIView::Bind();
-        BindChild(GoldText, "GoldText");
-    }
+    Scene::Ref<UI::Button> ArenaButton;
+    Scene::Ref<Scene::Node> hasUnopened;
+    bool done1 = false;
+    bool done2 = false;
+    void Bind() override;
+    void Update() override;
 };
-class ResourcesWidgetModel : public UIModel {};
-class ResourcesWidgetController : public UIController<ResourcesWidgetView, ResourcesWidgetModel> {
+class ChestsWidgetModel : public UIModel {};
+class ChestsWidgetController : public UIController<ChestsWidgetView, ChestsWidgetModel> {
 public:
-    void Start() override {}
+    void Start() override;
     void Clear() override {}
-    // Pending: the counters; the lobby copy pushes each change here.
-    void SetGold(int) {}
-    void SetCrystal(int) {}
 };
 
-// The currency counter of a scene of its own (outside the GUI manager's
+class MainMenuWidgetView : public UIView {
+public:
+    Scene::Ref<UI::Button> ResourcesButton;
+    void Bind() override {
+        UIView::Bind();
+        BindChild(ResourcesButton, "ResourcesButton");
+    }
+};
+class MainMenuWidgetModel : public UIModel {};
+class MainMenuWidgetController : public UIController<MainMenuWidgetView, MainMenuWidgetModel> {
+public:
+    // Its resources button does nothing.
+    void Start() override;
+    void Clear() override {}
+};
+
+// The gold and crystal counters of the lobby.
+class ResourcesWidgetView : public UIView {
+public:
+    Scene::Ref<UI::Button> MoneyButton;
+    Scene::Ref<UI::Text> GoldText;
+    Scene::Ref<UI::Text> CrystalText;
+    Scene::Ref<UI::Button> crystalButton;
+    void Bind() override {
+        UIView::Bind();
+        BindChild(MoneyButton, "MoneyButton");
+        BindChild(GoldText, "GoldText");
+        BindChild(CrystalText, "CrystalText");
+        BindChild(crystalButton, "crystalButton");
+    }
+};
+class ResourcesWidgetModel : public UIModel {
+public:
+    ExtendedValue<int> Money;
+};
+class ResourcesWidgetController : public UIController<ResourcesWidgetView, ResourcesWidgetModel> {
+public:
+    // The crystal button opens the VIP shop at its first page.
+    void Start() override;
+    void Clear() override {}
+    void SetGold(int gold);
+    // The synthesis window shows the same crystals.
+    void SetCrystal(int crystals);
+    void UpdateResource(int) {}
+};
+
+// The currency counters of a scene of its own (outside the GUI manager's
 // rows); the one enabled is the one the lobby copy reaches.
 class ResourcesWidgetScene : public Scene::Component {
 public:
     static inline ResourcesWidgetScene* instance = nullptr;
+    Scene::Ref<UI::Text> gold;
+    Scene::Ref<UI::Text> crystals;
+    std::string goldPath = "Gold";
+    std::string crystalsPath = "Crystals";
+    void Start() override;
     void OnEnable() override { instance = this; }
     void OnDisable() override {
         if (instance == this) instance = nullptr;
     }
-    // Pending: the counters.
-    void SetCurrencies(int, int) {}
+    void SetCurrencies(int goldValue, int crystalValue) {
+        SetGold(goldValue);
+        SetCrystal(crystalValue);
+    }
+    void SetGold(int value);
+    void SetCrystal(int value);
 };
 
 class NicknameWidgetView : public UIView {};
@@ -84,35 +137,6 @@ public:
 UI_WIDGET_TRIPLE(BattleChatTabWidget)
 UI_WIDGET_TRIPLE(FriendsWidget)
 UI_WIDGET_TRIPLE(BattleChatAlwaysWidget)
-
-// The character card, as far as the daily gift reaches it.
-class CharacterWidgetView : public UIView {
-public:
-    Scene::Ref<UI::Button> CharacterButton;
-    void Bind() override {
-        UIView::Bind();
-        BindChild(CharacterButton, "CharacterButton");
-    }
-};
-class CharacterWidgetModel : public UIModel {};
-class CharacterWidgetController : public UIController<CharacterWidgetView, CharacterWidgetModel> {
-public:
-    // The card opens the character screen.
-    void Start() override;
-    void Clear() override {}
-    // The pending gift and when it may be taken; item 0: none.
-    void SetDailyGift(int item, int timestamp) {
-        dailyGift = item;
-        dailyGiftTime = timestamp;
-    }
-    int dailyGift = 0;
-    int dailyGiftTime = 0;
-    // Pending: the card's texts and portrait; the lobby copy pushes here.
-    void SetContent(const std::string&, int, int, int, int) {}
-    void SetAva() {}
-    void UpdateAttr(const Models::Attribute&) {}
-    void ApChanged(int) {}
-};
 
 // The VIP tab: its countdown to the next free lot (-1: one is free now).
 class VipWidgetView : public UIView {};

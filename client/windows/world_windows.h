@@ -154,7 +154,11 @@ public:
 
 // The synthesis window as far as its answer reaches it. Pending: the
 // window's contents come with the character and world windows.
-class SintezWindowView : public WindowView {};
+// Pending: the synthesis window; its crystal text follows the lobby counter.
+class SintezWindowView : public WindowView {
+public:
+    Scene::Ref<UI::Text> crysText;
+};
 class SintezWindowModel : public WindowModel {};
 class SintezWindowController : public WindowController<SintezWindowView, SintezWindowModel> {
 public:

@@ -9,8 +9,11 @@
 #include "client/widgets/battle_chat_panel_widget_view.h"
 #include "core/managers_container.h"
 #include "diagnostics/analytics_controller.h"
+#include "core/app.h"
+#include "platform/device/platform_info.h"
 #include "platform/device/preferences.h"
 #include "platform/scene/resources.h"
+#include "tests/support/sample_document.h"
 
 #include <cstdlib>
 #include <string>
@@ -52,3 +55,18 @@ void Reset() {
 }
 
 }  // namespace ClientShell
+
+void ClientShellTest::SetUp() {
+    EngineFixture::SetUp();
+    if (sampleData_) SampleDocument::Register();
+    ClientShell::Register();
+    gui = App::GUI();
+    lobby = App::Manager<Managers::Lobby>();
+}
+
+void ClientShellTest::TearDown() {
+    ManagersContainer::UnregisterAll();
+    ClientShell::Reset();
+    Device::Platform::systemLanguage = Device::SystemLanguage::Russian;
+    EngineFixture::TearDown();
+}

@@ -40,23 +40,9 @@ using Code = Definitions::AttributeCode;
 namespace {
 
 // The client's managers as the client graph registers them, with game data.
-class LobbyTest : public EngineFixture {
+class LobbyTest : public ClientShellTest {
 protected:
-    void SetUp() override {
-        EngineFixture::SetUp();
-        SampleDocument::Register();
-        ClientShell::Register();
-        gui = App::GUI();
-        lobby = App::Manager<Managers::Lobby>();
-    }
-    void TearDown() override {
-        ManagersContainer::UnregisterAll();
-        ClientShell::Reset();
-        Device::Platform::systemLanguage = Device::SystemLanguage::Russian;
-        EngineFixture::TearDown();
-    }
-    Managers::GUI* gui = nullptr;
-    Managers::Lobby* lobby = nullptr;
+    LobbyTest() : ClientShellTest(true) {}
 };
 
 }  // namespace

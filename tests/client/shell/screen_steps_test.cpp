@@ -262,8 +262,9 @@ TEST_F(ScreenStepsTest, TheClientGraphFollowsEachCommittedScreen) {
     const std::vector<std::string> lobbyLines{
         "LSTRT_CANV Lobby", "LSTRT_MIDDLE   Lobby", "LSTRT Lobby", "<color=red>SetScreen: Lobby</color>",
         // The screen step's reset closes the video window too, which only writes its line.
+        // The character card asks for the rating strip as it shows.
         // The tutorial's scene-load hook names the scene.
-        "CLAMSY", "------zMainz------zLobbyz------", "Ini case", "Loade: Lobby", "~~~~~~~~~~~~~~LOADED~~~~~~~~~~~~~~~~",
+        "CLAMSY", "Showing da player rating", "------zMainz------zLobbyz------", "Ini case", "Loade: Lobby", "~~~~~~~~~~~~~~LOADED~~~~~~~~~~~~~~~~",
         "LEND Lobby",
     };
     EXPECT_EQ(log.Lines(), lobbyLines);

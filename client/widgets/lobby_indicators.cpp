@@ -1,0 +1,89 @@
+#include "client/shell/canvas_controller.h"
+#include "client/shell/gui.h"
+#include "client/shell/lobby.h"
+#include "client/widgets/lobby_widgets.h"
+#include "client/windows/vip_shop_controller.h"
+#include "client/windows/world_windows.h"
+#include "core/app.h"
+#include "persistence/definitions/definitions_holder.h"
+
+#include <string>
+
+namespace Widgets {
+
+namespace {
+
+void Write(const Scene::Ref<UI::Text>& text, int value) {
+    if (auto* t = text.Get()) t->text = std::to_string(value);
+}
+
+bool HoldsChest(const Managers::Lobby& lobby) {
+    for (const auto& property : lobby.Properties) {
+        const auto* type = property.Definition();
+        if (type && type->Itemtype == "chest") return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+void ChestsWidgetView::Bind() {
+    UIView::Bind();
+    BindChild(ArenaButton, "ArenaButton");
+    BindChild(hasUnopened, "ArenaButton/hasUnopened");
+}
+
+void ChestsWidgetView::Update() {
+    auto* lobby = App::Manager<Managers::Lobby>();
+    if (!lobby) return;
+    SetShown(hasUnopened, HoldsChest(*lobby));
+}
+
+void ChestsWidgetController::Start() {
+    auto* view = View.Get();
+    if (!view) return;
+    view->Bind();
+    if (view->ArenaButton) view->ArenaButton->onClick.AddListener([] { CanvasController::SetScreen("Chests"); });
+}
+
+void MainMenuWidgetController::Start() {
+    auto* view = View.Get();
+    if (!view) return;
+    view->Bind();
+    if (view->ResourcesButton) view->ResourcesButton->onClick.AddListener([] {});
+}
+
+void ResourcesWidgetController::Start() {
+    auto* view = View.Get();
+    if (!view) return;
+    view->Bind();
+    if (view->crystalButton) view->crystalButton->onClick.AddListener([] {
+        VipShopController::stageClick = 0;
+        CanvasController::SetScreen("Vipshop");
+    });
+}
+
+void ResourcesWidgetController::SetGold(int gold) {
+    if (auto* view = View.Get()) Write(view->GoldText, gold);
+}
+
+void ResourcesWidgetController::SetCrystal(int crystals) {
+    if (auto* view = View.Get()) Write(view->CrystalText, crystals);
+    auto* gui = App::GUI();
+    if (gui && gui->SintezWindow)
+        if (auto* sintez = gui->SintezWindow->View.Get()) Write(sintez->crysText, crystals);
+}
+
+void ResourcesWidgetScene::Start() {
+    instance = this;
+    if (!gold)
+        if (auto* node = GetNode()->Find(goldPath)) gold = node->GetComponent<UI::Text>();
+    if (!crystals)
+        if (auto* node = GetNode()->Find(crystalsPath)) crystals = node->GetComponent<UI::Text>();
+}
+
+void ResourcesWidgetScene::SetGold(int value) { Write(gold, value); }
+
+void ResourcesWidgetScene::SetCrystal(int value) { Write(crystals, value); }
+
+}  // namespace Widgets
