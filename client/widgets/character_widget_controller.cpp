@@ -53,6 +53,12 @@ void SetBadge(const Scene::Ref<UI::Text>& text, bool shown) {
         if (auto* badge = t->GetNode()->Parent()) badge->SetActive(shown);
 }
 
+std::string RewardHint() {
+    const auto* definitions = App::Definitions();
+    const auto* hint = definitions ? definitions->FindLang("hour_award_popup") : nullptr;
+    return hint ? hint->GetText() : std::string();
+}
+
 Task AskArenaLater() {
     co_await Seconds(1);
     auto* gui = App::GUI();
@@ -168,9 +174,7 @@ void CharacterWidgetController::Start() {
     SetShown(view->RootContainer, false);
     SetShown(view->TimerContainer, false);
     SetShown(view->Glow, false);
-    const auto* definitions = App::Definitions();
-    const auto* hint = definitions ? definitions->FindLang("hour_award_popup") : nullptr;
-    rewardHint = hint ? hint->GetText() : std::string();
+    rewardHint = RewardHint();
 
     Scene::Ref<CharacterWidgetView> ref = view;
     Model->Nickname.OnChange.Add([ref](const std::string& name) {
@@ -369,6 +373,8 @@ void CharacterWidgetController::ClaimGift() {
     if (!Model) return;
     if (Tools::GetCurrentTimestamp() < Model->GiftTimestamp.Value()) {
         auto* gui = App::GUI();
+        // The game data may come after the card's start.
+        if (rewardHint.empty()) rewardHint = RewardHint();
         if (gui && gui->HintWidget) {
             gui->HintWidget->SetContent(rewardHint, 2);
             gui->HintWidget->Show();
