@@ -6,6 +6,7 @@
 #include "core/models/attribute.h"
 #include "client/shell/ui_triple.h"
 #include "client/widgets/character_widget_controller.h"
+#include "client/widgets/tabs_widget_controller.h"
 #include "core/extended_value.h"
 #include "persistence/models/chapters.h"
 #include "platform/media/video.h"
@@ -189,21 +190,11 @@ public:
     void Clear() override {}
     // Attribute points left to distribute.
     static int GetPoints();
+    // Raised with the free points after every change of them.
+    Multicast<const int&> OnPointsChanged;
     // Pending: the attribute rows and the power text.
     void UpdateContent(const Models::Attribute&) {}
     void PowerChangeHandler(int) {}
-};
-
-// The tab bar of the character screen; the tab last open.
-class TabsWidgetView : public UIView {};
-class TabsWidgetModel : public UIModel {};
-class TabsWidgetController : public UIController<TabsWidgetView, TabsWidgetModel> {
-public:
-    void Start() override {}
-    void Clear() override {}
-    int PreviousTabType = 0;
-    // Pending: the better-item markers of the tabs.
-    void CheckBetterItems() {}
 };
 
 class AchievementLevelWidgetView : public UIView {

@@ -61,6 +61,7 @@ std::shared_ptr<Models::DefinitionsHolder> Make() {
     Type(d, Helmet, "helmet", 2, {2}, 15);
     Type(d, Staff, "staff", 2, {1});
     Type(d, Mixed, "ring", 2, {3, 101});
+    for (int id = Trinket; id < Trinket + 5; ++id) Type(d, id, "nonBattle", 1, {200});
     // Places in position order differ from their IDs' order.
     Slot(d, 1, 2, Code::Right_Hand, 1, false);
     Slot(d, 2, 1, Code::Left_Hand, 10, false);

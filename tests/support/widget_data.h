@@ -23,6 +23,7 @@ enum Item : int {
     Helmet = 8,     // helmet, slot 2, level 15
     Staff = 9,      // staff, a kind the warrior may not use, slot 1
     Mixed = 10,     // ring slots and a battle slot
+    Trinket = 11,   // 11 to 15: non-battle items (slot 200)
 };
 // Gift rewards by ID: 500 gold, one sword.
 constexpr int GoldGift = 111;
