@@ -21,6 +21,7 @@
 #include "client/widgets/small_behaviours.h"
 #include "client/widgets/confirmation.h"
 #include "client/widgets/lobby_widgets.h"
+#include "client/widgets/promo_container_widget_controller.h"
 #include "client/widgets/property_widget_controller.h"
 #include "client/widgets/simple_toggler.h"
 #include "platform/scene/resources.h"
@@ -57,6 +58,7 @@ void RegisterViewTypes() {
     // Parts that the rows create inside their own views.
     RegisterView<Widgets::CurrencyWidgetView>("Widgets.CurrencyWidgetView");
     RegisterView<Widgets::PropertyWidgetView>("Widgets.PropertyWidgetView");
+    RegisterView<Widgets::PromoWidgetView>("Widgets.PromoWidgetView");
     if (!Scene::ComponentTypes::Has("ResourcesWidgetScene")) {
         Scene::ComponentTypes::Register("ResourcesWidgetScene", [](Scene::Node& node, const nlohmann::json& fields) {
             auto* counters = node.AddComponent<Widgets::ResourcesWidgetScene>();

@@ -8,6 +8,7 @@
 #include "core/models/character_statistic.h"
 #include "core/models/compact_equip.h"
 #include "economy/models/achievement_progress.h"
+#include "economy/models/promo.h"
 #include "economy/models/property.h"
 #include "persistence/models/pve_progress.h"
 #include "platform/routine/task.h"
@@ -300,10 +301,12 @@ public:
     }
 };
 class PromoWindowModel : public WindowModel {};
+// Pending: the promotion window's contents; a tab hands it the offer it opens for.
 class PromoWindowController : public WindowController<PromoWindowView, PromoWindowModel> {
 public:
     void Start() override {}
     void Clear() override {}
+    void SetContent(const Models::CharacterPromo&) {}
 };
 
 class DialogueWindowView : public WindowView {};

@@ -91,6 +91,12 @@ std::shared_ptr<Models::DefinitionsHolder> Make() {
     goldType.Itemtype = "currency";
     goldType.Icon = "icon_gold";
     d.ItemTypes.push_back(goldType);
+    for (int id : {10, 11}) {
+        Definitions::Promo promo;
+        promo.ID = id;
+        promo.Icon = "promo_" + std::to_string(id);
+        d.Promo.push_back(promo);
+    }
     Text(d, "hour_award_popup", "Подарок ещё не готов", "The gift is not ready yet");
     return document;
 }
@@ -101,6 +107,7 @@ void Register() {
     ManagersContainer::RegisterManager(library);
     auto* cache = App::Manager<Managers::Library>();
     for (const auto& type : App::Definitions()->ItemTypes) cache->sprites[type.Icon] = Scene::Sprite::Blank(type.Icon);
+    for (const auto& promo : App::Definitions()->Promo) cache->sprites[promo.Icon] = Scene::Sprite::Blank(promo.Icon);
 }
 
 }  // namespace WidgetData

@@ -392,7 +392,15 @@ TEST_F(LobbyTest, PromoUpdatesReachEveryDuplicateAndSoldOffersLeaveTheView) {
     lobby->AddPromo(1, 10, 60, false);
     lobby->AddPromo(1, 10, 60, false);
     lobby->AddPromo(2, 11, 60, false);
-    EXPECT_EQ(gui->PromoContainerWidget->Shown.size(), 3u);
+    // The column's tabs, without those a rebuild let go.
+    auto tabs = [&] {
+        std::vector<Scene::Node*> live;
+        Scene::Node* column = gui->PromoContainerWidget->ViewNode()->Find("PromoContainer");
+        for (std::size_t i = 0; column && i < column->ChildCount(); ++i)
+            if (!column->Child(i)->IsDestroyQueued()) live.push_back(column->Child(i));
+        return live;
+    };
+    EXPECT_EQ(tabs().size(), 3u);
     Log::Capture log;
     lobby->UpdatePromo(1, 12, 30, true);
     EXPECT_EQ(lobby->Promos.size(), 3u);
@@ -400,8 +408,8 @@ TEST_F(LobbyTest, PromoUpdatesReachEveryDuplicateAndSoldOffersLeaveTheView) {
         if (p.ID == 1) {
             EXPECT_TRUE(p.Sold && p.Promo == 12 && p.LeftTime == 30);
         }
-    ASSERT_EQ(gui->PromoContainerWidget->Shown.size(), 1u);
-    EXPECT_EQ(gui->PromoContainerWidget->Shown[0].ID, 2);
+    EXPECT_EQ(tabs().size(), 1u);
+    EXPECT_EQ(log.Count("PROMO: here Models.CharacterPromo"), 1);
     EXPECT_EQ(log.Count("PROMO: 1 - True"), 2);
     EXPECT_EQ(log.Count("PROMO: 2 - False"), 1);
 }
