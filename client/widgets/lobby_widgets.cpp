@@ -113,9 +113,4 @@ Task RewardsBarWidgetController::PlaySubtitle(std::string key, Scene::Ref<UI::Te
     inSub = false;
 }
 
-int BaseAttributesWidgetController::GetPoints() {
-    auto* lobby = App::Manager<Managers::Lobby>();
-    return lobby ? lobby->Attribute(Definitions::AttributeCode::Points) : 0;
-}
-
 }  // namespace Widgets

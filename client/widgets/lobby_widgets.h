@@ -5,6 +5,7 @@
 #include "client/shell/stream_video.h"
 #include "core/models/attribute.h"
 #include "client/shell/ui_triple.h"
+#include "client/widgets/base_attributes_widget_controller.h"
 #include "client/widgets/character_widget_controller.h"
 #include "client/widgets/tabs_widget_controller.h"
 #include "core/extended_value.h"
@@ -178,25 +179,6 @@ public:
     }
 };
 
-class BaseAttributesWidgetView : public UIView {
-public:
-    // The format of the used-points line, in the client's language.
-    std::string UsedPointsFormat;
-};
-class BaseAttributesWidgetModel : public UIModel {};
-class BaseAttributesWidgetController : public UIController<BaseAttributesWidgetView, BaseAttributesWidgetModel> {
-public:
-    void Start() override {}
-    void Clear() override {}
-    // Attribute points left to distribute.
-    static int GetPoints();
-    // Raised with the free points after every change of them.
-    Multicast<const int&> OnPointsChanged;
-    // Pending: the attribute rows and the power text.
-    void UpdateContent(const Models::Attribute&) {}
-    void PowerChangeHandler(int) {}
-};
-
 class AchievementLevelWidgetView : public UIView {
 public:
     int prevPower = 0;
@@ -217,8 +199,8 @@ public:
         std::string icon;
     };
     // Pending: the popup itself; the queue is kept.
-    void ReceiveLevel(const std::string& name, int level, bool epic, int reward, int amount, const std::string& icon) {
-        Queue.push_back({name, level, epic, reward, amount, icon});
+    void ReceiveLevel(const std::string& name, int level, int tier, int reward, int amount, const std::string& icon) {
+        Queue.push_back({name, level, tier == 1, reward, amount, icon});
     }
     std::vector<Level> Queue;
 };
