@@ -5,6 +5,8 @@
 #include "client/windows/vip_shop_controller.h"
 #include "client/windows/world_windows.h"
 #include "core/app.h"
+#include "core/client.h"
+#include "economy/messages/achievements.h"
 #include "persistence/definitions/definitions_holder.h"
 
 #include <string>
@@ -44,6 +46,28 @@ void ChestsWidgetController::Start() {
     if (!view) return;
     view->Bind();
     if (view->ArenaButton) view->ArenaButton->onClick.AddListener([] { CanvasController::SetScreen("Chests"); });
+}
+
+void AchievementsWidgetController::Start() {
+    auto* view = View.Get();
+    if (!view) return;
+    view->Bind();
+    if (view->AchievementsButton) view->AchievementsButton->onClick.AddListener([] {
+        auto* gui = App::GUI();
+        if (!gui || !gui->AchievementsWindow) return;
+        gui->AchievementsWindow->currentCategory = gui->AchievementsWindow->GetCategory();
+        gui->AchievementsWindow->Show();
+        if (auto* client = App::Client()) client->Send(GetAchievementsPickupCommand());
+    });
+    Scene::Ref<AchievementsWidgetView> ref = view;
+    if (auto* gui = App::GUI()) gui->OnWindowClosed.Add([ref] {
+        if (auto* v = ref.Get()) v->isFirst = true;
+    });
+}
+
+void AchievementsWidgetController::SetNew(bool value) {
+    isNew = value;
+    if (auto* view = View.Get(); view && view->RedPoint) view->RedPoint->GetNode()->SetActive(value);
 }
 
 void MainMenuWidgetController::Start() {

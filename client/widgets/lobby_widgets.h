@@ -5,6 +5,7 @@
 #include "client/shell/stream_video.h"
 #include "core/models/attribute.h"
 #include "client/shell/ui_triple.h"
+#include "client/widgets/achievement_level_widget_controller.h"
 #include "client/widgets/base_attributes_widget_controller.h"
 #include "client/widgets/character_widget_controller.h"
 #include "client/widgets/tabs_widget_controller.h"
@@ -179,32 +180,6 @@ public:
     }
 };
 
-class AchievementLevelWidgetView : public UIView {
-public:
-    int prevPower = 0;
-};
-class AchievementLevelWidgetModel : public UIModel {};
-class AchievementLevelWidgetController
-    : public UIController<AchievementLevelWidgetView, AchievementLevelWidgetModel> {
-public:
-    void Start() override {}
-    void Clear() override {}
-    // One level popup waiting to be shown; reward -1 shows no item.
-    struct Level {
-        std::string name;
-        int level = 0;
-        bool epic = false;
-        int reward = -1;
-        int amount = 0;
-        std::string icon;
-    };
-    // Pending: the popup itself; the queue is kept.
-    void ReceiveLevel(const std::string& name, int level, int tier, int reward, int amount, const std::string& icon) {
-        Queue.push_back({name, level, tier == 1, reward, amount, icon});
-    }
-    std::vector<Level> Queue;
-};
-
 // The battle's dialogue panel, with the statistic values its text shows.
 class BattleDialogueWidgetView : public UIView {
 public:
@@ -229,14 +204,26 @@ public:
 };
 
 // The lobby's achievements button, with its marker of a claimable reward.
-class AchievementsWidgetView : public UIView {};
+class AchievementsWidgetView : public UIView {
+public:
+    Scene::Ref<UI::Button> AchievementsButton;
+    Scene::Ref<UI::Image> RedPoint;
+    bool isFirst = false;
+    void Bind() override {
+        UIView::Bind();
+        BindChild(AchievementsButton, "AchievementsButton");
+        BindChild(RedPoint, "AchievementsButton/RedPoint");
+    }
+};
 class AchievementsWidgetModel : public UIModel {};
 class AchievementsWidgetController : public UIController<AchievementsWidgetView, AchievementsWidgetModel> {
 public:
-    void Start() override {}
+    // The button opens the achievements window at its current category.
+    void Start() override;
     void Clear() override {}
-    void SetNew(bool isNew) { IsNew = isNew; }
-    bool IsNew = false;
+    // Shows or hides the red point.
+    void SetNew(bool value);
+    bool isNew = false;
 };
 
 }  // namespace Widgets

@@ -288,6 +288,9 @@ public:
     Stats ContentStats;
     // Tabs 0 battle, 1 peaceful, 2 epic.
     AchievementsTypeSelectorTab Tabs[3];
+    // The category open last; the lobby's button reopens it.
+    int currentCategory = 0;
+    int GetCategory() const { return currentCategory; }
     std::string TotalText;
 };
 

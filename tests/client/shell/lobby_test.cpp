@@ -8,6 +8,7 @@
 #include "client/shell/loby.h"
 #include "client/shell/login_window_controller.h"
 #include "client/shell/video_window_controller.h"
+#include "client/widgets/achievement_level_widget_controller.h"
 #include "client/widgets/battle_chat_panel_widget_view.h"
 #include "client/widgets/promo_container_widget_controller.h"
 #include "client/windows/arena_window_controller.h"
@@ -80,13 +81,17 @@ TEST_F(LobbyTest, AttributesAreCreatedOnceFromTheirDefinitionAndPowerIsNeverStal
     EXPECT_EQ(gui->BattleAttributesWidget->Model->BattleAttributes.Count(), 1) << list;
     lobby->Attributes.pop_back();
 
-    // Power updates are parked, and with nothing to drain them yet each is
-    // applied at once: the stored power follows the last one.
+    // Power updates are parked; the pop-up queue applies the last one 0.1 s
+    // after it came, and only that one.
+    gui->AchievementLevel->Show();
     Frames(15, 1.0f / 30.0f);
     SetAttributeEvent(Code::Power, 300).Execute();
-    EXPECT_EQ(lobby->Attribute(Code::Power), 300);
     SetAttributeEvent(Code::Power, 310).Execute();
+    EXPECT_EQ(lobby->Attribute(Code::Power), 0) << "parked";
     EXPECT_EQ(lobby->lastPowerValue, 310);
+    Frames(2, 1.0f / 30.0f);
+    EXPECT_EQ(lobby->Attribute(Code::Power), 0) << "not yet 0.1 s";
+    Frames(3, 1.0f / 30.0f);
     EXPECT_EQ(lobby->Attribute(Code::Power), 310);
     EXPECT_EQ(lobby->lastPowerTime, -1) << "nothing stays parked";
     EXPECT_TRUE(lobby->noUpdate);
@@ -138,7 +143,11 @@ TEST_F(LobbyTest, PowerTotalsReachOnlyTheLobbysCharacter) {
     EXPECT_TRUE(lobby->Attributes.empty());
 
     changed.Who = 42;
+    gui->AchievementLevel->Show();
+    Frames(2, 1.0f / 30.0f);
     changed.Execute();
+    // The power itself arrives through the pop-up queue's deferred step.
+    Frames(5, 1.0f / 30.0f);
     EXPECT_EQ(lobby->Attribute(Code::Power), 60);
     for (auto [code, value] : {std::pair{Code::_strength, 1}, std::pair{Code::_intelligence, 2},
                                std::pair{Code::_constitution, 3}, std::pair{Code::Strength, 10},

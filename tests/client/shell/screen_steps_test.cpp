@@ -131,6 +131,8 @@ TEST_F(ScreenStepsTest, EachStepShowsItsScreensWidgetsAfterTheReset) {
         EXPECT_FALSE(runner->CurrentState().empty());
         EXPECT_EQ(Shown(), c.shown) << c.step << " " << c.invert << " " << c.staff;
         gui->Reset();
+        // The pop-up queue stays up through resets; each case starts without it.
+        gui->AchievementLevel->ForceClose();
     }
     lobby->Staff = false;
 }
