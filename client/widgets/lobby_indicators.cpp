@@ -1,6 +1,7 @@
 #include "client/shell/canvas_controller.h"
 #include "client/shell/gui.h"
 #include "client/shell/lobby.h"
+#include "client/shell/text_case.h"
 #include "client/widgets/lobby_widgets.h"
 #include "client/windows/vip_shop_controller.h"
 #include "client/windows/world_windows.h"
@@ -68,6 +69,29 @@ void AchievementsWidgetController::Start() {
 void AchievementsWidgetController::SetNew(bool value) {
     isNew = value;
     if (auto* view = View.Get(); view && view->RedPoint) view->RedPoint->GetNode()->SetActive(value);
+}
+
+void NicknameWidgetController::Start() {
+    auto* view = View.Get();
+    if (!view || !Model) return;
+    view->Bind();
+    Scene::Ref<NicknameWidgetView> ref = view;
+    Model->Nickname.OnChange.Add([ref](const std::string& name) {
+        auto* v = ref.Get();
+        if (!v) return;
+        // Whole characters: a multi-byte first letter is never split.
+        const std::size_t first = TextCase::FirstLength(name);
+        if (v->FirstText) v->FirstText->text = TextCase::Upper(name.substr(0, first));
+        if (v->SecondText) v->SecondText->text = name.substr(first);
+    });
+}
+
+void NicknameWidgetController::SetContent(const std::string& name, int coefficient) {
+    auto* lobby = App::Manager<Managers::Lobby>();
+    // Joined as text: a name is never a format.
+    std::string text = name;
+    if (lobby && lobby->Staff) text += " <color=#962>" + std::to_string(coefficient) + "</color>";
+    if (Model) Model->Nickname = text;
 }
 
 void MainMenuWidgetController::Start() {

@@ -128,14 +128,28 @@ public:
     void SetCrystal(int value);
 };
 
-class NicknameWidgetView : public UIView {};
-class NicknameWidgetModel : public UIModel {};
+// The character's name on the character screen; staff see the strength
+// coefficient after it.
+class NicknameWidgetView : public UIView {
+public:
+    Scene::Ref<UI::Text> FirstText;
+    Scene::Ref<UI::Text> SecondText;
+    void Bind() override {
+        UIView::Bind();
+        BindChild(FirstText, "FirstText");
+        BindChild(SecondText, "SecondText");
+    }
+};
+class NicknameWidgetModel : public UIModel {
+public:
+    ExtendedValue<std::string> Nickname;
+};
 class NicknameWidgetController : public UIController<NicknameWidgetView, NicknameWidgetModel> {
 public:
-    void Start() override {}
+    // The first character upper case, the rest as typed.
+    void Start() override;
     void Clear() override {}
-    // Pending: the name and power texts.
-    void SetContent(const std::string&, int) {}
+    void SetContent(const std::string& name, int coefficient);
 };
 UI_WIDGET_TRIPLE(BattleChatTabWidget)
 UI_WIDGET_TRIPLE(FriendsWidget)
