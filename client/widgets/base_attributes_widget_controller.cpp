@@ -83,14 +83,7 @@ void BaseAttributesWidgetView::Read(const nlohmann::json& fields) {
 void BaseAttributesWidgetView::Bind() {
     UIView::Bind();
     Scene::Node* root = GetNode();
-    auto part = [root]<class T>(Scene::Ref<T>& ref, std::string_view name) {
-        if (ref) return;
-        if constexpr (std::is_same_v<T, Scene::Node>) {
-            ref = FindBelow(root, name);
-        } else {
-            ref = FindBelow<T>(root, name);
-        }
-    };
+    auto part = [root](auto& ref, std::string_view name) { BindBelow(root, ref, name); };
     part(LevelText, "LevelText");
     part(PowerText, "PowerText");
     part(ExperienceText, "ExperienceText");

@@ -95,14 +95,7 @@ Task RankTick() {
 void CharacterWidgetView::Bind() {
     UIView::Bind();
     Scene::Node* root = GetNode();
-    auto part = [root]<class T>(Scene::Ref<T>& ref, std::string_view name) {
-        if (ref) return;
-        if constexpr (std::is_same_v<T, Scene::Node>) {
-            ref = FindBelow(root, name);
-        } else {
-            ref = FindBelow<T>(root, name);
-        }
-    };
+    auto part = [root](auto& ref, std::string_view name) { BindBelow(root, ref, name); };
     part(Avatar, "Avatar");
     part(FirstText, "FirstText");
     part(SecondText, "SecondText");

@@ -2,9 +2,11 @@
 // Finding the named parts of a widget's template, at any depth.
 
 #include "platform/scene/node.h"
+#include "platform/scene/ref.h"
 
 #include <deque>
 #include <string_view>
+#include <type_traits>
 
 namespace Widgets {
 
@@ -28,6 +30,17 @@ template <class T>
 T* FindBelow(Scene::Node* root, std::string_view name) {
     Scene::Node* node = FindBelow(root, name);
     return node ? node->GetComponent<T>() : nullptr;
+}
+
+// Binds a view field to the part of that name below root, unless set.
+template <class T>
+void BindBelow(Scene::Node* root, Scene::Ref<T>& ref, std::string_view name) {
+    if (ref) return;
+    if constexpr (std::is_same_v<T, Scene::Node>) {
+        ref = FindBelow(root, name);
+    } else {
+        ref = FindBelow<T>(root, name);
+    }
 }
 
 }  // namespace Widgets

@@ -1,5 +1,7 @@
 #include "tests/support/widget_data.h"
 
+#include "client/shell/lobby.h"
+#include "core/client.h"
 #include "core/managers_container.h"
 #include "persistence/definitions/definitions_holder.h"
 #include "persistence/definitions_manager.h"
@@ -111,3 +113,10 @@ void Register() {
 }
 
 }  // namespace WidgetData
+
+void WidgetShellTest::SetUp() {
+    ShellFixture::SetUp();
+    WidgetData::Register();
+    ManagersContainer::RegisterManager(std::make_shared<Managers::Client>());
+    lobby = App::Manager<Managers::Lobby>();
+}

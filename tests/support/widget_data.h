@@ -34,3 +34,16 @@ std::shared_ptr<Models::DefinitionsHolder> Make();
 void Register();
 
 }  // namespace WidgetData
+
+#include "tests/support/shell_fixture.h"
+
+namespace Managers {
+class Lobby;
+}
+
+// A client shell on the widgets' game data, with a client to send through.
+class WidgetShellTest : public ShellFixture {
+protected:
+    void SetUp() override;
+    Managers::Lobby* lobby = nullptr;
+};

@@ -17,12 +17,10 @@ namespace {
 
 using Code = Definitions::AttributeCode;
 
-class PopupQueueTest : public ShellFixture {
+class PopupQueueTest : public WidgetShellTest {
 protected:
     void SetUp() override {
-        ShellFixture::SetUp();
-        WidgetData::Register();
-        lobby = App::Manager<Managers::Lobby>();
+        WidgetShellTest::SetUp();
         popups = gui->AchievementLevel.get();
         ASSERT_TRUE(popups && popups->View);
         ClientFrames(2);
@@ -42,7 +40,6 @@ protected:
         }
         return cards;
     }
-    Managers::Lobby* lobby = nullptr;
     Widgets::AchievementLevelWidgetController* popups = nullptr;
 };
 

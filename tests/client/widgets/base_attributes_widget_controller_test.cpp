@@ -20,13 +20,10 @@ namespace {
 
 using Code = Definitions::AttributeCode;
 
-class BaseAttributesWidgetTest : public ShellFixture {
+class BaseAttributesWidgetTest : public WidgetShellTest {
 protected:
     void SetUp() override {
-        ShellFixture::SetUp();
-        WidgetData::Register();
-        ManagersContainer::RegisterManager(std::make_shared<Managers::Client>());
-        lobby = App::Manager<Managers::Lobby>();
+        WidgetShellTest::SetUp();
         lobby->Class = 10;  // base 10 + 5 + 8
         widget = gui->BaseAttributesWidget.get();
         ASSERT_TRUE(widget && widget->View);
@@ -36,7 +33,6 @@ protected:
     }
     std::string Text(const Scene::Ref<UI::Text>& text) const { return text ? text->text : "missing"; }
     static bool Shown(const Scene::Ref<UI::Button>& button) { return button && button->GetNode()->ActiveSelf(); }
-    Managers::Lobby* lobby = nullptr;
     Widgets::BaseAttributesWidgetController* widget = nullptr;
 };
 

@@ -24,13 +24,10 @@ namespace {
 
 using Code = Definitions::AttributeCode;
 
-class CharacterWidgetTest : public ShellFixture {
+class CharacterWidgetTest : public WidgetShellTest {
 protected:
     void SetUp() override {
-        ShellFixture::SetUp();
-        WidgetData::Register();
-        ManagersContainer::RegisterManager(std::make_shared<Managers::Client>());
-        lobby = App::Manager<Managers::Lobby>();
+        WidgetShellTest::SetUp();
         card = gui->CharacterWidget.get();
         ASSERT_TRUE(card && card->View);
         card->Show();
@@ -38,7 +35,6 @@ protected:
     }
     std::string Text(const Scene::Ref<UI::Text>& text) const { return text ? text->text : "missing"; }
     static bool Shown(const Scene::Ref<Scene::Node>& node) { return node && node->ActiveSelf(); }
-    Managers::Lobby* lobby = nullptr;
     Widgets::CharacterWidgetController* card = nullptr;
 };
 

@@ -36,13 +36,10 @@ Models::Property Owned(int index, int prototype, int slot = 0, int shank = 0) {
     return p;
 }
 
-class EquipmentWidgetTest : public ShellFixture {
+class EquipmentWidgetTest : public WidgetShellTest {
 protected:
     void SetUp() override {
-        ShellFixture::SetUp();
-        WidgetData::Register();
-        ManagersContainer::RegisterManager(std::make_shared<Managers::Client>());
-        lobby = App::Manager<Managers::Lobby>();
+        WidgetShellTest::SetUp();
         lobby->Character = 7;
         lobby->Class = 10;
         equipment = gui->EquipmentWidget.get();
@@ -64,7 +61,6 @@ protected:
         if (!node || !node->ActiveSelf()) return "hidden";
         return node->Child(0)->GetComponent<UI::Text>()->text;
     }
-    Managers::Lobby* lobby = nullptr;
     Widgets::EquipmentWidgetController* equipment = nullptr;
 };
 

@@ -15,14 +15,11 @@
 
 namespace {
 
-class LobbyIndicatorsTest : public ShellFixture {
+class LobbyIndicatorsTest : public WidgetShellTest {
 protected:
     void SetUp() override {
-        ShellFixture::SetUp();
-        WidgetData::Register();
-        lobby = App::Manager<Managers::Lobby>();
+        WidgetShellTest::SetUp();
     }
-    Managers::Lobby* lobby = nullptr;
 };
 
 Models::Property Item(int index, int prototype, int amount = 1) {

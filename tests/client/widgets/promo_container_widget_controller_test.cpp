@@ -15,12 +15,10 @@
 
 namespace {
 
-class PromoWidgetsTest : public ShellFixture {
+class PromoWidgetsTest : public WidgetShellTest {
 protected:
     void SetUp() override {
-        ShellFixture::SetUp();
-        WidgetData::Register();
-        lobby = App::Manager<Managers::Lobby>();
+        WidgetShellTest::SetUp();
         gui->PromoContainerWidget->Show();
     }
     // The shown tabs' icons and countdowns, top to bottom.
@@ -36,7 +34,6 @@ protected:
         }
         return shown;
     }
-    Managers::Lobby* lobby = nullptr;
 };
 
 }  // namespace
