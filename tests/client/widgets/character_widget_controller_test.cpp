@@ -47,7 +47,9 @@ TEST_F(CharacterWidgetTest, TheNameSplitsByWholeCharactersAndTheLevelShowsThreeT
         const char* rest;
     };
     for (const auto& c : {Case{"aRTHUR", "A", "rthur"}, Case{"иВАН", "И", "ван"}, Case{"", "", ""},
-                          Case{"{0}%s", "{", "0}%s"}, Case{"ёЛКА", "Ё", "лка"}}) {
+                          Case{"{0}%s", "{", "0}%s"}, Case{"ёЛКА", "Ё", "лка"},
+                          // A three-byte character before Cyrillic letters is skipped whole.
+                          Case{"a€иВАН", "A", "€иван"}}) {
         SCOPED_TRACE(c.typed);
         card->SetContent(c.typed, 0, 7, 300, 300);
         EXPECT_EQ(Text(card->View->FirstText), c.first);
