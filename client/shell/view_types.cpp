@@ -87,6 +87,9 @@ void RegisterViewTypes() {
             confirmation->closePath = fields.value("close", confirmation->closePath);
             confirmation->confirmPath = fields.value("confirm", confirmation->confirmPath);
             confirmation->textPath = fields.value("text", confirmation->textPath);
+            confirmation->pivotPath = fields.value("pivot", confirmation->pivotPath);
+            confirmation->endPointPath = fields.value("endPoint", confirmation->endPointPath);
+            confirmation->tSpeed = fields.value("tSpeed", confirmation->tSpeed);
         });
     }
     if (!Scene::ComponentTypes::Has("CreationPreloader")) {
