@@ -38,14 +38,6 @@ void Slot(Models::DefinitionsHolder& d, int id, int position, Definitions::Attri
     d.Slots.push_back(s);
 }
 
-void Text(Models::DefinitionsHolder& d, const char* key, const char* ru, const char* en) {
-    Definitions::Lang lang;
-    lang.Key = key;
-    lang.Text = ru;
-    lang.EnText = en;
-    d.Lang.push_back(lang);
-}
-
 }  // namespace
 
 std::shared_ptr<Models::DefinitionsHolder> Make() {
@@ -99,7 +91,7 @@ std::shared_ptr<Models::DefinitionsHolder> Make() {
         promo.Icon = "promo_" + std::to_string(id);
         d.Promo.push_back(promo);
     }
-    Text(d, "hour_award_popup", "Подарок ещё не готов", "The gift is not ready yet");
+    SampleDocument::Text(d, "hour_award_popup", "Подарок ещё не готов", "The gift is not ready yet");
     return document;
 }
 
