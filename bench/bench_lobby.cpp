@@ -13,6 +13,9 @@
 #include "client/shell/shell_widgets.h"
 #include "client/shell/tut_control.h"
 #include "client/shell/tutorial_widget.h"
+#include "client/widgets/equipment_widget_controller.h"
+#include "client/widgets/lobby_widgets.h"
+#include "client/widgets/panel_widget_controller.h"
 #include "core/app.h"
 #include "core/app_controller.h"
 #include "core/managers_container.h"
@@ -28,6 +31,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <memory>
@@ -69,6 +73,71 @@ void BM_LobbyFrame(benchmark::State& state) {
     Scene::Resources::Instance().Reset();
 }
 BENCHMARK(BM_LobbyFrame)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
+
+// One inventory event of 300 items, 12 of them worn, through the lobby copy:
+// the equipment places, the panel, the better-item check and its marks, the
+// card and the chests mark. The goal is under 10 ms on the Release build.
+void BM_InventoryEvent(benchmark::State& state) {
+    std::shared_ptr<Managers::Definitions> definitions;
+    auto root = ClientBench::StartWorld(&definitions);
+    ClientBench::StartShell();
+    auto* lobby = App::Manager<Managers::Lobby>();
+    const auto* holder = definitions->Holder.get();
+    if (!lobby || !holder || holder->ItemTypes.empty()) {
+        state.SkipWithError("no game data");
+        return;
+    }
+    lobby->Character = 1;
+    lobby->Class = holder->Classes.empty() ? 0 : holder->Classes.front().ID;
+    lobby->SetAttribute(Definitions::AttributeCode::Level, 30);
+    auto* gui = App::GUI();
+    gui->EquipmentWidget->Show();
+    gui->PanelWidget->Show();
+    gui->ChestsWidget->Show();
+    std::vector<Models::Property> items;
+    int index = 1;
+    // Worn: one item per equipment slot that some type fits, up to 12.
+    for (const auto& slot : holder->Slots) {
+        if (items.size() >= 12) break;
+        for (const auto& type : holder->ItemTypes)
+            if (std::find(type.Slots.begin(), type.Slots.end(), slot.ID) != type.Slots.end()) {
+                Models::Property p;
+                p.Index = index++;
+                p.Prototype = type.ID;
+                p.Amount = 1;
+                p.Slot = slot.ID;
+                p.Character = 1;
+                items.push_back(p);
+                break;
+            }
+    }
+    for (std::size_t i = 0; items.size() < 300; ++i) {
+        const auto& type = holder->ItemTypes[i % holder->ItemTypes.size()];
+        Models::Property p;
+        p.Index = index++;
+        p.Prototype = type.ID;
+        p.Amount = 1 + static_cast<int>(i % 3);
+        p.Shank = static_cast<int>(i % 5);
+        p.Character = 1;
+        items.push_back(p);
+    }
+    auto& engine = Engine::Instance();
+    for (int i = 0; i < 2; ++i) engine.Step(Frame);
+    for (auto _ : state) {
+        for (const auto& item : items) lobby->SetProperty(item);
+        engine.Step(Frame);
+        state.PauseTiming();
+        lobby->Properties.clear();
+        state.ResumeTiming();
+    }
+    state.counters["worn"] = 12;
+    ManagersContainer::UnregisterAll();
+    CanvasController::Instance = nullptr;
+    Scene::World::Instance().Reset();
+    root.reset();
+    Scene::Resources::Instance().Reset();
+}
+BENCHMARK(BM_InventoryEvent)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 }  // namespace
 

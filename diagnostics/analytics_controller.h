@@ -34,6 +34,8 @@ public:
     // Pending: the battle-scene report; counts the loads.
     static inline int BattleLoads = 0;
     static void BattleLoaded() { ++BattleLoads; }
+    // Pending: the attribute-increase report; it records nothing yet.
+    static void CharacteristicUp(int /*points*/, const std::string& /*attribute*/) {}
 
     static AnalyticsController instance;
     // The current level ID.

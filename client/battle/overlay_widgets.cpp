@@ -155,7 +155,9 @@ void SceneLoado::Update() {
     executing -= Engine::Instance().DeltaTime();
     if (Scene::World::Instance().ActiveSceneName() != "Lobby" || executing >= 0) return;
     auto* gui = App::GUI();
-    Scene::Node* promos = gui && gui->PromoContainerWidget ? gui->PromoContainerWidget->ViewNode() : nullptr;
+    // The offers are the tabs of the promotion column.
+    auto* column = gui && gui->PromoContainerWidget ? gui->PromoContainerWidget->View.Get() : nullptr;
+    Scene::Node* promos = column ? column->PromoContainer.Get() : nullptr;
     if (promos && promos->ChildCount() > 0) return;
     executing = 3;
     if (auto* client = App::Client()) client->Send(AddPromoCommand());

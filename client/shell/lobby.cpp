@@ -58,6 +58,8 @@ void Lobby::SetCharacter(int id, const std::string& accountName, const std::stri
     uvs.BodySet = equipo.bodySet;
     uvs.HandsSet = equipo.handsSet;
     if (gui && gui->CharacterWidget) gui->CharacterWidget->SetAva();
+    // The pending gift shows before its first claim.
+    if (gui && gui->CharacterWidget && charo.Gift != 0) gui->CharacterWidget->SetDailyGift(charo.Gift, charo.NextGift);
     RedrawOnCharacterScreen();
 }
 
@@ -286,14 +288,9 @@ int Lobby::Attribute(::Definitions::AttributeCode key, bool getMaxValue) const {
 
 void Lobby::SetAttribute(::Definitions::AttributeCode key, int value) {
     if (key == ::Definitions::AttributeCode::Power && noUpdate) {
+        // The pop-up queue applies it 0.1 s after the last change.
         lastPowerTime = static_cast<float>(Engine::Instance().Time());
         lastPowerValue = value;
-        // Nothing drains the parked value yet, so it is applied at once and
-        // the stored power is never stale.
-        noUpdate = false;
-        SetAttribute(key, lastPowerValue);
-        lastPowerTime = -1;
-        noUpdate = true;
         return;
     }
     auto* attribute = FindAttribute(key);

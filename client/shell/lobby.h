@@ -116,8 +116,8 @@ public:
     // The unsold offers, in list order, to the promotion column.
     void UpdatePromoView();
 
-    // Power updates come in bursts; each is parked here with its time. Until
-    // the achievement pop-ups drain the parked value, it is applied at once.
+    // Power updates come in bursts; each is parked here with its time, and
+    // the pop-up queue applies the last 0.1 s later.
     bool noUpdate = true;
     float lastPowerTime = -1;
     int lastPowerValue = 0;

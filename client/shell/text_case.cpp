@@ -18,6 +18,13 @@ std::string Convert(std::string text) {
             text[i] = static_cast<char>(ToUpper ? std::toupper(a) : std::tolower(a));
             continue;
         }
+        // Only two-byte Cyrillic letters change; longer characters are
+        // skipped whole, so the next character is read from its first byte.
+        const std::size_t length = a >= 0xF0 ? 4 : a >= 0xE0 ? 3 : 2;
+        if (length != 2) {
+            i += length - 1;
+            continue;
+        }
         if (i + 1 >= text.size()) break;
         auto b = static_cast<unsigned char>(text[i + 1]);
         if constexpr (ToUpper) {

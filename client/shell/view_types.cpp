@@ -20,6 +20,9 @@
 #include "client/windows/map_clouds.h"
 #include "client/widgets/small_behaviours.h"
 #include "client/widgets/confirmation.h"
+#include "client/widgets/lobby_widgets.h"
+#include "client/widgets/promo_container_widget_controller.h"
+#include "client/widgets/property_widget_controller.h"
 #include "client/widgets/simple_toggler.h"
 #include "platform/scene/resources.h"
 #include "platform/scene/templates.h"
@@ -54,6 +57,15 @@ void RegisterViewTypes() {
 #undef GUI_ROW_VIEW
     // Parts that the rows create inside their own views.
     RegisterView<Widgets::CurrencyWidgetView>("Widgets.CurrencyWidgetView");
+    RegisterView<Widgets::PropertyWidgetView>("Widgets.PropertyWidgetView");
+    RegisterView<Widgets::PromoWidgetView>("Widgets.PromoWidgetView");
+    if (!Scene::ComponentTypes::Has("ResourcesWidgetScene")) {
+        Scene::ComponentTypes::Register("ResourcesWidgetScene", [](Scene::Node& node, const nlohmann::json& fields) {
+            auto* counters = node.AddComponent<Widgets::ResourcesWidgetScene>();
+            counters->goldPath = fields.value("gold", counters->goldPath);
+            counters->crystalsPath = fields.value("crystals", counters->crystalsPath);
+        });
+    }
     RegisterView<Widgets::UsableElementWidgetView>("Widgets.UsableElementWidgetView");
     SoundArt::RegisterTypes();
     BattleArt::RegisterTypes();
@@ -75,6 +87,9 @@ void RegisterViewTypes() {
             confirmation->closePath = fields.value("close", confirmation->closePath);
             confirmation->confirmPath = fields.value("confirm", confirmation->confirmPath);
             confirmation->textPath = fields.value("text", confirmation->textPath);
+            confirmation->pivotPath = fields.value("pivot", confirmation->pivotPath);
+            confirmation->endPointPath = fields.value("endPoint", confirmation->endPointPath);
+            confirmation->tSpeed = fields.value("tSpeed", confirmation->tSpeed);
         });
     }
     if (!Scene::ComponentTypes::Has("CreationPreloader")) {

@@ -1,33 +1,50 @@
 #pragma once
-// A currency counter, as far as the confirm-with-price dialog uses it.
-// Pending: its animation and icon loading come with the lobby widgets; it
-// keeps what it was given.
+// A currency counter: an icon, a number and an add button, created by the
+// windows for their prices and balances. Its border follows the screen.
 
 #include "client/shell/ui_controller.h"
+#include "core/extended_value.h"
 #include "platform/scene/math.h"
+#include "platform/scene/render.h"
+#include "platform/ui/widgets.h"
 
+#include <array>
 #include <functional>
 #include <string>
 
 namespace Widgets {
 
-class CurrencyWidgetView : public UIView {};
-class CurrencyWidgetModel : public UIModel {};
+class CurrencyWidgetView : public UIView {
+public:
+    Scene::Ref<UI::Button> AddButton;
+    Scene::Ref<UI::Image> ResourceImage;
+    Scene::Ref<UI::Text> CountText;
+    // The borders of the lobby, the VIP shop, the chests and the shop.
+    std::array<Scene::SpritePtr, 4> changes;
+    Scene::Ref<UI::Image> border;
+    Scene::Ref<Scene::Node> plus;
+
+    void Read(const nlohmann::json& fields) override;
+    void Bind() override;
+    void Update() override;
+};
+
+class CurrencyWidgetModel : public UIModel {
+public:
+    ExtendedValue<int> Count;
+};
 
 class CurrencyWidgetController : public UIController<CurrencyWidgetView, CurrencyWidgetModel> {
 public:
-    void Start() override {}
+    void Start() override;
     void Clear() override {}
-    void SetContent(const std::string& icon, int amount, Scene::Color color, std::function<void()> onClick) {
-        Icon = icon;
-        Amount = amount;
-        TextColor = color;
-        OnClick = std::move(onClick);
-    }
-    std::string Icon;
-    int Amount = 0;
-    Scene::Color TextColor;
-    std::function<void()> OnClick;
+    // The icon by its game-data name, through the image cache.
+    void SetContent(const std::string& icon, int amount, Scene::Color color, std::function<void()> onClick);
+    void SetContent(const Scene::SpritePtr& icon, int amount, Scene::Color color, std::function<void()> onClick);
+    void ForceSet(int amount);
+    void Call();
+
+    std::function<void()> action;
 };
 
 }  // namespace Widgets

@@ -14,14 +14,6 @@
 
 namespace Widgets {
 
-void CharacterWidgetController::Start() {
-    auto* view = View.Get();
-    // The card starts hidden, so its view has not bound its children yet.
-    Scene::Node* node = view ? view->GetNode()->Find("CharacterButton") : nullptr;
-    if (auto* button = node ? node->GetComponent<UI::Button>() : nullptr)
-        button->onClick.AddListener([] { CanvasController::SetScreen("Character"); });
-}
-
 namespace {
 
 // The time after `tag` in a subtitle key: two characters of minutes, a
@@ -119,11 +111,6 @@ Task RewardsBarWidgetController::PlaySubtitle(std::string key, Scene::Ref<UI::Te
         if (another || !player || !text) break;
     }
     inSub = false;
-}
-
-int BaseAttributesWidgetController::GetPoints() {
-    auto* lobby = App::Manager<Managers::Lobby>();
-    return lobby ? lobby->Attribute(Definitions::AttributeCode::Points) : 0;
 }
 
 }  // namespace Widgets

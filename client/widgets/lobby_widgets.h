@@ -5,6 +5,11 @@
 #include "client/shell/stream_video.h"
 #include "core/models/attribute.h"
 #include "client/shell/ui_triple.h"
+#include "client/widgets/achievement_level_widget_controller.h"
+#include "client/widgets/base_attributes_widget_controller.h"
+#include "client/widgets/character_widget_controller.h"
+#include "client/widgets/tabs_widget_controller.h"
+#include "core/extended_value.h"
 #include "persistence/models/chapters.h"
 #include "platform/media/video.h"
 #include "platform/routine/task.h"
@@ -38,81 +43,117 @@ namespace Widgets {
 
 UI_WIDGET_TRIPLE(BattleChatMiniWidget)
 UI_ONE_BUTTON_TRIPLE(MapWidget, MapButton)
-UI_ONE_BUTTON_TRIPLE(ChestsWidget, ArenaButton)
-UI_WIDGET_TRIPLE(MainMenuWidget)
-// The currencies bar, as far as the gold copier reads it.
-class ResourcesWidgetView : public UIView {
+// The chests button of the lobby, with its mark while a chest is in the bag.
+class ChestsWidgetView : public UIView {
 public:
-    Scene::Ref<UI::Text> GoldText;
-    void Bind() override {
-        UIView::Bind();
-        BindChild(GoldText, "GoldText");
-    }
+    Scene::Ref<UI::Button> ArenaButton;
+    Scene::Ref<Scene::Node> hasUnopened;
+    bool done1 = false;
+    bool done2 = false;
+    void Bind() override;
+    void Update() override;
 };
-class ResourcesWidgetModel : public UIModel {};
-class ResourcesWidgetController : public UIController<ResourcesWidgetView, ResourcesWidgetModel> {
+class ChestsWidgetModel : public UIModel {};
+class ChestsWidgetController : public UIController<ChestsWidgetView, ChestsWidgetModel> {
 public:
-    void Start() override {}
+    void Start() override;
     void Clear() override {}
-    // Pending: the counters; the lobby copy pushes each change here.
-    void SetGold(int) {}
-    void SetCrystal(int) {}
 };
 
-// The currency counter of a scene of its own (outside the GUI manager's
+class MainMenuWidgetView : public UIView {
+public:
+    Scene::Ref<UI::Button> ResourcesButton;
+    void Bind() override {
+        UIView::Bind();
+        BindChild(ResourcesButton, "ResourcesButton");
+    }
+};
+class MainMenuWidgetModel : public UIModel {};
+class MainMenuWidgetController : public UIController<MainMenuWidgetView, MainMenuWidgetModel> {
+public:
+    // Its resources button does nothing.
+    void Start() override;
+    void Clear() override {}
+};
+
+// The gold and crystal counters of the lobby.
+class ResourcesWidgetView : public UIView {
+public:
+    Scene::Ref<UI::Button> MoneyButton;
+    Scene::Ref<UI::Text> GoldText;
+    Scene::Ref<UI::Text> CrystalText;
+    Scene::Ref<UI::Button> crystalButton;
+    void Bind() override {
+        UIView::Bind();
+        BindChild(MoneyButton, "MoneyButton");
+        BindChild(GoldText, "GoldText");
+        BindChild(CrystalText, "CrystalText");
+        BindChild(crystalButton, "crystalButton");
+    }
+};
+class ResourcesWidgetModel : public UIModel {
+public:
+    ExtendedValue<int> Money;
+};
+class ResourcesWidgetController : public UIController<ResourcesWidgetView, ResourcesWidgetModel> {
+public:
+    // The crystal button opens the VIP shop at its first page.
+    void Start() override;
+    void Clear() override {}
+    void SetGold(int gold);
+    // The synthesis window shows the same crystals.
+    void SetCrystal(int crystals);
+    void UpdateResource(int) {}
+};
+
+// The currency counters of a scene of its own (outside the GUI manager's
 // rows); the one enabled is the one the lobby copy reaches.
 class ResourcesWidgetScene : public Scene::Component {
 public:
     static inline ResourcesWidgetScene* instance = nullptr;
+    Scene::Ref<UI::Text> gold;
+    Scene::Ref<UI::Text> crystals;
+    std::string goldPath = "Gold";
+    std::string crystalsPath = "Crystals";
+    void Start() override;
     void OnEnable() override { instance = this; }
     void OnDisable() override {
         if (instance == this) instance = nullptr;
     }
-    // Pending: the counters.
-    void SetCurrencies(int, int) {}
+    void SetCurrencies(int goldValue, int crystalValue) {
+        SetGold(goldValue);
+        SetCrystal(crystalValue);
+    }
+    void SetGold(int value);
+    void SetCrystal(int value);
 };
 
-class NicknameWidgetView : public UIView {};
-class NicknameWidgetModel : public UIModel {};
+// The character's name on the character screen; staff see the strength
+// coefficient after it.
+class NicknameWidgetView : public UIView {
+public:
+    Scene::Ref<UI::Text> FirstText;
+    Scene::Ref<UI::Text> SecondText;
+    void Bind() override {
+        UIView::Bind();
+        BindChild(FirstText, "FirstText");
+        BindChild(SecondText, "SecondText");
+    }
+};
+class NicknameWidgetModel : public UIModel {
+public:
+    ExtendedValue<std::string> Nickname;
+};
 class NicknameWidgetController : public UIController<NicknameWidgetView, NicknameWidgetModel> {
 public:
-    void Start() override {}
+    // The first character upper case, the rest as typed.
+    void Start() override;
     void Clear() override {}
-    // Pending: the name and power texts.
-    void SetContent(const std::string&, int) {}
+    void SetContent(const std::string& name, int coefficient);
 };
 UI_WIDGET_TRIPLE(BattleChatTabWidget)
 UI_WIDGET_TRIPLE(FriendsWidget)
 UI_WIDGET_TRIPLE(BattleChatAlwaysWidget)
-
-// The character card, as far as the daily gift reaches it.
-class CharacterWidgetView : public UIView {
-public:
-    Scene::Ref<UI::Button> CharacterButton;
-    void Bind() override {
-        UIView::Bind();
-        BindChild(CharacterButton, "CharacterButton");
-    }
-};
-class CharacterWidgetModel : public UIModel {};
-class CharacterWidgetController : public UIController<CharacterWidgetView, CharacterWidgetModel> {
-public:
-    // The card opens the character screen.
-    void Start() override;
-    void Clear() override {}
-    // The pending gift and when it may be taken; item 0: none.
-    void SetDailyGift(int item, int timestamp) {
-        dailyGift = item;
-        dailyGiftTime = timestamp;
-    }
-    int dailyGift = 0;
-    int dailyGiftTime = 0;
-    // Pending: the card's texts and portrait; the lobby copy pushes here.
-    void SetContent(const std::string&, int, int, int, int) {}
-    void SetAva() {}
-    void UpdateAttr(const Models::Attribute&) {}
-    void ApChanged(int) {}
-};
 
 // The VIP tab: its countdown to the next free lot (-1: one is free now).
 class VipWidgetView : public UIView {};
@@ -153,61 +194,6 @@ public:
     }
 };
 
-class BaseAttributesWidgetView : public UIView {
-public:
-    // The format of the used-points line, in the client's language.
-    std::string UsedPointsFormat;
-};
-class BaseAttributesWidgetModel : public UIModel {};
-class BaseAttributesWidgetController : public UIController<BaseAttributesWidgetView, BaseAttributesWidgetModel> {
-public:
-    void Start() override {}
-    void Clear() override {}
-    // Attribute points left to distribute.
-    static int GetPoints();
-    // Pending: the attribute rows and the power text.
-    void UpdateContent(const Models::Attribute&) {}
-    void PowerChangeHandler(int) {}
-};
-
-// The tab bar of the character screen; the tab last open.
-class TabsWidgetView : public UIView {};
-class TabsWidgetModel : public UIModel {};
-class TabsWidgetController : public UIController<TabsWidgetView, TabsWidgetModel> {
-public:
-    void Start() override {}
-    void Clear() override {}
-    int PreviousTabType = 0;
-    // Pending: the better-item markers of the tabs.
-    void CheckBetterItems() {}
-};
-
-class AchievementLevelWidgetView : public UIView {
-public:
-    int prevPower = 0;
-};
-class AchievementLevelWidgetModel : public UIModel {};
-class AchievementLevelWidgetController
-    : public UIController<AchievementLevelWidgetView, AchievementLevelWidgetModel> {
-public:
-    void Start() override {}
-    void Clear() override {}
-    // One level popup waiting to be shown; reward -1 shows no item.
-    struct Level {
-        std::string name;
-        int level = 0;
-        bool epic = false;
-        int reward = -1;
-        int amount = 0;
-        std::string icon;
-    };
-    // Pending: the popup itself; the queue is kept.
-    void ReceiveLevel(const std::string& name, int level, bool epic, int reward, int amount, const std::string& icon) {
-        Queue.push_back({name, level, epic, reward, amount, icon});
-    }
-    std::vector<Level> Queue;
-};
-
 // The battle's dialogue panel, with the statistic values its text shows.
 class BattleDialogueWidgetView : public UIView {
 public:
@@ -232,14 +218,26 @@ public:
 };
 
 // The lobby's achievements button, with its marker of a claimable reward.
-class AchievementsWidgetView : public UIView {};
+class AchievementsWidgetView : public UIView {
+public:
+    Scene::Ref<UI::Button> AchievementsButton;
+    Scene::Ref<UI::Image> RedPoint;
+    bool isFirst = false;
+    void Bind() override {
+        UIView::Bind();
+        BindChild(AchievementsButton, "AchievementsButton");
+        BindChild(RedPoint, "AchievementsButton/RedPoint");
+    }
+};
 class AchievementsWidgetModel : public UIModel {};
 class AchievementsWidgetController : public UIController<AchievementsWidgetView, AchievementsWidgetModel> {
 public:
-    void Start() override {}
+    // The button opens the achievements window at its current category.
+    void Start() override;
     void Clear() override {}
-    void SetNew(bool isNew) { IsNew = isNew; }
-    bool IsNew = false;
+    // Shows or hides the red point.
+    void SetNew(bool value);
+    bool isNew = false;
 };
 
 }  // namespace Widgets

@@ -71,6 +71,9 @@ public:
         if (View) View->enlarger.enlarge = false;
     }
     void NextRevansh() { ++revanshRequests; }
+    // Pending: the arena's own rating places; the character card asks for
+    // them a second after it starts.
+    void RequestRatings() {}
     // Pending: the loadout, the attribute lines and the power of the
     // window's own card; the lobby copy pushes here.
     void SetProperty(const Models::Property&) {}

@@ -4,6 +4,8 @@
 
 #include "client/shell/ui_controller.h"
 
+#include <functional>
+
 namespace Definitions {
 class Slot;
 }
@@ -23,6 +25,12 @@ public:
     // Keeps the slot whose items the grid shows; the grid is not built yet.
     void SetContent(const Definitions::Slot* definition, bool /*includeEquipped*/, int /*lastBreakID*/) {
         LastSlot = definition;
+    }
+    // Pending: the list of equipped battle items to swap one for; the
+    // choice is not offered yet.
+    void SetContentEquippedPotions(const Definitions::Slot* definition, std::function<void(int slot)> onPicked) {
+        LastSlot = definition;
+        (void)onPicked;
     }
 };
 

@@ -7,7 +7,11 @@
 
 namespace Windows {
 
-class BlacksmithWindowView : public UIView {};
+// Pending: the forge's roulette; the pop-ups wait while it rolls.
+class BlacksmithWindowView : public UIView {
+public:
+    bool Rolling = false;
+};
 class BlacksmithWindowModel : public UIModel {};
 
 class BlacksmithWindowController : public UIController<BlacksmithWindowView, BlacksmithWindowModel> {

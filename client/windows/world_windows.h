@@ -8,12 +8,14 @@
 #include "core/models/character_statistic.h"
 #include "core/models/compact_equip.h"
 #include "economy/models/achievement_progress.h"
+#include "economy/models/promo.h"
 #include "economy/models/property.h"
 #include "persistence/models/pve_progress.h"
 #include "platform/routine/task.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/widgets.h"
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -140,21 +142,55 @@ UI_WINDOW_TRIPLE(ReplaceWindow)
 UI_WINDOW_TRIPLE(SelectSkillWindow)
 
 // The item window, as far as the item info reaches it. Pending: its contents.
-class PropertyWindowView : public WindowView {};
+// Pending: the item card's contents; what the lobby widgets use of it is
+// the item it holds and its two action buttons.
+class PropertyWindowView : public WindowView {
+public:
+    Scene::Ref<UI::Button> LeftButton;
+    Scene::Ref<UI::Text> LeftButtonText;
+    Scene::Ref<UI::Button> RightButton;
+    Scene::Ref<UI::Text> RightButtonText;
+    void Bind() override {
+        WindowView::Bind();
+        BindChild(LeftButton, "LeftButton");
+        BindChild(LeftButtonText, "LeftButton/Text");
+        BindChild(RightButton, "RightButton");
+        BindChild(RightButtonText, "RightButton/Text");
+    }
+};
 class PropertyWindowModel : public WindowModel {};
 class PropertyWindowController : public WindowController<PropertyWindowView, PropertyWindowModel> {
 public:
-    void Start() override {}
+    void Start() override;
     void Clear() override {}
-    void SetItem(std::shared_ptr<Models::Property> property) { item = std::move(property); }
+    // A new item hides both action buttons until the owner sets them.
+    void SetItem(std::shared_ptr<Models::Property> property);
+    void SetItem(int itemType, int amount);
+    void SetLeftButton(const std::string& title, bool interacted, std::function<void()> onClick, bool closeOnClick);
+    void SetRightButton(const std::string& title, bool interacted, std::function<void()> onClick, bool closeOnClick);
+    void LeftButtonClickHandler();
+    void RightButtonClickHandler();
     using WindowController::Show;
+    // The fader is the window framework's backdrop.
     void Show(bool) { Show(); }
+    // The description with its skill placeholders; not filled yet.
+    static std::string SkillDescription(const std::string& s, int skill, int skillLevel);
     std::shared_ptr<Models::Property> item;
+    int itemType = 0;
+    int itemAmount = 0;
+    std::function<void()> onLeftButtonClicked;
+    std::function<void()> onRightButtonClicked;
+    bool closeLeft = false;
+    bool closeRight = false;
 };
 
 // The synthesis window as far as its answer reaches it. Pending: the
 // window's contents come with the character and world windows.
-class SintezWindowView : public WindowView {};
+// Pending: the synthesis window; its crystal text follows the lobby counter.
+class SintezWindowView : public WindowView {
+public:
+    Scene::Ref<UI::Text> crysText;
+};
 class SintezWindowModel : public WindowModel {};
 class SintezWindowController : public WindowController<SintezWindowView, SintezWindowModel> {
 public:
@@ -252,6 +288,9 @@ public:
     Stats ContentStats;
     // Tabs 0 battle, 1 peaceful, 2 epic.
     AchievementsTypeSelectorTab Tabs[3];
+    // The category open last; the lobby's button reopens it.
+    int currentCategory = 0;
+    int GetCategory() const { return currentCategory; }
     std::string TotalText;
 };
 
@@ -265,10 +304,12 @@ public:
     }
 };
 class PromoWindowModel : public WindowModel {};
+// Pending: the promotion window's contents; a tab hands it the offer it opens for.
 class PromoWindowController : public WindowController<PromoWindowView, PromoWindowModel> {
 public:
     void Start() override {}
     void Clear() override {}
+    void SetContent(const Models::CharacterPromo&) {}
 };
 
 class DialogueWindowView : public WindowView {};

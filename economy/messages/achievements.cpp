@@ -77,7 +77,7 @@ void TakeAchievementRewardEvent::Execute() {
 }
 
 void AchieveLevelEvent::Execute() {
-    if (auto* gui = App::Manager<Managers::GUI>()) gui->AchievementLevel->ReceiveLevel(nm, lvl, epic, -1, 1, icon);
+    if (auto* gui = App::Manager<Managers::GUI>()) gui->AchievementLevel->ReceiveLevel(nm, lvl, epic ? 1 : 0, -1, 1, icon);
 }
 
 void ToggleNewAchievementsIndicator::Execute() {

@@ -106,8 +106,12 @@ protected:
     }
     // The lobby holds the server's values of every attribute, power included.
     void ExpectAttributesOf(const Entites::Character& character) {
-        for (const auto& a : character.Attributes)
-            EXPECT_EQ(lobby->Attribute(a->Code), a->Value.Value()) << static_cast<int>(a->Code);
+        using Code = Definitions::AttributeCode;
+        for (const auto& a : character.Attributes) {
+            // Power waits parked until the lobby's pop-up queue applies it.
+            const bool parked = a->Code == Code::Power && lobby->lastPowerTime > 0;
+            EXPECT_EQ(parked ? lobby->lastPowerValue : lobby->Attribute(a->Code), a->Value.Value()) << static_cast<int>(a->Code);
+        }
     }
     // Each event the client takes in, with the state that the events before
     // it had already set.

@@ -23,6 +23,7 @@
 #include "economy/messages/gifts.h"
 #include "economy/messages/vip.h"
 #include "economy/statistics.h"
+#include "platform/loop/engine.h"
 #include "tests/support/client_shell.h"
 #include "tests/support/signed_in_host.h"
 
@@ -296,16 +297,21 @@ TEST_F(HostChestsTest, TheDailyGiftAndVipTimeForATestReceipt) {
     EXPECT_EQ(lobby->Gold, 0) << "not yet due";
     olga->NextGift = Tools::GetCurrentTimestamp() - 1;
     Send(GetDailyGiftCommand());
-    ASSERT_TRUE(RunUntil([&] { return widget.dailyGiftTime != 0; }));
+    // The card shows the next gift's block with its countdown.
+    ASSERT_TRUE(widget.View);
+    ASSERT_TRUE(RunUntil([&] { return widget.View->RootContainer && widget.View->RootContainer->ActiveSelf(); }));
     Quiet();
     EXPECT_EQ(lobby->Gold, 500);
     EXPECT_EQ(olga->GiftTier, 6);
-    EXPECT_NEAR(widget.dailyGiftTime, Tools::GetCurrentTimestamp() + 560, 2);
-    EXPECT_EQ(widget.dailyGift, olga->Gift);
+    // The next gift is due in 560 s; until the card's next frame its timer
+    // holds the stamp, which is the stored one.
+    EXPECT_NEAR(widget.View->GiftTime - Engine::Instance().RealTime(), 560, 3);
+    EXPECT_TRUE(widget.View->TimerContainer->ActiveSelf());
+    EXPECT_FALSE(widget.View->Glow->ActiveSelf());
     auto row = Rows("SELECT gift, nextGift, gold FROM character_character WHERE id = ?", {std::int64_t{olga->ID}});
     ASSERT_EQ(row.size(), 1u);
-    EXPECT_EQ(Db::ToText(*row[0].Find("nextGift")), std::to_string(widget.dailyGiftTime));
-    EXPECT_EQ(Db::ToText(*row[0].Find("gift")), std::to_string(widget.dailyGift));
+    EXPECT_EQ(Db::ToText(*row[0].Find("nextGift")), widget.View->Timer->text);
+    EXPECT_EQ(Db::ToText(*row[0].Find("gift")), std::to_string(olga->Gift));
     EXPECT_EQ(Db::ToText(*row[0].Find("gold")), "500");
 
     // VIP time: nothing without a receipt, 15 days for a test receipt, once.

@@ -28,6 +28,8 @@
 #include "tests/support/signed_in_host.h"
 
 #include <fmt/format.h>
+#include "platform/ui/widgets.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -84,18 +86,28 @@ protected:
 TEST_F(HostProgressionTest, AForgedLevelIsAnnouncedClaimedOnceAndItsOfferBoughtOnce) {
     auto hero = Enter("Sven", {{1902, 1, 0}}, 5000, 35);
     ASSERT_NE(hero, nullptr);
-    auto& levels = App::GUI()->AchievementLevel->Queue;
-    levels.clear();
+    // The level's pop-up card, once it is on screen.
+    auto& popups = *App::GUI()->AchievementLevel;
+    auto shownCard = [&]() -> Scene::Node* {
+        Scene::Node* content = popups.View ? popups.View->content.Get() : nullptr;
+        for (std::size_t i = 0; content && i < content->ChildCount(); ++i)
+            if (!content->Child(i)->IsDestroyQueued()) return content->Child(i);
+        return nullptr;
+    };
     ShankItemCommand enchant;
     enchant.Index = IndexOf(1902);
     App::Client()->Send(enchant);
-    ASSERT_TRUE(RunUntil([&] { return !levels.empty(); }));
+    ASSERT_TRUE(RunUntil([&] { return shownCard() != nullptr; }));
+    Scene::Node* card = shownCard();
+    EXPECT_EQ(card->Name(), "LevelCard");
+    EXPECT_EQ(card->Find("lvl")->GetComponent<UI::Text>()->text, "1");
     Quiet(100);
-    ASSERT_EQ(levels.size(), 1u);
-    EXPECT_EQ(levels[0].icon, "ach_109");
-    EXPECT_EQ(levels[0].level, 1);
-    EXPECT_EQ(levels[0].reward, -1);
-    EXPECT_TRUE(App::GUI()->AchievementsWidget->IsNew);
+    EXPECT_TRUE(popups.queue.empty()) << "one card for the level";
+    auto redPoint = [] {
+        auto* view = App::GUI()->AchievementsWidget->View.Get();
+        return view && view->RedPoint && view->RedPoint->GetNode()->ActiveSelf();
+    };
+    EXPECT_TRUE(redPoint());
     EXPECT_TRUE(App::GUI()->AchievementsWindow->Tabs[1].IsNew);
 
     // The first enchant meets the forge promotion's condition.
@@ -117,7 +129,7 @@ TEST_F(HostProgressionTest, AForgedLevelIsAnnouncedClaimedOnceAndItsOfferBoughtO
                      {std::int64_t{hero->ID}}),
               1);
     EXPECT_EQ(Scalar("SELECT crystal FROM character_character WHERE id = ?", {std::int64_t{hero->ID}}), 40);
-    EXPECT_FALSE(App::GUI()->AchievementsWidget->IsNew);
+    EXPECT_FALSE(redPoint());
 
     // Exactly the cost: 0 crystals left, the gold and the potions stored, sold once.
     for (int i = 0; i < 2; ++i) {

@@ -24,13 +24,16 @@
 #include "client/windows/overlayer_window_controller.h"
 #include "client/windows/vip_shop_controller.h"
 #include "client/windows/world_windows.h"
+#include "core/app.h"
 #include "core/managers_container.h"
 #include "diagnostics/analytics_controller.h"
 #include "matchmaking/messages/chat.h"
 #include "matchmaking/messages/friends.h"
 #include "persistence/library.h"
+#include "platform/device/platform_info.h"
 #include "platform/device/preferences.h"
 #include "platform/scene/resources.h"
+#include "tests/support/sample_document.h"
 
 #include <cstdlib>
 #include <string>
@@ -97,3 +100,18 @@ void Reset() {
 }
 
 }  // namespace ClientShell
+
+void ClientShellTest::SetUp() {
+    EngineFixture::SetUp();
+    if (sampleData_) SampleDocument::Register();
+    ClientShell::Register();
+    gui = App::GUI();
+    lobby = App::Manager<Managers::Lobby>();
+}
+
+void ClientShellTest::TearDown() {
+    ManagersContainer::UnregisterAll();
+    ClientShell::Reset();
+    Device::Platform::systemLanguage = Device::SystemLanguage::Russian;
+    EngineFixture::TearDown();
+}

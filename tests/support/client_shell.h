@@ -18,3 +18,25 @@ void Register(bool screenFades = false);
 void Reset();
 
 }  // namespace ClientShell
+
+#include "tests/support/engine_fixture.h"
+
+namespace Managers {
+class GUI;
+class Lobby;
+}  // namespace Managers
+
+// A test of the client shell: the sample game data when asked, the shell
+// as the client graph registers it, and everything reset afterwards.
+class ClientShellTest : public EngineFixture {
+protected:
+    explicit ClientShellTest(bool sampleData = false) : sampleData_(sampleData) {}
+    void SetUp() override;
+    void TearDown() override;
+
+    Managers::GUI* gui = nullptr;
+    Managers::Lobby* lobby = nullptr;
+
+private:
+    bool sampleData_;
+};

@@ -5,7 +5,6 @@
 
 namespace SampleDocument {
 
-namespace {
 void Text(Models::DefinitionsHolder& d, const char* key, const char* ru, const char* en) {
     Definitions::Lang lang;
     lang.Key = key;
@@ -13,7 +12,6 @@ void Text(Models::DefinitionsHolder& d, const char* key, const char* ru, const c
     lang.EnText = en;
     d.Lang.push_back(lang);
 }
-}  // namespace
 
 std::shared_ptr<Models::DefinitionsHolder> Make() {
     auto document = std::make_shared<Models::DefinitionsHolder>();

@@ -10,6 +10,8 @@
 namespace SampleDocument {
 
 std::shared_ptr<Models::DefinitionsHolder> Make();
+// Adds a text record in both languages.
+void Text(Models::DefinitionsHolder& d, const char* key, const char* ru, const char* en);
 // Registers a definitions manager that holds the document as loaded.
 void Register(std::shared_ptr<Models::DefinitionsHolder> document = Make());
 

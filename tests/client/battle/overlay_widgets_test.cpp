@@ -182,7 +182,7 @@ TEST_F(OverlaysTest, EveryBattleLoadIsReportedAndTheEmptyLobbyAsksForPromosEvery
                                             "AddPromoCommand"};
     EXPECT_EQ(names(), expected);
     // Its own promo offers present, it asks no more.
-    Scene::Node::Create("Offer", App::GUI()->PromoContainerWidget->ViewNode());
+    Scene::Node::Create("Offer", App::GUI()->PromoContainerWidget->View->PromoContainer.Get());
     Run(3.5f);
     EXPECT_EQ(names().size(), expected.size());
 }

@@ -26,20 +26,7 @@ std::shared_ptr<CompactEquip> Entry(const std::string& name, int cls) {
     return e;
 }
 
-class CreationPreloaderTest : public EngineFixture {
-protected:
-    void SetUp() override {
-        EngineFixture::SetUp();
-        ClientShell::Register();
-        lobby = App::Manager<Managers::Lobby>();
-    }
-    void TearDown() override {
-        ManagersContainer::UnregisterAll();
-        ClientShell::Reset();
-        EngineFixture::TearDown();
-    }
-    Managers::Lobby* lobby = nullptr;
-};
+class CreationPreloaderTest : public ClientShellTest {};
 
 }  // namespace
 

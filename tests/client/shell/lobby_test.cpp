@@ -8,6 +8,7 @@
 #include "client/shell/loby.h"
 #include "client/shell/login_window_controller.h"
 #include "client/shell/video_window_controller.h"
+#include "client/widgets/achievement_level_widget_controller.h"
 #include "client/widgets/battle_chat_panel_widget_view.h"
 #include "client/widgets/promo_container_widget_controller.h"
 #include "client/windows/arena_window_controller.h"
@@ -40,23 +41,9 @@ using Code = Definitions::AttributeCode;
 namespace {
 
 // The client's managers as the client graph registers them, with game data.
-class LobbyTest : public EngineFixture {
+class LobbyTest : public ClientShellTest {
 protected:
-    void SetUp() override {
-        EngineFixture::SetUp();
-        SampleDocument::Register();
-        ClientShell::Register();
-        gui = App::GUI();
-        lobby = App::Manager<Managers::Lobby>();
-    }
-    void TearDown() override {
-        ManagersContainer::UnregisterAll();
-        ClientShell::Reset();
-        Device::Platform::systemLanguage = Device::SystemLanguage::Russian;
-        EngineFixture::TearDown();
-    }
-    Managers::GUI* gui = nullptr;
-    Managers::Lobby* lobby = nullptr;
+    LobbyTest() : ClientShellTest(true) {}
 };
 
 }  // namespace
@@ -94,13 +81,17 @@ TEST_F(LobbyTest, AttributesAreCreatedOnceFromTheirDefinitionAndPowerIsNeverStal
     EXPECT_EQ(gui->BattleAttributesWidget->Model->BattleAttributes.Count(), 1) << list;
     lobby->Attributes.pop_back();
 
-    // Power updates are parked, and with nothing to drain them yet each is
-    // applied at once: the stored power follows the last one.
+    // Power updates are parked; the pop-up queue applies the last one 0.1 s
+    // after it came, and only that one.
+    gui->AchievementLevel->Show();
     Frames(15, 1.0f / 30.0f);
     SetAttributeEvent(Code::Power, 300).Execute();
-    EXPECT_EQ(lobby->Attribute(Code::Power), 300);
     SetAttributeEvent(Code::Power, 310).Execute();
+    EXPECT_EQ(lobby->Attribute(Code::Power), 0) << "parked";
     EXPECT_EQ(lobby->lastPowerValue, 310);
+    Frames(2, 1.0f / 30.0f);
+    EXPECT_EQ(lobby->Attribute(Code::Power), 0) << "not yet 0.1 s";
+    Frames(3, 1.0f / 30.0f);
     EXPECT_EQ(lobby->Attribute(Code::Power), 310);
     EXPECT_EQ(lobby->lastPowerTime, -1) << "nothing stays parked";
     EXPECT_TRUE(lobby->noUpdate);
@@ -152,7 +143,11 @@ TEST_F(LobbyTest, PowerTotalsReachOnlyTheLobbysCharacter) {
     EXPECT_TRUE(lobby->Attributes.empty());
 
     changed.Who = 42;
+    gui->AchievementLevel->Show();
+    Frames(2, 1.0f / 30.0f);
     changed.Execute();
+    // The power itself arrives through the pop-up queue's deferred step.
+    Frames(5, 1.0f / 30.0f);
     EXPECT_EQ(lobby->Attribute(Code::Power), 60);
     for (auto [code, value] : {std::pair{Code::_strength, 1}, std::pair{Code::_intelligence, 2},
                                std::pair{Code::_constitution, 3}, std::pair{Code::Strength, 10},
@@ -406,7 +401,15 @@ TEST_F(LobbyTest, PromoUpdatesReachEveryDuplicateAndSoldOffersLeaveTheView) {
     lobby->AddPromo(1, 10, 60, false);
     lobby->AddPromo(1, 10, 60, false);
     lobby->AddPromo(2, 11, 60, false);
-    EXPECT_EQ(gui->PromoContainerWidget->Shown.size(), 3u);
+    // The column's tabs, without those a rebuild let go.
+    auto tabs = [&] {
+        std::vector<Scene::Node*> live;
+        Scene::Node* column = gui->PromoContainerWidget->ViewNode()->Find("PromoContainer");
+        for (std::size_t i = 0; column && i < column->ChildCount(); ++i)
+            if (!column->Child(i)->IsDestroyQueued()) live.push_back(column->Child(i));
+        return live;
+    };
+    EXPECT_EQ(tabs().size(), 3u);
     Log::Capture log;
     lobby->UpdatePromo(1, 12, 30, true);
     EXPECT_EQ(lobby->Promos.size(), 3u);
@@ -414,8 +417,8 @@ TEST_F(LobbyTest, PromoUpdatesReachEveryDuplicateAndSoldOffersLeaveTheView) {
         if (p.ID == 1) {
             EXPECT_TRUE(p.Sold && p.Promo == 12 && p.LeftTime == 30);
         }
-    ASSERT_EQ(gui->PromoContainerWidget->Shown.size(), 1u);
-    EXPECT_EQ(gui->PromoContainerWidget->Shown[0].ID, 2);
+    EXPECT_EQ(tabs().size(), 1u);
+    EXPECT_EQ(log.Count("PROMO: here Models.CharacterPromo"), 1);
     EXPECT_EQ(log.Count("PROMO: 1 - True"), 2);
     EXPECT_EQ(log.Count("PROMO: 2 - False"), 1);
 }

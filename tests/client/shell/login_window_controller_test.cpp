@@ -294,22 +294,7 @@ namespace {
 
 using Windows::LoginWindowController;
 
-class LoginWindowTest : public EngineFixture {
-protected:
-    void SetUp() override {
-        EngineFixture::SetUp();
-        ClientShell::Register();
-        gui = App::GUI();
-        lobby = App::Manager<Managers::Lobby>();
-    }
-    void TearDown() override {
-        ManagersContainer::UnregisterAll();
-        ClientShell::Reset();
-        EngineFixture::TearDown();
-    }
-    Managers::GUI* gui = nullptr;
-    Managers::Lobby* lobby = nullptr;
-};
+class LoginWindowTest : public ClientShellTest {};
 
 }  // namespace
 

@@ -212,7 +212,9 @@ TEST_F(SystemDialogsTest, TheConfirmWithPriceDialogByPriceAndCrystals) {
         EXPECT_EQ(Shown(reset, "Bottom/Button/Image/ToShop"), c.shopFace);
         EXPECT_EQ(TextAt(reset, "Bottom/Button/Image/ResetText/Text"), c.confirmCaption);
         EXPECT_EQ(TextAt(reset, "Descr"), "Reset all?");
-        EXPECT_EQ(reset.runes->Amount, c.crystals);
+        // The balance counter shows the crystals.
+        ASSERT_TRUE(reset.runes->View && reset.runes->View->CountText);
+        EXPECT_EQ(reset.runes->View->CountText->text, std::to_string(c.crystals));
         VipShopController::stageClick = 3;
         reset.YesClickedHandler();
         EXPECT_EQ(confirmed, c.shopFace ? 0 : 1);
