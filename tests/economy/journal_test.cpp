@@ -230,6 +230,23 @@ protected:
         if (kind == "location") return Stored(characterId, Bought);
         return 0;
     }
+    // The map as loaded: the opening location, stored at the back end too,
+    // and a location on sale for 30 crystals.
+    void OnTheMap(const Entites::Character& who) {
+        Definitions::MapLocation place;
+        place.ID = Bought;
+        place.Cost = 30;
+        document->MapLocations.push_back(place);
+        ManagersContainer::RegisterManager(std::make_unique<Managers::PvE>());
+        auto quests = std::make_shared<Models::QuestsHolder>();
+        quests->Account = account->ID;
+        quests->Character = who.ID;
+        quests->Locations.emplace(1);
+        quests->Locations->back().ID = Opening;
+        App::Manager<Managers::PvE>()->holders.push_back(quests);
+        Exec("INSERT INTO webapi_pveprogress (character_id, locations) VALUES (?, ?)",
+             {std::int64_t{who.ID}, fmt::format("[{{\"id\":{}}}]", int{Opening})});
+    }
     std::int64_t Stored(int characterId, int location) {
         return Scalar("SELECT COUNT(*) FROM webapi_pveprogress WHERE character_id = ? AND JSON_CONTAINS(locations, ?)",
                       {std::int64_t{characterId}, fmt::format("{{\"id\":{}}}", location)});
@@ -280,20 +297,7 @@ TEST_F(RecordJournalTest, DISABLED_RecordUntilKilled) {
             claim.Execute(connection);
         };
     } else if (kind == "location") {
-        Definitions::MapLocation place;
-        place.ID = Bought;
-        place.Cost = 30;
-        document->MapLocations.push_back(place);
-        // The map as loaded: the opening location, stored at the back end too.
-        ManagersContainer::RegisterManager(std::make_unique<Managers::PvE>());
-        auto quests = std::make_shared<Models::QuestsHolder>();
-        quests->Account = account->ID;
-        quests->Character = who->ID;
-        quests->Locations.emplace(1);
-        quests->Locations->back().ID = Opening;
-        App::Manager<Managers::PvE>()->holders.push_back(quests);
-        Exec("INSERT INTO webapi_pveprogress (character_id, locations) VALUES (?, ?)",
-             {std::int64_t{who->ID}, fmt::format("[{{\"id\":{}}}]", int{Opening})});
+        OnTheMap(*who);
         path = "pveprogress/set/";
         run = [this] {
             UnlockLocationCommand unlock;
@@ -449,6 +453,41 @@ TEST_F(RecordJournalTest, AnUndoneStepsEntryStaysOpenUntilItsFlagIsCleared) {
     EXPECT_EQ(flags(), 0);
     EXPECT_EQ(StoredBalances(who->ID), "0 0");
     EXPECT_TRUE(StoredItems(who->ID).empty());
+}
+
+// The same for a location whose late store lands after its undo.
+TEST_F(RecordJournalTest, AnUndoneLocationsEntryStaysOpenUntilItIsOutOfTheStoredList) {
+    root->Config.SettlementSeconds = 2.5;
+    root->Config.DataFolder = fmt::format("journal-location-{}", ::getpid());
+    App::Manager<Managers::Requests>()->ParkedSeconds = 1.0;
+    auto who = Enter("UndoPlace", {}, 0, 30);
+    OnTheMap(*who);
+    const auto state = [&] {
+        return Scalar("SELECT COALESCE(MAX(state), -1) FROM economy_journal WHERE owner = ? AND character_id = ?",
+                      {root->Config.DataFolder, std::int64_t{who->ID}});
+    };
+    webapi->Control("reset");
+    webapi->Control("hold?count=1&path=pveprogress/set/");
+    UnlockLocationCommand unlock;
+    unlock.Location = Bought;
+    unlock.Execute(connection);
+    ASSERT_TRUE(RunUntil([&] { return webapi->Held() == 1; }, 5000));
+    // The time limit undoes the purchase while every store of the list fails.
+    webapi->Control("fail?count=50&path=pveprogress/set/");
+    Wait(12);
+    EXPECT_EQ(state(), 0) << "open while the location may be stored";
+    // The held store lands late; the next start takes the location out again.
+    webapi->Control("reset");
+    webapi->Control("release");
+    SettleAll();
+    Managers::Journal journal;
+    journal.Recover(root->Config.DataFolder);
+    EXPECT_TRUE(RunUntil([&] { return journal.pending == 0; }, 5000));
+    EXPECT_EQ(journal.Undone, 1);
+    EXPECT_EQ(state(), 3);
+    EXPECT_EQ(Stored(who->ID, Bought), 0);
+    EXPECT_EQ(Stored(who->ID, Opening), 1);
+    EXPECT_EQ(StoredBalances(who->ID), "0 30");
 }
 
 }  // namespace
