@@ -247,6 +247,18 @@ protected:
         Exec("INSERT INTO webapi_pveprogress (character_id, locations) VALUES (?, ?)",
              {std::int64_t{who.ID}, fmt::format("[{{\"id\":{}}}]", int{Opening})});
     }
+    // The state of this server's last entry of the character, -1 for none.
+    std::int64_t EntryState(int characterId) {
+        return Scalar("SELECT COALESCE(MAX(state), -1) FROM economy_journal WHERE owner = ? AND character_id = ?",
+                      {root->Config.DataFolder, std::int64_t{characterId}});
+    }
+    // A start of this server: the entries it undid.
+    int UndoneAtAStart() {
+        Managers::Journal journal;
+        journal.Recover(root->Config.DataFolder);
+        EXPECT_TRUE(RunUntil([&] { return journal.pending == 0; }, 5000));
+        return journal.Undone;
+    }
     std::int64_t Stored(int characterId, int location) {
         return Scalar("SELECT COUNT(*) FROM webapi_pveprogress WHERE character_id = ? AND JSON_CONTAINS(locations, ?)",
                       {std::int64_t{characterId}, fmt::format("{{\"id\":{}}}", location)});
@@ -423,10 +435,7 @@ TEST_F(RecordJournalTest, AnUndoneStepsEntryStaysOpenUntilItsFlagIsCleared) {
     who->Set(Definitions::AttributeCode::Experience, 250);
     RequestBattlepassCommand().Execute(connection);
     SettleAll();
-    const auto state = [&] {
-        return Scalar("SELECT COALESCE(MAX(state), -1) FROM economy_journal WHERE owner = ? AND character_id = ?",
-                      {root->Config.DataFolder, std::int64_t{who->ID}});
-    };
+    const auto state = [&] { return EntryState(who->ID); };
     const auto flags = [&] {
         return Scalar("SELECT COUNT(*) FROM webapi_battlepass WHERE character_id = ?", {std::int64_t{who->ID}});
     };
@@ -445,10 +454,7 @@ TEST_F(RecordJournalTest, AnUndoneStepsEntryStaysOpenUntilItsFlagIsCleared) {
     webapi->Control("reset");
     webapi->Control("release");
     SettleAll();
-    Managers::Journal journal;
-    journal.Recover(root->Config.DataFolder);
-    EXPECT_TRUE(RunUntil([&] { return journal.pending == 0; }, 5000));
-    EXPECT_EQ(journal.Undone, 1);
+    EXPECT_EQ(UndoneAtAStart(), 1);
     EXPECT_EQ(state(), 3);
     EXPECT_EQ(flags(), 0);
     EXPECT_EQ(StoredBalances(who->ID), "0 0");
@@ -462,10 +468,7 @@ TEST_F(RecordJournalTest, AnUndoneLocationsEntryStaysOpenUntilItIsOutOfTheStored
     App::Manager<Managers::Requests>()->ParkedSeconds = 1.0;
     auto who = Enter("UndoPlace", {}, 0, 30);
     OnTheMap(*who);
-    const auto state = [&] {
-        return Scalar("SELECT COALESCE(MAX(state), -1) FROM economy_journal WHERE owner = ? AND character_id = ?",
-                      {root->Config.DataFolder, std::int64_t{who->ID}});
-    };
+    const auto state = [&] { return EntryState(who->ID); };
     webapi->Control("reset");
     webapi->Control("hold?count=1&path=pveprogress/set/");
     UnlockLocationCommand unlock;
@@ -480,10 +483,7 @@ TEST_F(RecordJournalTest, AnUndoneLocationsEntryStaysOpenUntilItIsOutOfTheStored
     webapi->Control("reset");
     webapi->Control("release");
     SettleAll();
-    Managers::Journal journal;
-    journal.Recover(root->Config.DataFolder);
-    EXPECT_TRUE(RunUntil([&] { return journal.pending == 0; }, 5000));
-    EXPECT_EQ(journal.Undone, 1);
+    EXPECT_EQ(UndoneAtAStart(), 1);
     EXPECT_EQ(state(), 3);
     EXPECT_EQ(Stored(who->ID, Bought), 0);
     EXPECT_EQ(Stored(who->ID, Opening), 1);
