@@ -5,6 +5,7 @@
 #include "economy/models/property.h"
 #include "economy/models/shop.h"
 #include "persistence/models/economy_requests.h"
+#include "persistence/models/pve_progress.h"
 #include "persistence/models/responce.h"
 #include "persistence/requests.h"
 #include "platform/log/log.h"
@@ -59,7 +60,7 @@ nlohmann::json ItemsOf(const Database::JournalEntry& entry) {
     return items;
 }
 
-// A record member's kind ("battlepass", "promo", "lots", "shop"); empty for an item or a notice.
+// A record member's kind ("battlepass", "promo", "lots", "location", "shop"); empty for an item or a notice.
 std::string RecordOf(const nlohmann::json& item) { return item.is_object() ? TextOf(item, "record") : std::string(); }
 
 // Asks the back end to take the record back; done(false) when it cannot
@@ -91,6 +92,26 @@ void UndoRecord(const nlohmann::json& item, std::int64_t entry, const std::funct
                     lots.lots[static_cast<int>(id)] = time.get<int>();
             }
         App::Request<std::string>("character/set_free_lots/", &lots, answered, failed);
+    } else if (const int location = NumberOf(item, "location"); kind == "location" && character > 0 && location > 0) {
+        // The stored list is read again and only this location taken out:
+        // the others keep their quests as stored.
+        Models::QuestsResponse request;
+        request.ID = character;
+        App::Request<Models::QuestsResponse>(
+            "pveprogress/get/", &request,
+            std::function<void(Models::QuestsResponse)>([character, location, answered, failed,
+                                                         done](Models::QuestsResponse stored) {
+                if (!stored.Locations) return done(true);
+                auto& list = *stored.Locations;
+                const auto before = list.size();
+                std::erase_if(list, [location](const Models::Location& l) { return l.ID == location; });
+                if (list.size() == before) return done(true);
+                Models::QuestsResponse body;
+                body.ID = character;
+                body.Locations = std::move(list);
+                App::Request<std::string>("pveprogress/set/", &body, answered, failed);
+            }),
+            failed);
     } else {
         // Nothing a start can take back: left as it is, and said.
         Log::Error("Error: journal entry {} names a record it cannot take back: {}", entry, item.dump());
@@ -110,6 +131,10 @@ std::string Journal::FreeLots(const FreeChestResponce& before) {
     nlohmann::json lots = nlohmann::json::object();
     for (const auto& [product, time] : before.lots) lots[std::to_string(product)] = time;
     return nlohmann::json{{"record", "lots"}, {"character", before.id}, {"lots", std::move(lots)}}.dump();
+}
+
+std::string Journal::LocationBought(int character, int location) {
+    return nlohmann::json{{"record", "location"}, {"character", character}, {"location", location}}.dump();
 }
 
 std::string Journal::ShopRefresh(int character, const std::string& key) {

@@ -35,6 +35,7 @@ public:
     static std::string BattlepassStep(int character, int level);            // undone: the step's flag cleared
     static std::string PromoSale(int offer);                                 // undone: the offer on sale again
     static std::string FreeLots(const FreeChestResponce& before);            // undone: the lots as they were
+    static std::string LocationBought(int character, int location);          // undone: out of the stored list
     static std::string ShopRefresh(int character, const std::string& key);   // finished: asked again with its key
 
     int Finished = 0, Undone = 0, Failed = 0;

@@ -6,6 +6,7 @@
 #include "core/entities/character.h"
 #include "core/players.h"
 #include "core/server.h"
+#include "economy/journal.h"
 #include "economy/properties.h"
 #include "economy/reward_grant.h"
 #include "economy/settlement.h"
@@ -40,14 +41,17 @@ void PvE::UnlockLocation(const Net::ConnectionPtr& sender, const AccountPtr& acc
     stored.push_back(bought);
     const int characterId = current->ID;
     // The list without the location, stored back by an undo.
-    const auto storeBack = [holder, characterId] {
+    const auto storeBack = [holder, characterId](std::function<void(bool)> finished) {
         Models::QuestsResponse body;
         body.ID = characterId;
         body.Locations = holder->Locations;
-        App::Request<std::string>("pveprogress/set/", &body, std::function<void(std::string)>());
+        App::Request<std::string>(
+            "pveprogress/set/", &body, std::function<void(std::string)>([finished](std::string) { finished(true); }),
+            std::function<void(const std::string&)>([finished](const std::string&) { finished(false); }));
     };
     // A store whose answer was lost, or that was made after the undo, may
-    // hold the location: the list without it is stored back.
+    // hold the location: the list without it is stored back, and a start
+    // after a stop takes it out of the stored list.
     op->AddRecord(
         [stored, characterId](std::function<void()> done, std::function<void(const std::string&)> failed) {
             Models::QuestsResponse body;
@@ -57,7 +61,7 @@ void PvE::UnlockLocation(const Net::ConnectionPtr& sender, const AccountPtr& acc
                                       std::function<void(std::string)>([done](std::string) { done(); }),
                                       std::function<void(const std::string&)>(failed));
         },
-        storeBack);
+        storeBack, Managers::Journal::LocationBought(characterId, row->ID));
     holder->Buying = row->ID;
     std::weak_ptr<Net::Connection> to = sender;
     op->OnSettled([holder, bought, to] {

@@ -17,7 +17,11 @@
 #include "economy/shop.h"
 #include "economy/statistics.h"
 #include "persistence/database.h"
+#include "persistence/definitions/world.h"
 #include "persistence/requests.h"
+#include "pve/messages/map.h"
+#include "pve/models/quests_holder.h"
+#include "pve/pve.h"
 #include "tests/support/child_process.h"
 #include "tests/support/economy_fixture.h"
 #include "tests/support/progression_fixture.h"
@@ -174,11 +178,11 @@ TEST_F(JournalTest, AnEntryStoppedAfterItsStoresIsFinishedOnce) {
 }
 
 // The one-way back-end records of an operation: a battle-pass step, a
-// promotion sale, a free lot's time and a paid shop refresh. A stop leaves
+// promotion sale, a free lot's time, a bought location and a paid shop refresh. A stop leaves
 // none made without its goods or charge, nor goods or a charge without it.
 class RecordJournalTest : public ProgressionFixture {
 protected:
-    enum { FreePotion = 12 };
+    enum { FreePotion = 12, Bought = 40, Opening = 4 };
     void SetUp() override {
         ProgressionFixture::SetUp();
         if (HasFatalFailure()) return;
@@ -214,7 +218,7 @@ protected:
                       {std::int64_t{characterId}});
     }
     // What the back end keeps of the record: the step taken, the offer sold,
-    // the lot's time set.
+    // the lot's time set, the location in the stored list.
     std::int64_t Kept(const std::string& kind, int characterId) {
         const std::int64_t id = characterId;
         if (kind == "pass") return Scalar("SELECT COUNT(*) FROM webapi_battlepass WHERE character_id = ?", {id});
@@ -223,7 +227,41 @@ protected:
             return Scalar("SELECT COUNT(*) FROM webapi_freelots WHERE character_id = ? "
                           "AND JSON_EXTRACT(lots, '$.\"12\"') IS NOT NULL",
                           {id});
+        if (kind == "location") return Stored(characterId, Bought);
         return 0;
+    }
+    // The map as loaded: the opening location, stored at the back end too,
+    // and a location on sale for 30 crystals.
+    void OnTheMap(const Entites::Character& who) {
+        Definitions::MapLocation place;
+        place.ID = Bought;
+        place.Cost = 30;
+        document->MapLocations.push_back(place);
+        ManagersContainer::RegisterManager(std::make_unique<Managers::PvE>());
+        auto quests = std::make_shared<Models::QuestsHolder>();
+        quests->Account = account->ID;
+        quests->Character = who.ID;
+        quests->Locations.emplace(1);
+        quests->Locations->back().ID = Opening;
+        App::Manager<Managers::PvE>()->holders.push_back(quests);
+        Exec("INSERT INTO webapi_pveprogress (character_id, locations) VALUES (?, ?)",
+             {std::int64_t{who.ID}, fmt::format("[{{\"id\":{}}}]", int{Opening})});
+    }
+    // The state of this server's last entry of the character, -1 for none.
+    std::int64_t EntryState(int characterId) {
+        return Scalar("SELECT COALESCE(MAX(state), -1) FROM economy_journal WHERE owner = ? AND character_id = ?",
+                      {root->Config.DataFolder, std::int64_t{characterId}});
+    }
+    // A start of this server: the entries it undid.
+    int UndoneAtAStart() {
+        Managers::Journal journal;
+        journal.Recover(root->Config.DataFolder);
+        EXPECT_TRUE(RunUntil([&] { return journal.pending == 0; }, 5000));
+        return journal.Undone;
+    }
+    std::int64_t Stored(int characterId, int location) {
+        return Scalar("SELECT COUNT(*) FROM webapi_pveprogress WHERE character_id = ? AND JSON_CONTAINS(locations, ?)",
+                      {std::int64_t{characterId}, fmt::format("{{\"id\":{}}}", location)});
     }
 };
 
@@ -233,7 +271,7 @@ TEST_F(RecordJournalTest, DISABLED_RecordUntilKilled) {
     root->Config.DataFolder = Env("GAME_JOURNAL_OWNER");
     const auto kind = step.substr(0, step.find('-'));
     const auto how = step.substr(step.find('-') + 1);
-    const int crystals = kind == "promo" ? 50 : kind == "refresh" ? 100 : 0;
+    const int crystals = kind == "promo" ? 50 : kind == "refresh" ? 100 : kind == "location" ? 30 : 0;
     auto who = Enter(Env("GAME_JOURNAL_NAME"), {}, 0, crystals);
     std::string path, called;  // the switches' path, and as the requests list it
     std::function<void()> run;
@@ -269,6 +307,14 @@ TEST_F(RecordJournalTest, DISABLED_RecordUntilKilled) {
             BuyFreeChestCommand claim;
             claim.productID = FreePotion;
             claim.Execute(connection);
+        };
+    } else if (kind == "location") {
+        OnTheMap(*who);
+        path = "pveprogress/set/";
+        run = [this] {
+            UnlockLocationCommand unlock;
+            unlock.Location = Bought;
+            unlock.Execute(connection);
         };
     } else {
         App::Manager<Managers::Shop>()->CreateShop(account->ID);
@@ -318,6 +364,9 @@ TEST_F(RecordJournalTest, AServerKilledAtEachStepOfAOneWayRecordLeavesItWithItsG
         {"lots-held", "0 0", {}, 0},
         {"lots-lost", "0 0", {}, 0},  // the lot's time stored: the old record back
         {"lots-done", "0 0", {"43 2 0 0 0"}, 1},
+        {"location-held", "0 30", {}, 0},
+        {"location-lost", "0 30", {}, 0},  // stored, its answer lost: taken out of the list again
+        {"location-done", "0 0", {}, 1},
         // A refresh cannot be taken back: finished with its key, and charged.
         {"refresh-held", "0 50", {}, 0, DrawnAtTheStart},
         {"refresh-lost", "0 50", {}, 0, DrawnOnceBefore},
@@ -355,6 +404,9 @@ TEST_F(RecordJournalTest, AServerKilledAtEachStepOfAOneWayRecordLeavesItWithItsG
         EXPECT_EQ(StoredBalances(characterId), c.balances);
         EXPECT_EQ(StoredItems(characterId), c.items);
         EXPECT_EQ(Kept(kind, characterId), c.kept);
+        if (kind == "location") {
+            EXPECT_EQ(Stored(characterId, Opening), 1) << "the list's other locations kept";
+        }
         if (c.shop == DrawnAtTheStart) {
             EXPECT_EQ(atTheKill, firstDraw);
             EXPECT_GT(ShopDraw(characterId), atTheKill);
@@ -383,10 +435,7 @@ TEST_F(RecordJournalTest, AnUndoneStepsEntryStaysOpenUntilItsFlagIsCleared) {
     who->Set(Definitions::AttributeCode::Experience, 250);
     RequestBattlepassCommand().Execute(connection);
     SettleAll();
-    const auto state = [&] {
-        return Scalar("SELECT COALESCE(MAX(state), -1) FROM economy_journal WHERE owner = ? AND character_id = ?",
-                      {root->Config.DataFolder, std::int64_t{who->ID}});
-    };
+    const auto state = [&] { return EntryState(who->ID); };
     const auto flags = [&] {
         return Scalar("SELECT COUNT(*) FROM webapi_battlepass WHERE character_id = ?", {std::int64_t{who->ID}});
     };
@@ -405,14 +454,40 @@ TEST_F(RecordJournalTest, AnUndoneStepsEntryStaysOpenUntilItsFlagIsCleared) {
     webapi->Control("reset");
     webapi->Control("release");
     SettleAll();
-    Managers::Journal journal;
-    journal.Recover(root->Config.DataFolder);
-    EXPECT_TRUE(RunUntil([&] { return journal.pending == 0; }, 5000));
-    EXPECT_EQ(journal.Undone, 1);
+    EXPECT_EQ(UndoneAtAStart(), 1);
     EXPECT_EQ(state(), 3);
     EXPECT_EQ(flags(), 0);
     EXPECT_EQ(StoredBalances(who->ID), "0 0");
     EXPECT_TRUE(StoredItems(who->ID).empty());
+}
+
+// The same for a location whose late store lands after its undo.
+TEST_F(RecordJournalTest, AnUndoneLocationsEntryStaysOpenUntilItIsOutOfTheStoredList) {
+    root->Config.SettlementSeconds = 2.5;
+    root->Config.DataFolder = fmt::format("journal-location-{}", ::getpid());
+    App::Manager<Managers::Requests>()->ParkedSeconds = 1.0;
+    auto who = Enter("UndoPlace", {}, 0, 30);
+    OnTheMap(*who);
+    const auto state = [&] { return EntryState(who->ID); };
+    webapi->Control("reset");
+    webapi->Control("hold?count=1&path=pveprogress/set/");
+    UnlockLocationCommand unlock;
+    unlock.Location = Bought;
+    unlock.Execute(connection);
+    ASSERT_TRUE(RunUntil([&] { return webapi->Held() == 1; }, 5000));
+    // The time limit undoes the purchase while every store of the list fails.
+    webapi->Control("fail?count=50&path=pveprogress/set/");
+    Wait(12);
+    EXPECT_EQ(state(), 0) << "open while the location may be stored";
+    // The held store lands late; the next start takes the location out again.
+    webapi->Control("reset");
+    webapi->Control("release");
+    SettleAll();
+    EXPECT_EQ(UndoneAtAStart(), 1);
+    EXPECT_EQ(state(), 3);
+    EXPECT_EQ(Stored(who->ID, Bought), 0);
+    EXPECT_EQ(Stored(who->ID, Opening), 1);
+    EXPECT_EQ(StoredBalances(who->ID), "0 30");
 }
 
 }  // namespace
