@@ -118,11 +118,12 @@ void CheatRobCommand::Execute(const Net::ConnectionPtr& sender) {
     const int victimId = c2;
     App::Request<Managers::MoneyResponse>(
         "character/rob/", &rob, std::function<void(Managers::MoneyResponse)>([robber, robbed, victimId](Managers::MoneyResponse answer) {
+            // The back end answers the victim's change (negative when robbed).
             const int gold = answer.data;
-            // A character is saved whole: its live balance must lose the
-            // gold too, or its next save would write the old gold back.
+            // A character is saved whole: its live balance takes the change
+            // too, or its next save would write the old gold back.
             if (auto live = Entites::Character::Live(victimId))
-                live->Gold = Numeric::Clamp32(std::int64_t{live->Gold.Value()} - gold);
+                live->Gold = Numeric::Clamp32(std::int64_t{live->Gold.Value()} + gold);
             SendChatCommand::AddGrabejMessage(robbed, robber, -gold, true, false);
             SendChatCommand::AddGrabejMessage(robber, robbed, gold, true, false);
         }));
