@@ -117,6 +117,11 @@ public:
     // State dumps: the largest file written, and how many are kept.
     int DumpMaxBytes = 8 << 20;
     int DumpKeep = 200;
+    // Server log files in the data folder: application logs ("logs/", a new
+    // one per start) kept, and the per-day log ("laggy/") rotating at a size.
+    int AppLogKeep = 50;
+    int LagLogMaxBytes = 16 << 20;
+    int LagLogKeep = 3;
 
     REFLECT(Config, "Config", FIELD(IsProduction), FIELD(DatabaseAddress), FIELD(DatabaseBase),
             FIELD(DatabaseUsername), FIELD(DatabasePassword), FIELD(ApiAddress), FIELD(ServerAddress),
@@ -134,5 +139,5 @@ public:
             FIELD(ChatGeneralPerSecond),
             FIELD(TestTownHolders), FIELD(VectorTypeName), FIELD(VectorLibraryName), FIELD(LogMaxValueLength),
             FIELD(LogFile), FIELD(LogMaxBytes), FIELD(LogKeep), FIELD(KillProgram), FIELD(AnalyticsPerMinute),
-            FIELD(DumpMaxBytes), FIELD(DumpKeep))
+            FIELD(DumpMaxBytes), FIELD(DumpKeep), FIELD(AppLogKeep), FIELD(LagLogMaxBytes), FIELD(LagLogKeep))
 };

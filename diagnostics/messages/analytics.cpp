@@ -4,6 +4,7 @@
 #include "core/app_controller.h"
 #include "core/entities/account.h"
 #include "core/players.h"
+#include "diagnostics/log_text.h"
 #include "persistence/database.h"
 #include "platform/log/log.h"
 #include "platform/loop/engine.h"
@@ -51,14 +52,7 @@ bool SetAnalyticsCommand::KnownName(const std::string& name) {
 }
 
 std::string SetAnalyticsCommand::Cut(const std::string& text, std::size_t characters) {
-    std::size_t at = 0, count = 0;
-    while (at < text.size()) {
-        if (count == characters) return text.substr(0, at);
-        ++at;
-        while (at < text.size() && (static_cast<unsigned char>(text[at]) & 0xC0) == 0x80) ++at;
-        ++count;
-    }
-    return text;
+    return Diagnostics::CutCharacters(text, characters);
 }
 
 void SetAnalyticsCommand::Execute(const Net::ConnectionPtr& sender) {
