@@ -35,3 +35,4 @@ REFLECT_DEFINE(CheatRobCommand)
 // diagnostics/messages/analytics.h
 #include "diagnostics/messages/analytics.h"
 REFLECT_DEFINE(SetAnalyticsCommand)
+REFLECT_DEFINE(UpdateAmplEvent)

@@ -4,6 +4,7 @@
 #include "core/app_controller.h"
 #include "core/entities/account.h"
 #include "core/players.h"
+#include "diagnostics/analytics_controller.h"
 #include "diagnostics/log_text.h"
 #include "persistence/database.h"
 #include "platform/log/log.h"
@@ -75,3 +76,5 @@ void SetAnalyticsCommand::Execute(const Net::ConnectionPtr& sender) {
         *skill = Cut(*skill, 255);
     db->SaveAnalytics(row);
 }
+
+void UpdateAmplEvent::Execute() { AnalyticsController::SetUserId(nick.value_or("")); }

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <memory>
+#include <optional>
 #include <string>
 
 // One analytics row from a signed-in client; no answer.
@@ -20,4 +21,13 @@ public:
     static bool KnownName(const std::string& name);
     // The text's first `characters` characters (UTF-8), never half of one.
     static std::string Cut(const std::string& text, std::size_t characters);
+};
+
+// Sets the product-analytics user ID, sent at a login by nickname.
+class UpdateAmplEvent : public IEvent {
+public:
+    std::optional<std::string> nick;
+
+    void Execute() override;
+    REFLECT(UpdateAmplEvent, "UpdateAmplEvent", FIELD(nick))
 };
