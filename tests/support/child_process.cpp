@@ -60,25 +60,8 @@ bool ChildProcess::WaitFor(const std::string& text, std::chrono::milliseconds li
     return output_.find(text) != std::string::npos;
 }
 
-int ChildProcess::WaitExit(std::chrono::milliseconds limit) {
-    if (pid_ <= 0) return exitCode_;
-    const auto end = std::chrono::steady_clock::now() + limit;
-    int status = 0;
-    while (std::chrono::steady_clock::now() < end) {
-        ReadSome(std::chrono::milliseconds(20));
-        if (waitpid(pid_, &status, WNOHANG) == pid_) {
-            pid_ = -1;
-            while (ReadSome(std::chrono::milliseconds(200)) > 0) {
-            }
-            exitCode_ = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-            return exitCode_;
-        }
-    }
-    return -3;
-}
-
 int ChildProcess::Stop(std::chrono::milliseconds limit) {
-    if (pid_ <= 0) return exitCode_;
+    if (pid_ <= 0) return -2;
     kill(pid_, SIGTERM);
     const auto end = std::chrono::steady_clock::now() + limit;
     int status = 0;

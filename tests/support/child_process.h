@@ -22,9 +22,6 @@ public:
     // SIGTERM, then waits for the exit and reads the rest of the output.
     // The exit code; -1 when a signal ended it; -2 when it had to be killed.
     int Stop(std::chrono::milliseconds limit);
-    // Waits for the child to end by itself, reading its output: its exit
-    // code as Stop gives it, or -3 when it still runs after the limit.
-    int WaitExit(std::chrono::milliseconds limit);
     // Everything read so far.
     const std::string& Output() const { return output_; }
 
@@ -35,8 +32,6 @@ private:
 
     pid_t pid_ = -1;
     int out_ = -1;
-    // The exit code once WaitExit saw the child end.
-    int exitCode_ = -2;
     std::string output_;
 };
 

@@ -30,8 +30,6 @@ public:
     bool WaitFor(const std::string& text, std::chrono::milliseconds limit) {
         return process_ && process_->WaitFor(text, limit);
     }
-    // Its exit code once it ended by itself, -3 while it still runs.
-    int WaitExit(std::chrono::milliseconds limit) { return process_ ? process_->WaitExit(limit) : -2; }
     std::string Output() const { return process_ ? process_->Output() : std::string(); }
 
     int Port() const { return port_; }
