@@ -25,6 +25,20 @@ bool Is(const std::weak_ptr<Entites::Unit>& handle, const std::shared_ptr<Entite
     return unit && handle.lock() == unit;
 }
 
+// The walk goes down the slots, over every battle's behaviours, each with a
+// model of its own elsewhere in memory: those a few slots below are fetched
+// ahead, the behaviour first, its model's fields a tick reads next.
+void FetchAhead(const std::vector<Effects::Behaviour>& slots, std::size_t at) {
+    if (at >= 8)
+        if (const auto* later = slots[at - 8].get()) __builtin_prefetch(later);
+    if (at >= 4)
+        if (const auto* soon = slots[at - 4].get())
+            if (const auto* model = soon->Model.get()) {
+                __builtin_prefetch(&model->Duration);
+                __builtin_prefetch(&model->Passive);
+            }
+}
+
 }  // namespace
 
 const Effects::Behaviour& Effects::Running::back() const {
@@ -236,6 +250,7 @@ void Effects::Tick() {
         if (!mine()) break;
         if (rank >= container->live_) continue;
         container->Seek(cursor, rank);
+        FetchAhead(container->slots_, cursor.at);
         const Behaviour b = container->slots_[cursor.at];  // kept alive through its own tick
         EffectTickHandler(b);
     }

@@ -98,8 +98,23 @@ void Units::Tick() {
     // retired) or make them (after the end, for the next frame).
     const float dt = Engine::Instance().DeltaTime();
     const std::size_t count = order.size();
-    for (std::size_t i = 0; i < count; ++i)
+    // Thousands of machines, each in memory of its own: each is fetched a
+    // few runners ahead: the runner (its first two lines hold what a frame
+    // reads), then its state's slots, then its steps.
+    constexpr std::size_t Ahead = 4;
+    for (std::size_t i = 0; i < count; ++i) {
+        if (i + 3 * Ahead < count)
+            if (const auto* next = order[i + 3 * Ahead]) {
+                const auto* bytes = reinterpret_cast<const char*>(next);
+                __builtin_prefetch(bytes);
+                __builtin_prefetch(bytes + 64);
+            }
+        if (i + 2 * Ahead < count)
+            if (const auto* next = order[i + 2 * Ahead]) next->PrefetchState();
+        if (i + Ahead < count)
+            if (const auto* next = order[i + Ahead]) next->PrefetchSteps();
         if (auto* runner = order[i]) runner->Update(dt);
+    }
 }
 
 void Units::RemoveUnit(std::int16_t id) {

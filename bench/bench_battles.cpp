@@ -3,8 +3,9 @@
 // battle joined through the battle manager, the countdowns spread over the
 // first 10 s, then the graph's tick at 0.1 s a frame for 100 simulated
 // seconds through the fights, ends and finishes. Reported: p50, p99 and the
-// worst frame, bots only and with one player's proxy per battle over the
-// in-memory transport. Goal: p99 under 50 ms for 2000 battles of bots, in Release.
+// worst frame (and the frame thread's CPU time per frame, p50 and p99),
+// bots only and with one player's proxy per battle over the in-memory
+// transport. Goal: p99 under 50 ms for 2000 battles of bots, in Release.
 //
 // Needs a database: GAME_DB_ENV names the settings file scripts/db writes
 // (for instance build/test/mariadb/env); without it the bench is skipped.
@@ -38,6 +39,7 @@
 
 #include <benchmark/benchmark.h>
 #include <sched.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -255,8 +257,16 @@ void BM_ThousandBattles(benchmark::State& state) {
     std::size_t attached = 0;
     for (const auto& b : created) attached += b->Units.size();
 
-    std::vector<double> ms;
+    std::vector<double> ms, cpuMs;
     ms.reserve(Frames);
+    cpuMs.reserve(Frames);
+    // The frame thread's own CPU time beside the wall time: on a machine
+    // shared with other work the wall time also counts the waits for a core.
+    const auto threadCpu = [] {
+        timespec t{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+        return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
+    };
     for (auto _ : state) {
         for (int frame = 0; frame < Frames; ++frame) {
             // The countdowns start spread over the first 10 s.
@@ -264,9 +274,11 @@ void BM_ThousandBattles(benchmark::State& state) {
                 for (int i = frame * BattleCount / 100; i < (frame + 1) * BattleCount / 100; ++i)
                     created[static_cast<std::size_t>(i)]->Start();
             const auto start = std::chrono::steady_clock::now();
+            const double cpuStart = threadCpu();
             WallClock::Advance(0.1);
             Engine::Instance().Step(0.1f);
             ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+            cpuMs.push_back(threadCpu() - cpuStart);
         }
     }
     std::vector<double> sorted = ms;
@@ -291,6 +303,9 @@ void BM_ThousandBattles(benchmark::State& state) {
     state.counters["p50_ms"] = at(0.50);
     state.counters["p99_ms"] = at(0.99);
     state.counters["worst_ms"] = sorted.back();
+    std::sort(cpuMs.begin(), cpuMs.end());
+    state.counters["cpu_p50_ms"] = cpuMs[cpuMs.size() / 2];
+    state.counters["cpu_p99_ms"] = cpuMs[std::min(cpuMs.size() - 1, cpuMs.size() * 99 / 100)];
     state.counters["finished"] = finished;
     state.counters["unfinished_untouched"] = untouched;
     state.counters["unfinished_dead_units"] = losses;

@@ -120,8 +120,14 @@ void BM_ClientHeapOverAnHourOfBattleAndAnHourInTheLobby(benchmark::State& state)
         std::size_t next = 0;
         const double battle = Hour("battle", Minutes, [&](std::uint64_t i) {
             const std::uint64_t at = i % length;
-            // Each pass of the loop is a new battle of the same units.
-            if (at == 0) next = 0;
+            // Each pass of the loop is a new battle of the same units; the
+            // one before ends as the player leaves its result window, which
+            // empties the battle scene.
+            if (at == 0) {
+                next = 0;
+                if (i != 0)
+                    if (auto* visuals = App::Manager<Managers::Visualizers>()) visuals->RemoveAll();
+            }
             while (next < stream.size() && (stream[next].frame - first) * ClientFramesPerBattleFrame <= at) {
                 const auto& m = stream[next++];
                 wire->Send(m.id, m.body, Net::ReliableChannel);

@@ -1,7 +1,6 @@
 #include "core/app_controller.h"
 
-#include "client/shell/gui.h"
-#include "client/shell/popup_window_controller.h"
+#include "client/shell/shell_calls.h"
 #include "core/app.h"
 #include "core/client.h"
 #include "core/tools.h"
@@ -115,12 +114,6 @@ Task AppController::BackgroundCouroutine() {
     OnApplicationDidBackground.Invoke();
 }
 
-namespace {
-void ClosePopupWindow() {
-    if (auto* gui = App::GUI()) gui->PopupWindow->Close();
-}
-}  // namespace
-
 void AppController::OnApplicationQuit() {
     if (auto* client = App::Client()) client->Send(LeaveFromPartyCommand());
     OnApplicationDidQuit.Invoke();
@@ -132,7 +125,7 @@ void AppController::OnApplicationPause(bool paused) {
     Log::Info("HERO APPLICATION IS PAUSED {}", BoolText(paused));
     // Inside the editor the popup stays, so a developer can look at it.
     if (!Tools::Platform().editor) {
-        ClosePopupWindow();
+        Windows::ClosePopupWindow();
         Run(DeclinePopups());
     }
     Focused = !paused;
@@ -151,7 +144,7 @@ Task AppController::DeclinePopups() {
     float countdown = 1.0f;
     while (countdown > 0.0f) {
         countdown -= Engine::Instance().DeltaTime();
-        ClosePopupWindow();
+        Windows::ClosePopupWindow();
         co_await NextFrame{};
     }
 }

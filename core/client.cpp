@@ -2,11 +2,8 @@
 
 #include "battle/messages/catalogue.h"
 #include "client/shell/canvas_controller.h"
-#include "client/shell/fader_widget_controller.h"
-#include "client/shell/gui.h"
 #include "client/shell/lobby.h"
-#include "client/shell/login_window_controller.h"
-#include "client/shell/reconnect_window_controller.h"
+#include "client/shell/shell_calls.h"
 #include "core/app.h"
 #include "core/app_controller.h"
 #include "core/messages/message.h"
@@ -47,18 +44,6 @@ std::optional<std::string> Character() {
 }
 std::string ActiveScene() { return Scene::Scenes::Instance().ActiveSceneName(); }
 
-ReconnectWindowController* ReconnectWindow() {
-    auto* gui = App::GUI();
-    return gui ? gui->ReconnectWindow.get() : nullptr;
-}
-
-void AskToReconnect(const std::string& account, const std::optional<std::string>& character) {
-    auto* window = ReconnectWindow();
-    if (!window) return;
-    window->SetContent(account, character);
-    window->Show();
-}
-
 // Signed out: the offline screen; signed in without a character: a fresh
 // connection; otherwise the player is asked to reconnect, when ask holds.
 void ResumeSession(Client& client, bool ask) {
@@ -72,12 +57,12 @@ void ResumeSession(Client& client, bool ask) {
         client.StartClient();
         return;
     }
-    if (ask) AskToReconnect(*account, character);
+    if (ask) Windows::AskToReconnect(*account, character);
 }
 
 Task CloseFaderLater() {
     co_await Seconds(2.0);
-    if (auto* gui = App::GUI()) gui->FaderWidget->ForceClose();
+    Windows::ForceCloseFader();
 }
 
 }  // namespace
@@ -206,7 +191,7 @@ void Client::ConnectHandler(const Net::ConnectionPtr& conn) {
     if (HasText(account)) {
         // A reconnection: the server restores the session from this.
         SendReconnect(*account, Character());
-        if (auto* window = ReconnectWindow()) window->Close();
+        Windows::CloseReconnectWindow();
         AppController::Run(CloseFaderLater());
     }
     Connecting = false;
@@ -218,7 +203,7 @@ void Client::SendReconnect(const std::string& account, const std::optional<std::
     command.Character = HasText(character) ? character : std::nullopt;
     command.scene = CanvasController::Screen;
     // The token the sign-in handed out; only it resumes the session.
-    const auto& token = Windows::LoginWindowController::ReconnectToken;
+    const auto& token = Windows::ReconnectToken();
     if (!token.empty()) command.Token = token;
     Send(command);
 }
@@ -260,7 +245,7 @@ void Client::DisconnectHandler(const Net::ConnectionPtr& conn) {
     const auto account = Account();
     if (!HasText(account)) {
         if (ActiveScene() == "Main") {
-            if (auto* window = ReconnectWindow()) window->Show();
+            Windows::ShowReconnectWindow();
         } else {
             CanvasController::SetScreen("Offline");
         }
@@ -272,7 +257,7 @@ void Client::DisconnectHandler(const Net::ConnectionPtr& conn) {
         StartClient();
         return;
     }
-    AskToReconnect(*account, character);
+    Windows::AskToReconnect(*account, character);
 }
 
 void Client::StoppedHandler() {
@@ -291,8 +276,7 @@ void Client::ForegroundHandler() {
     if (connection) Log::Info("!!!FOREGROUND isConnected {} !!!", connection->IsReady() ? "True" : "False");
     Log::Info("!!!FOREGROUND connecting {} !!!", Connecting ? "True" : "False");
     if (!connection || connection->IsReady() || Connecting) return;
-    const auto* window = ReconnectWindow();
-    ResumeSession(*this, window && window->IsShown());
+    ResumeSession(*this, Windows::ReconnectWindowShown());
 }
 
 }  // namespace Managers

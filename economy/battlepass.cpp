@@ -5,6 +5,7 @@
 #include "core/entities/account.h"
 #include "core/entities/character.h"
 #include "core/players.h"
+#include "economy/journal.h"
 #include "economy/messages/battlepass.h"
 #include "economy/owner.h"
 #include "economy/settlement.h"
@@ -88,13 +89,15 @@ void BattlepassHolder::CheckLevel(int characterID, int levelID) {
         App::Request<std::string>("/character/battlepass_set", &request,
                                   std::function<void(std::string)>([done](std::string) { done(); }),
                                   std::function<void(const std::string&)>(failed));
-    }, [characterID, levelID] {
+    }, [characterID, levelID](std::function<void(bool)> finished) {
         // The flag may have been stored with its answer lost: cleared there too.
         BattlePassCheckRequest request;
         request.Character_id = characterID;
         request.Level_id = levelID;
-        App::Request<std::string>("/character/battlepass_unset", &request, std::function<void(std::string)>());
-    });
+        App::Request<std::string>("/character/battlepass_unset", &request,
+                                  std::function<void(std::string)>([finished](std::string) { finished(true); }),
+                                  std::function<void(const std::string&)>([finished](const std::string&) { finished(false); }));
+    }, Managers::Journal::BattlepassStep(characterID, levelID));
     // The flag is looked up again: the holder may be gone meanwhile.
     const int account = OwnerAccount;
     op->OnUndone([account, characterID, levelID] {

@@ -7,6 +7,7 @@
 #include "core/players.h"
 #include "core/scheduler.h"
 #include "core/tools.h"
+#include "economy/journal.h"
 #include "economy/messages/chests.h"
 #include "economy/owner.h"
 #include "economy/settlement.h"
@@ -295,23 +296,17 @@ void BuyFreeChestCommand::Execute(const Net::ConnectionPtr& sender) {
             lots.id = characterId;
             auto next = lots;
             next.lots[productId] = now + lot->IsFreeDelay;
-            // A store that answers after the undo is put back once more.
-            auto undone = std::make_shared<bool>(false);
-            op->AddRecord([next, lots, undone](std::function<void()> done,
-                                               std::function<void(const std::string&)> failed) {
-                PostLots(
-                    next,
-                    [done, lots, undone] {
-                        if (*undone) PostLots(lots);
-                        else done();
-                    },
-                    std::move(failed));
-            });
-            op->OnUndone([lots, land, undone] {
-                *undone = true;
-                PostLots(lots);
-                land();
-            });
+            // The old record goes back on an undo, and again when a store
+            // answers after it.
+            op->AddRecord(
+                [next](std::function<void()> done, std::function<void(const std::string&)> failed) {
+                    PostLots(next, std::move(done), std::move(failed));
+                },
+                [lots](std::function<void(bool)> finished) {
+                    PostLots(lots, [finished] { finished(true); }, [finished](const std::string&) { finished(false); });
+                },
+                Managers::Journal::FreeLots(lots));
+            op->OnUndone(land);
             op->OnSettled([accountId, characterId, land] {
                 Count(accountId, characterId, "totalVipGifts");
                 land();

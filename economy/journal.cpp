@@ -3,10 +3,16 @@
 #include "core/app.h"
 #include "economy/settlement.h"
 #include "economy/models/property.h"
+#include "economy/models/shop.h"
+#include "persistence/models/economy_requests.h"
+#include "persistence/models/responce.h"
+#include "persistence/requests.h"
 #include "platform/log/log.h"
 
 #include <nlohmann/json.hpp>
 
+#include <cstdlib>
+#include <functional>
 #include <memory>
 
 namespace Managers {
@@ -53,7 +59,62 @@ nlohmann::json ItemsOf(const Database::JournalEntry& entry) {
     return items;
 }
 
+// A record member's kind ("battlepass", "promo", "lots", "shop"); empty for an item or a notice.
+std::string RecordOf(const nlohmann::json& item) { return item.is_object() ? TextOf(item, "record") : std::string(); }
+
+// Asks the back end to take the record back; done(false) when it cannot
+// now (tried again at the next start).
+void UndoRecord(const nlohmann::json& item, std::int64_t entry, const std::function<void(bool)>& done) {
+    const auto kind = RecordOf(item);
+    const auto answered = std::function<void(std::string)>([done](std::string) { done(true); });
+    const auto failed = std::function<void(const std::string&)>([done, entry, kind](const std::string& reason) {
+        Log::Error("Error: journal entry {}: the {} record not taken back ({})", entry, kind, reason);
+        done(false);
+    });
+    const int character = NumberOf(item, "character");
+    if (kind == "battlepass" && character > 0) {
+        Models::BattlePassCheckRequest request;
+        request.Character_id = character;
+        request.Level_id = NumberOf(item, "level");
+        App::Request<std::string>("/character/battlepass_unset", &request, answered, failed);
+    } else if (kind == "promo" && NumberOf(item, "offer") > 0) {
+        Models::BaseRequest request(NumberOf(item, "offer"));
+        App::Request<std::string>("promo/unbuy/", &request, answered, failed);
+    } else if (kind == "lots" && character > 0) {
+        FreeChestResponce lots;
+        lots.id = character;
+        if (const auto it = item.find("lots"); it != item.end() && it->is_object())
+            for (const auto& [product, time] : it->items()) {
+                char* end = nullptr;
+                const long id = std::strtol(product.c_str(), &end, 10);
+                if (!product.empty() && *end == '\0' && time.is_number_integer())
+                    lots.lots[static_cast<int>(id)] = time.get<int>();
+            }
+        App::Request<std::string>("character/set_free_lots/", &lots, answered, failed);
+    } else {
+        // Nothing a start can take back: left as it is, and said.
+        Log::Error("Error: journal entry {} names a record it cannot take back: {}", entry, item.dump());
+        done(true);
+    }
+}
+
 }  // namespace
+
+std::string Journal::BattlepassStep(int character, int level) {
+    return nlohmann::json{{"record", "battlepass"}, {"character", character}, {"level", level}}.dump();
+}
+
+std::string Journal::PromoSale(int offer) { return nlohmann::json{{"record", "promo"}, {"offer", offer}}.dump(); }
+
+std::string Journal::FreeLots(const FreeChestResponce& before) {
+    nlohmann::json lots = nlohmann::json::object();
+    for (const auto& [product, time] : before.lots) lots[std::to_string(product)] = time;
+    return nlohmann::json{{"record", "lots"}, {"character", before.id}, {"lots", std::move(lots)}}.dump();
+}
+
+std::string Journal::ShopRefresh(int character, const std::string& key) {
+    return nlohmann::json{{"record", "shop"}, {"character", character}, {"key", key}}.dump();
+}
 
 void Journal::Init() { Recover(Models::Settlement::JournalOwner()); }
 
@@ -61,7 +122,19 @@ void Journal::Recover(const std::string& owner) {
     auto* db = App::Manager<Database>();
     if (!db) return;
     for (const auto& entry : db->OpenJournalEntries(owner)) {
-        if (entry.state == 1) Finish(entry);
+        if (entry.state == 1) {
+            Finish(entry);
+            continue;
+        }
+        // A refresh whose charge is all the entry holds: the back end may
+        // have drawn its shop, which cannot be taken back.
+        std::vector<nlohmann::json> retried;
+        bool others = false;
+        for (const auto& item : ItemsOf(entry)) {
+            if (RecordOf(item) == "shop") retried.push_back(item);
+            else others = true;
+        }
+        if (!retried.empty() && !others) Retry(entry, retried);
         else Revert(entry);
     }
 }
@@ -107,6 +180,15 @@ void Journal::Revert(const Database::JournalEntry& entry) {
     };
     ++pending;
     for (const auto& item : ItemsOf(entry)) {
+        // The notice the operation paid out is the player's again.
+        if (const int notice = NumberOf(item, "notice"); item.is_object() && notice > 0) db->UnclaimNotice(notice);
+        // A back-end record the operation may have made: taken back, the
+        // same whether it was made or not.
+        if (!RecordOf(item).empty()) {
+            ++progress->left;
+            UndoRecord(item, entry.id, close);
+            continue;
+        }
         if (!item.is_object() || !item.contains("now")) continue;
         const bool created = Created(item);
         if (!created && !item.contains("before")) continue;
@@ -138,6 +220,38 @@ void Journal::Revert(const Database::JournalEntry& entry) {
             [close](const std::string&) { close(false); });
     }
     close(true);
+}
+
+void Journal::Retry(const Database::JournalEntry& entry, const std::vector<nlohmann::json>& records) {
+    auto left = std::make_shared<std::size_t>(records.size());
+    auto failed = std::make_shared<bool>(false);
+    ++pending;
+    const auto finished = [this, left, failed, entry](bool ok) {
+        if (!ok) *failed = true;
+        if (--*left > 0) return;
+        --pending;
+        auto* db = App::Manager<Database>();
+        if (!*failed && db && db->JournalStored(entry.id)) {
+            Finish(entry);
+            return;
+        }
+        ++Failed;
+        Log::Error("Error: journal entry {} ({}) of character {} not finished; it is tried again at the next start",
+                   entry.id, entry.operation, entry.character);
+    };
+    for (const auto& record : records) {
+        Models::ShopUpdateRequest request;
+        request.ID = NumberOf(record, "character");
+        request.Key = TextOf(record, "key");
+        if (request.ID <= 0 || request.Key.empty()) {
+            Log::Error("Error: journal entry {} names a shop refresh without a character or a key", entry.id);
+            finished(false);
+            continue;
+        }
+        App::Request<std::string>(
+            "charactershop/update/", &request, std::function<void(std::string)>([finished](std::string) { finished(true); }),
+            std::function<void(const std::string&)>([finished](const std::string&) { finished(false); }));
+    }
 }
 
 }  // namespace Managers

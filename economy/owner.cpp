@@ -11,8 +11,11 @@ namespace {
 void Complete(Owner& owner) {
     owner.character = owner.account ? owner.account->CurrentCharacter() : nullptr;
     owner.inventories = App::Manager<Managers::Properties>();
+    // A holder still loading is not the sender's yet: its commands wait for
+    // the inventory as the client does.
     if (owner.character && owner.inventories)
-        owner.holder = owner.inventories->GetHolder(owner.account->ID, owner.character->ID);
+        if (auto holder = owner.inventories->GetHolder(owner.account->ID, owner.character->ID); holder && holder->Loaded)
+            owner.holder = std::move(holder);
 }
 }  // namespace
 

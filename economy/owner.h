@@ -1,6 +1,6 @@
 #pragma once
 // The sender of an economy command: its account, its current character and
-// that character's active inventory holder, each null when missing.
+// that character's active inventory holder once loaded, each null when missing.
 
 #include "economy/properties.h"
 #include "platform/net/connection_fwd.h"

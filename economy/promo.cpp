@@ -7,6 +7,7 @@
 #include "core/players.h"
 #include "core/tools.h"
 #include "economy/holder_lists.h"
+#include "economy/journal.h"
 #include "economy/messages/promo.h"
 #include "economy/properties.h"
 #include "economy/reward_grant.h"
@@ -201,12 +202,16 @@ void Promo::CharacterBuyPromo(int offerId) {
                                       std::function<void(std::string)>([done](std::string) { done(); }),
                                       std::function<void(const std::string&)>(failed));
         },
-        [offerId] {
+        [offerId](std::function<void(bool)> finished) {
             // A sale stored with its answer lost, or made after the undo, is
             // taken back, so the offer can be bought.
             Models::BaseRequest request(offerId);
-            App::Request<std::string>("promo/unbuy/", &request, std::function<void(std::string)>());
-        });
+            App::Request<std::string>("promo/unbuy/", &request,
+                                      std::function<void(std::string)>([finished](std::string) { finished(true); }),
+                                      std::function<void(const std::string&)>(
+                                          [finished](const std::string&) { finished(false); }));
+        },
+        Journal::PromoSale(offerId));
     std::weak_ptr<Models::PromoHolder> weak = holder;
     op->OnUndone([weak, offerId] {
         if (auto h = weak.lock())

@@ -99,6 +99,7 @@ void Properties::Loaded(const Holder& holder, const std::vector<Models::Property
 
 void Properties::Present(const Holder& holder, const std::weak_ptr<Net::Connection>& to,
                          const std::function<void(const Holder&)>& callback) {
+    holder->Loaded = true;
     if (auto* self = App::Manager<Properties>()) {
         const auto items = holder->properties;
         for (const auto& item : items) {

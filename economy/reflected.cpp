@@ -78,6 +78,7 @@ REFLECT_DEFINE(Models::Bonus)
 
 // economy/models/shop.h
 REFLECT_DEFINE(Models::ShopProduct)
+REFLECT_DEFINE(Models::ShopUpdateRequest)
 REFLECT_DEFINE(Models::ShopHolder)
 
 // economy/power.h

@@ -150,7 +150,10 @@ bool Settlement::Change(const Item& item, const std::function<void(Property&)>& 
 }
 
 void Settlement::AddRecord(Record record, std::function<void()> undo) {
-    records.push_back({std::move(record), std::move(undo)});
+    records.push_back({std::move(record), std::move(undo), {}, {}});
+}
+void Settlement::AddRecord(Record record, RecordUndo undo, std::string journal) {
+    records.push_back({std::move(record), {}, std::move(undo), std::move(journal)});
 }
 void Settlement::OnSettled(std::function<void()> then) { settled.push_back(std::move(then)); }
 void Settlement::OnUndone(std::function<void()> then) { undone.push_back(std::move(then)); }
@@ -228,6 +231,12 @@ void Settlement::WriteJournal() {
         if (items.size() > 1) items += ",";
         items += JournalItem(t.before, *t.item, t.created, t.key, t.pieces);
     }
+    if (notice > 0) items += fmt::format("{}{{\"notice\":{}}}", items.size() > 1 ? "," : "", notice);
+    for (const auto& r : records) {
+        if (r.journal.empty()) continue;
+        if (items.size() > 1) items += ",";
+        items += r.journal;
+    }
     items += "]";
     const std::int64_t gold = std::int64_t{giveGold} - payGold, crystal = std::int64_t{giveCrystal} - payCrystal;
     journal = db->OpenJournalEntry(JournalOwner(), operation, owner, static_cast<int>(gold),
@@ -302,7 +311,10 @@ void Settlement::NextRecord(std::size_t index) {
     // A call that ends after the undo may have been made meanwhile: taken
     // back once more.
     const auto late = [self, index] {
-        if (self->state == State::Undone && self->records[index].undo) self->records[index].undo();
+        if (self->state != State::Undone) return;
+        auto& r = self->records[index];
+        if (r.undo) r.undo();
+        if (r.tracked) r.tracked([](bool) {});
     };
     records[index].record(
         [self, index, late] {
@@ -372,8 +384,11 @@ void Settlement::Undo(const std::string& step) {
     ReleaseHolds();
     state = State::Undone;
     Log::Error("Settlement {} of character {} undone: {} failed", operation, character ? character->ID : 0, step);
-    // Each item stays reserved until its undo is stored; the last closes the entry.
+    // Each item stays reserved until its undo is stored; the last closes the
+    // entry, and so does a record's undo that tells when it was taken back.
     undoPending = touched.size() + 1;
+    for (const auto& r : records)
+        if (r.asked && r.tracked) ++undoPending;
     const auto finished = [self](const Item& item) { return [self, item](bool ok) { self->UndoStored(item, ok); }; };
     for (auto& t : touched) {
         if (t.created) {
@@ -397,9 +412,12 @@ void Settlement::Undo(const std::string& step) {
         StoreBack(t, finished(t.item));
         if (holder) holder->OnChangeItem.Invoke(t.item);
     }
+    for (auto& r : records) {
+        if (!r.asked) continue;
+        if (r.undo) r.undo();
+        if (r.tracked) r.tracked([self](bool ok) { self->UndoStored(nullptr, ok); });
+    }
     UndoStored(nullptr, true);
-    for (auto& r : records)
-        if (r.asked && r.undo) r.undo();
     for (auto& f : undone)
         if (f) f();
 }

@@ -32,6 +32,8 @@ public:
     using Holder = std::shared_ptr<PropertiesHolder>;
     // A back-end record of the operation's own: call done or failed once.
     using Record = std::function<void(std::function<void()> done, std::function<void(const std::string&)> failed)>;
+    // Takes a record back at the back end; finished(true) once it was.
+    using RecordUndo = std::function<void(std::function<void(bool)> finished)>;
 
     static std::shared_ptr<Settlement> Begin(std::string operation, std::shared_ptr<Entites::Character> character,
                                              Holder holder);
@@ -57,10 +59,17 @@ public:
     // end when the operation is undone after the record was asked for, and
     // again whenever that call ends later (it may be made after the undo).
     void AddRecord(Record record, std::function<void()> undo = {});
+    // As above, and the entry closes as undone only once undo finished.
+    // journal, a member from Managers::Journal, names the record in the
+    // journal entry, so a start after a stop takes it back (or finishes it).
+    void AddRecord(Record record, RecordUndo undo, std::string journal);
     // Runs once the operation settled: statistics and events.
     void OnSettled(std::function<void()> then);
     // Runs when the operation was undone (a claimed notice given back, say).
     void OnUndone(std::function<void()> then);
+    // The notice the operation pays out, claimed before it began: written to
+    // its journal entry, so a start that undoes the entry gives it back.
+    void ClaimedNotice(int id) { notice = id; }
 
     // Releases every reservation; nothing was stored.
     void Abandon();
@@ -129,12 +138,15 @@ private:
     struct RecordCall {
         Record record;
         std::function<void()> undo;
+        RecordUndo tracked;
+        std::string journal;
         bool asked = false;
     };
     std::vector<RecordCall> records;
     std::vector<std::function<void()>> settled, undone;
     std::size_t pending = 0;
     std::int64_t journal = 0;
+    int notice = 0;
     std::size_t undoPending = 0;
     bool undoFailed = false;
 };

@@ -7,6 +7,7 @@
 #include "core/entities/player.h"
 #include "core/players.h"
 #include "core/scheduler.h"
+#include "economy/journal.h"
 #include "economy/messages/shop.h"
 #include "economy/properties.h"
 #include "economy/settlement.h"
@@ -150,9 +151,14 @@ void Shop::UpdateShop(const std::shared_ptr<Entites::Account>& account, int pric
                                          shop->ResponceHandler(a.Data, accountId, coins, coinsTime);
                                  }));
     };
+    // Its one-time key: a try repeated after a lost answer, or by the
+    // journal at the next start, draws no second shop.
+    const auto key = Models::PropertiesHolder::NewKey();
     op->AddRecord(
-        [answer, characterId](std::function<void()> done, std::function<void(const std::string&)> failed) {
-            Models::BaseRequest request(characterId);
+        [answer, characterId, key](std::function<void()> done, std::function<void(const std::string&)> failed) {
+            Models::ShopUpdateRequest request;
+            request.ID = characterId;
+            request.Key = key;
             App::Request<ShopAnswer>("charactershop/update/", &request,
                                      std::function<void(ShopAnswer)>([answer, done](ShopAnswer a) {
                                          *answer = a.Data;
@@ -160,7 +166,11 @@ void Shop::UpdateShop(const std::shared_ptr<Entites::Account>& account, int pric
                                      }),
                                      std::function<void(const std::string&)>(failed));
         },
-        reread);
+        [reread](std::function<void(bool)> finished) {
+            reread();
+            finished(true);
+        },
+        Journal::ShopRefresh(characterId, key));
     op->OnSettled([answer, accountId, coins, coinsTime] {
         if (auto* self = App::Manager<Shop>()) self->ResponceHandler(*answer, accountId, coins, coinsTime);
     });

@@ -212,6 +212,7 @@ void MatchLobby::CreateLobby(int char1, int char2, bool real1, bool real2, bool 
     if (real1) playerMapLobbys[char1] = id;
     if (real2) playerMapLobbys[char2] = id;
     auto lobby = std::make_shared<Models::LobbyMatch>();
+    lobby->serial = ++created_;
     lobby->vizov = vizov;
     lobby->chars = {left, right};
     Log::Info("DEBUG BOT: {} records, right {}", lobby->chars.size(), char2);
@@ -248,8 +249,12 @@ void MatchLobby::Open(const std::string& id, const LobbyPtr& lobby) {
 
 void MatchLobby::StartPhase(const LobbyPtr& lobby) { AppController::Run(LobbyTicking(lobby)); }
 
-std::int32_t MatchLobby::DrawEffect(const std::vector<std::int32_t>& taken) {
-    auto& random = Random::Shared();
+std::uint64_t MatchLobby::RoundSeed(std::uint64_t setting, std::int32_t serial, std::int32_t round) {
+    // Apart from the battles' own streams, which take the same setting.
+    return Models::Battle::SeedFor(Models::Battle::SeedFor(setting, serial) ^ 0x4C6F626279ull, round);
+}
+
+std::int32_t MatchLobby::DrawEffect(::Random& random, const std::vector<std::int32_t>& taken) {
     std::array<std::pair<int, std::int32_t>, Effects.size()> keyed{};
     for (std::size_t i = 0; i < Effects.size(); ++i) keyed[i] = {random.Range(0, 10), Effects[i]};
     std::stable_sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
@@ -261,12 +266,15 @@ std::int32_t MatchLobby::DrawEffect(const std::vector<std::int32_t>& taken) {
 Task MatchLobby::LobbyTicking(std::weak_ptr<Models::LobbyMatch> lm) {
     float elapsed = 0;
     const float limit = maxTime;
-    const float botDelay = Random::Shared().Range(2.1f, 5.0f);
+    float botDelay = 2.1f;
     bool botsHandled = false;
     std::string id;
     if (auto lobby = lm.lock()) {
         lobby->timeLeft = limit;
         id = IdOf(lobby);
+        auto* battles = App::Manager<Battles>();
+        lobby->draws.Seed(RoundSeed(battles ? battles->Seed() : 0, lobby->serial, lobby->round));
+        botDelay = lobby->draws.Range(2.1f, 5.0f);
     }
     const auto stored = [this, &id, &lm]() {
         auto found = lobbys.find(id);
@@ -283,7 +291,7 @@ Task MatchLobby::LobbyTicking(std::weak_ptr<Models::LobbyMatch> lm) {
                 botsHandled = true;
                 if (i < lobby->readys.size()) lobby->readys[i] = true;
                 // A bot always sits on the right while the other side is human.
-                const auto effect = DrawEffect(lobby->rightEffects);
+                const auto effect = DrawEffect(lobby->draws, lobby->rightEffects);
                 lobby->rightEffects.push_back(effect);
                 ToHumans(*lobby, PlayerReadyEvent(IdAt(*lobby, i), true));
                 ToHumans(*lobby, PlayerChoseEvent(effect, false));
@@ -324,7 +332,7 @@ void MatchLobby::FinalCheck(const LobbyPtr& lobby, int index) {
     }
     const auto draw = [&](std::vector<std::int32_t>& effects, std::size_t side) {
         if (effects.size() > static_cast<std::size_t>(lobby->round)) return;
-        const auto effect = DrawEffect(effects);
+        const auto effect = DrawEffect(lobby->draws, effects);
         effects.push_back(effect);
         auto* server = App::Server();
         for (std::size_t i = 0; i < lobby->chars.size() && players && server; ++i)

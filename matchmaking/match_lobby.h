@@ -103,9 +103,13 @@ public:
 
     REFLECT(MatchLobby, "Managers.MatchLobby")
 
-private:
     // A random effect not yet in the list; 0 when all are there.
-    static std::int32_t DrawEffect(const std::vector<std::int32_t>& taken);
+    static std::int32_t DrawEffect(::Random& random, const std::vector<std::int32_t>& taken);
+    // The seed of one round's draws (the bot's delay and every effect
+    // drawn), from the battle seed setting, the lobby's serial and the round.
+    static std::uint64_t RoundSeed(std::uint64_t setting, std::int32_t serial, std::int32_t round);
+
+private:
     // Sends the event to every human participant's connection.
     void ToHumans(const Models::LobbyMatch& lobby, const ::IEvent& event) const;
     void Open(const std::string& id, const LobbyPtr& lobby);
@@ -115,6 +119,8 @@ private:
 
     // Lobbies whose equipment is still on its way, by ID.
     std::map<std::string, LobbyPtr> pendingLobbies_;
+    // Lobbies created since start: each one's draws differ from the others'.
+    std::int32_t created_ = 0;
 };
 
 }  // namespace Managers

@@ -1,6 +1,6 @@
 #include "persistence/library.h"
 
-#include "client/shell/login_window_controller.h"
+#include "client/shell/shell_calls.h"
 #include "core/app_controller.h"
 #include "core/tools.h"
 #include "platform/http/http.h"
@@ -204,7 +204,7 @@ void Library::SpriteDownloadHandler(const std::string& address, std::shared_ptr<
 
 void Library::PreloadStep() {
     curAss += 1;
-    Windows::LoginWindowController::TriggerUpdate();
+    Windows::TriggerLoginUpdate();
     const auto next = static_cast<std::size_t>(curAss);
     // A list shorter than the count it was promised ends the chain.
     if (maxAss > curAss && next < ft.size()) MakeCache(ft[next], 1);

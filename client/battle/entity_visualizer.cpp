@@ -71,7 +71,8 @@ Task Dash(Ref<Scene::Node> root, Scene::Vec3 target) {
         t += Dt();
         auto* r = root.Get();
         if (!r) break;
-        r->SetPosition(from + (target - from) * (t / Duration));
+        // The last frame may pass the dash's length: it ends on the target.
+        r->SetPosition(from + (target - from) * std::min(1.0f, t / Duration));
         if (auto* s = shade.Get()) s->SetPosition(r->Position() + ShadeOffset);
     }
     if (auto* s = shade.Get()) Scene::Destroy(s);
@@ -531,7 +532,6 @@ void EntityVisualizer::TransformSkin() {
 }
 
 void EntityVisualizer::Tint(Scene::Color color, float intensivity) {
-    Tints.emplace_back(color, intensivity);
     if (!RootActive()) return;
     if (auto* body = VisualizerController.Get()) body->Tint(color, intensivity);
 }

@@ -76,8 +76,6 @@ public:
     // Only the last request is ever read.
     std::vector<AnimaQueue> anims;
     std::map<std::string, std::string> savedSlots;
-    // The flashes asked for, oldest first, whether shown or not.
-    std::vector<std::pair<Scene::Color, float>> Tints;
 
     bool InDefaultPosition() const;
 

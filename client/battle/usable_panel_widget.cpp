@@ -212,7 +212,6 @@ std::shared_ptr<UsableElementWidgetController> UsablePanelWidgetController::AddE
 
 void UsablePanelWidgetController::Clear() {
     Skills.clear();
-    Calls.push_back("Clear()");
     for (auto& cell : elements) {
         cell->Clear();
         cell->SkillRecharge(cell->ID);
@@ -222,7 +221,6 @@ void UsablePanelWidgetController::Clear() {
 }
 
 void UsablePanelWidgetController::ClearSelect() {
-    Calls.push_back("ClearSelect()");
     Unselect();
 }
 
@@ -233,7 +231,6 @@ void UsablePanelWidgetController::Unselect() {
 
 void UsablePanelWidgetController::SetSkill(int id, int amount) {
     Skills[id] = amount;
-    Calls.push_back(fmt::format("SetSkill({}, {})", id, amount));
     Log::Info("Setting skill:{}", id);
     std::string icon;
     int over = 0;
@@ -290,7 +287,6 @@ void UsablePanelWidgetController::SetSkill(int id, int amount) {
 
 void UsablePanelWidgetController::ClearSkill(int id) {
     Skills.erase(id);
-    Calls.push_back(fmt::format("ClearSkill({})", id));
     for (auto& cell : elements)
         if (cell->ID == id) {
             cell->Clear();
@@ -300,12 +296,10 @@ void UsablePanelWidgetController::ClearSkill(int id) {
 
 void UsablePanelWidgetController::UpdateAmount(int id, int amount) {
     if (auto it = Skills.find(id); it != Skills.end()) it->second = amount;
-    Calls.push_back(fmt::format("UpdateAmount({}, {})", id, amount));
     onUpdateAmount(id, amount);
 }
 
 void UsablePanelWidgetController::SetCooldown(int id, float currentTime, float totalTime, bool reduc) {
-    Calls.push_back(fmt::format("SetCooldown({}, {}, {}, {})", id, currentTime, totalTime, reduc));
     if (reduc) {
         onCooldown(id, currentTime, totalTime, true);
     } else {
@@ -314,27 +308,22 @@ void UsablePanelWidgetController::SetCooldown(int id, float currentTime, float t
 }
 
 void UsablePanelWidgetController::SetGlobalCooldown(float currentTime, float totalTime) {
-    Calls.push_back(fmt::format("SetGlobalCooldown({}, {})", currentTime, totalTime));
     onCooldown(-1, Clock() + currentTime, Clock() + totalTime, false);
 }
 
 void UsablePanelWidgetController::FreezeSkill(int id, float duration) {
-    Calls.push_back(fmt::format("FreezeSkill({}, {})", id, duration));
     onFreezed(id, duration);
 }
 
 void UsablePanelWidgetController::MarkSkill(int id, float time) {
-    Calls.push_back(fmt::format("MarkSkill({}, {})", id, time));
     onMarkSkill(id, time);
 }
 
 void UsablePanelWidgetController::HighlightSkill(int id, int mode) {
-    Calls.push_back(fmt::format("HighlightSkill({}, {})", id, mode));
     onSkillHighlight(id, mode);
 }
 
 void UsablePanelWidgetController::SkillRecharge(int id) {
-    Calls.push_back(fmt::format("SkillRecharge({})", id));
     Log::Info("SkillRecharge{}", id);
     Listen();
     onSkillRecharge(id);

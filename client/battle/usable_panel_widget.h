@@ -101,16 +101,13 @@ public:
     // The IDs whose cooldown started (kept on the skills bar for a log line).
     std::vector<int> cds;
 
-    // What the server asked the bar to show (ID -> amount), and every call
-    // made by the battle messages, one line each, for the presentation's
-    // trace.
+    // What the server asked the bar to show (ID -> amount).
     std::map<int, int> Skills;
-    std::vector<std::string> Calls;
 
     void Start() override;
     void Clear() override;
     void ClearSelect();
-    // ClearSelect without the trace line.
+    // ClearSelect for the bar's own callers.
     void Unselect();
     void SetSkill(int id, int amount);
     void ClearSkill(int id);

@@ -32,14 +32,6 @@ namespace {
 
 constexpr const char* NotCreated = "Character with same id is not created!";
 
-std::string Point(Scene::Vec2 p) { return fmt::format("({}, {})", p.x, p.y); }
-std::string Point(Scene::Vec3 p) { return fmt::format("({}, {}, {})", p.x, p.y, p.z); }
-
-template <class E>
-int Code(E value) {
-    return static_cast<int>(value);
-}
-
 // The render layers the battle scene names.
 int LayerByName(const std::string& name) { return name == "UI" ? 5 : 0; }
 
@@ -63,8 +55,6 @@ Entites::EntityVisualizer* Visualizers::GetUnit(std::int16_t id) const {
         if (unit && unit->ID == id) return unit.get();
     return nullptr;
 }
-
-void Visualizers::Record(std::string call) { Calls.push_back(std::move(call)); }
 
 Entites::EntityVisualizer* Visualizers::Find(std::int16_t id, const char* missing) const {
     auto* unit = GetUnit(id);
@@ -110,9 +100,6 @@ void OverheadText(Entites::EntityVisualizer& unit, const std::string& name, int 
 void Visualizers::ShowCharacter(std::int16_t id, Scene::Vec3 position, Scene::Vec3 defaultPosition,
                                 int characterClass, int gender, bool facingLeft, int health, int damage,
                                 const std::string& name, std::uint8_t relation, bool ignoreInvert, bool usePool) {
-    Record(fmt::format("ShowCharacter({}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {})", id, Point(position),
-                       Point(defaultPosition), characterClass, gender, facingLeft, health, damage, name, relation,
-                       ignoreInvert, usePool));
     auto* unit = GetUnit(id);
     // A unit whose figure could not be made (its class was not known yet)
     // is made again rather than shown without one.
@@ -139,9 +126,6 @@ void Visualizers::ShowCharacter(std::int16_t id, Scene::Vec3 position, Scene::Ve
 void Visualizers::ShowMonster(std::int16_t id, Scene::Vec3 position, Scene::Vec3 defaultPosition, int prototype,
                               bool facingLeft, int health, int damage, std::uint8_t relation, bool ignoreInvert,
                               int instMethod) {
-    Record(fmt::format("ShowMonster({}, {}, {}, {}, {}, {}, {}, {}, {}, {})", id, Point(position),
-                       Point(defaultPosition), prototype, facingLeft, health, damage, relation, ignoreInvert,
-                       instMethod));
     auto* definitions = App::Definitions();
     const ::Definitions::Monster* row = definitions ? definitions->MapMonsters.Get(prototype) : nullptr;
     if (!row) return;
@@ -177,11 +161,9 @@ void Visualizers::SetCharacterView(std::int16_t id, const Entites::UnitViewSetti
         return;
     }
     unit->SetView(settings);
-    Record(fmt::format("SetCharacterView({})", id));
 }
 
 void Visualizers::UpdateUnit(std::int16_t id, float x, float y, bool dead) {
-    Record(fmt::format("UpdateUnit({}, {}, {}, {})", id, x, y, dead));
     auto* unit = Find(id);
     if (!unit) return;
     if (!dead) {
@@ -193,7 +175,6 @@ void Visualizers::UpdateUnit(std::int16_t id, float x, float y, bool dead) {
 }
 
 void Visualizers::RemoveCharacter(int id, bool toPool) {
-    Calls.push_back(fmt::format("RemoveCharacter({}, {})", id, toPool));
     auto it = std::find_if(Units.begin(), Units.end(), [id](const auto& unit) { return unit && unit->ID == id; });
     if (it == Units.end()) return;
     if (auto* root = (*it)->Root.Get()) {
@@ -207,7 +188,6 @@ void Visualizers::RemoveCharacter(int id, bool toPool) {
 }
 
 void Visualizers::RemoveAll() {
-    Record("RemoveAll()");
     for (const auto& unit : Units)
         if (auto* root = unit ? unit->Root.Get() : nullptr) Scene::Destroy(root);
     for (const auto& effect : effects)
@@ -227,7 +207,6 @@ void Visualizers::DestroyAll() {
 }
 
 void Visualizers::HideCharacter(std::int16_t id) {
-    Record(fmt::format("HideCharacter({})", id));
     auto* unit = Find(id);
     if (!unit) return;
     auto* panel = unit->BillboardController.Get();
@@ -241,7 +220,6 @@ void Visualizers::HideCharacter(std::int16_t id) {
 }
 
 void Visualizers::StartMoveCharacter(std::int16_t id, Scene::Vec2 position, float time, bool run, int mode) {
-    Record(fmt::format("StartMoveCharacter({}, {}, {}, {}, {})", id, Point(position), time, run, mode));
     auto* unit = Find(id);
     if (!unit) return;
     Movable::servMvt = Engine::Instance().TimeF();
@@ -250,7 +228,6 @@ void Visualizers::StartMoveCharacter(std::int16_t id, Scene::Vec2 position, floa
 }
 
 void Visualizers::FakeMoveCharacter(std::int16_t id, Scene::Vec2 position) {
-    Record(fmt::format("FakeMoveCharacter({}, {})", id, Point(position)));
     auto* unit = Find(id);
     Scene::Node* root = unit ? unit->Root.Get() : nullptr;
     if (!root) return;
@@ -262,7 +239,6 @@ void Visualizers::FakeMoveCharacter(std::int16_t id, Scene::Vec2 position) {
 }
 
 void Visualizers::TeleportChar(std::int16_t id, float x, float y) {
-    Record(fmt::format("TeleportChar({}, {}, {})", id, x, y));
     auto* unit = Find(id);
     if (!unit) return;
     RemoveFakeMove(unit->Root.Get());
@@ -270,44 +246,36 @@ void Visualizers::TeleportChar(std::int16_t id, float x, float y) {
 }
 
 void Visualizers::ShowShadowMove(std::int16_t id, float destx, float desty) {
-    Record(fmt::format("ShowShadowMove({}, {}, {})", id, destx, desty));
     if (auto* unit = Find(id, NotCreated)) AppController::Run(unit->ShadowMove(destx, desty));
 }
 
 void Visualizers::FlipCharacter(std::int16_t id, bool facingLeft) {
     Log::Info("FLIPS: {} {}", id, facingLeft ? "True" : "False");
-    Record(fmt::format("FlipCharacter({}, {})", id, facingLeft));
     if (auto* unit = Find(id)) unit->Flip(facingLeft);
 }
 
 void Visualizers::ChangeHealth(std::int16_t id, int health, int totalDamage, int shield) {
-    Record(fmt::format("ChangeHealth({}, {}, {}, {})", id, health, totalDamage, shield));
     if (auto* unit = Find(id)) unit->ChangeHealth(health, totalDamage, shield);
 }
 
-void Visualizers::ShowDamageOfTime(std::int16_t id, int health, int damage) {
-    Record(fmt::format("ShowDamageOfTime({}, {}, {})", id, health, damage));
+void Visualizers::ShowDamageOfTime(std::int16_t /*id*/, int health, int damage) {
     Log::Info("DOT power: {}", static_cast<long long>(health) - damage);
 }
 
 void Visualizers::ShowBillboardText(std::int16_t id, Billboard::Type type, int value, std::uint8_t senderRelation) {
-    Record(fmt::format("ShowBillboardText({}, {}, {}, {})", id, Code(type), value, senderRelation));
     if (auto* unit = Find(id)) unit->ShowBillboardText(type, value, senderRelation);
 }
 
 void Visualizers::ShowCastBar(std::int16_t id, float time) {
-    Record(fmt::format("ShowCastBar({}, {})", id, time));
     auto* unit = Find(id);
     if (auto* panel = unit ? unit->BillboardController.Get() : nullptr) panel->StartCastBar(time);
 }
 
 void Visualizers::SetUnitImmortal(std::int16_t id, bool immortal) {
-    Record(fmt::format("SetUnitImmortal({}, {})", id, immortal));
     if (auto* unit = Find(id)) unit->SetImmortal(immortal);
 }
 
 void Visualizers::ShowNameChange(std::int16_t id, const std::string& name) {
-    Record(fmt::format("ShowNameChange({}, {})", id, name));
     if (auto* unit = Find(id)) unit->ChangeName(name);
 }
 
@@ -316,52 +284,42 @@ void Visualizers::ChangeHealthColor(std::int16_t id, std::uint8_t relation) {
 }
 
 void Visualizers::SetAnimation(std::int16_t id, Animations animation, bool isLoop) {
-    Record(fmt::format("SetAnimation({}, {}, {})", id, Code(animation), isLoop));
     if (auto* unit = Find(id, NotCreated)) unit->SetAnimation(animation, isLoop);
 }
 
 void Visualizers::SetInterrupt(std::int16_t id, Animations animation, bool interrupted, bool inUsing) {
-    Record(fmt::format("SetInterrupt({}, {}, {}, {})", id, Code(animation), interrupted, inUsing));
     if (auto* unit = Find(id, NotCreated)) unit->SetInterrupt(animation, interrupted, inUsing);
 }
 
 void Visualizers::ShowUnitInterruption(std::int16_t id, std::int16_t typo, int value) {
-    Record(fmt::format("ShowUnitInterruption({}, {}, {})", id, typo, value));
     if (auto* unit = Find(id)) unit->MakeInterruption(typo, value);
 }
 
 void Visualizers::ShowSpineEffect(std::int16_t id, SpineEffects effect, bool facingLeft, bool loop, float lift,
                                   bool end) {
-    Record(fmt::format("ShowSpineEffect({}, body {}, {}, {}, {}, {})", id, Code(effect), facingLeft, loop, lift, end));
     if (auto* unit = Find(id, NotCreated)) unit->ShowSpineEffect(effect, facingLeft, loop, lift, end);
 }
 
 void Visualizers::ShowSpineEffect(std::int16_t id, FloorSpineEffects effect, bool facingLeft, bool loop, bool end,
                                   std::uint8_t custom) {
-    Record(fmt::format("ShowSpineEffect({}, floor {}, {}, {}, {}, {})", id, Code(effect), facingLeft, loop, end,
-                       custom));
     if (auto* unit = Find(id, NotCreated)) unit->ShowFloorSpineEffect(effect, facingLeft, loop, end, custom);
 }
 
 void Visualizers::ShowSkinTransform(std::int16_t id) {
-    Record(fmt::format("ShowSkinTransform({})", id));
     if (auto* unit = Find(id)) unit->TransformSkin();
 }
 
 void Visualizers::ShowChangeSkin(std::int16_t id, const std::string& bone, const std::string& attachment,
                                  bool state) {
-    Record(fmt::format("ShowChangeSkin({}, {}, {}, {})", id, bone, attachment, state));
     if (auto* unit = Find(id, NotCreated)) unit->ShowChangeSkin(bone, attachment, state);
 }
 
 void Visualizers::ShowChangeSpineSkin(std::int16_t id, const std::string& skin) {
-    Record(fmt::format("ShowChangeSpineSkin({}, {})", id, skin));
     auto* unit = Find(id, NotCreated);
     if (auto* body = unit ? unit->skeletonAnimation.Get() : nullptr) body->skeleton.SetSkin(skin);
 }
 
 void Visualizers::MakeTransparent(std::int16_t id, float duration) {
-    Record(fmt::format("MakeTransparent({}, {})", id, duration));
     if (auto* unit = Find(id)) unit->MakeTransparent(duration);
 }
 
@@ -390,7 +348,6 @@ void Visualizers::SetTargets() {
 }
 
 void Visualizers::SetTargetsDelayed() {
-    Record("SetTargetsDelayed()");
     AppController::Run(SetTargetsDelayed(1.0f));
 }
 
@@ -400,7 +357,6 @@ Task Visualizers::SetTargetsDelayed(float tm) {
 }
 
 void Visualizers::ClearTargets() {
-    Record("ClearTargets()");
     for (const auto& unit : Units)
         if (unit) unit->ShowTarget(false, unit->Relation, 1);
 }

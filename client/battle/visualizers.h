@@ -64,8 +64,6 @@ public:
     // skips those whose objects are gone).
     std::vector<Scene::Ref<AreaEffectController>> AreaEffectsGroups;
     bool inCutscene = false;
-    // A trace of the operations called, one line each, oldest first.
-    std::vector<std::string> Calls;
     // The room object of the current room; none outside PvE rooms.
     std::shared_ptr<Entites::RoomObjectVisualizer> RoomObjectVisualizer;
 
@@ -194,8 +192,6 @@ private:
     // An idle named child of the projectiles root, or a new copy of the
     // template there (kept in effects); inactive either way.
     Scene::Node* TakeProjectile(const std::string& text, bool logPath = false);
-    // Records one call in the trace.
-    void Record(std::string call);
     // The unit, or null after logging the missing line when one is given.
     Entites::EntityVisualizer* Find(std::int16_t id, const char* missing = nullptr) const;
     // The room's marker follows the unit when a room exists.

@@ -118,7 +118,6 @@ void Visualizers::CutsceneDeadSimetra() {
 }
 
 void Visualizers::CutsceneDeadVilke() {
-    Record("CutsceneDeadVilke()");
     Scene::Node* object = RoomObjectVisualizer ? RoomObjectVisualizer->Prefab.Get() : nullptr;
     if (Units.empty() || !Units.back() || !object) return;
     const Scene::Vec3 end = object->Position();

@@ -48,7 +48,6 @@ struct Visualizers::Shower {
 };
 
 void Visualizers::ShowDeathEvent(std::int16_t id) {
-    Record(fmt::format("ShowDeathEvent({})", id));
     auto* unit = GetUnit(id);
     if (!unit) return;
     unit->SetAnimation(Animations::Idle, true);
@@ -110,12 +109,10 @@ Task Visualizers::DeathCoroutine(std::int16_t id) {
 }
 
 void Visualizers::ShowPhoenixDeath(std::int16_t id) {
-    Record(fmt::format("ShowPhoenixDeath({})", id));
     if (auto* unit = GetUnit(id)) unit->PhoenixDeath();
 }
 
 void Visualizers::ShowAsGhost(std::int16_t id, bool ghost) {
-    Record(fmt::format("ShowAsGhost({}, {})", id, ghost));
     Log::Info(std::string("Visualize ShowAsGhost") + (ghost ? "True" : "False"));
     auto* unit = GetUnit(id);
     if (!unit) return;
@@ -129,7 +126,6 @@ void Visualizers::ShowAsGhost(std::int16_t id, bool ghost) {
 
 void Visualizers::ShowTier(std::int16_t id, std::uint8_t faceColor, std::uint8_t faceType, std::uint8_t hairColor,
                            std::uint8_t hairType, std::uint8_t tier) {
-    Record(fmt::format("ShowTier({}, {}, {}, {}, {}, {})", id, faceColor, faceType, hairColor, hairType, tier));
     auto* unit = GetUnit(id);
     if (!unit) return;
     if (tier <= 9) {
@@ -177,7 +173,6 @@ DropItemController* Visualizers::ShowReward(bool isAllWin, const std::string& it
 
 void Visualizers::ShowEndBattle(bool isWin, bool isAllWin, std::int16_t lastDeadUnitID, std::int16_t lastDeadUnitID2,
                                 const std::function<void()>& callback) {
-    Record(fmt::format("ShowEndBattle({}, {}, {}, {})", isWin, isAllWin, lastDeadUnitID, lastDeadUnitID2));
     AppController::Run(ShowerCoroutine({"Coin", 1.0f, 0.2f, false}, isWin, isAllWin, lastDeadUnitID, lastDeadUnitID2, {}));
     AppController::Run(
         ShowerCoroutine({"Experience", 1.6f, 0.1f, true}, isWin, isAllWin, lastDeadUnitID, lastDeadUnitID2, callback));

@@ -80,8 +80,6 @@ Scene::Node* Visualizers::TakeProjectile(const std::string& text, bool logPath) 
 
 void Visualizers::ShowProjectile(Projectiles name, Scene::Vec3 start, std::int16_t targetId, float moveTime,
                                  std::int16_t authorId, std::int16_t itemId, std::int16_t orientation) {
-    Record(fmt::format("ShowProjectile({}, ({}, {}, {}), {}, {}, {}, {}, {})", static_cast<int>(name), start.x,
-                       start.y, start.z, targetId, moveTime, authorId, itemId, orientation));
     std::string text(VisualCodes::Name(name));
     Log::Info("projectile appeared !!!!! " + text);
     auto* target = GetUnit(targetId);
@@ -145,8 +143,6 @@ void Visualizers::ShowProjectile(Projectiles name, Scene::Vec3 start, Scene::Vec
 
 void Visualizers::ShowProjectile(Projectiles name, Scene::Vec3 start, Scene::Vec3 end, float firstPeriod,
                                  float secondPeriod, std::int16_t itemId) {
-    Record(fmt::format("ShowProjectile({}, ({}, {}, {}), ({}, {}, {}), {}, {}, {})", static_cast<int>(name), start.x,
-                       start.y, start.z, end.x, end.y, end.z, firstPeriod, secondPeriod, itemId));
     if (secondPeriod == 0) {
         Log::Info("ShowProjectile");
         ShowProjectile(name, start, end, firstPeriod, static_cast<int>(itemId));
@@ -169,8 +165,6 @@ void Visualizers::ShowProjectile(Projectiles name, Scene::Vec3 start, Scene::Vec
 }
 
 void Visualizers::ShowAreaEffect(AreaSpineEffects effect, Scene::Vec3 position, float time, bool flip, int paro) {
-    Record(fmt::format("ShowAreaEffect({}, ({}, {}, {}), {}, {}, {})", static_cast<int>(effect), position.x,
-                       position.y, position.z, time, flip, paro));
     const std::string text(VisualCodes::Name(effect));
     if (text.empty()) return;
     AreaEffectController* controller = nullptr;
@@ -202,6 +196,11 @@ void Visualizers::ShowAreaEffect(AreaSpineEffects effect, Scene::Vec3 position, 
         if (const auto* model = found ? found->GetComponent<AreaEffectController>() : nullptr)
             controller->radW = model->radW;
         controller->Effect = effect;
+        // A pooled area comes back with the same controller, and a gone one
+        // is never found again: the list holds each live area once, however
+        // long the run.
+        std::erase_if(AreaEffectsGroups,
+                      [controller](const auto& group) { return !group.Get() || group.Get() == controller; });
         AreaEffectsGroups.emplace_back(controller);
         if (effect == AreaSpineEffects::AnotherWorld) {
             // Leaving the battle screen undoes all three.
@@ -237,7 +236,6 @@ Task Visualizers::EnableSpikes() {
 }
 
 void Visualizers::ShowChain(std::int16_t authorId, std::int16_t targetId, int type, float duration, bool active) {
-    Record(fmt::format("ShowChain({}, {}, {}, {}, {})", authorId, targetId, type, duration, active));
     auto* author = Find(authorId, AuthorMissing);
     if (!author) return;
     auto* target = Find(targetId, TargetMissing);
@@ -246,7 +244,6 @@ void Visualizers::ShowChain(std::int16_t authorId, std::int16_t targetId, int ty
 }
 
 void Visualizers::HideChain(std::int16_t authorId, std::int16_t targetId) {
-    Record(fmt::format("HideChain({}, {})", authorId, targetId));
     auto* author = Find(authorId, AuthorMissing);
     if (!author) return;
     auto* target = Find(targetId, TargetMissing);
@@ -255,7 +252,6 @@ void Visualizers::HideChain(std::int16_t authorId, std::int16_t targetId) {
 }
 
 void Visualizers::ShowConnection(std::int16_t authorId, std::int16_t targetId, float duration) {
-    Record(fmt::format("ShowConnection({}, {}, {})", authorId, targetId, duration));
     auto* author = dynamic_cast<Entites::UnitVisualizer*>(GetUnit(authorId));
     if (!author) {
         Log::Info(AuthorMissing);
@@ -266,7 +262,6 @@ void Visualizers::ShowConnection(std::int16_t authorId, std::int16_t targetId, f
 }
 
 void Visualizers::ShowParticleEffect(std::int16_t id, ParticleEffects effect, bool enabled, std::uint8_t facing) {
-    Record(fmt::format("ShowParticleEffect({}, {}, {}, {})", id, static_cast<int>(effect), enabled, facing));
     Log::Info("Executing {} {}", id, VisualCodes::Name(effect));
     auto* unit = Find(id, "Character with same id is not created!");
     if (!unit) return;
@@ -281,7 +276,6 @@ void Visualizers::ShowParticleEffect(std::int16_t id, ParticleEffects effect, bo
 }
 
 void Visualizers::CreateBox() {
-    Record("CreateBox()");
     Scene::Node* box = Scene::Resources::Instance().Spawn("Battle/RoomObjects/Box");
     if (!box) return;
     for (const auto& unit : Units) {
@@ -307,7 +301,6 @@ Task DestroyBox(Scene::Ref<Scene::Node> go) {
 }  // namespace
 
 void Visualizers::ExplodeBox() {
-    Record("ExplodeBox()");
     Scene::Node* box = Scene::World::Instance().FindWithTag("Box");
     if (!box) return;
     if (auto* burst = box->Child(1)) burst->SetActive(true);

@@ -22,17 +22,6 @@
 
 namespace {
 
-std::string Capitalised(const std::string& name) {
-    // Only ASCII case is changed here; other letters keep their case.
-    std::string out = name;
-    for (std::size_t i = 0; i < out.size(); ++i) {
-        char& c = out[i];
-        if (i == 0 && c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-        if (i > 0 && c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    }
-    return out;
-}
-
 // The character's look with the sets and power of its compact record.
 Entites::UnitViewSettings Look(const Models::Character& chr, const CompactEquip* equip) {
     Entites::UnitViewSettings look = Managers::Lobby::GetVisual(chr);
@@ -109,9 +98,6 @@ void CharSelectionController::OnEnableXXX() {
         if (auto* button = view->playButton.Get()) button->onClick.AddListener([this] { Play(); });
         if (auto* button = view->newCharacter.Get()) button->onClick.AddListener([this] { NewCharacter(); });
     }
-    deleteIndex = -1;
-    Cards.clear();
-    Powers.clear();
     const std::size_t count = std::min(chars.size(), static_cast<std::size_t>(maxChars));
     for (std::size_t i = 0; i < static_cast<std::size_t>(maxChars); ++i) {
         OneCharSelect* card = Card(view, i);
@@ -120,8 +106,6 @@ void CharSelectionController::OnEnableXXX() {
         if (i >= count) continue;
         const auto& chr = chars[i];
         const CompactEquip* equip = i < equips.size() ? equips[i].get() : nullptr;
-        Cards.push_back(chr ? Capitalised(chr->Name) : std::string());
-        Powers.push_back(chr ? std::to_string(CardPower(*chr, equip)) : std::string());
         if (!card || !chr) continue;
         card->index = static_cast<int>(i);
         card->Fill(*chr, -1, -1);
@@ -133,13 +117,11 @@ void CharSelectionController::OnEnableXXX() {
             if (count != 1) button->onClick.AddListener([this, index] { DeleteChar(index); });
         }
     }
-    deleteButtons = count > 1;
-    newCharacterShown = chars.size() < static_cast<std::size_t>(maxChars);
     if (view) {
-        if (auto* button = view->newCharacter.Get()) button->GetNode()->SetActive(newCharacterShown);
+        if (auto* button = view->newCharacter.Get())
+            button->GetNode()->SetActive(chars.size() < static_cast<std::size_t>(maxChars));
         if (auto* button = view->backButton.Get()) button->onClick.AddListener([] { CanvasController::SetScreen("Lobby"); });
     }
-    previewed.clear();
     for (int i = static_cast<int>(count) - 1; i >= 0; --i) SelectChar(i);
 }
 
@@ -154,11 +136,8 @@ void CharSelectionController::SelectChar(int index) {
     if (card) card->Show(true);
     const auto& chr = *chars[static_cast<std::size_t>(index)];
     const std::size_t n = TextCase::FirstLength(chr.Name);
-    first = chr.Name.substr(0, n);
-    second = chr.Name.substr(n);
-    if (view && view->first) view->first->text = first;
-    if (view && view->second) view->second->text = second;
-    previewed.push_back(index);
+    if (view && view->first) view->first->text = chr.Name.substr(0, n);
+    if (view && view->second) view->second->text = chr.Name.substr(n);
     auto* visualizers = App::Manager<Managers::Visualizers>();
     if (visualizers) visualizers->RemoveCharacter(0, false);
     if (auto* lobby = App::Manager<Managers::Lobby>())
@@ -192,16 +171,15 @@ void CharSelectionController::GoScene() { CanvasController::SetScreen("Lobby"); 
 
 void CharSelectionController::DeleteChar(int index) {
     if (index < 0 || static_cast<std::size_t>(index) >= chars.size()) return;
-    deleteIndex = index;
-    deleteQuestion = DictCorrection::GetStr("hard_character_choice_text_207") + " " +
-                     chars[static_cast<std::size_t>(index)]->Name + " " +
-                     DictCorrection::GetStr("hard_character_choice_text_208");
     CharSelectionView* view = View.Get();
     Scene::Node* popup = view ? view->deletePopup.Get() : nullptr;
     if (!popup) return;
     popup->SetActive(true);
     if (auto* confirmation = popup->GetComponent<Confirmation>()) {
-        if (auto* text = confirmation->Text()) text->text = deleteQuestion;
+        if (auto* text = confirmation->Text())
+            text->text = DictCorrection::GetStr("hard_character_choice_text_207") + " " +
+                         chars[static_cast<std::size_t>(index)]->Name + " " +
+                         DictCorrection::GetStr("hard_character_choice_text_208");
         confirmation->onConfirm = [this, index] { DeleteCharComfirmed(index); };
     }
 }

@@ -64,19 +64,6 @@ public:
     int maxChars = 3;
     int lastSelect = -1;
     std::function<void()> createNew;
-    // The filled cards: names, power texts, whether each has a delete button.
-    std::vector<std::string> Cards;
-    std::vector<std::string> Powers;
-    bool deleteButtons = false;
-    bool newCharacterShown = false;
-    // The selected name split for its two styles.
-    std::string first;
-    std::string second;
-    // The order in which cards were previewed.
-    std::vector<int> previewed;
-    // The deletion question and the index it asks about; -1 when closed.
-    std::string deleteQuestion;
-    int deleteIndex = -1;
 
 private:
     bool shown = false;

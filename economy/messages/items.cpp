@@ -122,6 +122,7 @@ void AddItemsCommand::Execute(const Net::ConnectionPtr& sender) {
         db->UnclaimNotice(notice);
         return op->Abandon();
     }
+    op->ClaimedNotice(notice);
     op->OnUndone([notice] {
         if (auto* d = App::Manager<Managers::Database>()) d->UnclaimNotice(notice);
     });

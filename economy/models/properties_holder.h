@@ -28,6 +28,9 @@ public:
     const int OwnerCharacter;  // character ID
     std::vector<Item> properties;
     int autoIndex = 0;
+    // Its stored items are in: until then a grant would miss the stored
+    // stacks, and a row stored meanwhile could be taken in twice.
+    bool Loaded = false;
 
     // A bag stack of a stackable type grows; otherwise a new item is made.
     // The callback gets the item once storage answered.

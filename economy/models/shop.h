@@ -23,6 +23,16 @@ public:
             FIELD(Bought))
 };
 
+// A paid refresh of the shop: asked again with the same key, the back end
+// answers the shop that key drew rather than drawing another.
+class ShopUpdateRequest {
+public:
+    std::int32_t ID = 0;  // the character
+    std::string Key;
+
+    REFLECT(ShopUpdateRequest, "Models.ShopUpdateRequest", PROPERTY(ID), PROPERTY(Key))
+};
+
 class ShopHolder {
 public:
     static constexpr int RefreshCost = 50;

@@ -5,6 +5,7 @@
 
 #include "battle/models/flag.h"
 #include "economy/models/property.h"
+#include "platform/random/random.h"
 #include "platform/reflect/reflect.h"
 #include "platform/reflect/sys_types.h"
 
@@ -33,6 +34,10 @@ public:
     bool vizov = false;  // opened by an accepted challenge
     std::vector<std::int32_t> rightEffects;
     std::vector<std::int32_t> leftEffects;
+    // Not on the wire: the lobby's number since start and the source of its
+    // draws, seeded anew for each round so a duel replays from the seed.
+    std::int32_t serial = 0;
+    ::Random draws;
 
     REFLECT(LobbyMatch, "Models.LobbyMatch", FIELD(chars), FIELD(teams), FIELD(bots), FIELD(readys), FIELD(reso),
             FIELD(round), FIELD(charItems), FIELD(lasUpdate), FIELD(timeLeft), FIELD(vizov), FIELD(rightEffects),

@@ -136,17 +136,42 @@ const std::string& Runner::CurrentState() const {
     return current_ ? current_->name : none;
 }
 
+void Runner::Lay() {
+    slots_.clear();
+    stateAt_.clear();
+    const auto indexOf = [this](const std::string& name) {
+        // The last state of that name, as the name was always looked up.
+        std::int32_t found = -1;
+        for (std::size_t i = 0; i < states_.size(); ++i)
+            if (states_[i]->name == name) found = static_cast<std::int32_t>(i);
+        return found;
+    };
+    for (const auto& state : states_) {
+        stateAt_.push_back(slots_.size());
+        slots_.push_back({nullptr, nullptr, static_cast<std::int32_t>(state->actions.size()),
+                          static_cast<std::int32_t>(state->transitions.size())});
+        for (const auto& a : state->actions) slots_.push_back({a.get(), nullptr, 0, 0});
+        for (const auto& t : state->transitions) {
+            slots_.push_back({nullptr, nullptr, static_cast<std::int32_t>(t.conditions.size()), indexOf(t.target)});
+            for (const auto& c : t.conditions) slots_.push_back({nullptr, c.get(), 0, 0});
+        }
+    }
+}
+
 void Runner::Start() {
-    for (auto& state : states_) {
-        if (state->name == start_) {
-            Enter(state.get());
+    Lay();
+    for (std::size_t i = 0; i < states_.size(); ++i) {
+        if (states_[i]->name == start_) {
+            Enter(i);
             return;
         }
     }
 }
 
-void Runner::Enter(State* state) {
+void Runner::Enter(std::size_t index) {
+    State* state = states_[index].get();
     current_ = state;
+    currentAt_ = stateAt_[index];
     for (auto& t : state->transitions) {
         for (auto& c : t.conditions) {
             c->owner_ = this;
@@ -177,24 +202,54 @@ void Runner::Leave() {
 
 void Runner::Update(float deltaTime) {
     deltaTime_ = deltaTime;
-    State* state = current_;
-    if (!state) return;
+    if (!current_) return;
+    const Slot* at = slots_.data() + currentAt_;
+    const std::int32_t actions = at->count;
+    const std::int32_t transitions = at->other;
+    ++at;
     bool allEnded = true;
-    for (auto& a : state->actions) {
+    for (std::int32_t i = 0; i < actions; ++i, ++at) {
+        ActionStep* a = at->action;
         if (a->running_) a->OnUpdate();
         allEnded = allEnded && !a->running_;
     }
-    for (auto& t : state->transitions) {
-        bool take = t.conditions.empty() ? allEnded : true;
-        for (auto& c : t.conditions) take = take && c->Holds();
+    for (std::int32_t t = 0; t < transitions; ++t) {
+        const std::int32_t conditions = at->count;
+        const std::int32_t target = at->other;
+        ++at;
+        bool take = conditions == 0 ? allEnded : true;
+        for (std::int32_t c = 0; c < conditions; ++c) take = take && at[c].condition->Holds();
+        at += conditions;
         if (!take) continue;
-        if (!t.resolved)
-            for (auto& s : states_)
-                if (s->name == t.target) t.resolved = s.get();
-        State* next = t.resolved;
         Leave();
-        if (next) Enter(next);
+        if (target >= 0) Enter(static_cast<std::size_t>(target));
         return;
+    }
+}
+
+void Runner::PrefetchState() const {
+    if (!current_) return;
+    const Slot* at = slots_.data() + currentAt_;
+    __builtin_prefetch(at);
+    __builtin_prefetch(reinterpret_cast<const char*>(at) + 64);
+}
+
+void Runner::PrefetchSteps() const {
+    if (!current_) return;
+    const Slot* at = slots_.data() + currentAt_;
+    const std::int32_t actions = at->count;
+    const std::int32_t transitions = at->other;
+    ++at;
+    // A step's own fields come after its base's, often in its second line.
+    const auto fetch = [](const void* step) {
+        __builtin_prefetch(step);
+        __builtin_prefetch(static_cast<const char*>(step) + 64);
+    };
+    for (std::int32_t i = 0; i < actions; ++i, ++at) fetch(at->action);
+    for (std::int32_t t = 0; t < transitions; ++t) {
+        const std::int32_t conditions = at->count;
+        ++at;
+        for (std::int32_t c = 0; c < conditions; ++c, ++at) fetch(at->condition);
     }
 }
 

@@ -111,8 +111,6 @@ struct State;
 struct Transition {
     std::string target;
     std::vector<std::shared_ptr<ConditionStep>> conditions;
-    // The target state, found by name the first time the transition is taken.
-    State* resolved = nullptr;
 };
 
 struct State {
@@ -140,10 +138,18 @@ public:
     State& AddState(const std::string& name);
     void SetStart(const std::string& name) { start_ = name; }
 
+    // Reads the states as they are now: a state changed later is seen at
+    // the next start.
     void Start();
     // One frame: updates the running actions and follows at most one transition.
     void Update(float deltaTime);
     void Stop();
+
+    // A loop over many runners calls these a few runners ahead, so what an
+    // update reads is on its way when it runs: the current state's slots,
+    // then the steps they name.
+    void PrefetchState() const;
+    void PrefetchSteps() const;
 
     const std::string& Name() const { return name_; }
     const std::string& CurrentState() const;
@@ -153,15 +159,32 @@ public:
     const Blackboard& Variables() const { return blackboard_; }
 
 private:
-    void Enter(State* state);
+    // The states laid out in one array, read by Update: per state a head
+    // (its action and transition counts), its actions, then per transition a
+    // head (its condition count and target) and its conditions. Thousands of
+    // units' machines run each frame; this keeps one machine's frame to a
+    // stretch of memory instead of a vector per state and per transition.
+    struct Slot {
+        ActionStep* action = nullptr;
+        ConditionStep* condition = nullptr;
+        std::int32_t count = 0;
+        std::int32_t other = 0;  // a state's transitions; a transition's target, -1 for none
+    };
+    void Lay();
+    void Enter(std::size_t index);
     void Leave();
+
+    // What a frame reads first.
+    State* current_ = nullptr;
+    std::size_t currentAt_ = 0;
+    std::vector<Slot> slots_;
+    float deltaTime_ = 0.0f;
+    Blackboard blackboard_;
 
     std::string name_;
     std::vector<std::unique_ptr<State>> states_;
+    std::vector<std::size_t> stateAt_;
     std::string start_;
-    State* current_ = nullptr;
-    float deltaTime_ = 0.0f;
-    Blackboard blackboard_;
 };
 
 }  // namespace Graph

@@ -2,23 +2,107 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
+#include <new>
 #include <system_error>
+#include <thread>
+
+#include <pthread.h>
 
 namespace Log {
 namespace {
+
+// The longest a line waits for the flushing thread, and the bytes held
+// back before the writer writes them out itself.
+constexpr auto HoldTime = std::chrono::milliseconds(50);
+constexpr std::size_t HoldLimit = 1024 * 1024;
+
+// Console lines of one stream, in the order they came.
+struct ConsoleRun {
+    std::FILE* out;
+    std::string bytes;
+};
 
 struct State {
     std::mutex mutex;
     std::vector<std::shared_ptr<Sink>> sinks;
     bool console = true;
+    std::vector<ConsoleRun> held;
+    std::size_t heldBytes = 0;
+    // Orders the console's writes; `writing` is only touched under it.
+    std::mutex consoleWrite;
+    std::vector<ConsoleRun> writing;
+    // The flushing thread, started by the first line held back and stopped
+    // at exit, after which every line goes out as it is written.
+    std::thread flusher;
+    std::condition_variable wake;
+    bool dirty = false;
+    bool stopping = false;
+    bool direct = false;
 };
 
+// Never destroyed: objects torn down at exit may still log.
 State& GetState() {
-    static State state;
-    return state;
+    static State* state = new State;
+    return *state;
+}
+
+void FlushLoop() {
+    auto& state = GetState();
+    std::unique_lock lock(state.mutex);
+    for (;;) {
+        state.wake.wait(lock, [&] { return state.dirty || state.stopping; });
+        if (state.stopping) return;
+        // What comes meanwhile goes out in the same writes.
+        if (state.wake.wait_for(lock, HoldTime, [&] { return state.stopping; })) return;
+        state.dirty = false;
+        lock.unlock();
+        Flush();
+        lock.lock();
+    }
+}
+
+// A child made by fork has no flushing thread; it starts one of its own
+// when it logs. What is held goes out first, so a child that exits does not
+// write the parent's lines again, and the locks are taken around the fork so
+// none is left held.
+void BeforeFork() {
+    Flush();
+    auto& state = GetState();
+    state.consoleWrite.lock();
+    state.mutex.lock();
+}
+void AfterForkInParent() {
+    auto& state = GetState();
+    state.mutex.unlock();
+    state.consoleWrite.unlock();
+}
+void AfterForkInChild() {
+    auto& state = GetState();
+    // The thread is not in this process: its handle is let go, not joined.
+    new (&state.flusher) std::thread();
+    state.dirty = false;
+    state.held.clear();
+    state.heldBytes = 0;
+    state.mutex.unlock();
+    state.consoleWrite.unlock();
+}
+
+void StopFlushing() {
+    auto& state = GetState();
+    {
+        std::lock_guard lock(state.mutex);
+        state.stopping = true;
+        state.direct = true;
+    }
+    state.wake.notify_all();
+    if (state.flusher.joinable()) state.flusher.join();
+    Flush();
 }
 
 struct Subscriber {
@@ -56,18 +140,38 @@ void Notify(std::string_view text, std::string_view stackTrace, Kind kind) {
     }
 }
 
+// The console and the sinks; the callback subscribers come after.
 void WriteSinks(Level level, std::string_view text) {
     auto& state = GetState();
-    // The game runs on one thread; the lock only guards sinks that helper
-    // threads of libraries might reach.
-    std::lock_guard lock(state.mutex);
-    if (state.console) {
-        std::FILE* out = level == Level::Info ? stdout : stderr;
-        std::fwrite(text.data(), 1, text.size(), out);
-        std::fputc('\n', out);
-        std::fflush(out);
+    bool now = level == Level::Error;
+    {
+        // The game runs on one thread; the lock only guards sinks that helper
+        // threads of libraries might reach.
+        std::lock_guard lock(state.mutex);
+        if (state.console) {
+            std::FILE* out = level == Level::Info ? stdout : stderr;
+            if (state.held.empty() || state.held.back().out != out) state.held.push_back({out, {}});
+            state.held.back().bytes.append(text).push_back('\n');
+            state.heldBytes += text.size() + 1;
+            now = now || state.heldBytes >= HoldLimit;
+        }
+        for (auto& sink : state.sinks) sink->Write(level, text);
+        now = now || state.direct;
+        if (!now && !state.dirty) {
+            state.dirty = true;
+            if (!state.flusher.joinable()) {
+                static const bool once = [] {
+                    std::atexit(StopFlushing);
+                    pthread_atfork(BeforeFork, AfterForkInParent, AfterForkInChild);
+                    return true;
+                }();
+                (void)once;
+                state.flusher = std::thread(FlushLoop);
+            }
+            state.wake.notify_one();
+        }
     }
-    for (auto& sink : state.sinks) sink->Write(level, text);
+    if (now) Flush();
 }
 
 }  // namespace
@@ -89,8 +193,11 @@ void AddSink(std::shared_ptr<Sink> sink) {
 
 void RemoveSink(const std::shared_ptr<Sink>& sink) {
     auto& state = GetState();
-    std::lock_guard lock(state.mutex);
-    std::erase(state.sinks, sink);
+    {
+        std::lock_guard lock(state.mutex);
+        std::erase(state.sinks, sink);
+    }
+    if (sink) sink->Flush();
 }
 
 void SetConsole(bool enabled) {
@@ -133,19 +240,69 @@ void WriteTraced(Kind kind, std::string_view text, std::string_view stackTrace) 
     Notify(text, stackTrace, kind);
 }
 
+void Flush() {
+    auto& state = GetState();
+    std::vector<std::shared_ptr<Sink>> sinks;
+    {
+        std::lock_guard write(state.consoleWrite);
+        {
+            std::lock_guard lock(state.mutex);
+            state.writing.swap(state.held);
+            state.heldBytes = 0;
+            sinks = state.sinks;
+        }
+        for (const auto& run : state.writing) {
+            std::fwrite(run.bytes.data(), 1, run.bytes.size(), run.out);
+            std::fflush(run.out);
+        }
+        state.writing.clear();
+    }
+    for (auto& sink : sinks) sink->Flush();
+}
+
+namespace Detail {
+
+bool HeldLines::Add(std::string_view line) {
+    std::lock_guard lock(mutex_);
+    held_.append(line).push_back('\n');
+    return held_.size() >= HoldLimit;
+}
+
+void HeldLines::WriteOut(std::FILE* file) {
+    {
+        std::lock_guard lock(mutex_);
+        if (held_.empty()) return;
+        // The spare is empty: the next lines reuse its room.
+        held_.swap(spare_);
+    }
+    if (file) {
+        std::fwrite(spare_.data(), 1, spare_.size(), file);
+        std::fflush(file);
+    }
+    spare_.clear();
+}
+
+}  // namespace Detail
+
 FileSink::FileSink(const std::string& path, bool append) {
     file_ = std::fopen(path.c_str(), append ? "ab" : "wb");
 }
 
 FileSink::~FileSink() {
-    if (file_) std::fclose(file_);
+    if (!file_) return;
+    Flush();
+    std::fclose(file_);
 }
 
-void FileSink::Write(Level, std::string_view line) {
+void FileSink::Write(Level level, std::string_view line) {
     if (!file_) return;
-    std::fwrite(line.data(), 1, line.size(), file_);
-    std::fputc('\n', file_);
-    std::fflush(file_);
+    if (held_.Add(line) || level == Level::Error) Flush();
+}
+
+void FileSink::Flush() {
+    if (!file_) return;
+    std::lock_guard write(held_.write);
+    held_.WriteOut(file_);
 }
 
 void RotateFiles(const std::string& path, int keep) {
@@ -160,6 +317,7 @@ void RotateFiles(const std::string& path, int keep) {
 RotatingFileSink::RotatingFileSink(std::string path, std::uint64_t maxBytes, int keep)
     : path_(std::move(path)), maxBytes_(maxBytes), keep_(std::max(keep, 0)) {
     file_ = std::fopen(path_.c_str(), "ab");
+    open_ = file_ != nullptr;
     if (file_ && std::fseek(file_, 0, SEEK_END) == 0) {
         const long at = std::ftell(file_);
         if (at > 0) size_ = static_cast<std::uint64_t>(at);
@@ -167,24 +325,35 @@ RotatingFileSink::RotatingFileSink(std::string path, std::uint64_t maxBytes, int
 }
 
 RotatingFileSink::~RotatingFileSink() {
+    Flush();
     if (file_) std::fclose(file_);
 }
 
-void RotatingFileSink::Write(Level, std::string_view line) {
-    if (!file_) return;
+void RotatingFileSink::Write(Level level, std::string_view line) {
+    std::unique_lock size(sizeMutex_);
+    if (!open_) return;
     const std::uint64_t bytes = line.size() + 1;
     if (size_ > 0 && size_ + bytes > maxBytes_) {
+        std::lock_guard write(held_.write);
+        // What is held belongs to the file before the turn.
+        held_.WriteOut(file_);
         std::fclose(file_);
         RotateFiles(path_, keep_);
         // Without older pieces to keep, the file starts again empty.
         file_ = std::fopen(path_.c_str(), "wb");
         size_ = 0;
-        if (!file_) return;
+        open_ = file_ != nullptr;
+        if (!open_) return;
     }
-    std::fwrite(line.data(), 1, line.size(), file_);
-    std::fputc('\n', file_);
-    std::fflush(file_);
     size_ += bytes;
+    const bool now = held_.Add(line) || level == Level::Error;
+    size.unlock();
+    if (now) Flush();
+}
+
+void RotatingFileSink::Flush() {
+    std::lock_guard write(held_.write);
+    if (file_) held_.WriteOut(file_);
 }
 
 class Capture::Collector : public Sink {

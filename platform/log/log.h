@@ -1,6 +1,9 @@
 #pragma once
 // The engine log: plain UTF-8 lines to standard output, to files and to
-// capture sinks that tests read.
+// capture sinks that tests read. Every sink sees each line as it is
+// written; the console and the files hold their bytes back and write them
+// out together (within 50 ms, at once for an error line, and at exit), so
+// a busy frame costs no system call per line.
 
 #include <fmt/format.h>
 
@@ -24,15 +27,22 @@ class Sink {
 public:
     virtual ~Sink() = default;
     virtual void Write(Level level, std::string_view line) = 0;
+    // Writes out what the sink holds back. Called from any thread: the
+    // log's flushing thread, the writer of an error line, exit.
+    virtual void Flush() {}
 };
 
 void AddSink(std::shared_ptr<Sink> sink);
+// The sink has written out everything it was given once this returns.
 void RemoveSink(const std::shared_ptr<Sink>& sink);
 
 // Standard output is a sink like any other; tests turn it off to stay quiet.
 void SetConsole(bool enabled);
 
 void Write(Level level, std::string_view text);
+
+// Writes out every line held back, in order, before it returns.
+void Flush();
 
 inline void Info(std::string_view text) { Write(Level::Info, text); }
 inline void Warning(std::string_view text) { Write(Level::Warning, text); }
@@ -107,8 +117,26 @@ void Exception(std::string_view where, fmt::format_string<Args...> format, Args&
     WriteTraced(Kind::Exception, Detail::Format(fmt::string_view(format), args...), where);
 }
 
-// Appends every line to a file; the file is opened once and flushed per line
-// so a crash loses nothing already logged.
+namespace Detail {
+// Lines held back for a file, written out in their order by whichever
+// thread flushes first.
+class HeldLines {
+public:
+    // True when so much is held that the writer should flush now.
+    bool Add(std::string_view line);
+    // Writes what is held to the file, which `write` guards.
+    void WriteOut(std::FILE* file);
+    std::mutex write;
+
+private:
+    std::mutex mutex_;
+    std::string held_;
+    std::string spare_;
+};
+}  // namespace Detail
+
+// Appends every line to a file, opened once. An error line goes out at
+// once with everything before it, so a fault that follows one loses none.
 class FileSink : public Sink {
 public:
     explicit FileSink(const std::string& path, bool append = true);
@@ -117,9 +145,11 @@ public:
     FileSink& operator=(const FileSink&) = delete;
     bool IsOpen() const { return file_ != nullptr; }
     void Write(Level level, std::string_view line) override;
+    void Flush() override;
 
 private:
     std::FILE* file_ = nullptr;
+    Detail::HeldLines held_;
 };
 
 // Moves "path" to "path.1", "path.1" to "path.2" and so on, dropping
@@ -135,15 +165,19 @@ public:
     ~RotatingFileSink() override;
     RotatingFileSink(const RotatingFileSink&) = delete;
     RotatingFileSink& operator=(const RotatingFileSink&) = delete;
-    bool IsOpen() const { return file_ != nullptr; }
+    bool IsOpen() const { return open_; }
     void Write(Level level, std::string_view line) override;
+    void Flush() override;
 
 private:
     std::string path_;
     std::uint64_t maxBytes_;
     int keep_;
-    std::uint64_t size_ = 0;
-    std::FILE* file_ = nullptr;
+    std::mutex sizeMutex_;
+    std::uint64_t size_ = 0;  // written and held
+    bool open_ = false;
+    std::FILE* file_ = nullptr;  // guarded by held_.write
+    Detail::HeldLines held_;
 };
 
 struct Entry {

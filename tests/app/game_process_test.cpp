@@ -6,7 +6,10 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
+#include <thread>
+#include <unistd.h>
 
 namespace {
 
@@ -18,6 +21,25 @@ TEST(GameProcess, HeadlessServerStartsAndStopsCleanlyOnSigterm) {
     ASSERT_TRUE(child.Started());
     EXPECT_TRUE(child.WaitFor("FrameRate: 10", std::chrono::seconds(20))) << child.Output();
     EXPECT_EQ(child.Stop(std::chrono::seconds(5)), 0) << child.Output();
+}
+
+// A server logs a line for every command; a test that only reads its output
+// at the end must not freeze it in mid-battle once the pipe is full.
+TEST(GameProcess, AChildThatWritesMoreThanThePipeHoldsRunsOnWhileNobodyAsksForItsOutput) {
+    const auto marker = std::filesystem::temp_directory_path() /
+                        ("child-process-written-" + std::to_string(::getpid()));
+    std::filesystem::remove(marker);
+    ChildProcess child({"/bin/sh", "-c", "yes 'a line the server logs' | head -c 1048576; echo; echo written; touch \"$0\"",
+                        marker.string()});
+    ASSERT_TRUE(child.Started());
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!std::filesystem::exists(marker) && std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_TRUE(std::filesystem::exists(marker)) << "the child stopped in a write";
+    EXPECT_TRUE(child.WaitFor("written", std::chrono::seconds(5)));
+    EXPECT_GT(child.Output().size(), 1048576u);
+    EXPECT_EQ(child.Stop(std::chrono::seconds(5)), 0);
+    std::filesystem::remove(marker);
 }
 
 }  // namespace

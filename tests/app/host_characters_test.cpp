@@ -23,9 +23,11 @@
 #include "economy/statistics.h"
 #include "platform/log/log.h"
 #include "pve/pve.h"
+#include "platform/scene/scenes.h"
 #include "tests/support/client_shell.h"
 #include "tests/support/host_fixture.h"
 #include "tests/support/received_events.h"
+#include "tests/support/selection_cards.h"
 
 #include <gtest/gtest.h>
 
@@ -81,6 +83,11 @@ protected:
     }
     // Asks for the list and waits until the character screen shows it.
     void List() {
+        // The character screen's scene holds the cards the list fills.
+        if (!CreationPreloader::instance) {
+            Scene::Scenes::Instance().Load("Creation");
+            ASSERT_TRUE(RunUntil([] { return CreationPreloader::instance != nullptr; }));
+        }
         CreationPreloader::selectionControl.Show(false);
         CreationPreloader::creationControl.Show(false);
         App::Client()->Send(AskForCharactersCommand());
@@ -238,7 +245,7 @@ TEST_F(HostCharactersTest, ListCreateRefuseAndDelete) {
     Create("Clara");
     ASSERT_TRUE(RunUntil([&] { return Scalar("SELECT COUNT(*) FROM character_character") == 3; }));
     List();
-    EXPECT_EQ(CreationPreloader::selectionControl.Cards, (std::vector<std::string>{"Anna", "Boris", "Clara"}));
+    EXPECT_EQ(SelectionCards::Names(), (std::vector<std::string>{"Anna", "Boris", "Clara"}));
     Create("Dora");
     RunUntil([] { return false; }, 150);
     EXPECT_EQ(Scalar("SELECT COUNT(*) FROM character_character"), 3);
@@ -266,7 +273,7 @@ TEST_F(HostCharactersTest, SelectionSendsTheLobbyStateAndLaterChangesOnce) {
         RunUntil([] { return false; }, 100);
     }
     List();
-    EXPECT_EQ(CreationPreloader::selectionControl.Cards, (std::vector<std::string>{"Anna", "Boris"}));
+    EXPECT_EQ(SelectionCards::Names(), (std::vector<std::string>{"Anna", "Boris"}));
     // Selecting again must not leave a second set of observers behind.
     for (int round = 0; round < 2; ++round) {
         RunUntil([] { return false; }, 100);

@@ -209,7 +209,7 @@ TEST_F(HudOverTcpTest, AGuestFightsABotFromTheHudAndTheServerLogsWhatItSent) {
     }
     for (auto* cell : Cells()) shown.insert(cell->View->ID);
     std::string calls;
-    for (const auto& call : bar.Calls) calls += call + "; ";
+    for (const auto& [id, amount] : bar.Skills) calls += std::to_string(id) + "; ";
     calls += "\nscreen " + CanvasController::Screen;
     for (const auto& line : log.Lines())
         if (line.find("SetScreen") != std::string::npos || line.find("LSTRT") != std::string::npos ||

@@ -61,6 +61,7 @@ protected:
     void CreateCharacter(const std::string& name) {
         ASSERT_TRUE(WaitFor(Creation));
         ASSERT_TRUE(Tap(At(Creation, "Classes/Class1")));
+        className = Text(At(Creation, "ClassName"));
         ASSERT_TRUE(Tap(At(Creation, "Options/Option3/Next")));
         ASSERT_TRUE(WaitFor(Figure));
         look = Look();
@@ -74,6 +75,8 @@ protected:
         ASSERT_TRUE(WaitGone("AppController/Canvas/Overlay/Video"));
     }
     std::string look;
+    // The caption of the class chosen at creation.
+    std::string className;
 };
 
 TEST_F(Journeys, ANewPlayerCreatesACharacterAndStartsTheFirstLevel) {
@@ -135,9 +138,14 @@ TEST_F(Journeys, AReturningPlayerSeesItsCardAndPlays) {
     ASSERT_TRUE(WaitFor(At(Selection, "Play")));
     const std::string card = At(Selection, "Content/Slot0/");
     EXPECT_EQ(Text(card + "Name"), name);
-    EXPECT_NE(Text(card + "Class"), "");
+    EXPECT_NE(className, "");
+    EXPECT_EQ(Text(card + "Class"), className) << "the card names the class chosen at creation";
     EXPECT_EQ(Text(card + "Level"), "1");
-    EXPECT_NE(Text(card + "Power").find_first_of("0123456789"), std::string::npos) << Text(card + "Power");
+    const std::string power = StoredCardPower(name);
+    ASSERT_NE(power, "");
+    // The equipment's share comes with the compact record, a little later.
+    EXPECT_TRUE(WaitUntil([&] { return Text(card + "Power") == power; }, "the stored character's power", 10))
+        << Text(card + "Power") << " against " << power;
     EXPECT_FALSE(Active(card + "Delete")) << "a single character cannot be deleted";
     EXPECT_FALSE(Active(At(Selection, "Content/Slot1")));
     ASSERT_TRUE(WaitFor(Figure));

@@ -113,15 +113,16 @@ TEST_F(PvpOverTcpTest, TwoPlayersQueueForADuelPlayItToTheEndAndKeepTheirAwards) 
 
 class PvpAgainstABotOverTcpTest : public PvpOverTcpTest {
 protected:
-    PvpAgainstABotOverTcpTest() { production = true; }
+    PvpAgainstABotOverTcpTest() {
+        production = true;
+        // The first lobby's round draws from this seed: the bot's side takes
+        // frost damage, of no use to either class, and the newcomer's side
+        // +62% physical damage on top of a newcomer's double damage.
+        battleSeed = 6;
+    }
 };
 
 TEST_F(PvpAgainstABotOverTcpTest, ANewcomerAloneMeetsANewbieBotAndTheWinnerAsksForTheBotsGold) {
-    // The newbie bot is scaled above the newcomer, and the duel lobby draws
-    // its side effects from the process-wide source, whose sequence is the
-    // same at every start: the bot's side takes +64% physical resistance.
-    // A scripted fight that keeps the rules wins only some draws of the bot.
-    GTEST_SKIP() << "a fight that waits for the start does not reliably beat the scaled newbie bot";
     auto* alpha = SignUp("Tcploner");
     ASSERT_NE(alpha, nullptr) << Tail();
     const int asked = webapi->Requests("character/getcurrency/");

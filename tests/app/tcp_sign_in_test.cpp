@@ -33,6 +33,7 @@
 #include "tests/support/database_fixture.h"
 #include "tests/support/engine_fixture.h"
 #include "tests/support/journey.h"
+#include "tests/support/selection_cards.h"
 #include "tests/support/tcp_game_server.h"
 
 #include <gtest/gtest.h>
@@ -226,9 +227,10 @@ TEST_F(TcpSignIn, AGuestSignsInKeepsItsSecretAndSignsInAgainWithItAfterARestart)
     // The kept character on its card; Play reaches the lobby a second later.
     auto& selection = CreationPreloader::selectionControl;
     ASSERT_TRUE(Run([&] { return selection.IsShown(); })) << server.Output();
-    EXPECT_EQ(selection.Cards, std::vector<std::string>{hero});
-    ASSERT_EQ(selection.Powers.size(), 1u);
-    EXPECT_NE(selection.Powers[0].find_first_of("0123456789"), std::string::npos) << selection.Powers[0];
+    const auto cards = SelectionCards::Shown();
+    ASSERT_EQ(cards.size(), 1u);
+    EXPECT_EQ(cards[0].name, hero);
+    EXPECT_NE(cards[0].power.find_first_of("0123456789"), std::string::npos) << cards[0].power;
     selection.Play();
     Run([] { return false; }, 27);
     EXPECT_NE(CanvasController::Screen, "Lobby") << "not before a second has passed";

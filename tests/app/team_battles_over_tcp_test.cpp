@@ -208,10 +208,6 @@ protected:
 };
 
 TEST_F(TeamBattlesOverTcpTest, FourPlayersQueuedForTwoOnTwoFightItOutAndKeepTheirAwards) {
-    // Under a loaded machine the round's timer can stop before the round's
-    // end (with 5 to 27 s left) and no result reaches any player; on a quiet
-    // one every run ends. Skipped until the cause is found.
-    GTEST_SKIP() << "the team battle's round timer can stop under load";
     const std::int64_t records = Scalar("SELECT COUNT(*) FROM webapi_battlelog");
     const int battleEnds = webapi->Requests("info/battleend/");
     const auto all = Queue({"Duoalpha", "Duobeta", "Duogamma", "Duodelta"}, Kind::Battle2x2);
@@ -226,10 +222,6 @@ TEST_F(TeamBattlesOverTcpTest, FourPlayersQueuedForTwoOnTwoFightItOutAndKeepThei
 }
 
 TEST_F(TeamBattlesOverTcpTest, FivePlayersQueuedForThreeOnThreeFightItOutWithABotOneThroughAReconnection) {
-    // Under a loaded machine the round's timer can stop before the round's
-    // end (with 5 to 27 s left) and no result reaches any player; on a quiet
-    // one every run ends. Skipped until the cause is found.
-    GTEST_SKIP() << "the team battle's round timer can stop under load";
     const std::int64_t records = Scalar("SELECT COUNT(*) FROM webapi_battlelog");
     const int battleEnds = webapi->Requests("info/battleend/");
     const auto all = Queue({"Trioalpha", "Triobeta", "Triogamma", "Triodelta", "Triozeta"}, Kind::Battle3x3);

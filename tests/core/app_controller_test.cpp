@@ -137,3 +137,24 @@ TEST_F(AppNotices, ResetStaticsDropsEverySubscriberAndKeepsTheRoot) {
 }
 
 }  // namespace
+
+TEST(AppControllerTest, ApiRootAndConnectionStringKeepTheirTextExactly) {
+    AppController root;
+    root.Config.ApiAddress = "127.0.0.1:8080";
+    EXPECT_EQ(root.GetApiRoot(), "http://127.0.0.1:8080/");
+    root.Config.DatabaseAddress = "db";
+    root.Config.DatabaseBase = "game";
+    root.Config.DatabaseUsername = "u";
+    root.Config.DatabasePassword = "p";
+    EXPECT_EQ(root.GetDBConnectionString(),
+              "Server=db; Database=game; UserID=u; Password=p; CharacterSet=utf8; SslMode=none; "
+              "PersistSecurityInfo=True;");
+    EXPECT_EQ(Config{}.HeadlessFramerate, 10);
+    EXPECT_TRUE(root.IsDevelopment());
+    EXPECT_EQ(AppController::Instance, &root);
+}
+
+TEST(AppControllerTest, GetInstanceCreatesByFullNameOrGivesNull) {
+    EXPECT_NE(AppController::GetInstance("RegisterManagers"), nullptr);
+    EXPECT_EQ(AppController::GetInstance("Controllers.Effects.NoSuchEffect"), nullptr);
+}

@@ -102,6 +102,30 @@ TEST_F(OwnershipTest, AReselectionDuringAHeldSaleSellsEachPieceOnce) {
     EXPECT_EQ(StoredItems(who->ID), std::vector<std::string>{"403 1 0 0 0"});
 }
 
+TEST_F(OwnershipTest, APurchaseWhileTheInventoryLoadsWaitsForIt) {
+    auto who = Select("Loader", {{Card, 3}}, 0, 40);
+    // Selected again from storage, its inventory held at the back end: a
+    // purchase meanwhile would grow no stored stack and could take in a row
+    // it stored as a second item.
+    inventories->RemoveAccountHolders(account->ID);
+    webapi->Control("reset");
+    webapi->Control("hold?count=1&path=characters/get_equip/");
+    int loaded = 0;
+    inventories->RequestProperties(connection, account, [&](const Managers::Properties::Holder&) { ++loaded; });
+    WaitHeld();
+    Buy(Card);
+    Frames(5);
+    webapi->Control("release");
+    ASSERT_TRUE(RunUntil([&] { return loaded == 1; }));
+    SettleAll();
+    EXPECT_EQ(StoredBalances(who->ID), "0 40") << "nothing is bought before the inventory is in";
+    EXPECT_EQ(StoredItems(who->ID), std::vector<std::string>{"403 3 0 0 0"});
+    Buy(Card);
+    SettleAll();
+    EXPECT_EQ(StoredBalances(who->ID), "0 10");
+    EXPECT_EQ(StoredItems(who->ID), std::vector<std::string>{"403 4 0 0 0"}) << "the stored stack grows";
+}
+
 TEST_F(OwnershipTest, PotionsDrunkInABattleAreStoredAfterIt) {
     // Partly used without a bag stack to refill from, and used up.
     const struct {

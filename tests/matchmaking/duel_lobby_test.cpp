@@ -17,6 +17,7 @@
 #include "matchmaking/messages/revansh.h"
 #include "persistence/database.h"
 #include "persistence/definitions/definitions_holder.h"
+#include "platform/random/random.h"
 #include "tests/support/battle_fixture.h"
 
 #include <gtest/gtest.h>
@@ -158,6 +159,34 @@ TEST_F(DuelLobbyTest, ABotChoosesWithinItsDelayAndAnIdleHumanGetsARandomEffect) 
     EXPECT_TRUE(Offered(chosen[1]->skl));
     EXPECT_EQ(lobby->leftEffects, std::vector<int>{chosen[1]->skl});
     EXPECT_LT(lobby->timeLeft, 0);
+    EXPECT_NE(BattleOf(alpha), nullptr);
+}
+
+TEST_F(DuelLobbyTest, ARoundDrawsFromItsOwnSeedWhateverTheSharedSourceHolds) {
+    // Whatever else drew from the process-wide source meanwhile, the bot's
+    // delay, its choice and the idle human's drawn effect follow the seed.
+    Random::Shared().Seed(987654321);
+    const int bot = App::Manager<Managers::Bots>()->Holder[4]->ID;
+    lobbies->CreateLobby(A(), bot, true, false, false);
+    Wait();
+    auto lobby = lobbies->FindLobby(A());
+    ASSERT_NE(lobby, nullptr);
+    ::Random expected(Managers::MatchLobby::RoundSeed(battles->Seed(), lobby->serial, 0));
+    const float delay = expected.Range(2.1f, 5.0f);
+    const int botChoice = Managers::MatchLobby::DrawEffect(expected, {});
+    const int drawnForTheHuman = Managers::MatchLobby::DrawEffect(expected, {});
+    float elapsed = 0;
+    while (alpha->recorder->Events<PlayerReadyEvent>().empty() && elapsed < 6) {
+        Step(1);
+        elapsed += 0.1f;
+    }
+    EXPECT_GT(elapsed, delay - 0.15f);
+    EXPECT_LT(elapsed, delay + 0.25f);
+    EXPECT_EQ(lobby->rightEffects, std::vector<int>{botChoice});
+    Random::Shared().Seed(123);
+    Step(340);
+    Wait();
+    EXPECT_EQ(lobby->leftEffects, std::vector<int>{drawnForTheHuman});
     EXPECT_NE(BattleOf(alpha), nullptr);
 }
 

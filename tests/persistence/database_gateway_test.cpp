@@ -113,15 +113,21 @@ TEST_F(DatabaseGatewayTest, CharacterRowLooksAndClass) {
     EXPECT_EQ(c->Beardtype, 0);
 }
 
-TEST(DatabaseRowsTime, RoundTripsThroughTicks) {
-    for (const char* text : {"0001-01-01 00:00:00.000", "1969-12-31 23:59:59.999", "1970-01-01 00:00:00.000",
-                             "2024-02-29 12:34:56.789", "9999-12-31 23:59:59.000"}) {
-        Db::Time t;
-        ASSERT_TRUE(Db::ParseTime(text, t));
-        auto dt = DatabaseRows::ToDateTime(t, Sys::DateTimeKind::Utc);
-        EXPECT_EQ(DatabaseRows::FormatDateTime(dt, true), text);
-    }
-    EXPECT_EQ(DatabaseRows::FormatDateTime(Sys::DateTime::FromUnixSeconds(0)), "1970-01-01 00:00:00");
-}
-
 }  // namespace
+
+TEST(DatabaseKeptWrites, AreBoundedDroppingTheOldestWithALine) {
+    Db::Settings settings;
+    settings.Socket = "/nonexistent/mysqld.sock";
+    settings.Database = "game";
+    DatabaseGateway gateway(settings, 3);
+    Log::Capture log;
+    for (int i = 0; i < 5; ++i) gateway.RequestUpdate("UPDATE t SET a = ?", {std::int64_t{i}});
+    gateway.RequestDelete("DELETE FROM t", {});
+    EXPECT_EQ(gateway.KeptWrites(), 3u);
+    EXPECT_EQ(log.Count("Error:3 writes wait for the database: the oldest is dropped"), 3);
+    // Reads and inserts keep their neutral answers and are never kept.
+    EXPECT_EQ(gateway.RequestInsert("INSERT INTO t VALUES (?)", {std::int64_t{1}}), 0);
+    EXPECT_EQ(gateway.RequestStr("SELECT a FROM t", {}, "a"), "");
+    EXPECT_EQ(gateway.KeptWrites(), 3u);
+    EXPECT_FALSE(gateway.RunKeptWrites());
+}

@@ -1,37 +1,29 @@
-#include "core/models/compact_equip.h"
-#include "pve/messages/towns.h"
+#include "pve/pve.h"
+#include "pve/town_tiers.h"
 
 #include <gtest/gtest.h>
 
-namespace {
-
-std::vector<std::shared_ptr<CompactEquip>> Holders(std::vector<std::pair<std::string, int>> rows) {
-    std::vector<std::shared_ptr<CompactEquip>> units;
-    for (auto& [name, power] : rows) {
-        auto unit = std::make_shared<CompactEquip>();
-        unit->name = name;
-        unit->power = power;
-        units.push_back(unit);
-    }
-    return units;
-}
-
-TEST(TownHolders, TheMapShowsTheStrongestOrTheSignedInHolder) {
+TEST(TownRewards, TheTierWordAndTheLevelBandChooseTheLine) {
     struct Case {
-        const char* name;
-        std::vector<std::pair<std::string, int>> holders;
-        std::string me;
-        int shown;
+        const char* town;
+        int level;
+        const char* line;
     };
     const Case cases[] = {
-        {"the first of two strongest", {{"a", 100}, {"b", 300}, {"c", 300}}, "", 1},
-        {"the signed-in holder", {{"a", 100}, {"b", 300}, {"c", 300}}, "a", 0},
-        {"the last signed-in repeat", {{"a", 100}, {"a", 50}, {"c", 300}}, "a", 1},
-        {"a stranger signed in", {{"a", 100}, {"b", 300}, {"c", 200}}, "z", 1},
-        {"two holders", {{"a", 500}, {"b", 300}}, "", 0},
-        {"none", {}, "a", -1},
+        {"bronzeTower1", 9, "89,2000"},   {"bronzeTower1", 10, "89,5000"}, {"bronzeTower1", 20, "89,10000"},
+        {"silverTower1", 19, "89,7500"},  {"silverTower1", 20, "89,15000"}, {"goldTower2", 0, "38,500"},
+        {"goldTower2", 25, "38,2000"},    {"golddiamond", 5, "38,1000"},    {"diamondgold", 25, "38,4000"},
+        {"village", 1, "38,100"},         {"village", 50, "38,100"},        {"silvergold", 10, "89,7500"},
     };
-    for (const auto& c : cases) EXPECT_EQ(ReceiveTownEvent::Shown(Holders(c.holders), c.me), c.shown) << c.name;
+    for (const auto& c : cases) EXPECT_EQ(Managers::PvE::GetReward(c.town, c.level), c.line) << c.town << " " << c.level;
+    EXPECT_EQ(Towns::GetDictNotify("bronzeTower1"), "hard_notifications_text_322");
+    EXPECT_EQ(Towns::GetDictNotify("goldsilver"), "hard_notifications_text_323");
+    EXPECT_EQ(Towns::GetDictNotify("gold diamond"), "hard_notifications_text_325");
+    EXPECT_EQ(Towns::GetDictNotify("village"), "hard_notifications_text_322");
+    EXPECT_EQ(Towns::GetTwr("diamondTower"), "hard_notifications_text_317");
+    EXPECT_EQ(Towns::GetTwr("silvergold"), "hard_notifications_text_316");
+    EXPECT_EQ(Towns::GetTwr("village"), "hard_notifications_text_314");
+    EXPECT_EQ(Towns::GetPrice("silverTower1"), 50);
+    EXPECT_EQ(Towns::GetPrice("diamond"), 100);
+    EXPECT_EQ(Towns::GetPrice("village"), 25);
 }
-
-}  // namespace

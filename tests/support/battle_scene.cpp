@@ -19,6 +19,7 @@
 #include "tests/support/client_shell.h"
 
 #include <cstdlib>
+#include <map>
 #include <fstream>
 #include <sstream>
 
@@ -153,4 +154,46 @@ std::string BattleSceneFixture::Body(const Entites::EntityVisualizer& figure) {
     const std::string tracks = Tracks(figure.Root ? figure.Root->Find("Player") : nullptr);
     if (tracks.rfind("0:", 0) != 0) return {};
     return tracks.substr(2, tracks.find(',') == std::string::npos ? std::string::npos : tracks.find(',') - 2);
+}
+
+namespace {
+
+// One line per object: its path from the scene root, then what the test
+// driver shows of the object itself.
+void PathDump(const Scene::Node* node, const std::string& parent, std::string& out) {
+    const std::string path = parent.empty() ? node->Name() : parent + "/" + node->Name();
+    std::string own = UI::Driver::Dump(node);
+    own = own.substr(0, own.find('\n'));
+    out += path + own.substr(std::min(own.size(), node->Name().size())) + "\n";
+    for (std::size_t i = 0; i < node->ChildCount(); ++i) PathDump(node->Child(i), path, out);
+}
+
+}  // namespace
+
+std::string BattleSceneFixture::SceneDump() {
+    std::string out;
+    auto& world = Scene::World::Instance();
+    auto level = [&out](const Scene::Level* l) {
+        for (std::size_t i = 0; l && i < l->RootCount(); ++i) PathDump(l->RootAt(i), "", out);
+    };
+    level(world.PersistentLevel());
+    for (std::size_t i = 0; i < world.LevelCount(); ++i) level(world.LevelAt(i));
+    return out;
+}
+
+std::vector<std::string> BattleSceneFixture::Added(const std::string& before, const std::string& after) {
+    std::map<std::string, int> held;
+    std::istringstream old(before);
+    for (std::string line; std::getline(old, line);) ++held[line];
+    std::vector<std::string> out;
+    std::istringstream now(after);
+    for (std::string line; std::getline(now, line);) {
+        auto it = held.find(line);
+        if (it != held.end() && it->second > 0) {
+            --it->second;
+            continue;
+        }
+        out.push_back(line);
+    }
+    return out;
 }

@@ -40,6 +40,13 @@ protected:
     // The line of the dump that holds a node of that name.
     static std::string Line(const Scene::Node* root, const std::string& name);
 
+    // Every object of the loaded scenes, one line each: its path, then what
+    // the test driver prints of it.
+    static std::string SceneDump();
+    // The lines of `after` that `before` does not hold (each line counted
+    // as often as it occurs), in the order of `after`.
+    static std::vector<std::string> Added(const std::string& before, const std::string& after);
+
     // The tracks a node's skeleton plays, as the dump lists them:
     // "0:Idle loop,4:ice01 done".
     static std::string Tracks(const Scene::Node* node);

@@ -1,6 +1,7 @@
 #include "tests/support/child_process.h"
 
 #include <arpa/inet.h>
+#include <cerrno>
 #include <csignal>
 #include <fcntl.h>
 #include <netinet/in.h>
@@ -31,6 +32,7 @@ ChildProcess::ChildProcess(const std::vector<std::string>& args) {
     }
     pid_ = pid;
     out_ = fds[0];
+    reader_ = std::thread([this] { Read(); });
 }
 
 ChildProcess::~ChildProcess() {
@@ -38,26 +40,53 @@ ChildProcess::~ChildProcess() {
         kill(pid_, SIGKILL);
         waitpid(pid_, nullptr, 0);
     }
+    StopReading();
     if (out_ >= 0) close(out_);
 }
 
-int ChildProcess::ReadSome(std::chrono::milliseconds wait) {
-    if (out_ < 0) return -1;
-    pollfd p{out_, POLLIN, 0};
-    if (poll(&p, 1, static_cast<int>(wait.count())) <= 0) return 0;
+void ChildProcess::Read() {
     char buffer[4096];
-    const ssize_t n = read(out_, buffer, sizeof buffer);
-    if (n <= 0) return -1;
-    output_.append(buffer, static_cast<std::size_t>(n));
-    return 1;
+    for (;;) {
+        {
+            std::lock_guard lock(mutex_);
+            if (stop_) break;
+        }
+        pollfd p{out_, POLLIN, 0};
+        const int ready = poll(&p, 1, 50);
+        if (ready < 0 && errno == EINTR) continue;
+        if (ready == 0) continue;
+        const ssize_t n = ready > 0 ? read(out_, buffer, sizeof buffer) : -1;
+        if (n < 0 && errno == EINTR) continue;
+        std::lock_guard lock(mutex_);
+        if (n <= 0) break;
+        output_.append(buffer, static_cast<std::size_t>(n));
+        grew_.notify_all();
+    }
+    std::lock_guard lock(mutex_);
+    ended_ = true;
+    grew_.notify_all();
+}
+
+void ChildProcess::StopReading() {
+    if (!reader_.joinable()) return;
+    {
+        std::unique_lock lock(mutex_);
+        // A child that is gone closed its end: the rest is read up to the end.
+        grew_.wait_for(lock, std::chrono::seconds(2), [this] { return ended_; });
+        stop_ = true;
+    }
+    reader_.join();
+}
+
+std::string ChildProcess::Output() const {
+    std::lock_guard lock(mutex_);
+    return output_;
 }
 
 bool ChildProcess::WaitFor(const std::string& text, std::chrono::milliseconds limit) {
-    const auto end = std::chrono::steady_clock::now() + limit;
-    while (output_.find(text) == std::string::npos && std::chrono::steady_clock::now() < end) {
-        if (ReadSome(std::chrono::milliseconds(100)) < 0) break;
-    }
-    return output_.find(text) != std::string::npos;
+    std::unique_lock lock(mutex_);
+    return grew_.wait_for(lock, limit, [&] { return ended_ || output_.find(text) != std::string::npos; }) &&
+           output_.find(text) != std::string::npos;
 }
 
 int ChildProcess::Stop(std::chrono::milliseconds limit) {
@@ -67,17 +96,15 @@ int ChildProcess::Stop(std::chrono::milliseconds limit) {
     int status = 0;
     bool exited = false;
     while (!exited && std::chrono::steady_clock::now() < end) {
-        // Reading on keeps a chatty child from blocking on a full pipe.
-        ReadSome(std::chrono::milliseconds(20));
         exited = waitpid(pid_, &status, WNOHANG) == pid_;
+        if (!exited) std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
     if (!exited) {
         kill(pid_, SIGKILL);
         waitpid(pid_, &status, 0);
     }
     pid_ = -1;
-    while (ReadSome(std::chrono::milliseconds(200)) > 0) {
-    }
+    StopReading();
     if (!exited) return -2;
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }

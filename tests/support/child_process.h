@@ -1,10 +1,15 @@
 #pragma once
 // A program started by a test, with its standard output and error read
-// through one pipe, and stopped with a signal at the end.
+// through one pipe, and stopped with a signal at the end. A thread of its
+// own keeps reading: a chatty child whose pipe filled up while the test
+// looked elsewhere would block in its next write and stop in mid-run.
 
 #include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <string>
 #include <sys/types.h>
+#include <thread>
 #include <vector>
 
 class ChildProcess {
@@ -23,16 +28,21 @@ public:
     // The exit code; -1 when a signal ended it; -2 when it had to be killed.
     int Stop(std::chrono::milliseconds limit);
     // Everything read so far.
-    const std::string& Output() const { return output_; }
+    std::string Output() const;
 
 private:
-    // Reads what is there, waiting at most `wait`: 1 after reading, 0 when
-    // nothing came, -1 at the end of the output.
-    int ReadSome(std::chrono::milliseconds wait);
+    void Read();
+    // Ends the reading thread, after the rest of the output when the child is gone.
+    void StopReading();
 
     pid_t pid_ = -1;
     int out_ = -1;
+    mutable std::mutex mutex_;
+    std::condition_variable grew_;
     std::string output_;
+    bool ended_ = false;
+    bool stop_ = false;
+    std::thread reader_;
 };
 
 // A loopback port nobody listens on right now, for a child server to take.

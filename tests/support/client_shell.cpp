@@ -1,14 +1,34 @@
 #include "tests/support/client_shell.h"
 
+#include "client/battle/camera_controller.h"
+#include "client/battle/music_control.h"
+#include "client/battle/pool_control.h"
+#include "client/battle/room_controller.h"
+#include "client/battle/room_skills_panel_widget.h"
+#include "client/battle/sound_triggers.h"
+#include "client/battle/stats_disabler.h"
+#include "client/battle/ultimate_skill_widget_view.h"
 #include "client/shell/canvas_controller.h"
+#include "client/shell/char_creation_controller.h"
 #include "client/shell/creation_preloader.h"
 #include "client/shell/gui.h"
 #include "client/shell/lobby.h"
-#include "client/shell/tut_control.h"
+#include "client/shell/lobby_town.h"
 #include "client/shell/login_window_controller.h"
+#include "client/shell/screen_steps.h"
+#include "client/shell/stream_video.h"
+#include "client/shell/tut_control.h"
 #include "client/widgets/battle_chat_panel_widget_view.h"
+#include "client/widgets/lobby_widgets.h"
+#include "client/windows/arena_window_controller.h"
+#include "client/windows/overlayer_window_controller.h"
+#include "client/windows/vip_shop_controller.h"
+#include "client/windows/world_windows.h"
 #include "core/managers_container.h"
 #include "diagnostics/analytics_controller.h"
+#include "matchmaking/messages/chat.h"
+#include "matchmaking/messages/friends.h"
+#include "persistence/library.h"
 #include "platform/device/preferences.h"
 #include "platform/scene/resources.h"
 
@@ -47,6 +67,31 @@ void Reset() {
     Windows::LoginWindowController::ResetStatics();
     AnalyticsController::ResetStatics();
     Widgets::BattleChatPanelWidgetView::ResetStatics();
+    CharCreationController::ResetStatics();
+    StreamVideo::ResetStatics();
+    SmallDB::ResetStatics();
+    Client::LoadScene::ResetStatics();
+    Windows::OverlayerWindowController::ResetStatics();
+    Windows::PromoWindowView::ResetStatics();
+    Windows::ArenaWindowController::ResetStatics();
+    VipShopController::ResetStatics();
+    Widgets::RewardsBarWidgetController::ResetStatics();
+    Widgets::UltimateSkillWidgetView::ResetStatics();
+    Widgets::RoomSkillsPanelWidgetController::ResetStatics();
+    StatsDisabler::ResetStatics();
+    AmbientControl::ResetStatics();
+    MusicControl::ResetStatics();
+    PoolControl::ResetStatics();
+    CameraController::ResetStatics();
+    FakeExit::ResetStatics();
+    RoomController::ResetStatics();
+    Managers::Library::ResetStatics();
+    ReceiveChatEvent::ResetStatics();
+    RecieveChatLastIDEvent::ResetStatics();
+    DeleteChatEvent::ResetStatics();
+    MessagesTimeEvent::ResetStatics();
+    CheckAccExistsEvent::ResetStatics();
+    UpdateFriendsEvent::ResetStatics();
     Device::Preferences::Shared().DeleteKey("lang");
     Device::Preferences::Shared().DeleteKey("player");
 }

@@ -14,6 +14,8 @@
 #include "core/server.h"
 #include "core/tools.h"
 #include "core/traffic_log.h"
+#include "matchmaking/match_lobby.h"
+#include "matchmaking/tournament_lobby.h"
 #include "platform/http/http.h"
 #include "platform/net/network_manager.h"
 #include "tests/support/database_fixture.h"
@@ -112,6 +114,8 @@ protected:
         ManagersContainer::UnregisterAll();
         root.reset();
         AppController::ResetStatics();
+        Managers::MatchLobby::ResetStatics();
+        Managers::TournamentLobby::ResetStatics();
         webapi.reset();
         TrafficLog::CloseAllForTests();
         Tools::Platform() = {};

@@ -180,6 +180,20 @@ void Journey::GrantStatistic(const std::string& character, const char* key, int 
                     .Ok);
 }
 
+std::string Journey::StoredCardPower(const std::string& character) {
+    std::string why;
+    auto settings = TestDb::ServerSettings(&why);
+    auto env = TestDb::ReadEnv();
+    if (!settings || !env) return "";
+    settings->Database = (*env)["GAME_DB_NAME"];
+    Db::Connection sql(*settings);
+    if (!sql.Open().Ok) return "";
+    std::string power;
+    sql.Execute("SELECT strength + intelligence + constitution + power + 300 FROM character_character WHERE name = ?",
+                {Db::Value{character}}, [&](const Db::Row& row) { power = Db::ToText(row.At(0)); });
+    return power;
+}
+
 void Journey::Missing(std::string_view window) {
     GTEST_SKIP() << "the journey goes on once the " << window << " window is built";
 }

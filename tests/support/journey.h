@@ -64,6 +64,9 @@ protected:
     // Writes a statistic of the named character into the server's database,
     // as if it had been played there (the tutorial's chapters, for example).
     static void GrantStatistic(const std::string& character, const char* key, int value);
+    // The power a card shows for the named character, from its stored row:
+    // attributes, equipment power and the base of 300 ("" when not found).
+    static std::string StoredCardPower(const std::string& character);
     // A journey that needs a window not built yet stops here with its name.
     void Missing(std::string_view window);
 

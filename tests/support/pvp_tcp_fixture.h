@@ -92,7 +92,8 @@ protected:
                                                 {"DatabaseUsername", Settings().User},
                                                 {"DatabasePassword", Settings().Password},
                                                 {"DataFolder", (folder / "data").string()},
-                                                {"IsProduction", production}}
+                                                {"IsProduction", production},
+                                                {"BattleSeed", battleSeed}}
                                      .dump(2);
         std::filesystem::permissions(config, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
         const std::string source = std::getenv("GAME_SOURCE_DIR");
@@ -241,14 +242,16 @@ protected:
     // The end of the server's output, for failure messages.
     std::string Tail() const {
         if (!server) return {};
-        // Reads what the server wrote since the last wait.
+        // A moment for the reading thread to take what was just written.
         server->WaitFor("\x01", std::chrono::milliseconds(300));
-        const auto& out = server->Output();
+        const auto out = server->Output();
         return out.size() > 6000 ? out.substr(out.size() - 6000) : out;
     }
 
     // A production server (set before SetUp): no development bots.
     bool production = false;
+    // The battles' and duel lobbies' draws (0: drawn at start).
+    std::int64_t battleSeed = 0;
     int port = 0;
     std::unique_ptr<ChildProcess> server;
     std::vector<std::unique_ptr<TcpPlayer>> players;

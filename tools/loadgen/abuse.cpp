@@ -14,7 +14,7 @@
 // (--game) a version query, answered at once before any sign-in.
 
 #include "tools/loadgen/loadgen.h"
-#include "tools/loadgen/frame_writer.h"
+#include "tools/loadgen/peer.h"
 
 #include "platform/net/frame.h"
 #include "platform/net/settings.h"
@@ -43,34 +43,12 @@
 namespace LoadGen {
 namespace {
 
-using asio::ip::tcp;
-using Clock = std::chrono::steady_clock;
-
-// The game's sign-in command as it travels; the server knows it by this name.
-class LoginByNicknameCommand : public Reflect::Object {
-public:
-    std::optional<std::string> Login;
-    std::optional<std::string> FacebookRefer;
-    std::optional<std::string> Secret;
-    REFLECT(LoginByNicknameCommand, "LoginByNicknameCommand", PROPERTY(Login), PROPERTY(FacebookRefer),
-            PROPERTY(Secret))
-};
-REFLECT_DEFINE(LoginByNicknameCommand)
-
 // Answered at once, before any sign-in, with the server's version.
 class AskForVersionCommand : public Reflect::Object {
 public:
     REFLECT(AskForVersionCommand, "AskForVersionCommand")
 };
 REFLECT_DEFINE(AskForVersionCommand)
-
-// Picks the account's character by its name.
-class SelectCharCommand : public Reflect::Object {
-public:
-    std::optional<std::string> charName;
-    REFLECT(SelectCharCommand, "SelectCharCommand", FIELD(charName))
-};
-REFLECT_DEFINE(SelectCharCommand)
 
 // A chat line; "*" is the general chat, system -1 a player's own message.
 class SendChatCommand : public Reflect::Object {
@@ -91,23 +69,6 @@ public:
 };
 REFLECT_DEFINE(AmplifyingRoot)
 
-std::vector<std::uint8_t> Envelope(const Reflect::Object& command) {
-    std::vector<std::uint8_t> payload, body;
-    std::string error;
-    Nrbf::Write(command, payload, error);
-    Wire::Writer w(body);
-    w.PackedUInt(static_cast<std::uint32_t>(payload.size() + 1));
-    w.Bytes(payload);
-    return body;
-}
-
-std::vector<std::uint8_t> SignInBody(const std::string& nickname, const std::string& secret) {
-    LoginByNicknameCommand command;
-    command.Login = nickname;
-    command.Secret = secret;
-    return Envelope(command);
-}
-
 std::vector<std::uint8_t> VersionBody() { return Envelope(AskForVersionCommand()); }
 
 std::vector<std::uint8_t> AmplifyingBody() {
@@ -125,162 +86,6 @@ std::vector<std::uint8_t> EchoBody(std::uint32_t seq) {
     for (int i = 0; i < 12; ++i) w.Byte(static_cast<std::uint8_t>(i));
     return body;
 }
-
-bool Mentions(std::span<const std::uint8_t> body, std::string_view text) {
-    return std::search(body.begin(), body.end(), text.begin(), text.end()) != body.end();
-}
-
-std::string RandomSecret(std::mt19937_64& random) {
-    static const char* hex = "0123456789abcdef";
-    std::string s;
-    for (int i = 0; i < 64; ++i) s += hex[random() & 15];
-    return s;
-}
-
-enum class Answer { None, Echo, Logged, LoginError, CharSelected, Chat };
-
-Answer Classify(const Net::Frame& f) {
-    if (f.kind != Net::FrameKind::Message || f.id != EventId) return Answer::None;
-    // The class name stands in the payload's records.
-    if (Mentions(f.body, "ReceiveChatEvent")) return Answer::Chat;
-    if (Mentions(f.body, "LoggedCharEvent")) return Answer::CharSelected;
-    if (Mentions(f.body, "LoginErrorEvent")) return Answer::LoginError;
-    if (Mentions(f.body, "LoggedEvent")) return Answer::Logged;
-    if (Mentions(f.body, "UpdateAmplEvent")) return Answer::None;
-    return Answer::Echo;
-}
-
-// One peer on its own socket; everything runs on its io_context's thread.
-struct Peer : std::enable_shared_from_this<Peer>, FrameWriter<Peer> {
-    Peer(asio::io_context& io, std::string from) : socket(io), from(std::move(from)) {}
-
-    tcp::socket socket;
-    std::string from;
-    Net::FrameReader reader{1 << 20};
-    std::array<std::uint8_t, 4096> buffer{};
-    bool accepted = false, refused = false;
-    Clock::time_point started, acceptedAt, closedAt;
-    std::function<void(Peer&)> onAccept;
-    std::function<void(Peer&, Answer)> onAnswer;
-    // With the frame's body, for the modes that read what an answer says.
-    std::function<void(Peer&, Answer, std::span<const std::uint8_t>)> onBody;
-    std::function<void(Peer&)> onClose;
-
-    void Start(const tcp::endpoint& endpoint) {
-        started = Clock::now();
-        asio::error_code ec;
-        socket.open(tcp::v4(), ec);
-        if (!ec) socket.bind({asio::ip::make_address(from), 0}, ec);
-        if (ec) {
-            Close();
-            return;
-        }
-        auto self = shared_from_this();
-        socket.async_connect(endpoint, [self](const asio::error_code& error) {
-            if (error) {
-                self->refused = true;
-                self->Close();
-                return;
-            }
-            self->socket.set_option(tcp::no_delay(true));
-            self->Read();
-        });
-    }
-
-    void Read() {
-        auto self = shared_from_this();
-        socket.async_read_some(asio::buffer(buffer), [self](const asio::error_code& ec, std::size_t n) {
-            if (ec) {
-                if (!self->accepted) self->refused = true;
-                self->Close();
-                return;
-            }
-            self->reader.Append(std::span<const std::uint8_t>(self->buffer.data(), n));
-            Net::Frame f;
-            while (self->reader.Next(f) == Net::ReadStatus::Frame) {
-                if (f.kind == Net::FrameKind::Accept) {
-                    self->accepted = true;
-                    self->acceptedAt = Clock::now();
-                    if (self->onAccept) self->onAccept(*self);
-                } else if (auto a = Classify(f); a != Answer::None) {
-                    if (self->onAnswer) self->onAnswer(*self, a);
-                    if (self->onBody) self->onBody(*self, a, f.body);
-                }
-            }
-            self->Read();
-        });
-    }
-
-    void Send(const std::vector<std::uint8_t>& frameBytes) {
-        pending.insert(pending.end(), frameBytes.begin(), frameBytes.end());
-        Write();
-    }
-    void SendReady() {
-        Net::AppendControlFrame(pending, Net::FrameKind::Ready);
-        Write();
-    }
-    void SendMessage(const std::vector<std::uint8_t>& body) {
-        Net::AppendMessageFrame(pending, CommandId, body);
-        Write();
-    }
-
-    void WriteFailed() { Close(); }
-
-    void Close() {
-        if (closed) return;
-        closed = true;
-        closedAt = Clock::now();
-        asio::error_code ec;
-        socket.close(ec);
-        if (onClose) onClose(*this);
-    }
-};
-
-// A few io_context threads the peers are spread over.
-struct Pool {
-    explicit Pool(int threads) {
-        for (int t = 0; t < threads; ++t) ios.push_back(std::make_unique<asio::io_context>());
-        for (int t = 0; t < threads; ++t) {
-            workers.emplace_back([this, t] {
-                auto guard = asio::make_work_guard(*ios[t]);
-                while (running) ios[t]->run_for(std::chrono::milliseconds(20));
-            });
-        }
-    }
-    ~Pool() { Stop(); }
-    void Stop() {
-        if (!running) return;
-        running = false;
-        for (auto& w : workers) w.join();
-    }
-    asio::io_context& Next() { return *ios[next++ % ios.size()]; }
-    // Runs f on every peer's thread and waits for it.
-    void OnEach(std::vector<std::shared_ptr<Peer>>& peers, const std::function<void(Peer&)>& f) {
-        std::atomic<std::size_t> left{peers.size()};
-        for (auto& p : peers) {
-            asio::post(p->socket.get_executor(), [p, &f, &left] {
-                f(*p);
-                --left;
-            });
-        }
-        while (left > 0) std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-
-    std::vector<std::unique_ptr<asio::io_context>> ios;
-    std::vector<std::thread> workers;
-    std::atomic<bool> running{true};
-    std::size_t next = 0;
-};
-
-struct Percentiles {
-    std::vector<double> ms;
-    double At(double p) const {
-        if (ms.empty()) return -1;
-        auto sorted = ms;
-        std::sort(sorted.begin(), sorted.end());
-        return sorted[std::min(sorted.size() - 1, static_cast<std::size_t>(p * static_cast<double>(sorted.size())))];
-    }
-};
 
 // Well-behaved players: each sends a probe every 100 ms and times its answer.
 struct Players {
@@ -393,18 +198,6 @@ HostileCounts Count(Pool& pool, std::vector<std::shared_ptr<Peer>>& peers) {
     });
     return c;
 }
-
-// On the peer's thread: closes it and drops callbacks that name the caller's locals.
-void Forget(Peer& p) {
-    p.onClose = nullptr;
-    p.Close();
-    p.onAccept = nullptr;
-    p.onAnswer = nullptr;
-    p.onBody = nullptr;
-    p.onClose = nullptr;
-}
-
-void Sleep(double seconds) { std::this_thread::sleep_for(std::chrono::duration<double>(seconds)); }
 
 // Until every peer is taken or refused (30 s at most), and a second more.
 void WaitUntilSettled(Pool& pool, std::vector<std::shared_ptr<Peer>>& peers) {
@@ -692,11 +485,6 @@ int SignIns(Pool& pool, const Target& target, const AbuseOptions& o) {
     return silent == 0 ? 0 : 1;
 }
 
-
-// The secret of a seeded chat account: bench/chat stores its hash with the
-// account, so the accounts are made once and signed in on every run.
-std::string ChatSecret(const std::string& nickname) { return nickname + "-chat-load-0123456789abcdef0123456789"; }
-
 // The sequence numbers of this run's tags in a chat event: "lg" run "s" seq "x".
 void ChatTags(std::span<const std::uint8_t> body, const std::string& marker, const std::function<void(std::size_t)>& f) {
     auto at = body.begin();
@@ -743,7 +531,7 @@ int ChatLoad(Pool& pool, const Target& target, const AbuseOptions& o) {
     for (std::size_t i = 0; i < count; ++i) {
         const std::string nickname = o.prefix + std::to_string(i);
         auto p = std::make_shared<Peer>(pool.Next(), SourceAddress(static_cast<int>(i) % std::max(1, o.sources)));
-        auto signIn = SignInBody(nickname, ChatSecret(nickname));
+        auto signIn = SignInBody(nickname, SeededSecret(nickname));
         SelectCharCommand select;
         select.charName = o.prefix + "c" + std::to_string(i);
         auto selectBody = Envelope(select);

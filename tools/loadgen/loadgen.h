@@ -59,10 +59,24 @@ struct AbuseOptions {
     int threads = 4;
 };
 
+// Seeded players trading against a game server started elsewhere.
+struct EconomyOptions {
+    int port = 0;
+    int players = 50;
+    double seconds = 30.0;
+    double rate = 1.0;            // operations a second per player
+    std::string prefix = "econ";  // nicknames prefix + N, characters prefix + "c" + N
+    int sources = 100;            // loopback addresses the players come from
+    // The reward of every player's seeded notices: [code, amount] pairs.
+    std::vector<std::vector<std::int32_t>> reward;
+    int threads = 4;
+};
+
 int RunServer(const ServerOptions& options);
 int RunPlainServer(const ServerOptions& options);
 int RunGenerator(const GeneratorOptions& options, const std::string& selfPath);
 int RunAbuse(const AbuseOptions& options, const std::string& selfPath);
+int RunEconomy(const EconomyOptions& options);
 
 // Shared by the modes.
 pid_t SpawnServer(const std::string& selfPath, int port, int fps, double maxSeconds,

@@ -4,6 +4,8 @@
 // loadgen abuse idle|partial|flood|amplify|signin|chat [--connections N] [--sources K] [--seconds T] [--rate R]
 //             [--players P] [--bytes B] [--no-ready] [--game --port P [--server-pid PID]] [--prefix S]
 //             [--save FILE | --load FILE] [--then-rate R ...]
+// loadgen economy --port P [--players N] [--seconds T] [--rate R] [--prefix S] [--reward C,A,...] [--threads K]
+//             [--sources K]
 // Only loopback addresses are accepted; every count and duration is bounded.
 
 #include "tools/loadgen/loadgen.h"
@@ -13,6 +15,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -33,12 +36,16 @@ int Usage() {
                  "                   [--seconds T] [--rate R] [--players P] [--bytes B] [--no-ready] [--threads K]\n"
                  "                   [--game --port P [--server-pid PID]] [--prefix S] [--save FILE | --load FILE]\n"
                  "                   [--then-rate R ...]\n"
+                 "       loadgen economy --port P [--players N] [--seconds T] [--rate R] [--prefix S]\n"
+                 "                   [--reward CODE,AMOUNT,...] [--threads K] [--sources K]\n"
                  "--rate: commands per second per connection; --frame-only: the server handles messages\n"
                  "only in frames; --net-threads: the server's socket threads (0: none); --plain: a plain\n"
                  "single-threaded asio echo server, the baseline; --server-pid: a server started elsewhere, to measure its CPU time;\n"
                  "--sources: loopback addresses the hostile peers come from; --game: the target is a game\n"
                  "server on --port, whose probes are sign-ins; chat: the seeded players --prefix + N (bench/chat),\n"
-                 "--rate general messages a second for --seconds, then --seconds at each --then-rate\n");
+                 "--rate general messages a second for --seconds, then --seconds at each --then-rate;\n"
+                 "economy: the seeded players --prefix + N (bench/economy) buy, sell, open chests and take\n"
+                 "rewards, --rate operations a second each; --reward is what their notices pay\n");
     return 2;
 }
 
@@ -128,6 +135,33 @@ int main(int argc, char** argv) {
             pid < 0 || o.prefix.empty() || o.prefix.size() > 40)
             return Usage();
         return LoadGen::RunAbuse(o, argv[0]);
+    }
+    if (mode == "economy") {
+        LoadGen::EconomyOptions o;
+        std::string reward;
+        for (int i = 2; i < argc; ++i) {
+            if (Arg(i, argc, argv, "--port", v)) o.port = static_cast<int>(v);
+            else if (Arg(i, argc, argv, "--players", v)) o.players = static_cast<int>(v);
+            else if (Arg(i, argc, argv, "--seconds", v)) o.seconds = v;
+            else if (Arg(i, argc, argv, "--rate", v)) o.rate = v;
+            else if (Arg(i, argc, argv, "--threads", v)) o.threads = static_cast<int>(v);
+            else if (Arg(i, argc, argv, "--sources", v)) o.sources = static_cast<int>(v);
+            else if (std::strcmp(argv[i], "--prefix") == 0 && i + 1 < argc) o.prefix = argv[++i];
+            else if (std::strcmp(argv[i], "--reward") == 0 && i + 1 < argc) reward = argv[++i];
+            else return Usage();
+        }
+        std::vector<std::int32_t> values;
+        for (std::size_t at = 0; at < reward.size();) {
+            const auto comma = std::min(reward.find(',', at), reward.size());
+            values.push_back(std::atoi(reward.substr(at, comma - at).c_str()));
+            at = comma + 1;
+        }
+        for (std::size_t i = 0; i + 1 < values.size(); i += 2) o.reward.push_back({values[i], values[i + 1]});
+        if (o.port <= 0 || o.port > 65535 || o.players < 1 || o.players > 5000 || o.seconds <= 0 ||
+            o.seconds > 3600 || o.rate < 0.01 || o.rate > 100 || o.threads < 1 || o.threads > 64 ||
+            o.sources < 1 || o.sources > 60000 || o.prefix.empty() || o.prefix.size() > 40 || values.size() % 2 != 0 || o.reward.size() > 16)
+            return Usage();
+        return LoadGen::RunEconomy(o);
     }
     return Usage();
 }

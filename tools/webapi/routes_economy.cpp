@@ -84,7 +84,10 @@ void AddEconomyRoutes(Server& server, const std::string& dataFolder, bool testPa
         if (!call.data) return Missing("data");
         auto id = Int32(*call.data, "id");
         if (!id) return Missing("id");
-        auto shop = s.ReplaceShop(*id, goods->Draw(), Now() + goods->lifetime);
+        // A refresh repeated with its one-time key draws nothing new.
+        const auto key = Text(*call.data, "key").value_or("");
+        if (key.size() > 64) return Answer::Error("bad key");
+        auto shop = s.ReplaceShop(*id, goods->Draw(), Now() + goods->lifetime, key);
         return shop ? Answer::Data(std::move(*shop)) : Failed();
     });
 

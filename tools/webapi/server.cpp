@@ -356,6 +356,9 @@ bool Server::HandleControl(const httplib::Request& request, httplib::Response& r
         switches_.SetDelay(IntParam(request, "ms", 0));
     } else if (what == "random") {
         switches_.SetRandomFailures(IntParam(request, "percent", 0));
+        const auto [before, after] = switches_.RandomFailures();
+        answer["failedBefore"] = before;
+        answer["failedAfter"] = after;
     } else if (what == "reset") {
         switches_.Reset();
         std::lock_guard lock(seenMutex_);

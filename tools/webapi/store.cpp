@@ -37,6 +37,9 @@ const char* OwnTables[] = {
     "CREATE TABLE IF NOT EXISTS webapi_shopproduct (id INT NOT NULL AUTO_INCREMENT PRIMARY KEY, "
     "character_id INT NOT NULL, product INT NOT NULL, rarity VARCHAR(16) NOT NULL DEFAULT '', amount INT NOT NULL, "
     "cost INT NOT NULL, bought TINYINT NOT NULL DEFAULT 0, KEY (character_id)) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4",
+    // The one-time keys of paid refreshes: a repeated one draws no new shop.
+    "CREATE TABLE IF NOT EXISTS webapi_shopkey (update_key VARCHAR(64) NOT NULL PRIMARY KEY, "
+    "character_id INT NOT NULL) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4",
     "CREATE TABLE IF NOT EXISTS webapi_pveprogress (character_id INT NOT NULL PRIMARY KEY, "
     "locations MEDIUMTEXT NOT NULL) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4",
     "CREATE TABLE IF NOT EXISTS webapi_freelots (character_id INT NOT NULL PRIMARY KEY, "
@@ -537,26 +540,50 @@ std::optional<Json> Store::StoredShop(int characterId) {
     return Json{{"owner", characterId}, {"products", std::move(products)}, {"resetTime", *reset}};
 }
 
-std::optional<Json> Store::ReplaceShop(int characterId, const std::vector<Json>& products, long long resetTime) {
+std::optional<Json> Store::ReplaceShop(int characterId, const std::vector<Json>& products, long long resetTime,
+                                       const std::string& key) {
     {
         std::lock_guard lock(mutex_);
         const std::int64_t id = characterId;
-        if (!impl_->Run("DELETE FROM webapi_shopproduct WHERE character_id = ?", {id}) ||
-            !impl_->Run("REPLACE INTO webapi_shop (character_id, reset_time) VALUES (?, ?)",
-                        {id, std::int64_t(resetTime)}))
+        // The shop and its key are written together or not at all.
+        struct Transaction {
+            Store::Impl& impl;
+            bool committed = false;
+            ~Transaction() {
+                if (!committed) impl.Run("ROLLBACK", {});
+            }
+        } transaction{*impl_};
+        if (!impl_->Run("START TRANSACTION", {})) return std::nullopt;
+        std::optional<std::int64_t> drewFor;
+        if (!key.empty() &&
+            !impl_->Run("SELECT character_id FROM webapi_shopkey WHERE update_key = ? FOR UPDATE", {key},
+                        [&](const Db::Row& row) { drewFor = Int(row, "character_id"); }))
             return std::nullopt;
-        for (const auto& p : products) {
-            const auto number = [&p](const char* name) -> std::int64_t {
-                auto it = p.find(name);
-                return it != p.end() && it->is_number_integer() ? it->get<std::int64_t>() : 0;
-            };
-            auto rarity = p.find("rarity");
-            std::string text = rarity != p.end() && rarity->is_string() ? rarity->get<std::string>() : "";
-            if (!impl_->Run("INSERT INTO webapi_shopproduct (character_id, product, rarity, amount, cost) "
-                            "VALUES (?, ?, ?, ?, ?)",
-                            {id, number("product"), text.substr(0, 16), number("amount"), number("cost")}))
+        if (drewFor && *drewFor != id) return std::nullopt;
+        // Drawn already for this key: the shop as it is now.
+        if (!drewFor) {
+            if (!key.empty() &&
+                !impl_->Run("INSERT INTO webapi_shopkey (update_key, character_id) VALUES (?, ?)", {key, id}))
                 return std::nullopt;
+            if (!impl_->Run("DELETE FROM webapi_shopproduct WHERE character_id = ?", {id}) ||
+                !impl_->Run("REPLACE INTO webapi_shop (character_id, reset_time) VALUES (?, ?)",
+                            {id, std::int64_t(resetTime)}))
+                return std::nullopt;
+            for (const auto& p : products) {
+                const auto number = [&p](const char* name) -> std::int64_t {
+                    auto it = p.find(name);
+                    return it != p.end() && it->is_number_integer() ? it->get<std::int64_t>() : 0;
+                };
+                auto rarity = p.find("rarity");
+                std::string text = rarity != p.end() && rarity->is_string() ? rarity->get<std::string>() : "";
+                if (!impl_->Run("INSERT INTO webapi_shopproduct (character_id, product, rarity, amount, cost) "
+                                "VALUES (?, ?, ?, ?, ?)",
+                                {id, number("product"), text.substr(0, 16), number("amount"), number("cost")}))
+                    return std::nullopt;
+            }
         }
+        if (!impl_->Run("COMMIT", {})) return std::nullopt;
+        transaction.committed = true;
     }
     return StoredShop(characterId);
 }

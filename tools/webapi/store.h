@@ -65,8 +65,10 @@ public:
     // A character's shop {owner, products, resetTime}; null when it has none.
     std::optional<Json> StoredShop(int characterId);
     // Replaces the character's shop: products {product, rarity, amount,
-    // cost} get new IDs, none bought.
-    std::optional<Json> ReplaceShop(int characterId, const std::vector<Json>& products, long long resetTime);
+    // cost} get new IDs, none bought. With a key seen before (for that
+    // character) the stored shop is answered and nothing is replaced.
+    std::optional<Json> ReplaceShop(int characterId, const std::vector<Json>& products, long long resetTime,
+                                    const std::string& key = {});
     // Marks a product bought; false for an unknown product.
     std::optional<bool> BuyShopProduct(int productId);
 

@@ -95,6 +95,11 @@ void Switches::Reset() {
     Release();
 }
 
+std::pair<long, long> Switches::RandomFailures() const {
+    std::lock_guard lock(mutex_);
+    return {randomBefore_, randomAfter_};
+}
+
 void Switches::SetRandomFailures(int percent) {
     std::lock_guard lock(mutex_);
     randomPercent_ = std::clamp(percent, 0, 100);
@@ -105,8 +110,13 @@ Shaping Switches::Next(const std::string& path) {
     Shaping s;
     s.delayMs = delayMs_;
     if (randomPercent_ > 0 && std::uniform_int_distribution<int>(0, 99)(random_) < randomPercent_) {
-        if (std::uniform_int_distribution<int>(0, 1)(random_) == 0) s.failStatus = 503;
-        else s.lose = true;
+        if (std::uniform_int_distribution<int>(0, 1)(random_) == 0) {
+            s.failStatus = 503;
+            ++randomBefore_;
+        } else {
+            s.lose = true;
+            ++randomAfter_;
+        }
         return s;
     }
     if (!aimPath_.empty()) {

@@ -56,6 +56,8 @@ public:
     // for ever); true when released.
     bool WaitForRelease(std::chrono::milliseconds limit);
     int Held() const;
+    // The answers failed at random so far: before their route ran, after it.
+    std::pair<long, long> RandomFailures() const;
 
 private:
     mutable std::mutex mutex_;
@@ -67,6 +69,7 @@ private:
     ErrorKind errorKind_ = ErrorKind::None;
     std::uint64_t releaseGeneration_ = 0;
     int randomPercent_ = 0;
+    long randomBefore_ = 0, randomAfter_ = 0;
     std::mt19937 random_{std::random_device{}()};
 };
 

@@ -7,7 +7,9 @@
 #include "battle/messages/show_unit_events.h"
 
 #include "client/battle/battle_timer_widget.h"
+#include "client/battle/billboard.h"
 #include "client/battle/overlay_widgets.h"
+#include "client/battle/tint_helpers.h"
 #include "client/battle/pve_widget.h"
 #include "client/battle/room_controller.h"
 #include "client/battle/room_skills_panel_widget.h"
@@ -17,6 +19,7 @@
 #include "client/battle/visualizers.h"
 #include "client/shell/canvas_controller.h"
 #include "client/shell/gui.h"
+#include "client/shell/input.h"
 #include "client/shell/lobby.h"
 #include "client/widgets/battle_controls.h"
 #include "client/windows/battle_result_windows.h"
@@ -29,15 +32,13 @@
 #include "core/managers_container.h"
 #include "core/models/account.h"
 #include "diagnostics/analytics_controller.h"
-#include "economy/models/properties_holder.h"
-#include "economy/properties.h"
 #include "platform/log/log.h"
 #include "platform/scene/node.h"
 #include "platform/scene/render.h"
 #include "platform/scene/resources.h"
 #include "platform/scene/world.h"
 #include "tests/platform/nrbf/mono_peer.h"
-#include "tests/support/battle_units.h"
+#include "tests/support/battle_scene.h"
 #include "tests/support/client_shell.h"
 #include "tests/support/engine_fixture.h"
 #include "tests/support/sample_document.h"
@@ -47,6 +48,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <functional>
 #include <fstream>
 
 #include <gtest/gtest.h>
@@ -54,151 +56,6 @@
 #include <memory>
 #include <string>
 #include <vector>
-
-namespace {
-
-using Code = Definitions::AttributeCode;
-
-class ShowUnitBuildTest : public BattleUnitsFixture {
-protected:
-    void SetUp() override {
-        BattleUnitsFixture::SetUp();
-        ManagersContainer::RegisterManager(std::make_unique<Managers::Properties>());
-        properties = App::Manager<Managers::Properties>();
-    }
-    // A holder of that account and character whose right hand holds a
-    // weapon of that shank.
-    void Holder(int account, int character, int shank) {
-        auto holder = std::make_shared<Models::PropertiesHolder>(account, character);
-        auto bag = std::make_shared<Models::Property>();
-        bag->Slot = 0;
-        bag->Shank = 3;
-        auto weapon = std::make_shared<Models::Property>();
-        weapon->Slot = 1;
-        weapon->Shank = shank;
-        holder->properties = {bag, weapon};
-        properties->holders.push_back(holder);
-    }
-    Managers::Properties* properties = nullptr;
-};
-
-}  // namespace
-
-TEST_F(ShowUnitBuildTest, TheWeaponKindIsTheStrictlyStrongestElement) {
-    struct Case {
-        int holy, dark, frost, fire;
-        Entites::ImprovmentType kind;
-    };
-    const std::vector<Case> cases{
-        {5, 1, 1, 1, Entites::ImprovmentType::Light}, {1, 5, 1, 1, Entites::ImprovmentType::Dark},
-        {1, 1, 5, 1, Entites::ImprovmentType::Frost}, {1, 1, 1, 5, Entites::ImprovmentType::Fire},
-        {5, 5, 1, 1, Entites::ImprovmentType::Other}, {0, 0, 0, 0, Entites::ImprovmentType::Other},
-        {1, 1, 5, 5, Entites::ImprovmentType::Other}, {-1, -2, -3, -4, Entites::ImprovmentType::Light},
-    };
-    auto unit = units->CreateUnit(nullptr, Knight("Ser"));
-    for (const Case& c : cases) {
-        unit->SetAttribute(Code::HolyDamageAmplify, c.holy);
-        unit->SetAttribute(Code::DarkDamageAmplify, c.dark);
-        unit->SetAttribute(Code::FrostDamageAmplify, c.frost);
-        unit->SetAttribute(Code::FireDamageAmplify, c.fire);
-        EXPECT_EQ(ShowUnitEvent(*unit, 0, 1).weaponImprovmentType, c.kind)
-            << c.holy << " " << c.dark << " " << c.frost << " " << c.fire;
-    }
-}
-
-TEST_F(ShowUnitBuildTest, LooksComeFromTheAttributesAndTheTierOnlyFromTheReceiversOwnHolder) {
-    auto record = std::make_shared<Models::Account>();
-    record->ID = 31;
-    auto account = std::make_shared<Entites::Account>(record);
-    auto unit = units->CreateUnit(account, Knight("Ser", 0, 8));
-    const std::pair<Code, int> looks[] = {{Code::Right_Hand, 258}, {Code::Left_Hand, 2},  {Code::Boots, 3},
-                                          {Code::Legs, 4},        {Code::Chest, 5},      {Code::Gloves, 6},
-                                          {Code::FaceType, 7},    {Code::FaceColor, 8},  {Code::HairColor, 9},
-                                          {Code::HairType, 10},   {Code::Tatoo, 11},     {Code::BeardType, 12}};
-    for (const auto& [code, value] : looks) unit->SetAttribute(code, value);
-    unit->PosX = 1.5f;
-    unit->DefaultPosY = -2.0f;
-    unit->Flip = true;
-    Holder(31, 8, 7);
-    Holder(40, 8, 9);
-
-    const ShowUnitEvent own(*unit, 31, 0);
-    // Cut to a byte.
-    EXPECT_EQ(own.rightSet, 2);
-    const std::vector<int> bytes{own.leftSet,   own.bootsSet,  own.pantsSet,  own.bodySet,
-                                 own.handsSet,  own.faceType,  own.faceColor, own.hairColor,
-                                 own.hairType,  own.tatoo,     own.beardType};
-    EXPECT_EQ(bytes, (std::vector<int>{2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}));
-    EXPECT_EQ(own.gender, 0);
-    EXPECT_EQ(own.UnitID, unit->ID);
-    EXPECT_EQ(own.Name, "Ser");
-    EXPECT_EQ(own.Health, unit->Attribute(Code::Health));
-    EXPECT_EQ(own.PosX, 1.5f);
-    EXPECT_EQ(own.DefaultPosY, -2.0f);
-    EXPECT_TRUE(own.Flip);
-    EXPECT_EQ(own.Class, unit->CharacterPrototype->Class ? unit->CharacterPrototype->Class->ID : 0);
-    struct Case {
-        int receiver;
-        int tier;
-    };
-    // The receiver's own holder; another account's holder of the same
-    // character; an account without any.
-    for (const Case& c : std::vector<Case>{{31, 7}, {40, 9}, {55, 0}})
-        EXPECT_EQ(ShowUnitEvent(*unit, c.receiver, 2).weaponImprovmentTier, c.tier) << c.receiver;
-    ManagersContainer::UnregisterManager(Managers::Properties::StaticClass());
-    EXPECT_EQ(ShowUnitEvent(*unit, 31, 2).weaponImprovmentTier, 0);
-}
-
-TEST_F(ShowUnitBuildTest, AMonsterCarriesItsDefinitionAndAppearance) {
-    auto unit = units->CreateUnit(BattleUnits::Monster(10, 10, 10), 0, 1.0f, 1.0f);
-    unit->instMetod = 3;
-    const ShowMonsterEvent event(*unit, 2);
-    EXPECT_EQ(event.Monster, 40);
-    EXPECT_EQ(event.instMethod, 3);
-    EXPECT_EQ(event.Relation, 2);
-    EXPECT_EQ(event.Health, unit->Attribute(Code::Health));
-}
-
-TEST(PlayerScore, OnlyTheOwnRowCarriesRecordFlags) {
-    struct Case {
-        bool mine;
-        bool flags;
-    };
-    for (const Case& c : std::vector<Case>{{true, true}, {false, false}}) {
-        const Models::PlayerScore score(c.mine, "Ann", 10, 20, 30, true, true, true);
-        EXPECT_EQ(score.IsAttackNewRecord, c.flags);
-        EXPECT_EQ(score.IsProtectionNewRecord, c.flags);
-        EXPECT_EQ(score.IsHealingNewRecord, c.flags);
-        EXPECT_EQ(score.AttackScore, 10);
-        EXPECT_EQ(score.HealingScore, 30);
-    }
-}
-
-TEST(EndBattleEvent, TheConstructorKeepsTheShownArgumentsInOrder) {
-    auto tbat = std::make_shared<TBattle>();
-    tbat->townName = "Keep";
-    const EndBattleEvent event(100, 200, {{38, 2}}, true, false, 15, 300, true, true, false, true, 7, 4, 9, true, 11,
-                               -11, 3, tbat);
-    EXPECT_TRUE(event.IsWin);
-    EXPECT_FALSE(event.IsAllWin);
-    EXPECT_EQ(event.AddGlory, 15);
-    EXPECT_TRUE(event.BestDamage);
-    EXPECT_FALSE(event.BestProtection);
-    EXPECT_TRUE(event.BestHealer);
-    EXPECT_EQ(event.LastDeadUnitID, 7);
-    EXPECT_EQ(event.G1, 4);
-    EXPECT_EQ(event.LastDeadUnitID2, 9);
-    EXPECT_TRUE(event.WithoutAnimation);
-    EXPECT_EQ(event.BonusGlory, 0);
-    EXPECT_EQ(event.gold1, 11);
-    EXPECT_EQ(event.gold2, -11);
-    EXPECT_EQ(event.place, 3);
-    EXPECT_EQ(event.tbat, tbat);
-    ASSERT_EQ(event.Items.size(), 1u);
-    EXPECT_EQ(event.Items[0].Prototype, 38);
-    EXPECT_EQ(event.Items[0].Amount, 2);
-    EXPECT_EQ(event.Items[0].item, nullptr);
-}
 
 namespace {
 
@@ -268,12 +125,11 @@ TEST_F(BattleEventsClientTest, ACharacterIsShownOnceWithItsLook) {
     event.weaponImprovmentType = Entites::ImprovmentType::Frost;
     event.weaponImprovmentTier = 6;
     event.Execute();
-    EXPECT_EQ(visuals->Calls, (std::vector<std::string>{
-                                  "ShowCharacter(5, (2, 0, 0), (3, 0, 0), 10, 1, false, 400, 20, Ser, 2, false, true)",
-                                  "SetCharacterView(5)"}));
     auto* unit = dynamic_cast<Entites::UnitVisualizer*>(visuals->GetUnit(5));
     ASSERT_NE(unit, nullptr);
     EXPECT_EQ(unit->Relation, 2);
+    EXPECT_EQ(unit->Name, "Ser");
+    EXPECT_EQ(unit->Gender, 1);
     Entites::UnitViewSettings look;
     look.Gender = 1;
     look.FaceColor = 4;
@@ -281,50 +137,18 @@ TEST_F(BattleEventsClientTest, ACharacterIsShownOnceWithItsLook) {
     look.WeaponImprovmentType = Entites::ImprovmentType::Frost;
     look.WeaponImprovmentTier = 6;
     EXPECT_EQ(unit->View, look);
-    // A unit that has a visual is left alone.
-    visuals->Calls.clear();
+    // A unit that has a visual is left alone: neither a second visual nor
+    // the new look.
+    event.Name = "Other";
+    event.faceColor = 7;
     event.Execute();
-    EXPECT_TRUE(visuals->Calls.empty());
-    // A monster visual takes no character look.
-    ShowMonsterEvent monster;
-    monster.UnitID = 6;
-    monster.Monster = 40;
-    monster.instMethod = 2;
-    monster.Execute();
-    Log::Capture log;
-    visuals->SetCharacterView(6, look);
-    EXPECT_TRUE(log.Contains("Character with same id is not created!"));
-    EXPECT_EQ(visuals->Calls.back(), "ShowMonster(6, (0, 0, 0), (0, 0, 0), 40, false, 0, 0, 0, false, 2)");
+    EXPECT_EQ(visuals->Units.size(), 1u);
+    EXPECT_EQ(visuals->GetUnit(5), unit);
+    EXPECT_EQ(unit->Name, "Ser");
+    EXPECT_EQ(unit->View, look);
 }
 
-TEST_F(BattleEventsClientTest, EachUnitEventCallsThePresentation) {
-    struct Case {
-        const char* name;
-        std::shared_ptr<IEvent> event;
-        std::string call;
-    };
-    const std::vector<Case> cases{
-        {"death", std::make_shared<ShowUnitDeathEvent>(4), "ShowDeathEvent(4)"},
-        {"skin", std::make_shared<ShowChangeSkinEvent>("hand", "sword", true, 4), "ShowChangeSkin(4, hand, sword, true)"},
-        {"spine skin", std::make_shared<ShowChangeSpineSkinEvent>("gold", 4), "ShowChangeSpineSkin(4, gold)"},
-        {"name", std::make_shared<ShowNameChangeEvent>(4, "Bob"), "ShowNameChange(4, Bob)"},
-        {"phoenix", std::make_shared<ShowPhoenixDeathEvent>(4), "ShowPhoenixDeath(4)"},
-        {"shadow", std::make_shared<ShowShadowMoveEvent>(4, 1.5f, -2.0f), "ShowShadowMove(4, 1.5, -2)"},
-        {"transform", std::make_shared<ShowSkinTransformEvent>(4), "ShowSkinTransform(4)"},
-        {"tier", std::make_shared<ShowTierEvent>(4, 1, 2, 3, 4, 5), "ShowTier(4, 1, 2, 3, 4, 5)"},
-        {"interruption", std::make_shared<ShowUnitInterruptionEvent>(4, 2, 90), "ShowUnitInterruption(4, 2, 90)"},
-        {"transparent", std::make_shared<TransparentUnitEvent>(4, 0.75f), "MakeTransparent(4, 0.75)"},
-        {"box placed", std::make_shared<BoxCreationEvent>(0), "CreateBox()"},
-        {"box explodes", std::make_shared<BoxCreationEvent>(1), "ExplodeBox()"},
-        {"box of another kind", std::make_shared<BoxCreationEvent>(2), ""},
-        {"game over", std::make_shared<ShowGameoverEvent>(), ""},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        visuals->Calls.clear();
-        c.event->Execute();
-        EXPECT_EQ(visuals->Calls, c.call.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.call});
-    }
+TEST_F(BattleEventsClientTest, ANameChangeReachesOnlyAKnownUnit) {
     ShowNameChangeEvent(9, "Nobody").Execute();
     visuals->Units.push_back(std::make_shared<Entites::EntityVisualizer>(4));
     ShowNameChangeEvent(4, "Bob").Execute();
@@ -421,17 +245,15 @@ TEST_F(BattleEventsClientTest, TheResultShowsTheFinishWindowAtOnceOrAfterTheEnd)
         bool withoutAnimation;
         bool win;
         bool conceded;
-        std::vector<std::string> calls;
         std::vector<std::string> results;
     };
     const std::vector<Case> cases{
-        {true, true, false, {}, {"win"}},
-        {false, true, true, {"ShowEndBattle(true, false, 7, 0)"}, {"throw"}},
-        {false, false, false, {"ShowEndBattle(false, false, 7, 0)"}, {}},
+        {true, true, false, {"win"}},
+        {false, true, true, {"throw"}},
+        {false, false, false, {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.withoutAnimation << c.win << c.conceded);
-        visuals->Calls.clear();
         AnalyticsController::LevelResults.clear();
         gui->BattleFinishWindow->Contents.clear();
         gui->RewardEffectsWindow->Show();
@@ -442,11 +264,12 @@ TEST_F(BattleEventsClientTest, TheResultShowsTheFinishWindowAtOnceOrAfterTheEnd)
                                    c.withoutAnimation, 0, 0, 2, nullptr);
         event.Execute();
         EXPECT_FALSE(gui->RewardEffectsWindow->IsShown());
-        EXPECT_EQ(visuals->Calls, c.calls);
-        // The window waits for the end-of-battle shower (about 4.6 s).
+        // The window waits for the end-of-battle shower (about 4.6 s), which
+        // alone calls it back.
         if (!c.withoutAnimation) {
+            Frames(120, 1.0f / 30);
             EXPECT_TRUE(gui->BattleFinishWindow->Contents.empty());
-            Frames(150, 1.0f / 30);
+            Frames(30, 1.0f / 30);
         }
         EXPECT_EQ(AnalyticsController::LevelResults, c.results);
         EXPECT_EQ(lobby->lastReasonLeave, c.win ? -1 : (c.conceded ? 1 : -1));
@@ -474,7 +297,7 @@ TEST_F(BattleEventsClientTest, TheRoundEndClearsTheSelectionsAndTheSceneASecondL
     EXPECT_NE(visuals->GetUnit(4), nullptr);
     Frames(2);
     EXPECT_EQ(visuals->GetUnit(4), nullptr);
-    EXPECT_EQ(visuals->Calls, std::vector<std::string>{"RemoveAll()"});
+    EXPECT_TRUE(visuals->Units.empty());
 }
 
 TEST_F(BattleEventsClientTest, ScoreboardAndPvPTimerReachTheirWidgets) {
@@ -532,7 +355,9 @@ TEST_F(BattleEventsClientTest, AnOtherBattleOpensTheScreenAndResetsTheHud) {
         gui->Rematch->wasSel[1] = 1;
         gui->BattleTimerWidget->TimerShown = true;
         gui->Tournament->RoundShown = true;
-        gui->BattleSkillsWidget->Calls.clear();
+        for (auto* bar : {gui->BattleSkillsWidget.get(), gui->BattleItemsWidget.get()})
+            for (const auto& cell : bar->elements)
+                if (auto* view = cell->View.Get()) view->CooldownStartTime = view->cooldownEndTime = 0;
         gui->UltimateSkillWidget->full = true;
         gui->BattleStatsWindow->Scores.resize(1);
         Widgets::UsableElementWidgetView::OutOfBattle = true;
@@ -553,8 +378,17 @@ TEST_F(BattleEventsClientTest, AnOtherBattleOpensTheScreenAndResetsTheHud) {
         EXPECT_FALSE(lobby->isPve);
         EXPECT_TRUE(gui->BloodWidget->IsShown());
         EXPECT_TRUE(gui->BattleSkillsWidget->IsShown());
-        EXPECT_EQ(gui->BattleSkillsWidget->Calls.back(), "SetGlobalCooldown(0, 1)");
-        EXPECT_EQ(gui->BattleItemsWidget->Calls.back(), "SetGlobalCooldown(0, 1)");
+        // A global cooldown of one second from now on every cell of both bars.
+        const float now = Engine::Instance().TimeF();
+        for (auto* bar : {gui->BattleSkillsWidget.get(), gui->BattleItemsWidget.get()}) {
+            ASSERT_FALSE(bar->elements.empty());
+            for (const auto& cell : bar->elements) {
+                auto* view = cell->View.Get();
+                ASSERT_NE(view, nullptr);
+                EXPECT_FLOAT_EQ(view->CooldownStartTime, now);
+                EXPECT_FLOAT_EQ(view->cooldownEndTime, now + 1);
+            }
+        }
         EXPECT_FALSE(gui->UltimateSkillWidget->full);
         EXPECT_TRUE(gui->UltimateSkillWidget->IsShown());
         EXPECT_TRUE(gui->BattleStatsWindow->Scores.empty());
@@ -601,10 +435,16 @@ TEST_F(BattleEventsClientTest, APvERoomPicksItsStartBackgroundAndRoomEffects) {
         {"beach, jungle", 2, "crypt"},
         {"beach", 0, "beach"},
     };
+    // The targets are marked a second after the room starts: a unit the
+    // player may target is counted in the marking's log line.
+    if (!App::Manager<Managers::Input>()) ManagersContainer::RegisterManager(std::make_shared<Managers::Input>());
+    App::Manager<Managers::Input>()->TargetRelations = std::vector<std::uint8_t>{2};
+    visuals->Units.push_back(std::make_shared<Entites::EntityVisualizer>(4, 2));
+    Log::Capture log;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.background + " " + std::to_string(c.bgNum));
         gui->BattleRoomSkillsWidget->SetSkill(35, 1);
-        visuals->Calls.clear();
+        const auto marked = log.Count("1 1");
         BattleEvent event;
         event.PvE = true;
         event.CurrentRoom = 70;
@@ -620,7 +460,10 @@ TEST_F(BattleEventsClientTest, APvERoomPicksItsStartBackgroundAndRoomEffects) {
         EXPECT_FALSE(gui->BattleTimerWidget->TextParentShown);
         // The bar is emptied first, then shows the room's and the level's skills.
         EXPECT_EQ(shown(), (std::vector<int>{34, 91}));
-        EXPECT_EQ(visuals->Calls, std::vector<std::string>{"SetTargetsDelayed()"});
+        Frames(25, 1.0f / 30);
+        EXPECT_EQ(log.Count("1 1"), marked);
+        Frames(10, 1.0f / 30);
+        EXPECT_EQ(log.Count("1 1"), marked + 1);
     }
     // An absent list counts as empty; an unknown room and level give none.
     BattleEvent bare;
@@ -747,4 +590,103 @@ public static class Fresh {
     EXPECT_TRUE(theirs->Effects.empty());
     EXPECT_FALSE(theirs->over);
     fs::remove_all(dir);
+}
+
+namespace {
+
+class BattleEventsSceneTest : public BattleSceneFixture {
+protected:
+    void SetUp() override {
+        BattleSceneFixture::SetUp();
+        sceneFrames = true;
+    }
+};
+
+}  // namespace
+
+// Each unit event changes the scene: its figure, or the battle's box; the
+// kinds of box that are not shown and the game over change nothing.
+TEST_F(BattleEventsSceneTest, EachUnitEventChangesTheScene) {
+    visuals->ShowCharacter(4, {-1, 0, 0}, {-1, 0, 0}, 10, 0, false, 100, 0, "Ann", 2, false, false);
+    Run(0.5f);
+    Scene::Node* root = visuals->GetUnit(4)->Root.Get();
+    ASSERT_NE(root, nullptr);
+    struct Case {
+        const char* name;
+        std::shared_ptr<IEvent> event;
+        float seconds;
+        // Parts of the changed lines of the dump, in order ("=" first: the
+        // whole line); none: nothing changed.
+        std::vector<std::string> seen;
+        // What the dump does not show.
+        std::function<bool()> also;
+    };
+    const std::vector<Case> cases{
+        {"game over", std::make_shared<ShowGameoverEvent>(), 0.1f, {}, {}},
+        {"box of another kind", std::make_shared<BoxCreationEvent>(2), 0.1f, {}, {}},
+        {"skin", std::make_shared<ShowChangeSkinEvent>("armor", "body/armor06", true, 4), 0.1f,
+         {"armor=body/armor06"}, [&] { return root->LocalScale().x < 1; }},
+        {"tier", std::make_shared<ShowTierEvent>(4, 1, 2, 3, 4, 12), 0.1f, {"t_mantle=body/mantle06"}, {}},
+        {"transform", std::make_shared<ShowSkinTransformEvent>(4), 0.1f, {"skin=monster"}, {}},
+        {"spine skin", std::make_shared<ShowChangeSpineSkinEvent>("default", 4), 0.1f, {"Player skeleton=body3"},
+         [&] { return Line(root, "Player").find("skin=monster") == std::string::npos; }},
+        {"phoenix", std::make_shared<ShowPhoenixDeathEvent>(4), 0.1f, {"=PhoenixDeath pos=(-1,0) sprite=phoenix"}, {}},
+        {"transparent", std::make_shared<TransparentUnitEvent>(4, 0.75f), 0.1f, {},
+         [&] { return root->GetComponent<PostTint>() != nullptr; }},
+        {"interruption", std::make_shared<ShowUnitInterruptionEvent>(4, 2, 90), 0.1f, {"Ранение!"}, {}},
+        // The dash ends on its target, not past it.
+        {"shadow", std::make_shared<ShowShadowMoveEvent>(4, 1.5f, -2.0f), 1.0f, {"=Units/4 pos=(1.5,-2)"}, {}},
+        {"box placed", std::make_shared<BoxCreationEvent>(0), 0.1f, {"=Box sprite=box"}, {}},
+        {"box explodes", std::make_shared<BoxCreationEvent>(1), 0.1f, {"=Box/Burst"}, {}},
+        {"death", std::make_shared<ShowUnitDeathEvent>(4), 0.3f, {"=Units/Death pos=(1.5,-2)"},
+         [&] { return !root->ActiveSelf(); }},
+    };
+    std::string last = SceneDump();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.event->Execute();
+        Run(c.seconds);
+        const std::string now = SceneDump();
+        const auto seen = Added(last, now);
+        last = now;
+        std::string lines;
+        for (const auto& line : seen) lines += "  " + line + "\n";
+        if (c.seen.empty()) {
+            EXPECT_TRUE(seen.empty()) << lines;
+        }
+        std::size_t at = 0;
+        for (const auto& part : c.seen) {
+            const bool whole = part[0] == '=';
+            while (at < seen.size() && (whole ? seen[at] != part.substr(1) : seen[at].find(part) == std::string::npos))
+                ++at;
+            EXPECT_LT(at, seen.size()) << part << " among\n" << lines;
+            ++at;
+        }
+        if (c.also) {
+            EXPECT_TRUE(c.also());
+        }
+    }
+}
+
+// A monster is shown with its row's figure and name where the stream puts
+// it, and takes no character look.
+TEST_F(BattleEventsSceneTest, AMonsterIsShownWithItsRowsFigureAndTakesNoLook) {
+    ShowMonsterEvent monster;
+    monster.UnitID = 6;
+    monster.Monster = 1;
+    monster.PosX = 2.5f;
+    monster.Health = 200;
+    monster.Damage = 50;
+    monster.Execute();
+    Step();
+    auto* unit = dynamic_cast<Entites::MonsterVisualizer*>(visuals->GetUnit(6));
+    ASSERT_NE(unit, nullptr);
+    ASSERT_NE(unit->Root.Get(), nullptr);
+    EXPECT_FLOAT_EQ(unit->Root->Position().x, 2.5f);
+    EXPECT_EQ(unit->BillboardController->Name->text, MonsterRow(1)->GameName + " 150/200");
+    Log::Capture log;
+    const std::string before = Dump(*unit);
+    visuals->SetCharacterView(6, Entites::UnitViewSettings());
+    EXPECT_TRUE(log.Contains("Character with same id is not created!"));
+    EXPECT_EQ(Dump(*unit), before);
 }

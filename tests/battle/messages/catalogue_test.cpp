@@ -19,8 +19,9 @@
 #include "platform/log/log.h"
 #include "platform/net/network_manager.h"
 #include "platform/scene/world.h"
-#include "tests/support/client_shell.h"
-#include "tests/support/engine_fixture.h"
+#include "client/battle/beton_floor.h"
+#include "client/battle/visualizer_controller.h"
+#include "tests/support/battle_scene.h"
 
 #include <gtest/gtest.h>
 
@@ -40,72 +41,81 @@ Task Forever() {
     for (;;) co_await NextFrame();
 }
 
-class FastMessageClientTest : public EngineFixture {
+class FastMessageClientTest : public BattleSceneFixture {
 protected:
     void SetUp() override {
-        EngineFixture::SetUp();
-        Tools::Platform().editor = false;
-        Scene::World::Instance().Reset("Battle");
-        ClientShell::Register();
-        ManagersContainer::RegisterManager(std::make_shared<Visualizers>());
-        visuals = App::Manager<Visualizers>();
+        BattleSceneFixture::SetUp();
         gui = App::GUI();
         lobby = App::Manager<Managers::Lobby>();
-        root = std::make_unique<AppController>();
-        root->Config.ServerAddress = "127.0.0.1";
-        root->Network().settings.Transport = Net::TransportKind::Memory;
-        ASSERT_TRUE(root->Network().StartServer());
-        root->Config.ServerPort = root->Network().GetServer().ListeningPort();
-        client = std::make_unique<Managers::Client>();
-        client->Init();
-        client->StartClient();
-        Frames(3);
-        ASSERT_TRUE(client->Connected());
-        ASSERT_EQ(root->Network().GetServer().Connections().size(), 1u);
-        server = root->Network().GetServer().Connections()[0];
+        ASSERT_TRUE(Connect());
         CameraController::shakeTimer = CameraController::amplitude = CameraController::speed = 0;
         AnalyticsController::skillTime = 0;
         AnalyticsController::SentSkills.clear();
     }
 
     void TearDown() override {
-        server.reset();
-        client.reset();
-        ManagersContainer::UnregisterAll();
-        ClientShell::Reset();
-        Scene::World::Instance().Reset();
-        root.reset();
-        EngineFixture::TearDown();
+        visuals->InvertScene = false;
+        BattleSceneFixture::TearDown();
     }
 
-    // What the presentation was asked since the last look, one line per
-    // call, each named after the part that was called.
+    // The battle's figures: an enemy, an ally, the hero and a runner.
+    void Figures() {
+        visuals->ShowCharacter(7, {-2, 0, 0}, {-2, 0, 0}, 10, 0, false, 2000, 0, "Foe", 2, false, false);
+        visuals->ShowCharacter(8, {2, 0, 0}, {2, 0, 0}, 10, 1, false, 2000, 0, "Pal", 1, false, false);
+        visuals->ShowCharacter(9, {0, 1, 0}, {0, 1, 0}, 11, 0, false, 2000, 0, "Me", 0, false, false);
+        visuals->ShowCharacter(5, {4, 1, 0}, {4, 1, 0}, 10, 0, false, 2000, 0, "Run", 1, false, false);
+        Step(2);
+        Observed();
+    }
+
+    // What changed in the scene since the last look: the lines of its dump
+    // that are new, then the shake, the consumables count and the skill
+    // timings reported, which live outside the scene.
     std::vector<std::string> Observed() {
-        std::vector<std::string> out;
-        auto take = [&out](const char* who, std::vector<std::string>& calls) {
-            for (const auto& c : calls) out.push_back(std::string(who) + " " + c);
-            calls.clear();
-        };
-        take("visuals", visuals->Calls);
-        take("skills", gui->BattleSkillsWidget->Calls);
-        take("items", gui->BattleItemsWidget->Calls);
-        // The room bar's cells as the scene shows them: each new cooldown
-        // and frost of a cell (their running out is the frames' business).
+        const std::string now = SceneDump();
+        std::vector<std::string> out = Added(last, now);
+        last = now;
+        // The bars' cells as they stand: each one's cooldown and frost; the
+        // bar's shown list and whether a selection runs.
+        const std::pair<const char*, Widgets::UsablePanelWidgetController*> bars[] = {
+            {"skills", gui->BattleSkillsWidget.get()}, {"items", gui->BattleItemsWidget.get()}};
+        for (const auto& [name, bar] : bars) {
+            std::string state = fmt::format("{} selecting={} shown=", name, bar->allowSelectTarget);
+            for (const auto& [id, amount] : bar->Skills) state += fmt::format("{}:{} ", id, amount);
+            for (const auto& cell : bar->elements) {
+                auto* view = cell->View.Get();
+                if (!view) continue;
+                state += fmt::format("| cell {} cooldown {:.2f}{} ", cell->ID,
+                                     view->cooldownEndTime - view->CooldownStartTime,
+                                     view->FreezedImage && view->FreezedImage->GetNode()->ActiveSelf() ? " frozen" : "");
+            }
+            if (state != barStates[name]) out.push_back(state);
+            barStates[name] = state;
+        }
         for (const auto& cell : gui->BattleRoomSkillsWidget->elements) {
             auto* view = cell->View.Get();
             if (!view || cell->ID == 0) continue;
             const bool frozen = view->FreezedImage && view->FreezedImage->GetNode()->ActiveSelf();
-            const auto now = std::make_tuple(view->CooldownStartTime, view->cooldownEndTime, frozen);
-            auto& last = roomCells[cell->ID];
-            if (now != last && (view->cooldownEndTime != 0 || frozen))
+            const auto state = std::make_tuple(view->CooldownStartTime, view->cooldownEndTime, frozen);
+            auto& before = roomCells[cell->ID];
+            if (state != before && (view->cooldownEndTime != 0 || frozen))
                 out.push_back(fmt::format("room cell {} cooldown {:.2f}{}", cell->ID,
                                           view->cooldownEndTime - view->CooldownStartTime, frozen ? " frozen" : ""));
-            last = now;
+            before = state;
         }
+        const auto lines = log.Lines();
+        for (std::size_t i = logged; i < lines.size(); ++i) out.push_back("log " + lines[i]);
+        logged = lines.size();
         for (const auto& unit : visuals->Units) {
-            for (const auto& [colour, intensity] : unit->Tints)
-                out.push_back(fmt::format("tint {} ({}, {}, {}) {}", unit->ID, colour.r, colour.g, colour.b, intensity));
-            unit->Tints.clear();
+            auto* body = unit ? unit->VisualizerController.Get() : nullptr;
+            auto* renderer = body ? body->meshRenderer.Get() : nullptr;
+            if (!renderer || !renderer->Block().HasFloat("_FillPhase")) continue;
+            const float phase = renderer->Block().GetFloat("_FillPhase");
+            const Scene::Color colour = renderer->Block().GetColor("_FillColor");
+            const auto flash = std::make_tuple(colour.r, colour.g, colour.b, phase);
+            if (phase > 0 && flashes[unit->ID] != flash)
+                out.push_back(fmt::format("flash {} ({}, {}, {})", unit->ID, colour.r, colour.g, colour.b));
+            flashes[unit->ID] = flash;
         }
         if (CameraController::shakeTimer != 0) {
             out.push_back(fmt::format("shake {} {} {}", CameraController::shakeTimer, CameraController::amplitude,
@@ -120,13 +130,31 @@ protected:
         return out;
     }
 
+    // Each expected part is found in its own changed line, in order.
+    static std::string Missing(const std::vector<std::string>& seen, const std::vector<std::string>& expected) {
+        std::size_t at = 0;
+        for (const auto& part : expected) {
+            const bool whole = part[0] == '=';
+            while (at < seen.size() && (whole ? seen[at] != part.substr(1) : seen[at].find(part) == std::string::npos))
+                ++at;
+            if (at == seen.size()) return part;
+            ++at;
+        }
+        return {};
+    }
+    static std::string Lines(const std::vector<std::string>& seen) {
+        std::string out;
+        for (const auto& line : seen) out += "  " + line + "\n";
+        return out;
+    }
+
+    std::string last;
+    std::size_t logged = 0;
+    std::map<std::string, std::string> barStates;
     std::map<int, std::tuple<float, float, bool>> roomCells;
-    Visualizers* visuals = nullptr;
+    std::map<int, std::tuple<float, float, float, float>> flashes;
     Managers::GUI* gui = nullptr;
     Managers::Lobby* lobby = nullptr;
-    std::unique_ptr<AppController> root;
-    std::unique_ptr<Managers::Client> client;
-    Net::ConnectionPtr server;
     Log::Capture log;
 };
 
@@ -150,15 +178,16 @@ TEST_F(FastMessageClientTest, EachHandledMessageMakesItsPresentationCall) {
     using A = Visualizers::Animations;
     using P = Visualizers::Projectiles;
     using Area = Visualizers::AreaSpineEffects;
-    // An enemy, an ally and a character with a skill preview running.
-    visuals->Units.push_back(std::make_shared<Entites::EntityVisualizer>(7, 2));
-    visuals->Units.push_back(std::make_shared<Entites::EntityVisualizer>(8, 1));
-    auto hero = std::make_shared<Entites::UnitVisualizer>(9, 0);
-    visuals->Units.push_back(hero);
-
     // Two room skills in the room bar's cells.
     gui->BattleRoomSkillsWidget->elements.at(0)->SetSkill(31, "", true, true);
     gui->BattleRoomSkillsWidget->elements.at(1)->SetSkill(4, "", true, true);
+    // Two consumables in the items bar's cells.
+    ASSERT_GE(gui->BattleItemsWidget->elements.size(), 2u);
+    gui->BattleItemsWidget->elements.at(0)->SetSkill(2, "", true, true);
+    gui->BattleItemsWidget->elements.at(1)->SetSkill(3, "", true, true);
+    gui->BattleSkillsWidget->Show();
+    gui->BattleItemsWidget->Show();
+    Figures();
 
     InterruptedUnitEvent interrupted;
     interrupted.UnitID = 7;
@@ -174,80 +203,105 @@ TEST_F(FastMessageClientTest, EachHandledMessageMakesItsPresentationCall) {
     struct Case {
         const char* name;
         Send send;
+        // Parts of what changed (Observed), each in its own line, in order.
         std::vector<std::string> observed;
+        // How long the change takes to show, beyond two frames.
+        float wait = 0;
+        // What neither the scene dump nor the bars show.
+        std::function<bool()> also = {};
     };
+    Scene::Node* target7 = visuals->GetUnit(7)->Root->Find("BillboardRoot/Billboard/Target1");
+    ASSERT_NE(target7, nullptr);
+    const std::string hp7 = "Units/7/BillboardRoot/Billboard/";
+    const std::string hp8 = "Units/8/BillboardRoot/Billboard/";
+    auto* ice = visuals->GetUnit(7)->FloorVisualEffects.Get();
+    ASSERT_NE(ice, nullptr);
     const std::vector<Case> cases{
-        {"health", One(ChangeHealthUnitEvent(7, 1500, 250, 30)), {"visuals ChangeHealth(7, 1500, 250, 30)"}},
-        {"health over time", One(ChangeHealthUnitEvent_Time(7, 900, 10, 0)), {"visuals ChangeHealth(7, 900, 10, 0)"}},
-        {"damage over time", One(ShowDamageOfTimeUnitEvent(7, 100, 20)), {"visuals ShowDamageOfTime(7, 100, 20)"}},
+        {"health", One(ChangeHealthUnitEvent(7, 1500, 250, 30)),
+         {hp7 + "Name text=\"Foe 1250/1500 (30)\"", hp7 + "HP/Shield image=none fill=0.85", hp7 + "HP/CurrentHP image=none fill=0.83"}},
+        {"health over time", One(ChangeHealthUnitEvent_Time(7, 900, 10, 0)),
+         {hp7 + "Name text=\"Foe 890/900\"", hp7 + "HP/CurrentHP image=none fill=0.99"}},
+        {"damage over time", One(ShowDamageOfTimeUnitEvent(7, 100, 20)), {"log DOT power: 80"}},
         {"billboard, message kind: no tint", One(BillboardTextUnitEvent(7, 5, Billboard::Type::SimpleMessage, 2)),
-         {"visuals ShowBillboardText(7, 30, 5, 2)"}},
+         {hp7 + "Damages/SimpleMessage/Text text=\"промах\""}},
         {"billboard on an enemy: white", One(BillboardTextUnitEvent(7, 120, Billboard::Type::SimpleRed, 0)),
-         {"visuals ShowBillboardText(7, 10, 120, 0)", "tint 7 (1, 1, 1) 1"}},
+         {hp7 + "Damages/SimpleRed/Text text=\"+120\"", "flash 7 (1, 1, 1)"}},
         {"billboard on an ally: red", One(BillboardTextUnitEvent(8, 60, Billboard::Type::CriticalRed, 2)),
-         {"visuals ShowBillboardText(8, 40, 60, 2)", "tint 8 (1, 0, 0) 1"}},
+         {hp8 + "Damages/CriticalRed/Text text=\"+48\"", "flash 8 (1, 0, 0)"}},
         {"billboard, small kind: no tint", One(BillboardTextUnitEvent(8, 3, Billboard::Type::SmallRed, 1)),
-         {"visuals ShowBillboardText(8, 52, 3, 1)"}},
-        {"immortal", One(ImmortalUnitEvent(7)), {"visuals SetUnitImmortal(7, true)"}},
-        {"immortal ends", One(ImmortalUnitEvent_Cancel(7)), {"visuals SetUnitImmortal(7, false)"}},
-        {"animation", One(SetUnitAnimationEvent(7, A::Attack)), {"visuals SetAnimation(7, 25, false)"}},
-        {"looping animation", One(SetUnitAnimationEvent_Loop(7, A::Run)), {"visuals SetAnimation(7, 10, true)"}},
-        {"room skill used", One(UseSkillEvent_Room(31, 0.5f, 6.0f, false)),
-         {"visuals ClearTargets()", "skills ClearSelect()", "items ClearSelect()", "room cell 31 cooldown 5.50"}},
+         {hp8 + "Damages/SmallRed/Text text=\"+3\""}},
+        {"immortal", One(ImmortalUnitEvent(7)), {hp7 + "HP/BackgroundHP image=none color=(0.57,0.65,0.67,1.00)"}},
+        {"immortal ends", One(ImmortalUnitEvent_Cancel(7)), {hp7 + "HP/BackgroundHP image=none color=(0.81,0.00,0.24,0.20)"}},
+        {"animation", One(SetUnitAnimationEvent(7, A::Attack)), {"Units/7/Player skeleton=body3 tracks=[0:Attack]"}},
+        {"looping animation", One(SetUnitAnimationEvent_Loop(7, A::Run)), {"Units/7/Player skeleton=body3 tracks=[0:Run loop]"}},
+        // The enemy's target mark on, for the used skill to clear.
+        {"room skill used",
+         [&](const Net::ConnectionPtr& c) {
+             visuals->GetUnit(7)->ShowTarget(true, 2, 1);
+             UseSkillEvent_Room(31, 0.5f, 6.0f, false).Send(c);
+         },
+         {"room cell 31 cooldown 5.50"}, 0, [&] { return !target7->ActiveSelf(); }},
+        {"skill shown", One(ShowSkillEvent(12)), {"Canvas/Widgets/BattleSkills/Content/BattleSkill", "skills selecting=false shown=12:1 "}},
         {"global cooldown on the three bars", One(ShowGlobalCooldownEvent(0.25f, 1.5f)),
-         {"skills SetGlobalCooldown(0.25, 1.5)", "items SetGlobalCooldown(0.25, 1.5)", "room cell 4 cooldown 1.25"}},
-        {"skill shown", One(ShowSkillEvent(12)), {"skills SetSkill(12, 1)"}},
-        {"consumable shown", One(ShowConsumableEvent(3, 4)), {"items SetSkill(3, 4)"}},
-        {"consumables hidden", One(HideConsumablesEvent()), {"items Clear()"}},
+         {"skills selecting=false shown=12:1 | cell 12 cooldown 1.25", "items selecting=false shown=| cell 2 cooldown 1.25",
+          "room cell 4 cooldown 1.25"}},
+        {"consumable shown", One(ShowConsumableEvent(3, 4)), {"items selecting=false shown=3:4 "}},
         {"body effect", One(ShowUnitVisualEffectEvent(7, 2, 0, true, 0.5f, true, 0)),
-         {"visuals ShowSpineEffect(7, body 2, true, true, 0.5, true)"}},
-        {"floor effect", One(ShowUnitVisualEffectEvent(7, 4, 1, false, 0.5f, true, 3)),
-         {"visuals ShowSpineEffect(7, floor 4, true, false, true, 3)"}},
-        {"body effect facing left never ends", One(ShowUnitVisualEffectEvent_Face(7, 2, 0, false, -1.0f, true, 0)),
-         {"visuals ShowSpineEffect(7, body 2, true, false, -1, false)"}},
+         {"Units/7/Player/Effects pos=(0,0.5) skeleton=effects flip tracks=[2:blood03]"}},
+        {"floor effect", One(ShowUnitVisualEffectEvent(7, 4, 1, false, 0.5f, true, 3)), {},
+         0, [&] { return ice->GetNode()->GetComponent<BetonFloor>()->cageT > 1.0f; }},
+        {"body effect facing left never ends", One(ShowUnitVisualEffectEvent_Face(8, 2, 0, false, -1.0f, true, 0)),
+         {"=Units/8/Player/Effects skeleton=effects flip tracks=[2:blood03]"}},
         {"particle on", One(ShowUnitVisualEffectEvent_Show(7, Visualizers::ParticleEffects::Burning, 1)),
-         {"visuals ShowParticleEffect(7, 1, true, 1)"}},
+         {"=Units/7/Burning", "=Units/7/BurningGlow"}},
         {"particle off", One(ShowUnitVisualEffectEvent_Hide(7, Visualizers::ParticleEffects::Burning, 1)),
-         {"visuals ShowParticleEffect(7, 1, false, 0)"}},
+         {"=Units/7/Burning (inactive)", "=Units/7/BurningGlow (inactive)"}},
         {"projectile at a unit", One(ShowProjectileEvent(P::Arrow, 0, 1.5f, 0.5f, 8, 0.3f, 7, 1)),
-         {"visuals ShowProjectile(25, (1.5, 0.5, 0), 8, 0.3, 7, 0, 1)"}},
+         {"Projectiles/Arrow(Clone) pos=(1.55,0.49)", "Projectiles/Arrow(Clone)/Sprite pos=(0,0) sprite=projectiles/Arrow"}},
         {"projectile at a point, inverted", Inverted(ShowProjectileEvent(P::Bomb, 38, 1.5f, 0.5f, -2.0f, 0.25f, 1.5f, 0.75f, 1.25f)),
-         {"visuals ShowProjectile(16, (-1.5, 0.5, 0), (2, 0.25, 150), 0.75, 1.25, 38)"}},
-        {"cast bar", One(ShowCastBarUnitEvent(7, 1.25f)), {"visuals ShowCastBar(7, 1.25)"}},
-        {"turn right", One(FlipUnitEvent(7)), {"visuals FlipCharacter(7, false)"}},
-        {"turn left", One(FlipUnitEvent_Face(7)), {"visuals FlipCharacter(7, true)"}},
-        {"run", One(MoveUnitEvent(5, -1.5f, 0.25f, 0.4f)), {"visuals StartMoveCharacter(5, (-1.5, 0.25), 0.4, true, 0)"}},
-        {"carried", One(MoveUnitEvent_Flight(5, 1.0f, 2.0f, 0.8f)),
-         {"visuals StartMoveCharacter(5, (1, 2), 0.8, false, 0)"}},
-        {"run back", One(MoveUnitEvent_Run(5, 1.0f, 2.0f, 0.8f)), {"visuals StartMoveCharacter(5, (1, 2), 0.8, true, 1)"}},
-        {"jump", One(MoveUnitEvent_Jump(5, 1.0f, 2.0f, 0.8f)), {"visuals StartMoveCharacter(5, (1, 2), 0.8, false, 2)"}},
+         {"Projectiles/Bomb(Clone) pos=(-1.5,0.5) flight=0.00", "Projectiles/Bomb(Clone)/Sprite sprite=projectiles/Bomb"}},
+        {"cast bar", One(ShowCastBarUnitEvent(7, 1.25f)), {"=" + hp7 + "Cast", hp7 + "Cast/CastBar image=none fill=0.00"}},
+        {"turn right", One(FlipUnitEvent(7)), {"log FLIPS: 7 False"}},
+        {"turn left", One(FlipUnitEvent_Face(7)), {"Units/7/Player skeleton=body3 flip tracks=[0:Run loop]"}},
+        {"run", One(MoveUnitEvent(5, -1.5f, 0.25f, 0.4f)), {"Units/5/Player skeleton=body3 tracks=[0:Run loop]"}},
+        {"carried", One(MoveUnitEvent_Flight(5, 1.0f, 2.0f, 0.8f)), {"Units/5/Player skeleton=body3 tracks=[0:Flight loop]"}},
+        {"run back", One(MoveUnitEvent_Run(5, 1.0f, 2.0f, 0.8f)), {"Units/5/Player skeleton=body3 tracks=[0:RunFast loop]"}},
+        {"jump", One(MoveUnitEvent_Jump(5, 1.0f, 2.0f, 0.8f)), {"Units/5/Player skeleton=body3 tracks=[0:Jump loop]"}},
         {"consumable used", One(UseConsumableEvent(2, 0.0f, 7.5f, 1)),
-         {"items UpdateAmount(2, 1)", "items SetCooldown(2, 0, 7.5, false)", "consumables used 1"}},
-        {"skill frozen", One(FreezeSkillEvent(11, 1.5f)), {"skills FreezeSkill(11, 1.5)"}},
+         {"items selecting=false shown=3:4 | cell 2 cooldown 7.50", "consumables used 1"}},
+        {"skill frozen", One(FreezeSkillEvent(12, 1.5f)), {"BattleSkills/Content/BattleSkill/Image/Freezed image=none", "| cell 12 cooldown 1.50 frozen"}},
         {"room skill frozen", One(FreezeSkillEvent_Room(4, 1.5f)), {"room cell 4 cooldown 1.50 frozen"}},
-        {"item frozen", One(FreezeSkillEvent_Item(3, 1.5f)), {"items FreezeSkill(3, 1.5)"}},
-        {"skill marked", One(MarkSkillEvent(12, 2.5f)), {"skills MarkSkill(12, 2.5)"}},
-        {"skill recharged", One(SkillRechargeEvent(12)), {"skills SkillRecharge(12)"}},
+        {"item frozen", One(FreezeSkillEvent_Item(3, 1.5f)), {"BattleItems/Content/BattleItem/Image/Freezed image=none", "| cell 3 cooldown 1.50 frozen"}},
+        {"skill marked", One(MarkSkillEvent(12, 2.5f)), {"=Canvas/Widgets/BattleSkills/Content/BattleSkill/Image/Marker image=none"}},
+        {"skill recharged", One(SkillRechargeEvent(12)), {"skills selecting=true shown=12:1 | cell 12 cooldown 0.00", "log SkillRecharge12"}},
         {"area effect", One(ShowAreaEffectEvent(Area::FireArea, 3.5f, 0.5f, 2.5f, 7)),
-         {"visuals ShowAreaEffect(6, (3.5, 0.5, 0), 2.5, false, 7)"}},
+         {"AreaEffects/FireArea pos=(3.5,0.5) area=FireArea"}},
         {"area effect, inverted", Inverted(ShowAreaEffectEvent(Area::FireArea, 3.5f, 0.5f, 2.5f, 7)),
-         {"visuals ShowAreaEffect(6, (-3.5, 0.5, 0), 2.5, true, 7)"}},
+         {"AreaEffects/FireArea pos=(-3.5,0.5) area=FireArea"}},
         {"flipped area effect, inverted", Inverted(ShowAreaEffectEvent_Flip(Area::FireArea, 3.5f, 0.5f, 2.5f, 7)),
-         {"visuals ShowAreaEffect(6, (-3.5, 0.5, 0), 2.5, false, 7)"}},
-        {"chain", One(ShowChainEvent(7, 8, 2, 1.5f, false)), {"visuals ShowChain(7, 8, 2, 1.5, false)"}},
-        {"chain ends", One(HideChainEvent(7, 8)), {"visuals HideChain(7, 8)"}},
-        {"screen shake", One(ShakeScreenEvent()), {"shake 1.5 1 1"}},
-        {"interrupted", One(interrupted), {"visuals SetInterrupt(7, 15, true, true)"}},
-        {"interruption ends", One(stopped), {"visuals SetInterrupt(7, 15, false, false)"}},
-        {"interrupted without animation", One(noAnimation), {"visuals SetInterrupt(8, 0, true, false)"}},
-        {"ghost", One(ShowAsGhost(9, true)), {"visuals ShowAsGhost(9, true)"}},
+         {"AreaEffects/FireArea pos=(-3.5,0.5) area=FireArea"}},
+        {"chain", One(ShowChainEvent(7, 8, 0, 1.5f, false)), {"Units/7/ChainRig/Chain/Line line=2"}, 0.4f},
+        {"hook", One(ShowChainEvent(7, 8, 1, 1.5f, true)), {"log hooksy"}},
+        {"chain ends", One(HideChainEvent(7, 8)), {"(inactive)"}},
+        {"screen shake", One(ShakeScreenEvent()), {"shake 1.4666667 1 1"}},
+        {"interrupted", One(interrupted),
+         {"Units/7/Player skeleton=body3 flip tracks=[0:Idle3 loop]", hp7 + "Damages/SmallGreen/Text text=\"BREAK!\""}},
+        {"interruption ends", One(stopped), {"Units/7/Player skeleton=body3 flip tracks=[0:Idle2 loop]"}},
+        {"interrupted without animation", One(noAnimation), {"Units/8/Player skeleton=body2 tracks=[0:Idle2 loop]"}},
+        {"ghost", One(ShowAsGhost(9, true)), {"log Visualize ShowAsGhostTrue"}},
+        {"consumables hidden", One(HideConsumablesEvent()), {"=Canvas/Widgets/BattleItems/Content/BattleItem (inactive)", "items selecting=false shown=| cell 0 cooldown 0.00 | cell 0"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         visuals->InvertScene = false;
         c.send(server);
-        Frames(2);
-        EXPECT_EQ(Observed(), c.observed);
+        Step(2);
+        Run(c.wait);
+        const auto seen = Observed();
+        EXPECT_EQ(Missing(seen, c.observed), "") << Lines(seen);
+        if (c.also) {
+            EXPECT_TRUE(c.also());
+        }
     }
     EXPECT_TRUE(log.Contains("ShowAsGhost : MessageBase"));
     EXPECT_TRUE(log.Contains("ActiveExecute12"));
@@ -265,30 +319,45 @@ TEST_F(FastMessageClientTest, TheInvertMessagesSetTheScene) {
 }
 
 TEST_F(FastMessageClientTest, AUsedSkillEndsEveryCharactersPreviewAndReportsThePendingTiming) {
-    auto hero = std::make_shared<Entites::UnitVisualizer>(9, 0);
+    // The skill's cell cooling down for ten seconds more.
+    auto& cell = *gui->BattleSkillsWidget->elements.at(0);
+    cell.SetSkill(12, "", true, true);
+    Figures();
+    auto* hero = dynamic_cast<Entites::UnitVisualizer*>(visuals->GetUnit(9));
+    ASSERT_NE(hero, nullptr);
     hero->currentSkill = 4;
     hero->mockState = Visualizers::MockSkillState::Running;
     hero->runC = AppController::Run(Forever());
     const RoutineHandle preview = hero->runC;
-    visuals->Units.push_back(hero);
-    visuals->Units.push_back(std::make_shared<Entites::EntityVisualizer>(7, 2));
+    cell.View->CooldownStartTime = Engine::Instance().TimeF();
+    cell.View->cooldownEndTime = cell.View->CooldownStartTime + 10;
+    visuals->GetUnit(7)->ShowTarget(true, 2, 1);
+    Observed();
     AnalyticsController::lastSkill = 12;
     AnalyticsController::skillTime = 1.5f;
 
+    // The reduction takes 4.5 s off the cooldown.
     UseSkillEvent(12, 0.25f, 4.5f, true).Send(server);
-    Frames(2);
-    EXPECT_EQ(Observed(), (std::vector<std::string>{"visuals ClearTargets()", "skills SetCooldown(12, 0.25, 4.5, true)",
-                                                    "analytics skill 12 1.5"}));
+    Step(2);
+    auto seen = Observed();
+    EXPECT_EQ(Missing(seen, {"=Units/7/BillboardRoot/Billboard/Target1 (inactive)",
+                             "skills selecting=false shown=| cell 12 cooldown 5.50", "analytics skill 12 1.5"}),
+              "")
+        << Lines(seen);
     EXPECT_TRUE(log.Contains("Execute target 12"));
     EXPECT_EQ(hero->currentSkill, 0);
     EXPECT_EQ(hero->mockState, Visualizers::MockSkillState::Final);
     EXPECT_FALSE(Routines::Shared().IsRunning(preview));
     EXPECT_FALSE(hero->runC);
 
-    // Nothing pending: nothing reported.
+    // Nothing pending: nothing reported. The cooldown ran out meanwhile.
+    cell.View->CooldownStartTime = cell.View->cooldownEndTime = 0;
+    Observed();
     UseSkillEvent(12, 0.0f, 1.0f, false).Send(server);
-    Frames(2);
-    EXPECT_EQ(Observed(), (std::vector<std::string>{"visuals ClearTargets()", "skills SetCooldown(12, 0, 1, false)"}));
+    Step(2);
+    seen = Observed();
+    EXPECT_EQ(Missing(seen, {"skills selecting=false shown=| cell 12 cooldown 1.00"}), "") << Lines(seen);
+    for (const auto& line : seen) EXPECT_EQ(line.find("analytics"), std::string::npos) << line;
 }
 
 TEST_F(FastMessageClientTest, FortyThreeHandlersAndNoneForTheConnectionLine) {
@@ -299,14 +368,18 @@ TEST_F(FastMessageClientTest, FortyThreeHandlersAndNoneForTheConnectionLine) {
         else EXPECT_EQ(M::TypeName, "ShowConnectionEvent");
     });
     EXPECT_EQ(bound, 43);
+    Figures();
     ShowConnectionEvent(7, 8, 1.0f).Send(server);
     ShowSkillEvent(5).Send(server);
-    Frames(2);
-    EXPECT_EQ(Observed(), std::vector<std::string>{"skills SetSkill(5, 1)"});
+    Step(2);
+    const auto seen = Observed();
+    EXPECT_EQ(Missing(seen, {"skills selecting=false shown=5:1"}), "") << Lines(seen);
     EXPECT_TRUE(client->Connected());
 }
 
 TEST_F(FastMessageClientTest, AShortOrOverlongFrameIsDroppedAndTheNextHandled) {
+    sceneFrames = true;
+    Figures();
     const std::vector<std::uint8_t> body = MoveUnitEvent(5, 1.0f, 2.0f, 0.5f).Frame();
     const std::span<const std::uint8_t> fields = std::span<const std::uint8_t>(body).subspan(2);
     std::vector<std::uint8_t> longer(fields.begin(), fields.end());
@@ -314,8 +387,14 @@ TEST_F(FastMessageClientTest, AShortOrOverlongFrameIsDroppedAndTheNextHandled) {
     server->Send(MoveUnitEvent::MessageId, fields.first(fields.size() - 1));
     server->Send(MoveUnitEvent::MessageId, longer);
     server->Send(MoveUnitEvent::MessageId, fields);
-    Frames(2);
-    EXPECT_EQ(Observed(), std::vector<std::string>{"visuals StartMoveCharacter(5, (1, 2), 0.5, true, 0)"});
+    Step(2);
+    const auto seen = Observed();
+    EXPECT_EQ(Missing(seen, {"Units/5/Player skeleton=body3 tracks=[0:Run loop]"}), "") << Lines(seen);
+    // The runner heads for (1, 2) and is there in half a second.
+    Run(0.6f);
+    const Scene::Vec3 at = visuals->GetUnit(5)->Root->Position();
+    EXPECT_NEAR(at.x, 1, 0.01f);
+    EXPECT_NEAR(at.y, 2, 0.01f);
     EXPECT_TRUE(log.Contains("Fast message 59342 (MoveUnitEvent): malformed frame of 7 bytes, dropped"));
     EXPECT_TRUE(log.Contains("Fast message 59342 (MoveUnitEvent): malformed frame of 9 bytes, dropped"));
     EXPECT_TRUE(client->Connected());

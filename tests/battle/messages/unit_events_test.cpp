@@ -17,8 +17,10 @@
 #include "platform/scene/node.h"
 #include "platform/scene/world.h"
 #include "tests/platform/nrbf/mono_peer.h"
+#include "tests/support/battle_scene.h"
 #include "tests/support/client_shell.h"
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -119,40 +121,7 @@ public static class Fresh {
     fs::remove_all(dir);
 }
 
-TEST_F(UnitEventsTest, EachEventCallsThePresentation) {
-    struct Case {
-        const char* name;
-        std::shared_ptr<IEvent> event;
-        std::vector<std::string> calls;
-    };
-    auto hide = std::make_shared<HideUnitEvent>();
-    hide->UnitID = 4;
-    auto update = std::make_shared<UpdateUnitEvent>();
-    update->UnitId = 4;
-    update->PosX = -2.5f;
-    update->PosY = 1.0f;
-    update->dead = true;
-    auto teleport = std::make_shared<TeleportUnitEvent>();
-    teleport->UnitID = 4;
-    teleport->xdest = 3.0f;
-    teleport->ydest = 0.5f;
-    auto fake = std::make_shared<FakeMoveEvent>();
-    fake->id = 6;
-    fake->dx = 1.25f;
-    fake->dy = -0.5f;
-    const std::vector<Case> cases{
-        {"hide", hide, {"HideCharacter(4)"}},
-        {"update", update, {"UpdateUnit(4, -2.5, 1, true)"}},
-        {"teleport", teleport, {"TeleportChar(4, 3, 0.5)"}},
-        {"fake move", fake, {"FakeMoveCharacter(6, (1.25, -0.5))"}},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        c.event->Execute();
-        EXPECT_EQ(visuals->Calls, c.calls);
-        visuals->Calls.clear();
-    }
-
+TEST_F(UnitEventsTest, TheSecondLifeTheShieldAndAHiddenSkill) {
     SecondLifeEvent().Execute();
     ASSERT_EQ(Windows::OverlayerWindowController::Blinks.size(), 1u);
     EXPECT_EQ(Windows::OverlayerWindowController::Blinks[0], (std::pair<std::string, float>{"white", 1.25f}));
@@ -253,5 +222,80 @@ TEST_F(UnitEventsTest, HideSkillEventIsNotSerialisableButKeepsItsClientHalf) {
     skills.SetSkill(12, 1);
     event.Execute();
     EXPECT_FALSE(skills.Skills.contains(12));
-    EXPECT_EQ(skills.Calls.back(), "ClearSkill(12)");
+}
+
+namespace {
+
+class UnitEventsSceneTest : public BattleSceneFixture {
+protected:
+    void SetUp() override {
+        BattleSceneFixture::SetUp();
+        sceneFrames = true;
+    }
+};
+
+std::string At(const Scene::Node* node) {
+    const Scene::Vec3 p = node->Position();
+    return fmt::format("({:g}, {:g})", p.x, p.y);
+}
+
+}  // namespace
+
+// Each event changes its figure in the scene; an unknown unit changes nothing.
+TEST_F(UnitEventsSceneTest, EachEventMovesOrHidesItsFigure) {
+    visuals->ShowCharacter(4, {-1, 0, 0}, {-1, 0, 0}, 10, 0, false, 100, 0, "Ann", 2, false, false);
+    visuals->ShowCharacter(6, {2, 0, 0}, {2, 0, 0}, 10, 0, false, 100, 0, "Bob", 1, false, false);
+    Step();
+    Scene::Node* ann = visuals->GetUnit(4)->Root.Get();
+    Scene::Node* bob = visuals->GetUnit(6)->Root.Get();
+    ASSERT_TRUE(ann && bob);
+    auto update = [](bool dead, float x) {
+        auto e = std::make_shared<UpdateUnitEvent>();
+        e->UnitId = 4;
+        e->PosX = x;
+        e->PosY = 1.0f;
+        e->dead = dead;
+        return e;
+    };
+    auto teleport = std::make_shared<TeleportUnitEvent>();
+    teleport->UnitID = 4;
+    teleport->xdest = 3.0f;
+    teleport->ydest = 0.5f;
+    auto fake = std::make_shared<FakeMoveEvent>();
+    fake->id = 6;
+    fake->dx = 1.25f;
+    fake->dy = -0.5f;
+    auto hide = std::make_shared<HideUnitEvent>();
+    hide->UnitID = 4;
+    auto stranger = std::make_shared<TeleportUnitEvent>();
+    stranger->UnitID = 99;
+    stranger->xdest = 7.0f;
+    struct Case {
+        const char* name;
+        std::shared_ptr<IEvent> event;
+        float seconds;
+        std::string ann, bob;
+    };
+    const std::vector<Case> cases{
+        {"update, alive", update(false, -2.5f), 0, "(-2.5, 1)", "(2, 0)"},
+        {"teleport", teleport, 0, "(3, 0.5)", "(2, 0)"},
+        // The relayed walk takes its figure there over the next frames.
+        {"fake move", fake, 1.0f, "(3, 0.5)", "(1.25, -0.5)"},
+        {"unknown unit", stranger, 0, "(3, 0.5)", "(1.25, -0.5)"},
+        {"hide", hide, 0, "hidden", "(1.25, -0.5)"},
+    };
+    auto shown = [](const Scene::Node* node) { return node->ActiveSelf() ? At(node) : std::string("hidden"); };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.event->Execute();
+        Run(c.seconds);
+        EXPECT_EQ(shown(ann), c.ann);
+        EXPECT_EQ(shown(bob), c.bob);
+    }
+    // Shown again, then dead: the death plays and hides the figure.
+    ann->SetActive(true);
+    update(true, 0)->Execute();
+    EXPECT_TRUE(ann->ActiveSelf());
+    Run(0.3f);
+    EXPECT_FALSE(ann->ActiveSelf());
 }

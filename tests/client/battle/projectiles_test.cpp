@@ -298,6 +298,22 @@ TEST_F(ProjectilesTest, AreaEffectsReuseTheirControllerExceptTheFreshKinds) {
     EXPECT_TRUE(rain->GetNode()->ActiveSelf());
 }
 
+// A fresh kind played again and again takes its area back from the pool;
+// the list of areas keeps each controller once, so a long run does not
+// lengthen it.
+TEST_F(ProjectilesTest, AnAreaPlayedAgainAndAgainIsListedOnce) {
+    for (int i = 0; i < 6; ++i) {
+        SCOPED_TRACE(i);
+        visuals->ShowAreaEffect(Area::FireArea, {static_cast<float>(i), 0, 0}, 0.3f, false, 0);
+        auto* area = visuals->AreaEffectsGroups.back().Get();
+        ASSERT_NE(area, nullptr);
+        EXPECT_TRUE(area->GetNode()->ActiveInHierarchy());
+        EXPECT_FLOAT_EQ(area->GetNode()->Position().x, static_cast<float>(i));
+        Run(3.0f);
+    }
+    EXPECT_LE(visuals->AreaEffectsGroups.size(), 2u);
+}
+
 TEST_F(ProjectilesTest, ChainsNameTheMissingSideAndTheBoxStandsByItsCreator) {
     Hero(1, 0);
     visuals->ShowChain(5, 1, 0, 1, true);

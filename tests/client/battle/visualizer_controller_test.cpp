@@ -71,13 +71,12 @@ TEST_F(VisualizerControllerTest, AFlashFadesWithinAQuarterSecondWhateverItsStren
         EXPECT_EQ(Fill(body), 0.0f);
         Scene::DestroyImmediate(figure->Root.Get());
     }
-    // A hidden figure is not flashed, though the request is kept.
+    // A hidden figure is not flashed.
     auto hidden = Character(2);
     Step();
     hidden->Root->SetActive(false);
     hidden->Tint(Scene::Color::White(), 1);
     EXPECT_FALSE(hidden->VisualizerController->meshRenderer->Block().HasFloat("_FillPhase"));
-    EXPECT_EQ(hidden->Tints.size(), 1u);
 }
 
 TEST_F(VisualizerControllerTest, TheOutlinePulsesAlongItsCurveUntilItIsCleared) {

@@ -274,10 +274,18 @@ TEST_F(CutscenesTest, ASkillDemonstrationRunsUpStrikesAndComesBack) {
     EXPECT_EQ(skills->cds, std::vector<int>{17});
     EXPECT_EQ(hero->currentSkill, 0);
     EXPECT_NEAR(hero->Root->Position().x, -6, 0.11f);
-    for (const auto& call : visuals->Calls) EXPECT_EQ(call.find("ShowChain"), std::string::npos);
+    // No chain was drawn from the hero.
+    auto chainPoints = [&] {
+        auto* sfx = hero->SfxController.Get();
+        auto* line = sfx ? sfx->ChainLineRenderer.Get() : nullptr;
+        return line ? line->positionCount() : -1;
+    };
+    EXPECT_EQ(chainPoints(), 0);
     // Once the strike has ended a chain demonstration shows its chain.
     hero->mockState = State::Ended;
     visuals->MockFrostChainSkill(1, 2);
     EXPECT_EQ(Body(*hero).rfind("ChainsOfPain", 0), 0u);
-    EXPECT_EQ(visuals->Calls.back(), "ShowChain(1, 2, 0, -1, true)");
+    // The plain chain reaches out once its 0.3 s wind-up has passed.
+    Run(0.4f);
+    EXPECT_EQ(chainPoints(), 2);
 }

@@ -133,13 +133,18 @@ TEST_F(VisualizersTest, UpdateUnitOfADeadUnitStartsItsDeathOnlyWhileItIsShown) {
     auto* unit = Hero(3, 2, 2);
     visuals->UpdateUnit(3, 5, 1, false);
     EXPECT_FLOAT_EQ(unit->Root->Position().x, 5);
+    const auto before = visuals->effects.size();
     visuals->UpdateUnit(3, 5, 1, true);
     Run(0.3f);
     EXPECT_FALSE(unit->Root->ActiveSelf());
+    // The death left its copy of the falling body in the scene.
+    ASSERT_EQ(visuals->effects.size(), before + 1);
     const auto deaths = log.Count("Character with same id is not created!");
-    visuals->Calls.clear();
+    // Hidden by its death, the unit does not die again.
     visuals->UpdateUnit(3, 5, 1, true);
-    EXPECT_EQ(visuals->Calls, std::vector<std::string>{"UpdateUnit(3, 5, 1, true)"});
+    Run(0.3f);
+    EXPECT_EQ(visuals->effects.size(), before + 1);
+    EXPECT_FALSE(unit->Root->ActiveSelf());
     // An unknown unit changes nothing, silently.
     visuals->UpdateUnit(99, 5, 1, false);
     EXPECT_EQ(log.Count("Character with same id is not created!"), deaths);

@@ -10,8 +10,10 @@
 #include "core/messages/sign_in.h"
 #include "diagnostics/analytics_controller.h"
 #include "platform/log/log.h"
+#include "platform/scene/scenes.h"
 #include "tests/support/client_shell.h"
 #include "tests/support/engine_fixture.h"
+#include "tests/support/selection_cards.h"
 
 #include <gtest/gtest.h>
 
@@ -42,6 +44,9 @@ protected:
 }  // namespace
 
 TEST_F(CreationPreloaderTest, TheCharacterListShowsAtMostThreeOrTheCreationPanel) {
+    Scene::Scenes::Instance().Load("Creation");
+    Frames(2, 1.0f / 30);
+    ASSERT_NE(CreationPreloader::instance, nullptr);
     AskForCharactersEvent four;
     for (auto [name, cls] : {std::pair{"Ann", 10}, std::pair{"Bob", 11}, std::pair{"Cid", 10}, std::pair{"Dan", 11}})
         four.equips.push_back(Entry(name, cls));
@@ -52,7 +57,7 @@ TEST_F(CreationPreloaderTest, TheCharacterListShowsAtMostThreeOrTheCreationPanel
     EXPECT_EQ(CreationPreloader::chars[2]->CharacterClass, "Knight");
     EXPECT_EQ(CreationPreloader::equips.size(), 4u);
     EXPECT_TRUE(selection.IsShown());
-    EXPECT_EQ(selection.Cards, (std::vector<std::string>{"Ann", "Bob", "Cid"}));
+    EXPECT_EQ(SelectionCards::Names(), (std::vector<std::string>{"Ann", "Bob", "Cid"}));
     EXPECT_FALSE(CreationPreloader::creationControl.IsShown());
 
     // The last character deleted: creation, with no way back.
@@ -65,7 +70,7 @@ TEST_F(CreationPreloaderTest, TheCharacterListShowsAtMostThreeOrTheCreationPanel
     AskForCharactersEvent one;
     one.equips.push_back(Entry("Eve", 10));
     one.Execute();
-    EXPECT_EQ(selection.Cards, (std::vector<std::string>{"Eve"}));
+    EXPECT_EQ(SelectionCards::Names(), (std::vector<std::string>{"Eve"}));
     EXPECT_FALSE(CreationPreloader::creationControl.IsShown());
     EXPECT_TRUE(CreationPreloader::creationControl.BackButtonShown);
 }

@@ -305,11 +305,16 @@ TEST_F(InputTest, ButtonClicksPlayTheirSoundAndDevelopmentKeysNeedADevelopmentBu
         ClientFrames(1);
         Scene::DestroyImmediate(node);
     }
-    // No process root: the ";" key is not a development aid here.
+    // No process root: the ";" key is not a development aid here, so the
+    // cut-scene it would start over a unit and a room object stays out.
+    visualizers->Units.push_back(std::make_shared<Entites::EntityVisualizer>(4));
+    visualizers->RoomObjectVisualizer = std::make_shared<Entites::RoomObjectVisualizer>();
+    visualizers->RoomObjectVisualizer->Prefab = Scene::Node::Create("Chest");
+    Log::Capture log;
     Scene::Input::Instance().TapKey(";");
     ClientFrames(1);
     input->Tick(Frame);
-    EXPECT_TRUE(visualizers->Calls.empty());
+    EXPECT_FALSE(log.Contains("DEAD VILKE"));
 }
 
 }  // namespace

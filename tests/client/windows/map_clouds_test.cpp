@@ -1,6 +1,7 @@
 // The world map's cloud cover on the map window's template: each showing
 // reads the location progress from the real stand-in web back end, and the
-// repaint gives every cloud group its digit. Stepped at 30 frames a second.
+// repaint gives every cloud group its digit; a group built by hand blows its
+// clouds away and brings them back. Stepped at 30 frames a second.
 
 #include "tests/persistence/definitions/sample.h"
 #include "client/shell/gui.h"
@@ -26,6 +27,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -44,6 +46,9 @@ void Paint(Managers::GUI& gui, const std::string& progress) {
 }
 
 using MapPaintTest = ShellFixture;
+using MapCloudsTest = ShellFixture;
+
+float Distance(Scene::Vec3 a, Scene::Vec3 b) { return std::hypot(a.x - b.x, a.y - b.y); }
 
 TEST_F(MapPaintTest, EachGroupTakesTheDigitAfterTheFirst) {
     gui->MapWindow->Show();
@@ -160,3 +165,63 @@ TEST_F(MapRegionsTest, ShowingTheMapPaintsTheProgressTheBackEndKeeps) {
 }
 
 }  // namespace
+
+TEST_F(MapCloudsTest, CloudsBlowAwayWhenTheLocationOpensAndComeBackWhenItCloses) {
+    Random::Shared().Seed(7);
+    auto* group = Scene::Node::Create("Clouds");
+    group->AddComponent<UI::Image>()->color = Scene::Color(1, 1, 1, 0.05f);
+    std::vector<Scene::Node*> clouds;
+    for (int i = 0; i < 3; ++i) {
+        auto* cloud = Scene::Node::Create("Cloud" + std::to_string(i), group);
+        cloud->AddComponent<UI::Image>();
+        cloud->AddComponent<OneCloud>();
+        cloud->SetLocalPosition({static_cast<float>(i), 2, 0});
+        clouds.push_back(cloud);
+    }
+    auto* slot = Scene::Node::Create("slot_1", group);
+    slot->AddComponent<UI::Image>();
+    auto* easy = Scene::Node::Create("easyMark", group);
+    easy->AddComponent<UI::Image>();
+    auto* quest = Scene::Node::Create("MapQuest_3", group);
+    quest->AddComponent<UI::Image>();
+    auto* otvod = group->AddComponent<Otvod>();
+    ClientFrames(1);
+    const Scene::Vec3 start = clouds[1]->LocalPosition();
+    EXPECT_EQ(clouds[1]->GetComponent<OneCloud>()->startpos, start);
+
+    // Opened: one repaint, then a second while the first blow-away still runs.
+    otvod->state = 1;
+    otvod->OnEnable();
+    EXPECT_EQ(clouds[0]->GetComponent<UI::Image>()->color, Scene::Color(1, 1, 1, 0.5f)) << "the group's own image is faint";
+    Seconds(0.5);
+    EXPECT_FALSE(otvod->done);
+    otvod->OnEnable();
+    Seconds(0.6);
+    EXPECT_TRUE(otvod->done) << "the first routine has ended";
+    EXPECT_GT(clouds[1]->GetComponent<UI::Image>()->color.a, 0.2f) << "the second still fades";
+    Seconds(0.6);
+    EXPECT_TRUE(otvod->done);
+    for (auto* cloud : clouds) EXPECT_FLOAT_EQ(cloud->GetComponent<UI::Image>()->color.a, 0) << cloud->Name();
+    EXPECT_GT(Distance(clouds[1]->LocalPosition(), start), 0.5f);
+    for (auto* fixed : {slot, easy, quest}) {
+        EXPECT_EQ(fixed->LocalPosition(), Scene::Vec3{}) << fixed->Name();
+        EXPECT_EQ(fixed->GetComponent<UI::Image>()->color, Scene::Color::White()) << fixed->Name();
+    }
+    EXPECT_TRUE(quest->ActiveSelf());
+
+    // State 2 hides the quest markers and keeps the first cloud transparent.
+    otvod->state = 2;
+    otvod->OnEnable();
+    EXPECT_FALSE(quest->ActiveSelf());
+    EXPECT_FLOAT_EQ(clouds[0]->GetComponent<UI::Image>()->color.a, 0);
+
+    // Closed again: the clouds return, opaque; the quest markers go.
+    otvod->state = 0;
+    otvod->OnEnable();
+    ClientFrames(1);
+    EXPECT_FALSE(otvod->done);
+    EXPECT_EQ(clouds[1]->LocalPosition(), start);
+    EXPECT_EQ(clouds[2]->GetComponent<UI::Image>()->color, Scene::Color::White());
+    EXPECT_EQ(clouds[0]->GetComponent<UI::Image>()->color, Scene::Color(1, 1, 1, 0.5f));
+    EXPECT_EQ(group->Find("MapQuest_3"), nullptr);
+}

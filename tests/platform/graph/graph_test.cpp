@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -147,4 +148,77 @@ TEST(GraphRunner, RunnersLoadedFromOneAssetHaveStepsOfTheirOwn) {
     second.Update(0.1f);
     EXPECT_EQ(trace, (std::vector<std::string>{"execute", "execute", "update", "update", "update", "execute", "update",
                                                "execute"}));
+}
+
+namespace GraphSample {
+
+// Answers as told and notes each time it is asked.
+class Probe : public Graph::ConditionStep {
+public:
+    std::string Label;
+    bool Answer = false;
+    bool OnCheck() override {
+        trace.push_back("check " + Label);
+        return Answer;
+    }
+    REFLECT(Probe, "GraphSample.Probe", FIELD(Label), FIELD(Answer))
+};
+REFLECT_DEFINE(Probe)
+
+}  // namespace GraphSample
+
+namespace {
+std::shared_ptr<Probe> MakeProbe(std::string label, bool answer) {
+    auto probe = std::make_shared<Probe>();
+    probe->Label = std::move(label);
+    probe->Answer = answer;
+    return probe;
+}
+}  // namespace
+
+TEST(GraphRunner, TheFirstTransitionWhoseConditionsAllHoldIsTakenAndEachStopsAtItsFirstNo) {
+    trace.clear();
+    Graph::Runner runner;
+    auto& a = runner.AddState("A");
+    auto first = std::make_shared<Countdown>();
+    first->Frames = 100;
+    auto second = std::make_shared<Countdown>();
+    second->Frames = 100;
+    a.actions = {first, second};
+    a.transitions.push_back({"B", {MakeProbe("1", false)}});
+    a.transitions.push_back({"B", {MakeProbe("2a", true), MakeProbe("2b", false), MakeProbe("2c", true)}});
+    a.transitions.push_back({"C", {}});  // waits for both actions
+    a.transitions.push_back({"D", {MakeProbe("4a", true), MakeProbe("4b", true)}});
+    a.transitions.push_back({"B", {MakeProbe("5", true)}});
+    runner.AddState("B");
+    runner.AddState("C");
+    runner.AddState("D").transitions.push_back({"A", {MakeProbe("back", false)}});
+    runner.Start();
+    trace.clear();
+    runner.Update(0.1f);
+    EXPECT_EQ(runner.CurrentState(), "D");
+    EXPECT_EQ(trace, (std::vector<std::string>{"update", "update", "check 1", "check 2a", "check 2b", "check 4a",
+                                               "check 4b", "stop", "stop"}));
+    trace.clear();
+    runner.Update(0.1f);
+    EXPECT_EQ(runner.CurrentState(), "D");
+    EXPECT_EQ(trace, (std::vector<std::string>{"check back"}));
+}
+
+TEST(GraphRunner, StatesAddedToAfterTheStartAreReadAtTheNextStart) {
+    trace.clear();
+    Graph::Runner runner;
+    auto& a = runner.AddState("A");
+    runner.Start();
+    runner.Update(0.1f);
+    EXPECT_EQ(runner.CurrentState(), "A");
+    auto countdown = std::make_shared<Countdown>();
+    countdown->Frames = 1;
+    a.actions.push_back(countdown);
+    a.transitions.push_back({"B", {}});
+    runner.AddState("B").transitions.push_back({"A", {MakeProbe("back", false)}});
+    runner.Start();
+    runner.Update(0.1f);
+    EXPECT_EQ(runner.CurrentState(), "B");
+    EXPECT_EQ(trace, (std::vector<std::string>{"execute", "update"}));
 }

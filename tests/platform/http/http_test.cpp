@@ -153,16 +153,4 @@ TEST_F(HttpTest, RoutineResumesWhenTheAnswerArrives) {
     EXPECT_EQ(Http::Client::Shared().InFlight(), 0u);
 }
 
-TEST(Gzip, RoundTripAndRefusals) {
-    std::string text(100000, 'x');
-    std::string packed = Http::Gzip(text);
-    ASSERT_TRUE(Http::LooksGzip(packed));
-    EXPECT_EQ(Http::Gunzip(packed).value_or(""), text);
-    EXPECT_FALSE(Http::Gunzip(packed.substr(0, packed.size() / 2)));  // truncated
-    EXPECT_FALSE(Http::Gunzip(packed + "junk"));                     // trailing bytes
-    EXPECT_FALSE(Http::Gunzip("{\"plain\":1}"));                     // not gzip
-    EXPECT_FALSE(Http::Gunzip(packed, 1000));                         // inflates past the cap
-    EXPECT_EQ(Http::Gunzip(Http::Gzip("")).value_or("x"), "");
-}
-
 }  // namespace

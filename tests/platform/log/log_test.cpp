@@ -2,9 +2,17 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
+#include <sstream>
 #include <string>
+#include <thread>
+#include <vector>
 
 TEST(Log, CaptureSeesLinesVerbatimAndFileSinkAppends) {
     Log::Capture capture;
@@ -126,4 +134,111 @@ TEST(Log, TheRotatingFileKeepsItsBoundAndItsNumberOfPieces) {
     alone.reset();
     EXPECT_EQ(size(path), 500);
     EXPECT_EQ(size(path + ".3"), -1);
+}
+
+namespace {
+std::string ReadAll(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), {});
+}
+}  // namespace
+
+TEST(Log, EveryThreadsLinesReachTheFileInTheirOrderAndEverySinkSeesThemAsWritten) {
+    const std::string path = ::testing::TempDir() + "log_threads_test.log";
+    std::remove(path.c_str());
+    auto file = std::make_shared<Log::FileSink>(path);
+    Log::AddSink(file);
+    Log::Capture capture;
+    constexpr int Threads = 4, Lines = 3000;
+    std::vector<std::thread> threads;
+    for (int t = 0; t < Threads; ++t)
+        threads.emplace_back([t] {
+            for (int i = 0; i < Lines; ++i) Log::Info("thread {} line {}", t, i);
+        });
+    for (auto& thread : threads) thread.join();
+    EXPECT_EQ(capture.Lines().size(), static_cast<std::size_t>(Threads * Lines));
+    Log::RemoveSink(file);
+    // Written out by the removal, while the sink still lives.
+    std::istringstream in(ReadAll(path));
+    std::vector<int> next(Threads, 0);
+    std::string line;
+    int total = 0;
+    while (std::getline(in, line)) {
+        int t = -1, i = -1;
+        ASSERT_EQ(std::sscanf(line.c_str(), "thread %d line %d", &t, &i), 2) << line;
+        ASSERT_GE(t, 0);
+        ASSERT_LT(t, Threads);
+        EXPECT_EQ(i, next[t]++) << line;
+        ++total;
+    }
+    EXPECT_EQ(total, Threads * Lines);
+    file.reset();
+    std::remove(path.c_str());
+}
+
+TEST(Log, AnErrorLineIsInTheFileAtOnceWithEverythingBeforeItAndTheRestFollowsSoon) {
+    const std::string path = ::testing::TempDir() + "log_error_test.log";
+    std::remove(path.c_str());
+    auto file = std::make_shared<Log::FileSink>(path);
+    Log::AddSink(file);
+    Log::Info("first");
+    Log::Warning("second");
+    Log::Error("third");
+    EXPECT_EQ(ReadAll(path), "first\nsecond\nthird\n");
+    // Held lines go out without anyone asking, within the log's short wait.
+    Log::Info("fourth");
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (ReadAll(path).size() < 26 && std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    EXPECT_EQ(ReadAll(path), "first\nsecond\nthird\nfourth\n");
+    Log::RemoveSink(file);
+    file.reset();
+    std::remove(path.c_str());
+}
+
+TEST(Log, TheLinesBeforeARotationStayInTheOlderPiece) {
+    const std::string path = ::testing::TempDir() + "rotating_order_test.log";
+    for (const auto& name : {path, path + ".1", path + ".2"}) std::remove(name.c_str());
+    auto file = std::make_shared<Log::RotatingFileSink>(path, 100, 2);
+    Log::AddSink(file);
+    std::string expected;
+    for (int i = 0; i < 20; ++i) {
+        const std::string line = fmt::format("line {:02}", i);  // 7 bytes and a line break
+        Log::Info(line);
+        expected += line + "\n";
+    }
+    Log::RemoveSink(file);
+    file.reset();
+    // 20 lines of 8 bytes, 12 to a piece: the newest 8 and the 12 before them.
+    EXPECT_EQ(ReadAll(path + ".1") + ReadAll(path), expected);
+    EXPECT_EQ(ReadAll(path).size(), 64u);
+    EXPECT_EQ(ReadAll(path + ".2"), "");
+    for (const auto& name : {path, path + ".1", path + ".2"}) std::remove(name.c_str());
+}
+
+TEST(Log, AProcessThatExitsWritesItsConsoleLinesInTheirOrderAcrossBothStreams) {
+    int fds[2];
+    ASSERT_EQ(pipe(fds), 0);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        dup2(fds[1], STDOUT_FILENO);
+        dup2(fds[1], STDERR_FILENO);
+        close(fds[0]);
+        Log::SetConsole(true);
+        Log::Info("one");
+        Log::Warning("two");
+        Log::Info("three");
+        Log::Info("four");
+        std::exit(0);
+    }
+    close(fds[1]);
+    std::string output;
+    char buffer[256];
+    for (ssize_t n; (n = read(fds[0], buffer, sizeof buffer)) > 0;) output.append(buffer, static_cast<std::size_t>(n));
+    close(fds[0]);
+    int status = 0;
+    waitpid(child, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(output, "one\ntwo\nthree\nfour\n");
 }

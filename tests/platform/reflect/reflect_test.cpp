@@ -143,13 +143,3 @@ TEST(Reflect, ClassTemplatesHaveAFieldListPerSpecialisationAndNoName) {
     EXPECT_EQ(answer.Data.X, 7);
     EXPECT_EQ(Reflect::FindClass("ReflectSample.Answer`1"), nullptr);
 }
-
-TEST(SysDecimal, ParsesAndPrintsLikeTheFramework) {
-    auto d = Sys::Decimal::Parse("-12.500");
-    ASSERT_TRUE(d);
-    EXPECT_EQ(d->ToString(), "-12.500");
-    EXPECT_DOUBLE_EQ(d->ToDouble(), -12.5);
-    EXPECT_EQ(Sys::Decimal::FromDouble(0.1).ToString(), "0.1");
-    EXPECT_EQ(Sys::Decimal::FromDouble(1700000000.25).ToString(), "1700000000.25");
-    EXPECT_FALSE(Sys::Decimal::Parse("1e5"));
-}

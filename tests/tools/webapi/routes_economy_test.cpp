@@ -12,6 +12,8 @@
 #include <set>
 #include <string>
 
+#include <unistd.h>
+
 namespace {
 
 class EconomyRoutes : public StandInRoutesFixture {
@@ -63,6 +65,15 @@ TEST_F(EconomyRoutes, AShopIsDrawnOnceRedrawnOnRequestAndItsProductsBought) {
     auto redrawn = Post("/charactershop/update/", R"({"ID":41})");
     EXPECT_EQ(redrawn["error"], "");
     for (int id : Ids(redrawn)) EXPECT_FALSE(Ids(shop).count(id));
+    // A refresh repeated with its one-time key answers the shop that key
+    // drew; the same key for another character is refused.
+    const std::string key = "refresh-" + std::to_string(now) + "-" + std::to_string(::getpid());
+    auto keyed = Post("/charactershop/update/", R"({"ID":41,"Key":")" + key + "\"}");
+    ASSERT_EQ(keyed["error"], "");
+    for (int id : Ids(keyed)) EXPECT_FALSE(Ids(redrawn).count(id));
+    EXPECT_EQ(Ids(Post("/charactershop/update/", R"({"ID":41,"Key":")" + key + "\"}")), Ids(keyed));
+    EXPECT_NE(Post("/charactershop/update/", R"({"ID":42,"Key":")" + key + "\"}")["error"], "");
+    EXPECT_EQ(Ids(Post("/charactershop/get/", R"({"ID":41})")), Ids(keyed));
     // The test path sets a shop as it stands.
     auto set = Post("/stand-in/shop/", R"({"id":41,"resetTime":123,"products":[{"product":89,"amount":7,"cost":3}]})");
     EXPECT_EQ(set["data"]["resetTime"], 123);

@@ -130,6 +130,31 @@ TEST_F(WebApiTest, ItemsAreUpsertedAndListedPerCharacter) {
     EXPECT_EQ(equips["data"]["8"].size(), 0u);
 }
 
+TEST_F(WebApiTest, AnItemUpsertWhoseBonusFailsWritesNothing) {
+    // The last statement of an upsert fails: the row, its one-time key and
+    // its other bonuses go with it, and a stored row stays as it was.
+    Exec("CREATE TRIGGER refuse_bonus BEFORE INSERT ON item_item_bonuses FOR EACH ROW "
+         "IF NEW.randombonuses_id = 13 THEN SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'refused'; END IF");
+    auto made = Post("/item/update/",
+                     R"({"item":{"id":0,"prototype":89,"character":7,"amount":3,"storeKey":"once","bonuses":[4,13]}})");
+    EXPECT_FALSE(made["error"] == "");
+    EXPECT_EQ(Scalar("SELECT COUNT(*) FROM item_item"), 0);
+    EXPECT_EQ(Scalar("SELECT COUNT(*) FROM item_item_bonuses"), 0);
+    EXPECT_EQ(Scalar("SELECT COUNT(*) FROM webapi_itemkey"), 0);
+    auto stored = Post("/item/update/", R"({"item":{"id":0,"prototype":89,"character":7,"amount":3,"bonuses":[4]}})");
+    ASSERT_EQ(stored["error"], "");
+    const int id = stored["data"]["ID"];
+    auto changed = Post("/item/update/", nlohmann::json{{"item", {{"id", id}, {"prototype", 89}, {"character", 7},
+                                                                  {"amount", 9}, {"bonuses", {5, 13}}}}}
+                                             .dump());
+    EXPECT_FALSE(changed["error"] == "");
+    EXPECT_EQ(Scalar("SELECT amount FROM item_item WHERE id = ?", {std::int64_t{id}}), 3);
+    EXPECT_EQ(Scalar("SELECT COUNT(*) FROM item_item_bonuses WHERE item_id = ? AND randombonuses_id = 4",
+                     {std::int64_t{id}}),
+              1);
+    EXPECT_EQ(Scalar("SELECT COUNT(*) FROM item_item_bonuses"), 1);
+}
+
 TEST_F(WebApiTest, BotsGoldAndRatings) {
     Exec("INSERT INTO character_character (name, clas_id, gold) VALUES ('#Bot', 11, 5), ('Human', 10, 100), "
          "('#Bot2', 10, 0)");

@@ -1,6 +1,7 @@
-// The decimal arithmetic against the framework's own (Mono's decimal): each
-// case is computed here and by a small C# program built from the same
-// table, and both texts must agree digit for digit, scale included.
+// The framework's value types: the decimal's text, and its arithmetic against
+// the framework's own (Mono's decimal): each case is computed here and by
+// a small C# program built from the same table, and both texts must agree
+// digit for digit, scale included.
 
 #include "platform/reflect/sys_types.h"
 #include "tests/platform/nrbf/mono_peer.h"
@@ -114,3 +115,13 @@ TEST(SysDecimal, ComparesByValueAndTruncatesTowardZero) {
 }
 
 }  // namespace
+
+TEST(SysDecimal, ParsesAndPrintsLikeTheFramework) {
+    auto d = Sys::Decimal::Parse("-12.500");
+    ASSERT_TRUE(d);
+    EXPECT_EQ(d->ToString(), "-12.500");
+    EXPECT_DOUBLE_EQ(d->ToDouble(), -12.5);
+    EXPECT_EQ(Sys::Decimal::FromDouble(0.1).ToString(), "0.1");
+    EXPECT_EQ(Sys::Decimal::FromDouble(1700000000.25).ToString(), "1700000000.25");
+    EXPECT_FALSE(Sys::Decimal::Parse("1e5"));
+}
