@@ -109,6 +109,19 @@ public:
     // its library (empty: the game's own library, as the game's classes).
     std::string VectorTypeName = "Vector2";
     std::string VectorLibraryName;
+    // The key-value store's client that the staff's stop request runs
+    // ("del definitions") to drop the cached game data.
+    std::string KillProgram = "/usr/local/bin/redis-cli";
+    // Analytics records one connection may store a minute; past it they are dropped.
+    int AnalyticsPerMinute = 30;
+    // State dumps: the largest file written, and how many are kept.
+    int DumpMaxBytes = 8 << 20;
+    int DumpKeep = 200;
+    // Server log files in the data folder: application logs ("logs/", a new
+    // one per start) kept, and the per-day log ("laggy/") rotating at a size.
+    int AppLogKeep = 50;
+    int LagLogMaxBytes = 16 << 20;
+    int LagLogKeep = 3;
 
     REFLECT(Config, "Config", FIELD(IsProduction), FIELD(DatabaseAddress), FIELD(DatabaseBase),
             FIELD(DatabaseUsername), FIELD(DatabasePassword), FIELD(ApiAddress), FIELD(ServerAddress),
@@ -125,5 +138,6 @@ public:
             FIELD(PurchaseTestReceipts), FIELD(PurchaseVerifyUrl), FIELD(ChatMaxLength), FIELD(ChatBurst), FIELD(ChatInterval),
             FIELD(ChatGeneralPerSecond),
             FIELD(TestTownHolders), FIELD(VectorTypeName), FIELD(VectorLibraryName), FIELD(LogMaxValueLength),
-            FIELD(LogFile), FIELD(LogMaxBytes), FIELD(LogKeep))
+            FIELD(LogFile), FIELD(LogMaxBytes), FIELD(LogKeep), FIELD(KillProgram), FIELD(AnalyticsPerMinute),
+            FIELD(DumpMaxBytes), FIELD(DumpKeep), FIELD(AppLogKeep), FIELD(LagLogMaxBytes), FIELD(LagLogKeep))
 };

@@ -5,6 +5,9 @@
 #include "client/shell/canvas_controller.h"
 #include "core/managers_container.h"
 #include "core/tools.h"
+#include "diagnostics/cheat_console.h"
+#include "diagnostics/debug_file.h"
+#include "diagnostics/debugger.h"
 #include "platform/json/json.h"
 #include "platform/log/log.h"
 #include "platform/loop/engine.h"
@@ -160,6 +163,12 @@ bool Process::Setup() {
     root_.UnitFSM = options_.graphsFolder + "/unit_player.json";
     root_.oldFsm = options_.graphsFolder + "/unit_bot.json";
     Scene::DontDestroyOnLoad(root_.Node);
+    // The server's log files see every line from here on, before any
+    // manager registers; on a client they stay inert.
+    if (editor || Tools::IsHeadless()) {
+        root_.Node->AddComponent<DebugFile>();
+        root_.Node->AddComponent<Debugger>();
+    }
     if (editor && !Attach(server_, "server.json")) return false;
     if (!Tools::IsHeadless()) {
         engine.SetTargetFrameRate(30);
@@ -172,6 +181,7 @@ bool Process::Setup() {
         Scene::Node::Create("EventSystem", root_.Node)->AddComponent<UI::EventSystem>();
         root_.Canvas = Scene::Node::Create("Canvas", root_.Node);
         CanvasController::Attach(root_.Canvas);
+        root_.Node->AddComponent<CheatConsole>();
         if (!Attach(client_, "client.json")) return false;
     } else {
         Log::Info("FrameRate: {0}", root_.Config.HeadlessFramerate);

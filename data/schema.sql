@@ -21,6 +21,8 @@ CREATE TABLE IF NOT EXISTS player_player (
   KEY player_player_google (googleRefer),
   KEY player_player_apple (appleRefer)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_unicode_520_ci;
+-- The staff right; no web path sets it, operators do in the database.
+ALTER TABLE player_player ADD COLUMN IF NOT EXISTS is_stuff TINYINT(1) NOT NULL DEFAULT 0;
 
 CREATE TABLE IF NOT EXISTS character_character (
   id INT NOT NULL AUTO_INCREMENT PRIMARY KEY,

@@ -3,6 +3,8 @@
 // game data's load use it. Pending: the reporter and its service come with
 // the diagnostics.
 
+#include "platform/device/analytics.h"
+
 #include <string>
 #include <utility>
 #include <vector>
@@ -30,7 +32,10 @@ public:
         SentSkills.emplace_back(lastSkill, skillTime);
         skillTime = 0.0f;
     }
-    static void JustSend(const std::string& name) { Sent.push_back(name); }
+    static void JustSend(const std::string& name) {
+        Sent.push_back(name);
+        Device::ProductAnalytics::LogEvent(name);
+    }
     // Pending: the battle-scene report; counts the loads.
     static inline int BattleLoads = 0;
     static void BattleLoaded() { ++BattleLoads; }
@@ -84,7 +89,10 @@ public:
     static void LevelAttempt(const std::string& level, int characterClass, int attempt) {
         Attempts.push_back({level, characterClass, attempt});
     }
-    static void SetUserId(const std::string& nick) { userId = nick; }
+    static void SetUserId(const std::string& nick) {
+        userId = nick;
+        Device::ProductAnalytics::SetUserId(nick);
+    }
     // The statistics the level-up report asked for; pending: the report itself.
     static inline std::vector<std::pair<std::string, int>> LevelUpStatistics;
     static void SecondUp(const std::vector<std::pair<std::string, int>>& statistics) {
@@ -114,6 +122,8 @@ public:
 inline AnalyticsController AnalyticsController::instance;
 
 inline void AnalyticsController::ResetStatics() {
+    Device::ProductAnalytics::Reset();
+    Device::SecondAnalytics::Reset();
     lastCommand.clear();
     userId.clear();
     accID.clear();

@@ -1,6 +1,7 @@
 #pragma once
-// The client's currency tracker, as far as the client's sending uses it.
-// Pending: watching the currencies comes with the diagnostics.
+// The client's currency tracker, as far as the client's sending uses it:
+// the last command sent, as the cause of the next currency change.
+// Pending: watching the currencies every frame.
 
 #include <string>
 
@@ -11,11 +12,16 @@ public:
     // The one tracker; none until the client's scene makes it.
     static inline MoneyControl* instance = nullptr;
 
-    // The last command sent, as the cause of the next currency change.
     std::string firstCommand;
+    std::string lastEvent;
 
-    void UpdateMessage(const std::string& com, const ICommand& /*mess*/) {
-        if (com.find("Pong") != std::string::npos || com.find("Ping") != std::string::npos) return;
-        firstCommand = com;
-    }
+    // Liveness commands ("Ping", "Pong") are no cause and are ignored.
+    void UpdateMessage(const std::string& com, const ICommand& mess);
+    // The cause's 32-bit integer fields as "|name:value", in the order the
+    // traffic log walks a field list; empty without a cause.
+    std::string GetPars() const { return firstPars; }
+
+private:
+    // A copy of what GetPars needs: the commands sent are often temporaries.
+    std::string firstPars;
 };

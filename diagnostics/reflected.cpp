@@ -18,3 +18,21 @@ REFLECT_DEFINE(PostMatchEvent)
 // diagnostics/messages/firebase_event.h
 #include "diagnostics/messages/firebase_event.h"
 REFLECT_DEFINE(FirebaseEvent)
+
+// diagnostics/messages/ask_all_info.h
+#include "diagnostics/messages/ask_all_info.h"
+REFLECT_DEFINE(AskAllInfoCommand)
+REFLECT_DEFINE(AllInfoEvent)
+
+// diagnostics/messages/operator_requests.h
+#include "diagnostics/messages/operator_requests.h"
+REFLECT_DEFINE(DebugResetOpeningLocations)
+REFLECT_DEFINE(DebugSetOpeningLocations)
+REFLECT_DEFINE(SetStatisticForceCommand)
+REFLECT_DEFINE(AchievementsDebugResetCommand)
+REFLECT_DEFINE(CheatRobCommand)
+
+// diagnostics/messages/analytics.h
+#include "diagnostics/messages/analytics.h"
+REFLECT_DEFINE(SetAnalyticsCommand)
+REFLECT_DEFINE(UpdateAmplEvent)

@@ -156,7 +156,7 @@ void MatchLobby::Tick() {
     t += step;
     if (lastT < t - LOG_TIME) {
         lastT = t;
-        AskAllInfoCommand::Doing(robDenyTimes);
+        AskAllInfoCommand::Doing();
     }
 }
 

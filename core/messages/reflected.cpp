@@ -50,7 +50,6 @@ REFLECT_DEFINE(TutorABEvent)
 REFLECT_DEFINE(VideoEvent)
 
 // core/messages/session_notices.h
-REFLECT_DEFINE(UpdateAmplEvent)
 REFLECT_DEFINE(ReceiveTimerGloryEvent)
 
 // core/messages/sign_in.h

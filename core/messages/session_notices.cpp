@@ -5,8 +5,6 @@
 #include "diagnostics/analytics_controller.h"
 #include "platform/log/log.h"
 
-void UpdateAmplEvent::Execute() { AnalyticsController::SetUserId(nick.value_or("")); }
-
 void ReceiveTimerGloryEvent::Execute() {
     Log::Info("DEBUG GLORY{}", timeNext);
     auto* town = App::Manager<Managers::Loby>();

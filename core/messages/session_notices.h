@@ -6,14 +6,8 @@
 
 #include <optional>
 #include <string>
-
-class UpdateAmplEvent : public IEvent {
-public:
-    std::optional<std::string> nick;
-
-    void Execute() override;
-    REFLECT(UpdateAmplEvent, "UpdateAmplEvent", FIELD(nick))
-};
+// UpdateAmplEvent lives with the analytics messages.
+#include "diagnostics/messages/analytics.h"
 
 class ReceiveTimerGloryEvent : public IEvent {
 public:

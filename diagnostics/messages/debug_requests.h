@@ -11,12 +11,10 @@ public:
 };
 
 // A staff member's request to stop the server: the game data cached in the
-// key-value store is dropped, then the server stops. Refused to anyone else.
+// key-value store is dropped (the program `Config::KillProgram`), then the
+// server stops. Refused to anyone else; no answer either way.
 class KillServerCommand : public ICommand {
 public:
-    // The key-value store's command-line client, run without a shell.
-    static constexpr const char* StoreClient = "/usr/local/bin/redis-cli";
-
     void Execute(const Net::ConnectionPtr& sender) override;
     REFLECT(KillServerCommand, "KillServerCommand")
 };

@@ -1,5 +1,9 @@
 #include "diagnostics/messages/firebase_event.h"
 
 #include "diagnostics/analytics_controller.h"
+#include "platform/device/analytics.h"
 
-void FirebaseEvent::Execute() { AnalyticsController::JustSend(Name); }
+void FirebaseEvent::Execute() {
+    AnalyticsController::Sent.push_back(Name);
+    Device::SecondAnalytics::LogEvent(Name, Param, Value);
+}

@@ -11,7 +11,7 @@ public:
     std::string Param;
     std::string Value;
 
-    // Pending: the client's analytics service; the reporter keeps the name.
+    // Logs the event with its one parameter to the second analytics service.
     void Execute() override;
     REFLECT(FirebaseEvent, "FirebaseEvent", FIELD(Name), FIELD(Param), FIELD(Value))
 };

@@ -105,6 +105,75 @@ void StopFlushing() {
     Flush();
 }
 
+struct Subscriber {
+    std::uint64_t id;
+    std::shared_ptr<MessageCallback> callback;
+};
+struct Subscribers {
+    std::mutex mutex;
+    std::vector<Subscriber> list;
+    std::uint64_t next = 1;
+};
+// Never destroyed: components that subscribe may outlive static destruction.
+Subscribers& GetSubscribers() {
+    static auto* subscribers = new Subscribers;
+    return *subscribers;
+}
+
+// Outside the sinks' lock, so a subscriber may log; its own lines do not
+// reach it again.
+void Notify(std::string_view text, std::string_view stackTrace, Kind kind) {
+    auto& subs = GetSubscribers();
+    std::vector<Subscriber> copy;
+    {
+        std::lock_guard lock(subs.mutex);
+        if (subs.list.empty()) return;
+        copy = subs.list;
+    }
+    // The subscribers this thread is inside of now.
+    thread_local std::vector<std::uint64_t> inside;
+    for (auto& s : copy) {
+        if (std::find(inside.begin(), inside.end(), s.id) != inside.end()) continue;
+        inside.push_back(s.id);
+        (*s.callback)(text, stackTrace, kind);
+        std::erase(inside, s.id);
+    }
+}
+
+// The console and the sinks; the callback subscribers come after.
+void WriteSinks(Level level, std::string_view text) {
+    auto& state = GetState();
+    bool now = level == Level::Error;
+    {
+        // The game runs on one thread; the lock only guards sinks that helper
+        // threads of libraries might reach.
+        std::lock_guard lock(state.mutex);
+        if (state.console) {
+            std::FILE* out = level == Level::Info ? stdout : stderr;
+            if (state.held.empty() || state.held.back().out != out) state.held.push_back({out, {}});
+            state.held.back().bytes.append(text).push_back('\n');
+            state.heldBytes += text.size() + 1;
+            now = now || state.heldBytes >= HoldLimit;
+        }
+        for (auto& sink : state.sinks) sink->Write(level, text);
+        now = now || state.direct;
+        if (!now && !state.dirty) {
+            state.dirty = true;
+            if (!state.flusher.joinable()) {
+                static const bool once = [] {
+                    std::atexit(StopFlushing);
+                    pthread_atfork(BeforeFork, AfterForkInParent, AfterForkInChild);
+                    return true;
+                }();
+                (void)once;
+                state.flusher = std::thread(FlushLoop);
+            }
+            state.wake.notify_one();
+        }
+    }
+    if (now) Flush();
+}
+
 }  // namespace
 
 std::string_view LevelName(Level level) {
@@ -138,36 +207,37 @@ void SetConsole(bool enabled) {
 }
 
 void Write(Level level, std::string_view text) {
-    auto& state = GetState();
-    bool now = level == Level::Error;
-    {
-        // The game runs on one thread; the lock only guards sinks that helper
-        // threads of libraries might reach.
-        std::lock_guard lock(state.mutex);
-        if (state.console) {
-            std::FILE* out = level == Level::Info ? stdout : stderr;
-            if (state.held.empty() || state.held.back().out != out) state.held.push_back({out, {}});
-            state.held.back().bytes.append(text).push_back('\n');
-            state.heldBytes += text.size() + 1;
-            now = now || state.heldBytes >= HoldLimit;
-        }
-        for (auto& sink : state.sinks) sink->Write(level, text);
-        now = now || state.direct;
-        if (!now && !state.dirty) {
-            state.dirty = true;
-            if (!state.flusher.joinable()) {
-                static const bool once = [] {
-                    std::atexit(StopFlushing);
-                    pthread_atfork(BeforeFork, AfterForkInParent, AfterForkInChild);
-                    return true;
-                }();
-                (void)once;
-                state.flusher = std::thread(FlushLoop);
-            }
-            state.wake.notify_one();
-        }
+    WriteSinks(level, text);
+    Notify(text, {}, KindOf(level));
+}
+
+Kind KindOf(Level level) {
+    switch (level) {
+        case Level::Info: return Kind::Log;
+        case Level::Warning: return Kind::Warning;
+        case Level::Error: return Kind::Error;
     }
-    if (now) Flush();
+    return Kind::Log;
+}
+
+std::uint64_t Subscribe(MessageCallback callback) {
+    auto& subs = GetSubscribers();
+    std::lock_guard lock(subs.mutex);
+    const std::uint64_t id = subs.next++;
+    subs.list.push_back({id, std::make_shared<MessageCallback>(std::move(callback))});
+    return id;
+}
+
+void Unsubscribe(std::uint64_t id) {
+    auto& subs = GetSubscribers();
+    std::lock_guard lock(subs.mutex);
+    std::erase_if(subs.list, [id](const Subscriber& s) { return s.id == id; });
+}
+
+void WriteTraced(Kind kind, std::string_view text, std::string_view stackTrace) {
+    const Level level = kind == Kind::Log ? Level::Info : kind == Kind::Warning ? Level::Warning : Level::Error;
+    WriteSinks(level, text);
+    Notify(text, stackTrace, kind);
 }
 
 void Flush() {

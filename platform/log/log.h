@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -46,6 +47,18 @@ void Flush();
 inline void Info(std::string_view text) { Write(Level::Info, text); }
 inline void Warning(std::string_view text) { Write(Level::Warning, text); }
 inline void Error(std::string_view text) { Write(Level::Error, text); }
+
+// The engine's log-message callback: every message with its stack trace
+// (empty when none is known) and its kind. Info, Warning and Error lines are
+// of the kinds Log, Warning and Error.
+enum class Kind { Error, Assert, Warning, Log, Exception };
+Kind KindOf(Level level);
+using MessageCallback = std::function<void(std::string_view message, std::string_view stackTrace, Kind kind)>;
+// A subscriber that logs during its own call is not called again for that line.
+std::uint64_t Subscribe(MessageCallback callback);
+void Unsubscribe(std::uint64_t id);
+// A line with its stack trace; sinks get the line at the kind's level.
+void WriteTraced(Kind kind, std::string_view text, std::string_view stackTrace);
 
 // The text with its control and invisible format characters written out
 // ("\n", "\t", "\x01", "\u202e"), backslashes doubled and broken UTF-8
@@ -95,6 +108,13 @@ void Warning(fmt::format_string<Args...> format, Args&&... args) {
 template <class... Args>
 void Error(fmt::format_string<Args...> format, Args&&... args) {
     Write(Level::Error, Detail::Format(fmt::string_view(format), args...));
+}
+
+// An exception that a routine or a handler caught, with what the catch
+// site knows of where it happened as its trace.
+template <class... Args>
+void Exception(std::string_view where, fmt::format_string<Args...> format, Args&&... args) {
+    WriteTraced(Kind::Exception, Detail::Format(fmt::string_view(format), args...), where);
 }
 
 namespace Detail {

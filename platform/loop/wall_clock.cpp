@@ -1,6 +1,8 @@
 #include "platform/loop/wall_clock.h"
 
 #include <chrono>
+#include <cmath>
+#include <cstdio>
 #include <ctime>
 
 namespace WallClock {
@@ -46,5 +48,19 @@ void Advance(double seconds) {
 void UseSystem() { fake = false; }
 
 bool IsFake() { return fake; }
+
+}  // namespace WallClock
+
+namespace WallClock {
+
+std::string InvariantText(double localSeconds) {
+    const auto whole = static_cast<std::time_t>(std::floor(localSeconds));
+    std::tm t{};
+    gmtime_r(&whole, &t);
+    char text[80];
+    std::snprintf(text, sizeof text, "%02d/%02d/%04d %02d:%02d:%02d", t.tm_mon + 1, t.tm_mday, t.tm_year + 1900,
+                  t.tm_hour, t.tm_min, t.tm_sec);
+    return text;
+}
 
 }  // namespace WallClock

@@ -357,9 +357,11 @@ void Endpoint::Dispatch(const ConnectionPtr& c, const Frame& frame) {
     try {
         handler(message);
     } catch (const std::exception& e) {
-        Log::Error("Net: handler of message {:#06x} from connection {} failed: {}", frame.id, c->id_, e.what());
+        Log::Exception(fmt::format("in the handler of message {:#06x}", frame.id),
+                       "Net: handler of message {:#06x} from connection {} failed: {}", frame.id, c->id_, e.what());
     } catch (...) {
-        Log::Error("Net: handler of message {:#06x} from connection {} failed", frame.id, c->id_);
+        Log::Exception(fmt::format("in the handler of message {:#06x}", frame.id),
+                       "Net: handler of message {:#06x} from connection {} failed", frame.id, c->id_);
     }
 }
 

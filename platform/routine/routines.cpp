@@ -94,9 +94,9 @@ void Routines::Resume(RoutineState& state, std::coroutine_handle<> handle) {
             try {
                 std::rethrow_exception(promise.error);
             } catch (const std::exception& e) {
-                Log::Error("Routine error: {}", e.what());
+                Log::Exception("in a routine", "Routine error: {}", e.what());
             } catch (...) {
-                Log::Error("Routine error: unknown exception");
+                Log::Exception("in a routine", "Routine error: unknown exception");
             }
         }
     }
@@ -180,7 +180,7 @@ void Routines::Tick() {
                     try {
                         ready = r.wait.predicate && r.wait.predicate();
                     } catch (const std::exception& e) {
-                        Log::Error("Routine error: {}", e.what());
+                        Log::Exception("in a routine's wait condition", "Routine error: {}", e.what());
                         r.finished = true;
                     }
                 }

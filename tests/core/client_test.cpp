@@ -195,10 +195,12 @@ TEST_F(ClientTest, SendWithConnectionGoesToTheServerAndRecordsTheCommand) {
     EXPECT_EQ(dynamic_cast<ClientTestCommand&>(*received[0]).Value, 17);
     EXPECT_EQ(AnalyticsController::lastCommand, "ClientTestCommand");
     EXPECT_EQ(tracker.firstCommand, "ClientTestCommand");
+    EXPECT_EQ(tracker.GetPars(), "|Value:17") << "a copy: the command sent may be gone";
     // The liveness messages are no cause of a currency change.
     client->Send(PongCommand());
     EXPECT_EQ(AnalyticsController::lastCommand, "PongCommand");
     EXPECT_EQ(tracker.firstCommand, "ClientTestCommand");
+    EXPECT_EQ(tracker.GetPars(), "|Value:17");
     EXPECT_TRUE(Shown().empty());
     MoneyControl::instance = nullptr;
 }

@@ -62,15 +62,16 @@ bool TcpGameServer::Start(std::string& why, std::chrono::milliseconds limit) {
         std::ofstream(config).close();
         std::filesystem::permissions(config, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
         std::ofstream out(config);
-        out << nlohmann::json{{"ApiAddress", api_},
+        nlohmann::json settings{{"ApiAddress", api_},
                               {"ServerAddress", "127.0.0.1"},
                               {"ServerPort", port_},
                               {"DatabaseAddress", (*db)["GAME_DB_SOCKET"]},
                               {"DatabaseBase", (*db)["GAME_DB_NAME"]},
                               {"DatabaseUsername", (*db)["GAME_DB_USER"]},
                               {"DatabasePassword", (*db)["GAME_DB_PASSWORD"]},
-                              {"DataFolder", (folder_ / "server").string()}}
-                   .dump(2);
+                              {"DataFolder", (folder_ / "server").string()}};
+        for (const auto& [key, value] : settings_) settings[key] = value;
+        out << settings.dump(2);
     }
     const std::string source = Env("GAME_SOURCE_DIR");
     process_ = std::make_unique<ChildProcess>(std::vector<std::string>{

@@ -10,6 +10,8 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 class TcpGameServer {
 public:
@@ -19,6 +21,8 @@ public:
     TcpGameServer(const TcpGameServer&) = delete;
     TcpGameServer& operator=(const TcpGameServer&) = delete;
 
+    // A text setting of the server's configuration, for the next Start.
+    void Set(const std::string& key, const std::string& value) { settings_.emplace_back(key, value); }
     // Starts it and waits until it listens; false with the reason.
     bool Start(std::string& why, std::chrono::milliseconds limit = std::chrono::seconds(120));
     // SIGTERM and the exit code (see ChildProcess::Stop).
@@ -42,4 +46,5 @@ private:
     std::unique_ptr<ChildProcess> process_;
     std::string api_;
     int port_ = 0;
+    std::vector<std::pair<std::string, std::string>> settings_;
 };

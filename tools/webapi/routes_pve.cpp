@@ -102,6 +102,13 @@ void AddPvERoutes(Server& server, const std::string& dataFolder) {
         return Regions(*location, *character, order->second, opened);
     });
 
+    AddDbRoute(server, "map/reset_location_progress/", [largest](Store& s, const Call& call) {
+        auto character = FormInt(call, "character_id");
+        if (!character) return Missing("character_id");
+        if (!s.ResetRegionMask(*character)) return Failed();
+        return Regions(0, *character, 0, Padded(std::string(), largest));
+    });
+
     AddDbRoute(server, "labprogess/set/", [](Store& s, const Call& call) {
         auto character = FormInt(call, "character_id");
         auto level = FormInt(call, "level_id");

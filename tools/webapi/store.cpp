@@ -139,7 +139,11 @@ struct Store::Impl {
         account["ID"] = id;
         account["Name"] = name;
         account["FacebookRefer"] = refer;
-        account["IsStuff"] = false;
+        bool staff = false;
+        if (!Run("SELECT is_stuff FROM player_player WHERE id = ?", {std::int64_t(id)},
+                 [&](const Db::Row& row) { staff = Int(row, "is_stuff") != 0; }))
+            return std::nullopt;
+        account["IsStuff"] = staff;
         Json characters = Json::array();
         if (!Run("SELECT * FROM character_character WHERE player_id = ? ORDER BY id", {std::int64_t(id)},
                  [&](const Db::Row& row) { characters.push_back(Character(row)); }))
@@ -761,6 +765,12 @@ bool Store::SetRegionMask(int characterId, const std::string& mask) {
     return impl_->Run("INSERT INTO webapi_regionmask (character_id, mask) VALUES (?, ?) "
                       "ON DUPLICATE KEY UPDATE mask = VALUES(mask)",
                       {std::int64_t(characterId), mask});
+}
+
+bool Store::ResetRegionMask(int characterId) {
+    std::lock_guard lock(mutex_);
+    // A new character has no row: every location closed.
+    return impl_->Run("DELETE FROM webapi_regionmask WHERE character_id = ?", {std::int64_t(characterId)});
 }
 
 bool Store::AddLabProgress(int characterId, int level, int value) {

@@ -89,6 +89,7 @@ public:
     // The opened-regions mask of a character ("" for a new one).
     std::optional<std::string> RegionMask(int characterId);
     bool SetRegionMask(int characterId, const std::string& mask);
+    bool ResetRegionMask(int characterId);
     bool AddLabProgress(int characterId, int level, int value);
     // The duel challenges a character accepted on the current UTC day; the
     // value the game posted with the last one is kept beside the count.

@@ -105,6 +105,14 @@ TEST_F(MapRoutesTest, ARegionOpensAtItsOrderAndTheMaskCoversEveryPosition) {
         EXPECT_NE(Form("//map/open_location/", bad).value("error", ""), "");
     EXPECT_EQ(Form("//map/get_location_progress/", {{"character_id", "41"}})["data"]["progress"], "00101");
 
+    // The single-slash path is the same route; a reset closes every location again.
+    EXPECT_EQ(Form("/map/open_location/", {{"character_id", "42"}, {"location_id", "7"}})["data"]["progress"], "10000");
+    EXPECT_NE(Form("/map/open_location/", {{"character_id", "42"}, {"location_id", "8"}}).value("error", ""), "");
+    EXPECT_EQ(Form("/map/reset_location_progress/", {{"character_id", "41"}})["data"]["progress"], "00000");
+    EXPECT_EQ(Form("//map/get_location_progress/", {{"character_id", "41"}})["data"]["progress"], "00000");
+    EXPECT_EQ(Form("//map/get_location_progress/", {{"character_id", "42"}})["data"]["progress"], "10000");
+    EXPECT_NE(Form("/map/reset_location_progress/", {{"character_id", "x"}}).value("error", ""), "");
+
     EXPECT_EQ(Form("//labprogess/set/", {{"character_id", "41"}, {"level_id", "6"}, {"value", "3"}})["error"], "");
     EXPECT_NE(Form("//labprogess/set/", {{"character_id", "41"}, {"value", "3"}}).value("error", ""), "");
     EXPECT_EQ(Scalar("SELECT COUNT(*) FROM webapi_labprogress WHERE character_id = 41 AND level_id = 6 AND value = 3"), 1);

@@ -80,6 +80,11 @@ TEST_F(WebApiTest, LoginFindsOrMakesTheAccountWithItsCharacters) {
     EXPECT_EQ(hero["Haircolor"], 3);
     EXPECT_EQ(Scalar("SELECT COUNT(*) FROM auth_user"), 1);
 
+    // The staff right is the account row's column; only operators set it.
+    EXPECT_EQ(again["data"]["IsStuff"], false);
+    Exec("UPDATE player_player SET is_stuff = 1 WHERE id = ?", {std::int64_t(account)});
+    EXPECT_EQ(Post("/character/login/", second.dump())["data"]["IsStuff"], true);
+
     // Password sign-in only for accounts that were given one.
     EXPECT_EQ(Post("/user/get/", R"({"username":"Hero","password":"x"})")["refused"], "wrong user name or password");
     ASSERT_TRUE(server_->GetStore()->SetPassword(nickname, "s3cret"));
