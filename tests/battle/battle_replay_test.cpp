@@ -20,9 +20,10 @@ namespace {
 // Renewed only by a change that says it alters battles.
 constexpr std::uint64_t GoldenFirst = 0x8f9220057e0d2c8c;
 constexpr std::uint64_t GoldenSecond = 0xcfa672021f1a3d97;
-// The queued 3v3 round of seed 20261229, as each of its two players heard it.
-constexpr std::uint64_t GoldenQueuedFirst = 0x7fed559ae7d5637e;
-constexpr std::uint64_t GoldenQueuedSecond = 0xcd623e29c7c009d4;
+// The queued 3v3 round of seed 20261229, as each of its two players heard it;
+// renewed when the round came to draw the order of its parties itself.
+constexpr std::uint64_t GoldenQueuedFirst = 0xa4ef3d695bac401d;
+constexpr std::uint64_t GoldenQueuedSecond = 0xd90793e4eb649f7b;
 
 class BattleReplayTest : public BattleFixture {
 protected:
@@ -38,12 +39,12 @@ protected:
     // fixed script of skill commands on fixed frames. Queued, the two
     // players go through the round's assembly for "3v3" instead, which
     // completes both teams with bots of its choice.
-    Run Play(std::int64_t seed, bool queued = false) {
+    Run Play(std::int64_t seed, bool queued = false, std::uint64_t shared = 1) {
         Run run;
         clock = 0;
-        // The process-wide source makes the players' party keys, which order
-        // a queued round's teams: a replay starts from the same ones.
-        ::Random::Shared().Seed(static_cast<std::uint64_t>(seed));
+        // Whatever the process-wide source holds (it makes the players' party
+        // keys, among others), the battle follows its own seed.
+        ::Random::Shared().Seed(static_cast<std::uint64_t>(shared));
         if (!StartServer(seed)) {
             ADD_FAILURE() << "no server";
             return run;
@@ -132,7 +133,7 @@ TEST_F(BattleReplayTest, ASeededBattleGivesEveryConnectionTheSameStreamAgain) {
     EXPECT_TRUE(a.results);
     DatabaseFixture::TearDown();
     DatabaseFixture::SetUp();
-    const Run b = Play(20261228);
+    const Run b = Play(20261228, false, 424242);
     EXPECT_EQ(a.hashes, b.hashes);
     DatabaseFixture::TearDown();
     DatabaseFixture::SetUp();
@@ -144,15 +145,15 @@ TEST_F(BattleReplayTest, ASeededBattleGivesEveryConnectionTheSameStreamAgain) {
     EXPECT_EQ(a.hashes[1], GoldenSecond) << fmt::format("{:#x}", a.hashes[1]);
 }
 
-// A round assembled from the queue replays from its seed too: its bots are
-// chosen from the round's own seeded source.
+// A round assembled from the queue replays from its seed too: its bots and
+// the order of its parties are drawn from the round's own seeded source.
 TEST_F(BattleReplayTest, AQueuedThreeOnThreeRoundReplaysFromItsSeed) {
     const Run a = Play(20261229, true);
     ASSERT_TRUE(a.finished);
     EXPECT_TRUE(a.results);
     DatabaseFixture::TearDown();
     DatabaseFixture::SetUp();
-    const Run b = Play(20261229, true);
+    const Run b = Play(20261229, true, 424242);
     ASSERT_EQ(a.hashes.size(), 2u);
     EXPECT_EQ(a.hashes, b.hashes);
     EXPECT_EQ(a.hashes[0], GoldenQueuedFirst) << fmt::format("{:#x}", a.hashes[0]);
