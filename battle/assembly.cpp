@@ -577,8 +577,10 @@ void Battles::StartBattle(const std::vector<Net::ConnectionPtr>& connections,
     }
     Log::Info("STARTBATTLEDEBUG: {} queued, {} signed in, members {}, boss {}", connections.size(), entries.size(),
               members, boss);
-    // A.2
-    OrderParties(entries, round);
+    // A.2, from a stream of its own, so the bots drawn do not depend on how
+    // many parties queued.
+    ::Random partyDraws(Models::Battle::SeedFor(seed, currentId) ^ 0x5061727479ull);
+    OrderParties(entries, partyDraws);
     ByParty(entries);
     std::vector<Net::ConnectionPtr> partyOrder;
     for (const auto& entry : entries) partyOrder.push_back(entry.con);

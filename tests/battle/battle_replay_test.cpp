@@ -20,10 +20,9 @@ namespace {
 // Renewed only by a change that says it alters battles.
 constexpr std::uint64_t GoldenFirst = 0x8f9220057e0d2c8c;
 constexpr std::uint64_t GoldenSecond = 0xcfa672021f1a3d97;
-// The queued 3v3 round of seed 20261229, as each of its two players heard it;
-// renewed when the round came to draw the order of its parties itself.
-constexpr std::uint64_t GoldenQueuedFirst = 0xa4ef3d695bac401d;
-constexpr std::uint64_t GoldenQueuedSecond = 0xd90793e4eb649f7b;
+// The queued 3v3 round of seed 20261229, as each of its two players heard it.
+constexpr std::uint64_t GoldenQueuedFirst = 0x7fed559ae7d5637e;
+constexpr std::uint64_t GoldenQueuedSecond = 0xcd623e29c7c009d4;
 
 class BattleReplayTest : public BattleFixture {
 protected:
