@@ -24,6 +24,8 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <numeric>
+#include <unordered_map>
 
 namespace Managers {
 
@@ -57,7 +59,23 @@ void ByStrength(Entries& entries) {
 }
 
 void ByParty(Entries& entries) {
-    StableSortEntries(entries, [](const Entry& a, const Entry& b) { return a.party < b.party; });
+    StableSortEntries(entries, [](const Entry& a, const Entry& b) { return a.partyOrder < b.partyOrder; });
+}
+
+// Party keys are random names, so their text order is a random order of the
+// parties, but one drawn by whatever made the names. The round draws that
+// order from its own source instead (a shuffle of the parties in queue
+// order): members of a party still sort together, and the round replays
+// from its seed.
+void OrderParties(Entries& entries, ::Random& source) {
+    std::unordered_map<std::string, std::int32_t> seen;  // key -> place in queue order
+    for (auto& entry : entries)
+        entry.partyOrder = seen.try_emplace(entry.party, static_cast<std::int32_t>(seen.size())).first->second;
+    std::vector<std::int32_t> drawn(seen.size());
+    std::iota(drawn.begin(), drawn.end(), 0);
+    for (std::size_t i = drawn.size(); i > 1; --i)
+        std::swap(drawn[i - 1], drawn[static_cast<std::size_t>(source.Range(0, static_cast<int>(i)))]);
+    for (auto& entry : entries) entry.partyOrder = drawn[static_cast<std::size_t>(entry.partyOrder)];
 }
 
 void DropUsed(Entries& entries) {
@@ -559,7 +577,10 @@ void Battles::StartBattle(const std::vector<Net::ConnectionPtr>& connections,
     }
     Log::Info("STARTBATTLEDEBUG: {} queued, {} signed in, members {}, boss {}", connections.size(), entries.size(),
               members, boss);
-    // A.2
+    // A.2, from a stream of its own, so the bots drawn do not depend on how
+    // many parties queued.
+    ::Random partyDraws(Models::Battle::SeedFor(seed, currentId) ^ 0x5061727479ull);
+    OrderParties(entries, partyDraws);
     ByParty(entries);
     std::vector<Net::ConnectionPtr> partyOrder;
     for (const auto& entry : entries) partyOrder.push_back(entry.con);

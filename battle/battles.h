@@ -37,6 +37,8 @@ struct PartyConn {
     std::int32_t mark = 0;  // 1 once used, or when its player is in a battle
     std::int32_t cnt = 1;   // members of the party
     std::string nm;
+    // The party's place in the round's order, drawn from the round's source.
+    std::int32_t partyOrder = 0;
     // What the entry was read from.
     std::shared_ptr<Entites::Account> account;
     std::shared_ptr<Entites::Character> character;

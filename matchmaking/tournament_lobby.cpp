@@ -87,13 +87,24 @@ void TournamentLobby::RandomChoice(Models::TournamentMatch& match, int index) {
     if (index < 0 || index >= static_cast<int>(match.effects.size())) return;
     auto& chosen = match.effects[static_cast<std::size_t>(index)];
     std::vector<std::pair<int, int>> keyed;
-    for (int effect : Candidates()) keyed.emplace_back(Random::Shared().Range(0, 10), effect);
+    for (int effect : Candidates()) keyed.emplace_back(match.draws.Range(0, 10), effect);
     std::stable_sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     for (const auto& [key, effect] : keyed)
         if (std::find(chosen.begin(), chosen.end(), effect) == chosen.end()) {
             chosen.push_back(effect);
             return;
         }
+}
+
+std::uint64_t TournamentLobby::RoundSeed(std::uint64_t setting, std::int32_t serial, std::int32_t round) {
+    // Apart from the battles' and the duel lobbies' streams, which take the
+    // same setting.
+    return Models::Battle::SeedFor(Models::Battle::SeedFor(setting, serial) ^ 0x546F75726Eull, round);
+}
+
+void TournamentLobby::SeedRound(Models::TournamentMatch& match) {
+    auto* battles = App::Manager<Battles>();
+    match.draws.Seed(RoundSeed(battles ? battles->Seed() : 0, match.serial, match.round));
 }
 
 void TournamentLobby::StrengthMarks(Models::TournamentMatch& match) {
@@ -145,8 +156,10 @@ void TournamentLobby::CreateTournament(const std::vector<std::shared_ptr<Models:
         match->conns.push_back(i < con.size() ? con[i] : nullptr);
         match->bots.emplace_back(match->conns.back() == nullptr);
     }
+    match->serial = ++created_;
+    SeedRound(*match);
     for (int i = 0; i < Entrants; ++i) {
-        const auto at = static_cast<std::size_t>(Random::Shared().Range(0, Entrants));
+        const auto at = static_cast<std::size_t>(match->draws.Range(0, Entrants));
         const auto here = static_cast<std::size_t>(i);
         std::swap(match->chars[here], match->chars[at]);
         std::swap(match->conns[here], match->conns[at]);
@@ -165,6 +178,8 @@ void TournamentLobby::CreateTournament(const std::shared_ptr<Models::Character>&
     auto* bots = App::Manager<Bots>();
     if (!charo || !bots) return;
     auto match = std::make_shared<Models::TournamentMatch>();
+    match->serial = ++created_;
+    SeedRound(*match);
     match->chars.push_back(charo);
     match->conns.push_back(con);
     match->bots.emplace_back(false);
@@ -285,6 +300,7 @@ Task TournamentLobby::TournamentTicking(std::weak_ptr<Models::TournamentMatch> w
 void TournamentLobby::NextRound(Models::TournamentMatch& match) {
     const int finished = match.round;
     ++match.round;
+    SeedRound(match);
     std::vector<std::shared_ptr<Models::UnoResult>> previous;
     for (const auto& record : match.resos)
         if (record && record->part == finished) previous.push_back(record);

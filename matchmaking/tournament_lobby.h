@@ -7,6 +7,7 @@
 #include "matchmaking/models/tournament_match.h"
 #include "platform/routine/task.h"
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -61,8 +62,12 @@ public:
     // that still has a connection, and its index there.
     std::shared_ptr<Models::TournamentMatch> FindSeat(int characterId, int& index) const;
 
-    // Appends the first candidate not chosen yet, in an order of random keys.
+    // Appends the first candidate not chosen yet, in an order of random keys
+    // drawn from the match's own source.
     static void RandomChoice(Models::TournamentMatch& match, int index);
+    // The seed of one round's draws (round 0's seats too), from the battle
+    // seed setting, the tournament's serial and the round.
+    static std::uint64_t RoundSeed(std::uint64_t setting, std::int32_t serial, std::int32_t round);
     // Per entrant: how many others are stronger, halved.
     static void StrengthMarks(Models::TournamentMatch& match);
     // The winner of a record: the left fighter unless its fill is gone.
@@ -86,9 +91,13 @@ private:
     void StartMatch(const std::shared_ptr<Models::TournamentMatch>& match,
                     const std::shared_ptr<Models::UnoResult>& record);
     static void NextRound(Models::TournamentMatch& match);
+    // Seeds the match's source for its current round.
+    static void SeedRound(Models::TournamentMatch& match);
 
     // Created and waiting for their entrants' equipment.
     std::vector<std::shared_ptr<Models::TournamentMatch>> pending;
+    // Tournaments created since start: each one's draws differ from the others'.
+    std::int32_t created_ = 0;
 };
 
 }  // namespace Managers

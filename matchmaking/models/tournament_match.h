@@ -6,6 +6,7 @@
 
 #include "battle/models/flag.h"
 #include "platform/net/connection_fwd.h"
+#include "platform/random/random.h"
 #include "platform/reflect/reflect.h"
 #include "platform/reflect/sys_types.h"
 
@@ -37,6 +38,11 @@ public:
     std::vector<std::shared_ptr<UnoResult>> resos;  // every match of every round, in order of creation
     std::vector<std::int32_t> bmMark;               // per entrant, the strength mark 0 to 3
     float tuu = 0;                                  // the choice countdown of the round
+    // Not on the wire: the tournament's number since start and the source of
+    // its seats and drawn effects, seeded anew for each round so a bracket
+    // replays from the seed.
+    std::int32_t serial = 0;
+    ::Random draws;
 
     // The entrant's index, or -1.
     int IndexOf(int characterId) const;

@@ -38,12 +38,12 @@ protected:
     // fixed script of skill commands on fixed frames. Queued, the two
     // players go through the round's assembly for "3v3" instead, which
     // completes both teams with bots of its choice.
-    Run Play(std::int64_t seed, bool queued = false) {
+    Run Play(std::int64_t seed, bool queued = false, std::uint64_t shared = 1) {
         Run run;
         clock = 0;
-        // The process-wide source makes the players' party keys, which order
-        // a queued round's teams: a replay starts from the same ones.
-        ::Random::Shared().Seed(static_cast<std::uint64_t>(seed));
+        // Whatever the process-wide source holds (it makes the players' party
+        // keys, among others), the battle follows its own seed.
+        ::Random::Shared().Seed(static_cast<std::uint64_t>(shared));
         if (!StartServer(seed)) {
             ADD_FAILURE() << "no server";
             return run;
@@ -132,7 +132,7 @@ TEST_F(BattleReplayTest, ASeededBattleGivesEveryConnectionTheSameStreamAgain) {
     EXPECT_TRUE(a.results);
     DatabaseFixture::TearDown();
     DatabaseFixture::SetUp();
-    const Run b = Play(20261228);
+    const Run b = Play(20261228, false, 424242);
     EXPECT_EQ(a.hashes, b.hashes);
     DatabaseFixture::TearDown();
     DatabaseFixture::SetUp();
@@ -144,15 +144,15 @@ TEST_F(BattleReplayTest, ASeededBattleGivesEveryConnectionTheSameStreamAgain) {
     EXPECT_EQ(a.hashes[1], GoldenSecond) << fmt::format("{:#x}", a.hashes[1]);
 }
 
-// A round assembled from the queue replays from its seed too: its bots are
-// chosen from the round's own seeded source.
+// A round assembled from the queue replays from its seed too: its bots and
+// the order of its parties are drawn from the round's own seeded source.
 TEST_F(BattleReplayTest, AQueuedThreeOnThreeRoundReplaysFromItsSeed) {
     const Run a = Play(20261229, true);
     ASSERT_TRUE(a.finished);
     EXPECT_TRUE(a.results);
     DatabaseFixture::TearDown();
     DatabaseFixture::SetUp();
-    const Run b = Play(20261229, true);
+    const Run b = Play(20261229, true, 424242);
     ASSERT_EQ(a.hashes.size(), 2u);
     EXPECT_EQ(a.hashes, b.hashes);
     EXPECT_EQ(a.hashes[0], GoldenQueuedFirst) << fmt::format("{:#x}", a.hashes[0]);

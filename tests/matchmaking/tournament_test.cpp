@@ -12,7 +12,9 @@
 #include "matchmaking/messages/arena.h"
 #include "matchmaking/messages/lobby.h"
 #include "matchmaking/messages/tournament.h"
+#include "matchmaking/match_lobby.h"
 #include "matchmaking/tournament_lobby.h"
+#include "platform/random/random.h"
 #include "tests/support/battle_fixture.h"
 
 #include <gtest/gtest.h>
@@ -237,6 +239,81 @@ TEST_F(TournamentTest, AMatchNobodyDecidesIsLostByItsLeftSideAfterTheBound) {
     ASSERT_EQ(semi.size(), 2u);
     EXPECT_EQ(semi[0]->who1, quarter[0]->who2) << "the right fighter goes on";
     EXPECT_EQ(semi[0]->who2, quarter[1]->who2);
+}
+
+TEST_F(TournamentTest, ARoundDrawsFromItsOwnSeedWhateverTheSharedSourceHolds) {
+    // The seats, the bots' choices and the effects drawn for idle humans, in
+    // rounds 0 and 1, follow the battle seed and the tournament's number
+    // whatever else drew from the process-wide source before and meanwhile.
+    struct Draws {
+        std::vector<int> seats;
+        std::vector<std::vector<int>> created, setUp, nextRound;
+    };
+    struct Case {
+        const char* name;
+        std::uint64_t before, during;
+    };
+    const Case cases[] = {{"first run", 1, 2}, {"other shared draws", 987654321, 123}, {"shared draws alike", 7, 7}};
+    std::vector<Draws> runs;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (!runs.empty()) {
+            StopServer();
+            DatabaseFixture::TearDown();
+            DatabaseFixture::SetUp();
+            ASSERT_TRUE(StartServer(5));
+            ASSERT_TRUE(SignInPair());
+            lobby = App::Manager<Lobby>();
+            Lobby::roundEnd = 6;
+        }
+        auto* gamma = SignIn("Gamma");
+        ASSERT_NE(gamma, nullptr);
+        auto* bots = App::Manager<Managers::Bots>();
+        std::vector<std::shared_ptr<Models::Character>> chars;
+        std::vector<Net::ConnectionPtr> conns;
+        for (auto* p : {alpha, beta, gamma}) {
+            chars.push_back(p->character->GetModel());
+            conns.push_back(p->connection);
+        }
+        for (int i = 0; i < 5; ++i) {
+            chars.push_back(bots->Holder[static_cast<std::size_t>(i)]);
+            conns.push_back(nullptr);
+        }
+        ::Random::Shared().Seed(c.before);
+        lobby->CreateTournament(chars, conns);
+        ASSERT_TRUE(StepUntil([&] { return !lobby->allTour.empty(); }, 100));
+        auto match = lobby->allTour[0];
+        Draws draws;
+        for (const auto& entrant : match->chars) draws.seats.push_back(entrant->ID);
+        draws.created = match->effects;
+        // The seats are the given order shuffled by the seed's first draws.
+        ::Random expected(Lobby::RoundSeed(battles->Seed(), match->serial, 0));
+        std::vector<int> seats;
+        for (const auto& entrant : chars) seats.push_back(entrant->ID);
+        for (std::size_t i = 0; i < 8; ++i) std::swap(seats[i], seats[static_cast<std::size_t>(expected.Range(0, 8))]);
+        EXPECT_EQ(draws.seats, seats);
+
+        ::Random::Shared().Seed(c.during);
+        ASSERT_TRUE(StepUntil([&] { return !alpha->recorder->Events<TickingTourEvent>().empty(); }, 230));
+        draws.setUp = match->effects;
+        ::Random::Shared().Seed(c.during + 1);
+        ASSERT_TRUE(StepUntil([&] { return match->round == 1; }, 400));
+        draws.nextRound = match->effects;
+        runs.push_back(std::move(draws));
+    }
+    for (std::size_t i = 1; i < runs.size(); ++i) {
+        SCOPED_TRACE(cases[i].name);
+        EXPECT_EQ(runs[i].seats, runs[0].seats);
+        EXPECT_EQ(runs[i].created, runs[0].created);
+        EXPECT_EQ(runs[i].setUp, runs[0].setUp);
+        EXPECT_EQ(runs[i].nextRound, runs[0].nextRound);
+    }
+    // Every round, every tournament and the duel lobbies draw streams of
+    // their own from the one setting.
+    const std::uint64_t setting = battles->Seed();
+    EXPECT_NE(Lobby::RoundSeed(setting, 1, 0), Lobby::RoundSeed(setting, 1, 1));
+    EXPECT_NE(Lobby::RoundSeed(setting, 1, 0), Lobby::RoundSeed(setting, 2, 0));
+    EXPECT_NE(Lobby::RoundSeed(setting, 1, 0), Managers::MatchLobby::RoundSeed(setting, 1, 0));
 }
 
 TEST(TournamentRules, StrengthMarksAndRandomChoices) {
