@@ -20,6 +20,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <utility>
 
 namespace Managers {
 
@@ -64,16 +65,30 @@ void PvE::UnlockLocation(const Net::ConnectionPtr& sender, const AccountPtr& acc
         storeBack, Managers::Journal::LocationBought(characterId, row->ID));
     holder->Buying = row->ID;
     std::weak_ptr<Net::Connection> to = sender;
-    op->OnSettled([holder, bought, to] {
+    const int accountId = acc->ID;
+    // The map save held back during the purchase goes out now, with the
+    // list as it settled.
+    const auto savePending = [holder, accountId] {
+        if (!std::exchange(holder->SaveWanted, false)) return;
+        auto* pve = App::Manager<PvE>();
+        auto* players = App::Manager<Players>();
+        auto account = players ? players->GetAccount(accountId) : nullptr;
+        if (pve && account) pve->SaveHolder(account, account->CurrentCharacter());
+    };
+    op->OnSettled([holder, bought, to, savePending] {
         holder->Buying = 0;
         if (!holder->Locations) holder->Locations.emplace();
         if (!holder->HasLocation(bought.ID)) holder->Locations->push_back(bought);
+        savePending();
         SetMapLocationEvent event;
         event.ID = bought.ID;
         event.loco = std::make_shared<Models::Location>(bought);
         if (auto* server = App::Server()) server->Send(to.lock(), event);
     });
-    op->OnUndone([holder] { holder->Buying = 0; });
+    op->OnUndone([holder, savePending] {
+        holder->Buying = 0;
+        savePending();
+    });
     op->Run();
 }
 

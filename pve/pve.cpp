@@ -127,6 +127,10 @@ void PvE::SaveHolder(const AccountPtr& acc, const CharacterPtr& chr) {
     auto found = std::find_if(holders.begin(), holders.end(), Of(acc->ID, chr->ID));
     auto current = acc->CurrentCharacter();
     if (found == holders.end() || !current) return;
+    if ((*found)->Buying) {
+        (*found)->SaveWanted = true;
+        return;
+    }
     Models::QuestsResponse body;
     body.ID = current->ID;
     body.Locations = (*found)->Locations;

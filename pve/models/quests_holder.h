@@ -22,6 +22,10 @@ public:
     int lastDialog = 0;
     // The location whose purchase is being stored (0: none).
     int Buying = 0;
+    // A map save asked for while a purchase stores its list: made once the
+    // purchase settles or is undone, so it never lands after the purchase's
+    // store with a list lacking the location.
+    bool SaveWanted = false;
 
     // Bought and opening locations share the one list, so one ID counts once.
     bool HasLocation(int id) const {

@@ -442,6 +442,54 @@ TEST_F(HostPvETest, ALocationIsChargedOnlyWithItsStoredLocationHoweverItsStoreFa
     }
 }
 
+// A map save asked for while a purchase's store is in flight: a list sent
+// then without the location could land after that store and drop a paid
+// location at the back end. The save waits for the purchase and goes out
+// with the list as it ended, whether settled or undone.
+TEST_F(HostPvETest, AMapSaveDuringAPurchaseGoesOutOnceItEndsWithTheListAsItEnded) {
+    AppController::Instance->Config.SettlementSeconds = 2.5;
+    App::Manager<Managers::Requests>()->ParkedSeconds = 1.0;
+    auto holder = pve->holders[0];
+    const auto has40 = [](const nlohmann::ordered_json& body) {
+        for (const auto& l : body["locations"])
+            if (l.value("id", 0) == 40) return true;
+        return false;
+    };
+    struct Case {
+        const char* name;
+        std::vector<std::string> shaping;  // of the purchase's store
+        bool bought;
+    };
+    for (const Case& c : {Case{"settled", {"hold?count=1"}, true},
+                          Case{"undone", {"hold?count=1", "error?count=1&kind=string"}, false}}) {
+        SCOPED_TRACE(c.name);
+        holder->Locations->erase(std::remove_if(holder->Locations->begin(), holder->Locations->end(),
+                                                [](const auto& l) { return l.ID == 40; }),
+                                 holder->Locations->end());
+        ASSERT_TRUE(character->ChangeCrystal(150 - character->Crystal.Value()));
+        RunUntil([] { return false; }, 20);
+        webapi->Control("reset");
+        for (const auto& shape : c.shaping) webapi->Control(shape + "&path=pveprogress/set/");
+        UnlockLocationCommand unlock;
+        unlock.Location = 40;
+        App::Client()->Send(unlock);
+        ASSERT_TRUE(RunUntil([&] { return holder->Buying == 40 && !Bodies("/pveprogress/set/").empty(); }));
+        pve->UpdateMap(account, character, false);
+        RunUntil([] { return false; }, 30);
+        // Nothing but the purchase's own list is sent while it is on.
+        for (const auto& body : Bodies("/pveprogress/set/")) EXPECT_TRUE(has40(body));
+        webapi->Control("release");
+        ASSERT_TRUE(RunUntil([&] { return holder->Buying == 0; }, 600));
+        ASSERT_TRUE(RunUntil([&] { return !holder->SaveWanted; }));
+        RunUntil([] { return false; }, 60);
+        const auto saves = Bodies("/pveprogress/set/");
+        ASSERT_GE(saves.size(), 2u);
+        EXPECT_EQ(has40(saves.back()), c.bought);
+        EXPECT_EQ(holder->HasLocation(40), c.bought);
+        EXPECT_EQ(character->Crystal.Value(), c.bought ? 0 : 150);
+    }
+}
+
 TEST_F(HostPvETest, HeldTownsPayTheirHoldersEveryTenMinutesAsSystemNotes) {
     EXPECT_EQ(pve->TMaxTower, 60.0f);
     EXPECT_GT(pve->tTower, 0.0f);
