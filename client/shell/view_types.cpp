@@ -20,6 +20,7 @@
 #include "client/windows/map_clouds.h"
 #include "client/widgets/small_behaviours.h"
 #include "client/widgets/achievements_elements_sub_widget_controller.h"
+#include "client/widgets/skills_tree_subwidget_controller.h"
 #include "client/widgets/confirmation.h"
 #include "client/widgets/lobby_widgets.h"
 #include "client/widgets/promo_container_widget_controller.h"
@@ -61,6 +62,7 @@ void RegisterViewTypes() {
     RegisterView<Widgets::PropertyWidgetView>("Widgets.PropertyWidgetView");
     RegisterView<Widgets::PromoWidgetView>("Widgets.PromoWidgetView");
     RegisterView<Widgets::AchievementsElementsSubWidgetView>("Widgets.AchievementsElementsSubWidgetView");
+    RegisterView<Widgets::SkillsTreeSubwidgetView>("Widgets.SkillsTreeSubwidgetView");
     if (!Scene::ComponentTypes::Has("AchievementProgressBar"))
         Scene::ComponentTypes::Register("AchievementProgressBar", [](Scene::Node& node, const nlohmann::json&) {
             node.AddComponent<Widgets::AchievementProgressBar>();
