@@ -63,6 +63,10 @@ void RegisterViewTypes() {
     RegisterView<Widgets::PromoWidgetView>("Widgets.PromoWidgetView");
     RegisterView<Widgets::AchievementsElementsSubWidgetView>("Widgets.AchievementsElementsSubWidgetView");
     RegisterView<Widgets::SkillsTreeSubwidgetView>("Widgets.SkillsTreeSubwidgetView");
+    RegisterView<Widgets::ShopWidgetView>("Widgets.ShopWidgetView");
+    RegisterView<Widgets::BlacksmithWidgetView>("Widgets.BlacksmithWidgetView");
+    RegisterView<Widgets::AbilitiesWidgetView>("Widgets.AbilitiesWidgetView");
+    RegisterView<Widgets::ArenaWidgetView>("Widgets.ArenaWidgetView");
     if (!Scene::ComponentTypes::Has("AchievementProgressBar"))
         Scene::ComponentTypes::Register("AchievementProgressBar", [](Scene::Node& node, const nlohmann::json&) {
             node.AddComponent<Widgets::AchievementProgressBar>();
