@@ -19,6 +19,8 @@
 #include "client/shell/tut_parts.h"
 #include "client/windows/map_clouds.h"
 #include "client/widgets/small_behaviours.h"
+#include "client/widgets/achievements_elements_sub_widget_controller.h"
+#include "client/widgets/skills_tree_subwidget_controller.h"
 #include "client/widgets/confirmation.h"
 #include "client/widgets/lobby_widgets.h"
 #include "client/widgets/promo_container_widget_controller.h"
@@ -59,6 +61,16 @@ void RegisterViewTypes() {
     RegisterView<Widgets::CurrencyWidgetView>("Widgets.CurrencyWidgetView");
     RegisterView<Widgets::PropertyWidgetView>("Widgets.PropertyWidgetView");
     RegisterView<Widgets::PromoWidgetView>("Widgets.PromoWidgetView");
+    RegisterView<Widgets::AchievementsElementsSubWidgetView>("Widgets.AchievementsElementsSubWidgetView");
+    RegisterView<Widgets::SkillsTreeSubwidgetView>("Widgets.SkillsTreeSubwidgetView");
+    RegisterView<Widgets::ShopWidgetView>("Widgets.ShopWidgetView");
+    RegisterView<Widgets::BlacksmithWidgetView>("Widgets.BlacksmithWidgetView");
+    RegisterView<Widgets::AbilitiesWidgetView>("Widgets.AbilitiesWidgetView");
+    RegisterView<Widgets::ArenaWidgetView>("Widgets.ArenaWidgetView");
+    if (!Scene::ComponentTypes::Has("AchievementProgressBar"))
+        Scene::ComponentTypes::Register("AchievementProgressBar", [](Scene::Node& node, const nlohmann::json&) {
+            node.AddComponent<Widgets::AchievementProgressBar>();
+        });
     if (!Scene::ComponentTypes::Has("ResourcesWidgetScene")) {
         Scene::ComponentTypes::Register("ResourcesWidgetScene", [](Scene::Node& node, const nlohmann::json& fields) {
             auto* counters = node.AddComponent<Widgets::ResourcesWidgetScene>();

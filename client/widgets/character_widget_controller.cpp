@@ -266,15 +266,21 @@ void CharacterWidgetController::RewardsAnswer(const std::vector<Windows::RewardI
     auto* gui = App::GUI();
     auto* window = gui ? gui->RatingsWindow.get() : nullptr;
     if (!window) return;
-    for (const auto& reward : rewards) window->SetReward(reward);
+    for (const auto& reward : ForRatingsWindow(rewards)) window->SetReward(reward);
+}
+
+std::vector<Windows::RewardItem> CharacterWidgetController::ForRatingsWindow(
+    const std::vector<Windows::RewardItem>& rewards) const {
+    std::vector<Windows::RewardItem> handed = rewards;
     for (const auto& source : check) {
         const bool has = std::any_of(rewards.begin(), rewards.end(), [&](const auto& r) { return r.source == source; });
         if (has) continue;
         Windows::RewardItem missing;
         missing.id = -1;
         missing.source = source;
-        window->SetReward(missing);
+        handed.push_back(missing);
     }
+    return handed;
 }
 
 void CharacterWidgetController::TakeReward() {

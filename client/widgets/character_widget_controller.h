@@ -90,6 +90,9 @@ public:
     void SetDailyGift(int reward, int timestamp);
     void CheckRewards();
     void TakeReward();
+    // What the ratings window is handed for these pending rewards: each of
+    // them, then an entry with id -1 for every source that has none.
+    std::vector<Windows::RewardItem> ForRatingsWindow(const std::vector<Windows::RewardItem>& rewards) const;
 
     std::string rewardHint;
     RoutineHandle tick;

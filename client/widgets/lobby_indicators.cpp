@@ -3,6 +3,7 @@
 #include "client/shell/lobby.h"
 #include "client/shell/text_case.h"
 #include "client/widgets/lobby_widgets.h"
+#include "client/windows/arena_window_controller.h"
 #include "client/windows/vip_shop_controller.h"
 #include "client/windows/world_windows.h"
 #include "core/app.h"
@@ -47,6 +48,38 @@ void ChestsWidgetController::Start() {
     if (!view) return;
     view->Bind();
     if (view->ArenaButton) view->ArenaButton->onClick.AddListener([] { CanvasController::SetScreen("Chests"); });
+}
+
+void ShopWidgetController::Start() {
+    auto* view = View.Get();
+    if (!view) return;
+    view->Bind();
+    if (view->ArenaButton) view->ArenaButton->onClick.AddListener([] { CanvasController::SetScreen("Shop"); });
+}
+
+void BlacksmithWidgetController::Start() {
+    auto* view = View.Get();
+    if (!view) return;
+    view->Bind();
+    if (view->ArenaButton) view->ArenaButton->onClick.AddListener([] { CanvasController::SetScreen("Blacksmith"); });
+}
+
+void AbilitiesWidgetController::Start() {
+    auto* view = View.Get();
+    if (!view) return;
+    view->Bind();
+    if (view->AbilitiesButton) view->AbilitiesButton->onClick.AddListener([] {
+        if (auto* gui = App::GUI(); gui && gui->AbilitiesWindow) gui->AbilitiesWindow->Show();
+    });
+}
+
+void ArenaWidgetController::Start() {
+    auto* view = View.Get();
+    if (!view) return;
+    view->Bind();
+    if (view->ArenaButton) view->ArenaButton->onClick.AddListener([] {
+        if (auto* gui = App::GUI(); gui && gui->ArenaWindow) gui->ArenaWindow->Show();
+    });
 }
 
 void AchievementsWidgetController::Start() {

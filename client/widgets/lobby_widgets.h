@@ -60,6 +60,64 @@ public:
     void Clear() override {}
 };
 
+// Four lobby buttons of one shape; the GUI's table does not create them.
+class ShopWidgetView : public UIView {
+public:
+    Scene::Ref<UI::Button> ArenaButton;
+    void Bind() override {
+        UIView::Bind();
+        BindChild(ArenaButton, "ArenaButton");
+    }
+};
+class ShopWidgetModel : public UIModel {};
+class ShopWidgetController : public UIController<ShopWidgetView, ShopWidgetModel> {
+public:
+    void Start() override;
+    void Clear() override {}
+};
+
+class BlacksmithWidgetView : public ShopWidgetView {};
+class BlacksmithWidgetModel : public UIModel {};
+class BlacksmithWidgetController : public UIController<BlacksmithWidgetView, BlacksmithWidgetModel> {
+public:
+    void Start() override;
+    void Clear() override {}
+};
+
+class AbilitiesWidgetView : public UIView {
+public:
+    Scene::Ref<UI::Button> AbilitiesButton;
+    void Bind() override {
+        UIView::Bind();
+        BindChild(AbilitiesButton, "AbilitiesButton");
+    }
+};
+class AbilitiesWidgetModel : public UIModel {};
+class AbilitiesWidgetController : public UIController<AbilitiesWidgetView, AbilitiesWidgetModel> {
+public:
+    void Start() override;
+    void Clear() override {}
+};
+
+class ArenaWidgetView : public UIView {
+public:
+    Scene::Ref<UI::Button> ArenaButton;
+    Scene::Ref<UI::Text> gloryLeft;
+    Scene::Ref<UI::Text> timer;
+    void Bind() override {
+        UIView::Bind();
+        BindChild(ArenaButton, "ArenaButton");
+        BindChild(gloryLeft, "ArenaButton/gloryLeft");
+        BindChild(timer, "ArenaButton/timer");
+    }
+};
+class ArenaWidgetModel : public UIModel {};
+class ArenaWidgetController : public UIController<ArenaWidgetView, ArenaWidgetModel> {
+public:
+    void Start() override;
+    void Clear() override {}
+};
+
 class MainMenuWidgetView : public UIView {
 public:
     Scene::Ref<UI::Button> ResourcesButton;

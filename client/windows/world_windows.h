@@ -79,7 +79,12 @@ public:
     std::map<std::string, std::shared_ptr<UnoTown>> towers;
 };
 
-UI_PLAIN_VIEW_MODEL(AbilitiesWindow, WindowView, WindowModel)
+// The four frame sprites the skill tree cells read; the rest is pending.
+class AbilitiesWindowView : public WindowView {
+public:
+    Scene::SpritePtr passImgDisAct, passImgDisDis, actImgDisAct, actImgDisDis;
+};
+class AbilitiesWindowModel : public WindowModel {};
 class AbilitiesWindowController : public WindowController<AbilitiesWindowView, AbilitiesWindowModel> {
 public:
     void Start() override {}

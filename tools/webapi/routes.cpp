@@ -9,6 +9,7 @@
 #include "tools/webapi/server.h"
 #include "tools/webapi/store.h"
 
+#include <algorithm>
 #include <cctype>
 #include <charconv>
 #include <chrono>
@@ -247,11 +248,44 @@ void Server::AddBattleRoutes() {
             if (!table) return Failed();
             a.body[member] = std::move(*table);
         }
-        a.body["topWinsTime"] = RatingSecondsLeft("wins");
-        a.body["topRankTime"] = RatingSecondsLeft("rank");
-        a.body["topStrengthTime"] = RatingSecondsLeft("strength");
+        a.body["topWinsTime"] = s.RatingSeconds("wins");
+        a.body["topRankTime"] = s.RatingSeconds("rank");
+        a.body["topStrengthTime"] = s.RatingSeconds("strength");
         return a;
     });
+
+    // Tests set board entries and the periods' seconds left:
+    // {"characterId", "boards": {"wins": {"value", "delta"}, ...}, "seconds": {"wins": n, ...}}.
+    if (options_.testSwitches)
+        AddDbRoute(*this, "stand-in/rating/", [](Store& s, const Call& call) {
+            if (!call.data) return Missing("data");
+            static const char* const Boards[] = {"wins", "strength", "rank"};
+            const auto* boards = Member(*call.data, "boards");
+            const auto* seconds = Member(*call.data, "seconds");
+            if (boards && !boards->is_object()) return Missing("boards");
+            if (seconds && !seconds->is_object()) return Missing("seconds");
+            for (const auto* table : {boards, seconds})
+                if (table)
+                    for (const auto& [name, entry] : table->items())
+                        if (std::find(std::begin(Boards), std::end(Boards), name) == std::end(Boards))
+                            return Answer::Error("unknown rating");
+            if (boards && !boards->empty()) {
+                auto id = Int32(*call.data, "characterId");
+                if (!id) return Missing("characterId");
+                for (const auto& [name, entry] : boards->items()) {
+                    auto value = Int32(entry, "value");
+                    auto delta = Int32(entry, "delta");
+                    if (!value || !delta) return Missing("value");
+                    if (!s.SetRatingWithDelta(*id, name, *value, *delta)) return Failed();
+                }
+            }
+            if (seconds)
+                for (const auto& [name, left] : seconds->items()) {
+                    if (!left.is_number_integer()) return Missing("seconds");
+                    s.SetRatingSeconds(name, left.get<long long>());
+                }
+            return Answer::Data(true);
+        });
 }
 
 // Gold: robbing a character and reading what it has.

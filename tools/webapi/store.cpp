@@ -656,6 +656,34 @@ bool Store::SetRating(int characterId, const std::string& rating, int amount) {
                       {std::int64_t(characterId), rating, std::int64_t(amount)});
 }
 
+bool Store::SetRatingWithDelta(int characterId, const std::string& rating, int value, int delta) {
+    std::lock_guard lock(mutex_);
+    const long long period = Now() / RatingPeriodSeconds(rating);
+    const long long start = static_cast<long long>(value) - delta;
+    if (!impl_->Run("INSERT INTO webapi_ratingstart (character_id, rating, period, amount) VALUES (?, ?, ?, ?) "
+                    "ON DUPLICATE KEY UPDATE amount = VALUES(amount)",
+                    {std::int64_t(characterId), rating, std::int64_t(period), std::int64_t(start)}))
+        return false;
+    return impl_->Run("INSERT INTO webapi_rating (character_id, rating, amount) VALUES (?, ?, ?) "
+                      "ON DUPLICATE KEY UPDATE amount = VALUES(amount)",
+                      {std::int64_t(characterId), rating, std::int64_t(value)});
+}
+
+void Store::SetRatingSeconds(const std::string& rating, long long seconds) {
+    std::lock_guard lock(secondsMutex_);
+    if (seconds < 0) {
+        ratingSeconds_.erase(rating);
+    } else {
+        ratingSeconds_[rating] = seconds;
+    }
+}
+
+long long Store::RatingSeconds(const std::string& rating) {
+    std::lock_guard lock(secondsMutex_);
+    auto set = ratingSeconds_.find(rating);
+    return set != ratingSeconds_.end() ? set->second : RatingSecondsLeft(rating);
+}
+
 std::optional<Json> Store::RatingTable(const std::string& rating, int limit) {
     std::lock_guard lock(mutex_);
     Json table = Json::object();

@@ -75,6 +75,11 @@ public:
     std::optional<Json> Bots(int amount);
     bool SaveBattle(int battleId, const std::string& record);
     bool SetRating(int characterId, const std::string& rating, int amount);
+    // Tests: the value and, through the period's first value, the delta of a board entry.
+    bool SetRatingWithDelta(int characterId, const std::string& rating, int value, int delta);
+    // Tests: a board's seconds left answered as given (negative: its real period again).
+    void SetRatingSeconds(const std::string& rating, long long seconds);
+    long long RatingSeconds(const std::string& rating);
     // A character's map locations as last stored; an empty list when none were.
     std::optional<Json> PvEProgress(int characterId);
     bool SetPvEProgress(int characterId, const std::string& locations);
@@ -119,6 +124,8 @@ private:
     struct Impl;
     std::unique_ptr<Impl> impl_;
     std::mutex mutex_;  // one statement at a time on the one connection
+    std::mutex secondsMutex_;
+    std::map<std::string, long long> ratingSeconds_;
 };
 
 }  // namespace WebApi

@@ -3,6 +3,7 @@
 #include "client/shell/lobby.h"
 #include "client/widgets/currency_widget_controller.h"
 #include "client/widgets/lobby_widgets.h"
+#include "client/windows/arena_window_controller.h"
 #include "client/windows/vip_shop_controller.h"
 #include "client/windows/world_windows.h"
 #include "core/app.h"
@@ -10,6 +11,8 @@
 #include "tests/support/widget_data.h"
 
 #include <gtest/gtest.h>
+#include <initializer_list>
+#include <tuple>
 
 #include <string>
 
@@ -28,6 +31,39 @@ Models::Property Item(int index, int prototype, int amount = 1) {
     p.Prototype = prototype;
     p.Amount = amount;
     return p;
+}
+
+TEST_F(LobbyIndicatorsTest, TheShopForgeAbilitiesAndArenaButtonsOpenTheirPlaces) {
+    auto* parent = CanvasController::Instance->SystemContainer.Get();
+    auto shop = Managers::GUI::Create<Widgets::ShopWidgetController>("Widgets/Shop", parent, false);
+    auto forge = Managers::GUI::Create<Widgets::BlacksmithWidgetController>("Widgets/Blacksmith", parent, false);
+    auto abilities = Managers::GUI::Create<Widgets::AbilitiesWidgetController>("Widgets/Abilities", parent, false);
+    auto arena = Managers::GUI::Create<Widgets::ArenaWidgetController>("Widgets/Arena", parent, false);
+    ASSERT_TRUE(shop->View && forge->View && abilities->View && arena->View);
+    // One on screen at a time, so each tap reaches its own button.
+    const auto only = [&](UIControllerBase& shown) {
+        for (UIControllerBase* c : std::initializer_list<UIControllerBase*>{shop.get(), forge.get(), abilities.get(), arena.get()})
+            c->ForceClose();
+        shown.Show();
+        ClientFrames(1);
+    };
+    for (auto [controller, button, screen] :
+         {std::tuple<UIControllerBase*, Scene::Node*, const char*>{shop.get(), shop->View->ArenaButton->GetNode(), "Shop"},
+          {forge.get(), forge->View->ArenaButton->GetNode(), "Blacksmith"}}) {
+        SCOPED_TRACE(screen);
+        only(*controller);
+        ASSERT_TRUE(Tap(button));
+        EXPECT_TRUE(CanvasController::ScreenTo == screen || CanvasController::Screen == screen);
+    }
+    only(*arena);
+    ASSERT_FALSE(gui->ArenaWindow->IsShown());
+    ASSERT_TRUE(Tap(arena->View->ArenaButton->GetNode()));
+    EXPECT_TRUE(gui->ArenaWindow->IsShown());
+    gui->ArenaWindow->ForceClose();
+    only(*abilities);
+    ASSERT_FALSE(gui->AbilitiesWindow->IsShown());
+    ASSERT_TRUE(Tap(abilities->View->AbilitiesButton->GetNode()));
+    EXPECT_TRUE(gui->AbilitiesWindow->IsShown());
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <ctime>
+#include <tuple>
 
 #include <filesystem>
 #include <fstream>
@@ -208,6 +209,42 @@ TEST_F(WebApiTest, ABoardEntrysDeltaCountsFromItsPeriodsStartAndEachPeriodsSecon
         EXPECT_GT(left, 0);
         EXPECT_LE(left, length);
         EXPECT_NEAR(static_cast<double>((now + left) % length), 0.0, 5.0) << "the period ends on its boundary";
+    }
+}
+
+TEST_F(WebApiTest, TheTestPathSetsValueDeltaAndSecondsLeftOfTheBoards) {
+    Exec("INSERT INTO character_character (name, clas_id, gold) VALUES ('Seeded', 10, 0)");
+    const int id = static_cast<int>(Scalar("SELECT id FROM character_character WHERE name = 'Seeded'"));
+    auto set = Post("/stand-in/rating/",
+                    nlohmann::json{{"characterId", id},
+                                   {"boards", {{"wins", {{"value", 12}, {"delta", -3}}},
+                                               {"strength", {{"value", 500}, {"delta", 40}}},
+                                               {"rank", {{"value", 7}, {"delta", 0}}}}},
+                                   {"seconds", {{"wins", 0}, {"strength", 90}}}}
+                        .dump());
+    ASSERT_EQ(set["error"], "") << set.dump();
+    auto ratings = Post("/ratings/get/", R"({"id":1})");
+    for (auto [member, value, delta] : {std::tuple{"topWins", 12, -3}, std::tuple{"topStrength", 500, 40},
+                                        std::tuple{"topRank", 7, 0}}) {
+        SCOPED_TRACE(member);
+        EXPECT_EQ(ratings[member]["1"]["ID"], id);
+        EXPECT_EQ(ratings[member]["1"]["Value"], value);
+        EXPECT_EQ(ratings[member]["1"]["Delta"], delta);
+    }
+    EXPECT_EQ(ratings["topWinsTime"], 0);
+    EXPECT_EQ(ratings["topStrengthTime"], 90);
+    EXPECT_GT(ratings["topRankTime"].get<long long>(), 0) << "a board not named keeps its real period";
+    // A later change through the game's own path counts from the seeded start.
+    EXPECT_EQ(Post("/ratings/set/", nlohmann::json{{"characterId", id}, {"rating", "wins"}, {"amount", 20}}.dump())["error"], "");
+    EXPECT_EQ(Post("/ratings/get/", R"({"id":1})")["topWins"]["1"]["Delta"], 5);
+    // A negative count gives the board its real period back.
+    ASSERT_EQ(Post("/stand-in/rating/", R"({"seconds":{"wins":-1}})")["error"], "");
+    EXPECT_GT(Post("/ratings/get/", R"({"id":1})")["topWinsTime"].get<long long>(), 0);
+    for (const char* bad : {R"({"boards":{"glory":{"value":1,"delta":0}},"characterId":1})",
+                            R"({"boards":{"wins":{"value":1}},"characterId":1})", R"({"boards":{"wins":{"value":1,"delta":0}}})",
+                            R"({"seconds":{"wins":"x"}})", R"({"boards":3})"}) {
+        auto answer = Post("/stand-in/rating/", bad);
+        EXPECT_TRUE(answer["error"].is_string() && !answer["error"].get<std::string>().empty()) << bad;
     }
 }
 
