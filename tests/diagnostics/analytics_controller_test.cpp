@@ -158,14 +158,20 @@ TEST_F(AnalyticsControllerTest, TheCataloguesEdgeCases) {
     EXPECT_EQ(Text(*LastEvent("Battle_finish_pve"), "result"), "win");
     EXPECT_EQ(Text(*LastEvent("Battle_finish_pve"), "class"), "war");
 
-    // "enemy_power_coefficient" is the integer part.
+    // An undecided duel round reports no finish; "enemy_power_coefficient"
+    // is the integer part.
     PostMatchEvent match;
     match.enemyPowerC = 0.85f;
     match.enemyPower = 2550;
     match.revansh = true;
-    AnalyticsController::BattleStartPvP(match);
+    match.enemyType = true;
+    match.Execute();
+    EXPECT_EQ(LastEvent("Battle_finish_pvp"), nullptr);
+    match.track = true;
+    match.Execute();
     const auto* pvp = LastEvent("Battle_finish_pvp");
     ASSERT_NE(pvp, nullptr);
+    EXPECT_EQ(Text(*pvp, "enemy_type"), "bot");
     EXPECT_EQ(Int(*pvp, "enemy_power_coefficient"), 0);
     EXPECT_EQ(Int(*pvp, "enemy_power"), 2500);
     EXPECT_EQ(Text(*pvp, "name"), "revenge");
