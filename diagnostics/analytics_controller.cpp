@@ -51,6 +51,33 @@ void Event(const std::string& name, const Props& properties = {}) {
 
 std::int64_t WholeSecondsSince(float since) { return static_cast<std::int64_t>(Now() - since); }
 
+// "time_skill_avg" when ranged-skill answers were gathered, then a new count.
+void SkillAverage(Props& p) {
+    auto& self = AnalyticsController::instance;
+    if (self.skillCnt <= 0) return;
+    p["time_skill_avg"] = fmt::format("{}", self.skillTm / self.skillCnt);
+    self.skillCnt = 0;
+    self.skillTm = 0;
+}
+
+// Both Battle Start entry points: the record's start fields, then the event
+// and the record "level_attempt".
+void BattleStartReport(const std::string& level, int characterClass, int battleType) {
+    auto& record = AnalyticsController::lastGlobal;
+    const auto* lobby = TheLobby();
+    record.levelName = level;
+    record.charClass = characterClass;
+    record.charLevel = lobby ? lobby->level : 0;
+    record.power = Power(lobby);
+    record.battleType = battleType;
+    record.charID = lobby ? lobby->Character : -1;
+    AnalyticsController::instance.lastTime = Now();
+    Event("Battle Start", {{"level_name", level},
+                           {"char_class", std::int64_t{characterClass}},
+                           {"level", std::int64_t{record.charLevel}},
+                           {"power", std::int64_t{AnalyticsController::Round100(record.power)}}});
+}
+
 }  // namespace
 
 bool AnalyticsController::ValidKey(const std::string& apiKey) {
@@ -184,35 +211,14 @@ void AnalyticsController::UserCloseQuest(const std::string& reason) {
 
 void AnalyticsController::LevelAttempt(const std::string& level, int characterClass, int attempt) {
     Attempts.Add({level, characterClass, attempt});
-    const auto* lobby = TheLobby();
-    lastGlobal.levelName = level;
-    lastGlobal.charClass = characterClass;
-    lastGlobal.charLevel = lobby ? lobby->level : 0;
-    lastGlobal.power = Power(lobby);
-    lastGlobal.battleType = attempt == 1 ? 0 : 1;
-    lastGlobal.charID = lobby ? lobby->Character : -1;
-    instance.lastTime = Now();
-    Event("Battle Start", {{"level_name", level},
-                           {"char_class", std::int64_t{characterClass}},
-                           {"level", std::int64_t{lastGlobal.charLevel}},
-                           {"power", std::int64_t{Round100(lastGlobal.power)}}});
+    BattleStartReport(level, characterClass, attempt == 1 ? 0 : 1);
     Send("level_attempt");
 }
 
 void AnalyticsController::BattleAttempt(const std::string& name) {
     BattleAttempts.Add(name);
     const auto* lobby = TheLobby();
-    lastGlobal.levelName = name;
-    lastGlobal.charClass = lobby ? lobby->Class : 0;
-    lastGlobal.charLevel = lobby ? lobby->level : 0;
-    lastGlobal.power = Power(lobby);
-    lastGlobal.battleType = 2;
-    lastGlobal.charID = lobby ? lobby->Character : -1;
-    instance.lastTime = Now();
-    Event("Battle Start", {{"level_name", name},
-                           {"char_class", std::int64_t{lastGlobal.charClass}},
-                           {"level", std::int64_t{lastGlobal.charLevel}},
-                           {"power", std::int64_t{Round100(lastGlobal.power)}}});
+    BattleStartReport(name, lobby ? lobby->Class : 0, 2);
     Send("level_attempt");
 }
 
@@ -244,11 +250,7 @@ void AnalyticsController::BattleStart(bool won) {
             {"time_complete", WholeSecondsSince(instance.lastTime)}};
     dropCnt = 0;
     Common(p);
-    if (instance.skillCnt > 0) {
-        p["time_skill_avg"] = fmt::format("{}", instance.skillTm / instance.skillCnt);
-        instance.skillCnt = 0;
-        instance.skillTm = 0;
-    }
+    SkillAverage(p);
     Event("Battle_finish_pve", p);
     if (lobby) lobby->lastReasonLeave = -1;
 }
@@ -273,11 +275,7 @@ void AnalyticsController::BattleStartPvP(const PostMatchEvent& match) {
             {"live_ally", std::int64_t{match.ally}}};
     dropCnt = 0;
     Common(p);
-    if (instance.skillCnt > 0) {
-        p["time_skill_avg"] = fmt::format("{}", instance.skillTm / instance.skillCnt);
-        instance.skillCnt = 0;
-        instance.skillTm = 0;
-    }
+    SkillAverage(p);
     Event("Battle_finish_pvp", p);
 }
 
