@@ -122,6 +122,9 @@ public:
     int AppLogKeep = 50;
     int LagLogMaxBytes = 16 << 20;
     int LagLogKeep = 3;
+    // The client's product-analytics API key, 32 hexadecimal digits; this
+    // default is a dummy that deployments replace.
+    std::string AnalyticsKey = "00000000000000000000000000000000";
 
     REFLECT(Config, "Config", FIELD(IsProduction), FIELD(DatabaseAddress), FIELD(DatabaseBase),
             FIELD(DatabaseUsername), FIELD(DatabasePassword), FIELD(ApiAddress), FIELD(ServerAddress),
@@ -139,5 +142,6 @@ public:
             FIELD(ChatGeneralPerSecond),
             FIELD(TestTownHolders), FIELD(VectorTypeName), FIELD(VectorLibraryName), FIELD(LogMaxValueLength),
             FIELD(LogFile), FIELD(LogMaxBytes), FIELD(LogKeep), FIELD(KillProgram), FIELD(AnalyticsPerMinute),
-            FIELD(DumpMaxBytes), FIELD(DumpKeep), FIELD(AppLogKeep), FIELD(LagLogMaxBytes), FIELD(LagLogKeep))
+            FIELD(DumpMaxBytes), FIELD(DumpKeep), FIELD(AppLogKeep), FIELD(LagLogMaxBytes), FIELD(LagLogKeep),
+            FIELD(AnalyticsKey))
 };

@@ -5,9 +5,12 @@
 #include "client/shell/canvas_controller.h"
 #include "core/managers_container.h"
 #include "core/tools.h"
+#include "diagnostics/analytics_controller.h"
 #include "diagnostics/cheat_console.h"
 #include "diagnostics/debug_file.h"
 #include "diagnostics/debugger.h"
+#include "diagnostics/location_controller.h"
+#include "diagnostics/money_control.h"
 #include "platform/json/json.h"
 #include "platform/log/log.h"
 #include "platform/loop/engine.h"
@@ -182,6 +185,10 @@ bool Process::Setup() {
         root_.Canvas = Scene::Node::Create("Canvas", root_.Node);
         CanvasController::Attach(root_.Canvas);
         root_.Node->AddComponent<CheatConsole>();
+        AnalyticsController::Start(root_.Config.AnalyticsKey, root_.Config.IsProduction);
+        root_.Node->AddComponent<AnalyticsFrames>();
+        root_.Node->AddComponent<LocationController>();
+        root_.Node->AddComponent<MoneyControl>();
         if (!Attach(client_, "client.json")) return false;
     } else {
         Log::Info("FrameRate: {0}", root_.Config.HeadlessFramerate);

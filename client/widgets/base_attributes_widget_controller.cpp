@@ -301,9 +301,10 @@ void BaseAttributesWidgetController::Spend(Code code, int points) {
     command.AttributeName = code;
     command.Points = points;
     if (auto* client = App::Client()) client->Send(command);
-    AnalyticsController::CharacteristicUp(points, code == Code::Strength       ? "strength"
-                                                  : code == Code::Intelligence ? "intelligence"
-                                                                               : "constitution");
+    AnalyticsController::CharacteristicUp(code == Code::Strength       ? "strength"
+                                          : code == Code::Intelligence ? "intelligence"
+                                                                       : "constitution",
+                                          points);
 }
 
 void BaseAttributesWidgetController::Reset() {

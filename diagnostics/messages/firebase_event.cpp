@@ -4,6 +4,6 @@
 #include "platform/device/analytics.h"
 
 void FirebaseEvent::Execute() {
-    AnalyticsController::Sent.push_back(Name);
+    AnalyticsController::Sent.Add(Name);
     Device::SecondAnalytics::LogEvent(Name, Param, Value);
 }

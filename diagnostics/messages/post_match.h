@@ -21,8 +21,9 @@ public:
     bool track = false;
     std::int32_t numPvp = 0;
 
-    // Pending: the client's analytics report comes with the diagnostics.
-    void Execute() override {}
+    // Reports the match when `track` is set. Pending: clearing the battle
+    // skill panel, which has no clear step of its own yet.
+    void Execute() override;
     REFLECT(PostMatchEvent, "PostMatchEvent", FIELD(win), FIELD(round), FIELD(enemy), FIELD(enemyPower),
             FIELD(powerC), FIELD(enemyPowerC), FIELD(enemyType), FIELD(party), FIELD(revansh), FIELD(ally),
             FIELD(track), FIELD(numPvp))

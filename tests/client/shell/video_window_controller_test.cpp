@@ -31,7 +31,8 @@ TEST_F(SystemDialogsTest, TwoSkipsWithinTenSecondsStartTheFirstStoryLevelOnce) {
     Seconds(0.1);
     video.View->ButtonClose->onClick.Invoke();
     Seconds(1.0);
-    EXPECT_EQ(sent.Sent(), std::vector<std::string>{"StartLevelForceCommand"});
+    EXPECT_EQ(sent.Sent(), (std::vector<std::string>{"SetAnalyticsCommand", "StartLevelForceCommand"}))
+        << "the level attempt's analytics record, then the level";
     EXPECT_EQ(log.Count("Skipping skipping"), 1);
     const auto& events = AnalyticsController::Sent;
     EXPECT_EQ(std::count(events.begin(), events.end(), "\xD0\xA1reature_character_video_skip"), 2);
