@@ -77,7 +77,8 @@ TEST_F(IntroVideoTest, TheVideoPlaysWithItsSoundsAndSubtitlesAndClosesItsWindowA
     const std::vector<std::string> events{"\xD0\xA1reature_character_startvideo",
                                           "\xD0\xA1reature_character_video_end"};
     EXPECT_EQ(AnalyticsController::Sent, events);
-    EXPECT_EQ(sent.Sent(), std::vector<std::string>{"StartLevelForceCommand"}) << "the first story level starts";
+    EXPECT_EQ(sent.Sent(), (std::vector<std::string>{"SetAnalyticsCommand", "StartLevelForceCommand"}))
+        << "the level attempt's analytics record, then the first story level";
     Seconds(1.0);
     EXPECT_FALSE(video.IsShown());
 }
