@@ -73,7 +73,7 @@ protected:
         peer->events.clear();
     }
 
-    // One of each request, with the fields the Part's examples give.
+    // One of each request, with the fields its example gives.
     std::vector<std::pair<std::string, std::function<void(const Net::ConnectionPtr&)>>> Requests() {
         const int victim = boris->ID;
         return {
