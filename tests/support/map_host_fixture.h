@@ -11,6 +11,7 @@
 #include "core/models/character.h"
 #include "core/players.h"
 #include "economy/properties.h"
+#include "platform/log/log.h"
 #include "pve/pve.h"
 #include "tests/support/client_shell.h"
 #include "tests/support/host_fixture.h"
@@ -33,10 +34,22 @@ protected:
         add.chr = std::make_shared<Models::Character>();
         add.chr->Name = name;
         add.chr->CharacterClass = "warlock";
+        Log::Capture log;
         App::Client()->Send(add);
         // A new character reaches the map after several back-end calls: on a
         // loaded machine that takes more frames than a single step's wait.
-        ASSERT_TRUE(RunUntil([&] { return CanvasController::Screen == "Map" && !pve->holders.empty(); }, 6000));
+        const bool onTheMap =
+            RunUntil([&] { return CanvasController::Screen == "Map" && !pve->holders.empty(); }, 6000);
+        if (!onTheMap) {
+            // What the roles said on the way, to tell a slow answer from a stuck one.
+            const auto lines = log.Lines();
+            std::string tail;
+            for (std::size_t i = lines.size() > 60 ? lines.size() - 60 : 0; i < lines.size(); ++i)
+                tail += lines[i] + "\n";
+            FAIL() << "not on the map: screen \"" << CanvasController::Screen << "\", " << pve->holders.size()
+                   << " holders; last lines:\n"
+                   << tail;
+        }
         auto* players = App::Manager<Managers::Players>();
         ASSERT_FALSE(players->players.empty());
         account = players->players[0]->Account;
