@@ -102,13 +102,9 @@ protected:
     }
     static void MakeStaff(const std::string& name) {
         std::string why;
-        auto settings = TestDb::ServerSettings(&why);
-        auto env = TestDb::ReadEnv();
-        ASSERT_TRUE(settings && env) << why;
-        settings->Database = (*env)["GAME_DB_NAME"];
-        Db::Connection sql(*settings);
-        ASSERT_TRUE(sql.Open().Ok);
-        ASSERT_TRUE(sql.Execute("UPDATE player_player p JOIN auth_user u ON u.id = p.user_id SET p.is_stuff = 1 "
+        auto sql = TestDb::GameServerDatabase(&why);
+        ASSERT_TRUE(sql) << why;
+        ASSERT_TRUE(sql->Execute("UPDATE player_player p JOIN auth_user u ON u.id = p.user_id SET p.is_stuff = 1 "
                                 "WHERE u.username = ?",
                                 {Db::Value(name)})
                         .Ok);

@@ -100,12 +100,9 @@ protected:
     // Writes a character's statistic into the server's database.
     static void GrantStatistic(int character, const char* key, int value) {
         std::string why;
-        auto settings = TestDb::ServerSettings(&why);
-        auto env = TestDb::ReadEnv();
-        ASSERT_TRUE(settings && env) << why;
-        settings->Database = (*env)["GAME_DB_NAME"];
-        Db::Connection sql(*settings);
-        ASSERT_TRUE(sql.Open().Ok) << "the database";
+        auto db = TestDb::GameServerDatabase(&why);
+        ASSERT_TRUE(db) << why;
+        auto& sql = *db;
         ASSERT_TRUE(sql.Execute("DELETE FROM statistic_characterstatistic WHERE character_id = ? AND statistic_id = ?",
                                 {Db::Value(std::int64_t{character}), Db::Value(std::string(key))})
                         .Ok);

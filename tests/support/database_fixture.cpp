@@ -41,6 +41,19 @@ std::optional<Db::Settings> ServerSettings(std::string* why) {
     return s;
 }
 
+std::unique_ptr<Db::Connection> GameServerDatabase(std::string* why) {
+    auto settings = ServerSettings(why);
+    auto env = ReadEnv();
+    if (!settings || !env) return nullptr;
+    settings->Database = (*env)["GAME_DB_NAME"];
+    auto sql = std::make_unique<Db::Connection>(*settings);
+    if (!sql->Open().Ok) {
+        if (why) *why = "the game server's database does not open";
+        return nullptr;
+    }
+    return sql;
+}
+
 std::string Schema() {
     const char* source = std::getenv("GAME_SOURCE_DIR");
     std::ifstream file(std::string(source ? source : ".") + "/data/schema.sql");

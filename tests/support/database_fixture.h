@@ -20,6 +20,9 @@ std::optional<std::map<std::string, std::string>> ReadEnv();
 std::optional<Db::Settings> ServerSettings(std::string* why = nullptr);
 // The text of data/schema.sql.
 std::string Schema();
+// An open connection to the database of the game server that the ctest
+// fixture started (GAME_DB_NAME), or null with the reason in `why`.
+std::unique_ptr<Db::Connection> GameServerDatabase(std::string* why = nullptr);
 
 // A database of its own on the private server, with the schema loaded,
 // dropped again when this goes away; with GAME_TEST_SHARED_DATABASE set,

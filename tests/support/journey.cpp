@@ -162,12 +162,9 @@ std::string Journey::State() const {
 
 void Journey::GrantStatistic(const std::string& character, const char* key, int value) {
     std::string why;
-    auto settings = TestDb::ServerSettings(&why);
-    auto env = TestDb::ReadEnv();
-    ASSERT_TRUE(settings && env) << why;
-    settings->Database = (*env)["GAME_DB_NAME"];
-    Db::Connection sql(*settings);
-    ASSERT_TRUE(sql.Open().Ok) << "the database";
+    auto db = TestDb::GameServerDatabase(&why);
+    ASSERT_TRUE(db) << why;
+    auto& sql = *db;
     const Db::Value name{character};
     const Db::Value statistic{std::string(key)};
     ASSERT_TRUE(sql.Execute("DELETE FROM statistic_characterstatistic WHERE statistic_id = ? AND character_id IN "
@@ -181,15 +178,10 @@ void Journey::GrantStatistic(const std::string& character, const char* key, int 
 }
 
 std::string Journey::StoredCardPower(const std::string& character) {
-    std::string why;
-    auto settings = TestDb::ServerSettings(&why);
-    auto env = TestDb::ReadEnv();
-    if (!settings || !env) return "";
-    settings->Database = (*env)["GAME_DB_NAME"];
-    Db::Connection sql(*settings);
-    if (!sql.Open().Ok) return "";
+    auto sql = TestDb::GameServerDatabase();
+    if (!sql) return "";
     std::string power;
-    sql.Execute("SELECT strength + intelligence + constitution + power + 300 FROM character_character WHERE name = ?",
+    sql->Execute("SELECT strength + intelligence + constitution + power + 300 FROM character_character WHERE name = ?",
                 {Db::Value{character}}, [&](const Db::Row& row) { power = Db::ToText(row.At(0)); });
     return power;
 }
