@@ -24,6 +24,7 @@
 #include "tests/support/database_fixture.h"
 #include "tests/support/engine_fixture.h"
 #include "tests/support/journey.h"
+#include "tests/support/tcp_client_fixture.h"
 #include "tests/support/tcp_game_server.h"
 
 #include <gtest/gtest.h>
@@ -44,10 +45,12 @@ namespace {
 
 using Windows::LoginWindowController;
 
-class KillServerOverTcp : public EngineFixture {
+class KillServerOverTcp : public TcpClientFixture {
 protected:
+    KillServerOverTcp() : TcpClientFixture("kill-server") {}
+
     void SetUp() override {
-        EngineFixture::SetUp();
+        TcpClientFixture::SetUp();
         std::filesystem::create_directories(server.Folder());
         script = server.Folder() / "redis-cli";
         args = server.Folder() / "args.txt";
@@ -63,26 +66,7 @@ protected:
         if (!stopped) {
             EXPECT_EQ(server.Stop(), 0) << server.Output();
         }
-        EngineFixture::TearDown();
-    }
-    void StartClient() {
-        process = MakeClientProcess(server, data);
-        ASSERT_TRUE(process->Setup());
-        ASSERT_TRUE(Run([] { return App::Client() && App::Client()->Connected(); })) << server.Output();
-    }
-    void StopClient() {
-        if (!process) return;
-        process->Shutdown();
-        process.reset();
-        ClientShell::Reset();
-        LoginWindowController::ResetState();
-        Scene::World::Instance().Reset();
-        Scene::Resources::Instance().Reset();
-        Tools::Platform() = {};
-    }
-    template <class P>
-    static bool Run(P done, int frames = 3000) {
-        return RunUntil(done, frames, 1.0f / 30.0f);
+        TcpClientFixture::TearDown();
     }
     static void Press(const char* path) {
         App::GUI()->LoginWindow->ViewNode()->Find(path)->GetComponent<UI::Button>()->onClick.Invoke();
@@ -122,9 +106,7 @@ protected:
         return connected;
     }
 
-    TcpGameServer server{"kill-server"};
-    std::filesystem::path data, script, args;
-    std::unique_ptr<Roles::Process> process;
+    std::filesystem::path script, args;
     bool stopped = false;
 };
 

@@ -34,6 +34,7 @@
 #include "tests/support/engine_fixture.h"
 #include "tests/support/journey.h"
 #include "tests/support/selection_cards.h"
+#include "tests/support/tcp_client_fixture.h"
 #include "tests/support/tcp_game_server.h"
 
 #include <gtest/gtest.h>
@@ -49,10 +50,12 @@ namespace {
 
 using Windows::LoginWindowController;
 
-class TcpSignIn : public EngineFixture {
+class TcpSignIn : public TcpClientFixture {
 protected:
+    TcpSignIn() : TcpClientFixture("tcp-sign-in") {}
+
     void SetUp() override {
-        EngineFixture::SetUp();
+        TcpClientFixture::SetUp();
         std::string why;
         ASSERT_TRUE(server.Start(why)) << why;
         data = server.Folder() / "client";
@@ -60,31 +63,9 @@ protected:
     void TearDown() override {
         StopClient();
         EXPECT_EQ(server.Stop(), 0) << server.Output();
-        EngineFixture::TearDown();
+        TcpClientFixture::TearDown();
     }
 
-    // The client graph of the binary, on the client's data folder.
-    void StartClient() {
-        process = MakeClientProcess(server, data);
-        ASSERT_TRUE(process->Setup());
-        ASSERT_TRUE(Run([] { return App::Client() && App::Client()->Connected(); })) << server.Output();
-    }
-    void StopClient() {
-        if (!process) return;
-        process->Shutdown();
-        process.reset();
-        ClientShell::Reset();
-        LoginWindowController::ResetState();
-        Scene::World::Instance().Reset();
-        Scene::Resources::Instance().Reset();
-        Tools::Platform() = {};
-    }
-
-    // Client frames at 30 per second, with pauses for the server's answers.
-    template <class P>
-    static bool Run(P done, int frames = 3000) {
-        return RunUntil(done, frames, 1.0f / 30.0f);
-    }
 
     static Windows::LoginWindowController& Login() { return *App::GUI()->LoginWindow; }
     static void Press(const char* path) {
@@ -155,9 +136,6 @@ protected:
         }
     }
 
-    TcpGameServer server{"tcp-sign-in"};
-    std::filesystem::path data;
-    std::unique_ptr<Roles::Process> process;
 };
 
 TEST_F(TcpSignIn, AGuestSignsInKeepsItsSecretAndSignsInAgainWithItAfterARestart) {
