@@ -43,6 +43,24 @@ protected:
         Lobby::roundEnd = savedRoundEnd;
         BattleFixture::TearDown();
     }
+    // Three signed-in humans, then the roster's first five bots (no connection).
+    struct Entrants {
+        std::vector<std::shared_ptr<Models::Character>> chars;
+        std::vector<Net::ConnectionPtr> conns;
+    };
+    Entrants ThreeHumansAndFiveBots(Player* gamma) const {
+        auto* bots = App::Manager<Managers::Bots>();
+        Entrants e;
+        for (auto* p : {alpha, beta, gamma}) {
+            e.chars.push_back(p->character->GetModel());
+            e.conns.push_back(p->connection);
+        }
+        for (int i = 0; i < 5; ++i) {
+            e.chars.push_back(bots->Holder[static_cast<std::size_t>(i)]);
+            e.conns.push_back(nullptr);
+        }
+        return e;
+    }
     // Steps 0.1 s frames until `done`, at most `frames`; true when it held.
     template <class P>
     bool StepUntil(P done, int frames) {
@@ -185,17 +203,7 @@ TEST_F(TournamentTest, RefusalsLeavingAndChoices) {
 TEST_F(TournamentTest, ARoundMadeTournamentOfThreeHumansAndFiveBots) {
     auto* gamma = SignIn("Gamma");
     ASSERT_NE(gamma, nullptr);
-    auto* bots = App::Manager<Managers::Bots>();
-    std::vector<std::shared_ptr<Models::Character>> chars;
-    std::vector<Net::ConnectionPtr> conns;
-    for (auto* p : {alpha, beta, gamma}) {
-        chars.push_back(p->character->GetModel());
-        conns.push_back(p->connection);
-    }
-    for (int i = 0; i < 5; ++i) {
-        chars.push_back(bots->Holder[static_cast<std::size_t>(i)]);
-        conns.push_back(nullptr);
-    }
+    auto [chars, conns] = ThreeHumansAndFiveBots(gamma);
     const auto items = alpha->character->GetModel()->Inventory.size();
     lobby->CreateTournament(chars, conns);
     ASSERT_TRUE(StepUntil([&] { return !lobby->allTour.empty(); }, 100));
@@ -268,17 +276,7 @@ TEST_F(TournamentTest, ARoundDrawsFromItsOwnSeedWhateverTheSharedSourceHolds) {
         }
         auto* gamma = SignIn("Gamma");
         ASSERT_NE(gamma, nullptr);
-        auto* bots = App::Manager<Managers::Bots>();
-        std::vector<std::shared_ptr<Models::Character>> chars;
-        std::vector<Net::ConnectionPtr> conns;
-        for (auto* p : {alpha, beta, gamma}) {
-            chars.push_back(p->character->GetModel());
-            conns.push_back(p->connection);
-        }
-        for (int i = 0; i < 5; ++i) {
-            chars.push_back(bots->Holder[static_cast<std::size_t>(i)]);
-            conns.push_back(nullptr);
-        }
+        auto [chars, conns] = ThreeHumansAndFiveBots(gamma);
         ::Random::Shared().Seed(c.before);
         lobby->CreateTournament(chars, conns);
         ASSERT_TRUE(StepUntil([&] { return !lobby->allTour.empty(); }, 100));
