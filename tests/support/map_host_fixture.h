@@ -11,6 +11,7 @@
 #include "core/models/character.h"
 #include "core/players.h"
 #include "economy/properties.h"
+#include "platform/media/video.h"
 #include "platform/log/log.h"
 #include "pve/pve.h"
 #include "tests/support/client_shell.h"
@@ -28,6 +29,11 @@ protected:
         if (HasFatalFailure()) return;
         ASSERT_TRUE(StartGraphs(prefix));
         ASSERT_TRUE(SignInGuest(guest));
+        // The intro video's end starts the first story level. On a loaded
+        // machine the map's back-end calls can outlast its 42 frame-clock
+        // seconds, and the character would be in that battle, not on the map:
+        // here the video plays on while these tests choose their own levels.
+        Media::VideoPlayer::RegisterClip("intro", 1e6);
         pve = App::Manager<Managers::PvE>();
         ASSERT_NE(pve, nullptr);
         AddCharCommand add;
@@ -61,6 +67,7 @@ protected:
     }
     void TearDown() override {
         StopGraphs();
+        Media::VideoPlayer::ResetClips();
         ClientShell::Reset();
         DatabaseFixture::TearDown();
     }
