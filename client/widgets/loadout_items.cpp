@@ -445,6 +445,10 @@ void ItemSelector::SetContentItems() {
     if (panel) {
         for (const auto& slot : panel->slots) {
             if (!slot || !slot->Property) continue;
+            if (!ItemTypeOf(slot->Property->Prototype)) {
+                Log::Warning("Loadout: no item type {}", slot->Property->Prototype);
+                continue;
+            }
             if (auto* row = Row(n)) {
                 row->SetBattleItem(*slot->Property, true);
                 row->selectNum = n;
@@ -459,7 +463,11 @@ void ItemSelector::SetContentItems() {
         for (const auto& item : lobby->Properties) {
             if (item.Slot != 0 || item.Character != lobby->Character) continue;
             const auto* type = ItemTypeOf(item.Prototype);
-            if (!type || std::find(type->Slots.begin(), type->Slots.end(), first) == type->Slots.end()) continue;
+            if (!type) {
+                Log::Warning("Loadout: no item type {}", item.Prototype);
+                continue;
+            }
+            if (std::find(type->Slots.begin(), type->Slots.end(), first) == type->Slots.end()) continue;
             if (auto* row = Row(n)) {
                 row->SetBattleItem(item, false);
                 row->selectNum = n;

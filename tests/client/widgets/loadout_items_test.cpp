@@ -127,6 +127,7 @@ protected:
         lobby->SetProperty(Item(1, Potion, 101));
         lobby->SetProperty(Item(2, Potion, 0));
         lobby->SetProperty(Item(3, Mixed, 0));
+        lobby->SetProperty(Item(4, 999, 0));
         ClientFrames(1);
     }
     Models::Property Item(int index, int prototype, int slot) const {
@@ -182,6 +183,7 @@ TEST_F(LoadoutTest, TheOpponentsCardShowsItsEquippedSkillsBlanksAndItems) {
          {"shown 0 0 -", "shown 0 0 -", "shown 0 0 -", "shown 0 0 -", "shown 0 0 -", "shown 212 2 skill_212",
           "shown 0 0 -", "shown 0 0 -"}},
     };
+    UI::Driver::Logs logs;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.cls);
         opponent->charo.CharacterClass = c.cls;
@@ -194,6 +196,13 @@ TEST_F(LoadoutTest, TheOpponentsCardShowsItsEquippedSkillsBlanksAndItems) {
         EXPECT_EQ(UI::CanvasGroup::AlphaOf(ItemAt(opponent, 5)), 0);
         EXPECT_EQ(UI::CanvasGroup::AlphaOf(ItemAt(opponent, 6)), 0);
     }
+    EXPECT_TRUE(logs.Contains("Loadout: no skill 999"));
+    EXPECT_TRUE(logs.Contains("-------------warlock"));
+    // An item type the game data lacks keeps its place without an icon.
+    opponent->items = {Item(1, 999, 101)};
+    opponent->FillStuff();
+    EXPECT_EQ(Shows(ItemAt(opponent, 3)), "shown 999 -");
+    EXPECT_TRUE(logs.Contains("Loadout: no item type 999"));
 }
 
 TEST_F(LoadoutTest, TheOwnCardRepeatsTheAbilitiesWindowAndTheBattlePanel) {
@@ -262,7 +271,8 @@ TEST_F(LoadoutTest, TheListReusesItsRowsAndHidesTheLeftovers) {
     ASSERT_TRUE(Tap(Button(own, "ClickItm")));
     names.clear();
     for (auto* row : Rows()) names.push_back(RowName(row));
-    // The worn potion, then the bag items that fit the first battle slot.
+    // The worn potion, then the bag items that fit the first battle slot;
+    // an unknown item type is left out.
     EXPECT_EQ(names, (std::vector<std::string>{"item 6 on", "item 6 off", "item 10 off"}));
     EXPECT_EQ(cont->ChildCount(), 4u) << "rows are reused";
     EXPECT_FALSE(cont->Child(3)->ActiveSelf()) << "the skill list's last row is hidden";
