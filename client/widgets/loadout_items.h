@@ -25,6 +25,7 @@ class ItemSelector;
 class OneNum : public Scene::Component {
 public:
     int numo = -1;
+    void Describe(std::string& out) const override { out += " numo=" + std::to_string(numo); }
 };
 
 // One icon position of a card: a tap describes what it shows.

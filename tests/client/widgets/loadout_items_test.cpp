@@ -213,6 +213,7 @@ TEST_F(LoadoutTest, TheOwnCardRepeatsTheAbilitiesWindowAndTheBattlePanel) {
     for (int child : {3, 4, 5, 6, 7}) EXPECT_EQ(UI::CanvasGroup::AlphaOf(SkillAt(own, child)), 0) << child;
     EXPECT_EQ(Shows(ItemAt(own, 3)), "shown 6 icon_6");
     EXPECT_EQ(UI::CanvasGroup::AlphaOf(ItemAt(own, 4)), 0);
+    EXPECT_NE(UI::Driver::Dump(SkillAt(own, 0)).find("numo=201"), std::string::npos) << UI::Driver::Dump(SkillAt(own, 0));
 }
 
 TEST_F(LoadoutTest, TheReadyToggleSendsOneThenZeroAndTheOpponentsCardIgnoresTaps) {
