@@ -22,10 +22,12 @@
 #include "client/widgets/achievements_elements_sub_widget_controller.h"
 #include "client/widgets/skills_tree_subwidget_controller.h"
 #include "client/widgets/confirmation.h"
+#include "client/widgets/loadout_items.h"
 #include "client/widgets/lobby_widgets.h"
 #include "client/widgets/promo_container_widget_controller.h"
 #include "client/widgets/property_widget_controller.h"
 #include "client/widgets/simple_toggler.h"
+#include "client/widgets/small_controls.h"
 #include "platform/scene/resources.h"
 #include "platform/scene/templates.h"
 
@@ -82,6 +84,8 @@ void RegisterViewTypes() {
     SoundArt::RegisterTypes();
     BattleArt::RegisterTypes();
     HoldAttack::RegisterType();
+    LoadoutItems::RegisterTypes();
+    SmallControls::RegisterTypes();
     if (!Scene::ComponentTypes::Has("Tims")) {
         Scene::ComponentTypes::Register("Tims", [](Scene::Node& node, const nlohmann::json&) { node.AddComponent<Tims>(); });
     }

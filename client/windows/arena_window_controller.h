@@ -39,6 +39,10 @@ public:
     Scene::Ref<Scene::Node> GoToScrimmageButton;
     // The own strength coefficient, shown as power.
     Scene::Ref<UI::Text> CharacterPowerText;
+    // Pending: the scrolled strip's edge indicators and the horizontal
+    // bounds of its visible range, which its markers read.
+    Scene::Ref<Scene::Node> mark1, mark2;
+    float lom = 0, him = 0;
     void Bind() override {
         WindowView::Bind();
         BindChild(CharacterPowerText, "CharacterPowerText");
@@ -71,6 +75,8 @@ public:
         if (View) View->enlarger.enlarge = false;
     }
     void NextRevansh() { ++revanshRequests; }
+    // Pending: the revenge duel against the offered opponent.
+    void DoRevansh() {}
     // Pending: the arena's own rating places; the character card asks for
     // them a second after it starts.
     void RequestRatings() {}

@@ -2,6 +2,9 @@
 
 #include "client/windows/blacksmith_window_controller.h"
 #include "client/windows/world_windows.h"
+#include "client/shell/gui.h"
+#include "core/app.h"
+#include "platform/log/log.h"
 #include "platform/routine/routines.h"
 
 #include <algorithm>
@@ -102,5 +105,11 @@ void PropertyWindowController::RightButtonClickHandler() {
 }
 
 std::string PropertyWindowController::SkillDescription(const std::string& s, int, int) { return s; }
+
+void SelectedSkill::Call() {
+    Log::Info("call selector");
+    if (!Skill) return;
+    if (auto* gui = App::GUI(); gui && gui->SkillDescriptionWindow) gui->SkillDescriptionWindow->Show();
+}
 
 }  // namespace Windows

@@ -27,6 +27,7 @@ class TBattle;
 namespace Definitions {
 class MapLevel;
 class Quest;
+class Skill;
 }
 
 namespace Managers {
@@ -85,10 +86,23 @@ public:
     Scene::SpritePtr passImgDisAct, passImgDisDis, actImgDisAct, actImgDisDis;
 };
 class AbilitiesWindowModel : public WindowModel {};
+// One equipped-skill slot of the skill tree window. Pending: its image, and
+// filling the skill card when called.
+class SelectedSkill {
+public:
+    // The skill shown, possibly a variant; null while the slot is empty.
+    const Definitions::Skill* Skill = nullptr;
+    // Opens the skill card for the slot's skill.
+    void Call();
+};
 class AbilitiesWindowController : public WindowController<AbilitiesWindowView, AbilitiesWindowModel> {
 public:
     void Start() override {}
     void Clear() override {}
+    // The equipped slots by slot index and the class's skills. Pending: the
+    // window fills them from the lobby copy's skills.
+    std::vector<std::shared_ptr<SelectedSkill>> activeSkills, passiveSkills;
+    std::vector<const Definitions::Skill*> skills;
     // Pending: the skill tree and the rune slots; the lobby copy pushes here.
     void SetContent(const std::vector<std::shared_ptr<Models::SkillInfo>>&) {}
     void SetRuneProperty(const Models::Property&) {}
@@ -251,6 +265,13 @@ public:
     // Format texts of the requirement lines, in the client's language.
     std::string RequiredLevelFormat;
     std::string DependencyFormat;
+    Scene::Ref<Scene::Node> UpgradeButton;
+    Scene::Ref<Scene::Node> ToshopButton;
+    void Bind() override {
+        WindowView::Bind();
+        BindChild(UpgradeButton, "Upgrade");
+        BindChild(ToshopButton, "Button57");
+    }
 };
 class SkillDescriptionWindowModel : public WindowModel {};
 class SkillDescriptionWindowController
@@ -258,6 +279,11 @@ class SkillDescriptionWindowController
 public:
     void Start() override {}
     void Clear() override {}
+    // Pending: another player's skill with its level; the card's texts.
+    void SetContentNotMine(const Definitions::Skill&, int /*level*/, int /*maxLevel*/) {}
+    // Pending: the skill picker offering the equipped active skills, whose
+    // pick calls swaps(from, picked).
+    void SwapActives(const Definitions::Skill&, std::function<void(int, int)> /*swaps*/) {}
 };
 
 class AchievementsWindowView : public WindowView {

@@ -609,6 +609,37 @@ void CheckStatisticsAndTexts(Checker& c) {
         if (!h.Buildings.Find([&](const Building& b) { return b.Name == name; })) c.Problem("Buildings: no building \"{}\"", name);
 }
 
+// The texts and pictures the lobby widgets and loadout cards build from
+// the game data.
+void CheckLobbyWidgets(Checker& c) {
+    const Models::DefinitionsHolder& h = c.h;
+    for (const char* key : {"hard_battle_text_159", "hard_battle_text_160", "hard_battle_text_161", "hour_award_popup",
+                            "hard_object_button_42", "hard_object_button_43", "hard_profile_popup_19",
+                            "hard_profile_popup_20", "hard_profile_popup_21", "hard_profile_text_11",
+                            "hard_profile_text_12", "hard_profile_text_13", "hard_achievements_button_93",
+                            "hard_achievements_text_94", "level_popup", "power_popup"})
+        c.Text("Lang", key);
+    // The rarity frames the item cell draws ("Icons/Rarities/" + rarity).
+    static const std::set<std::string> frames = {"common", "rare", "legendary", "relic"};
+    c.Each("ItemTypes", h.ItemTypes, [&](const std::string& w, const ItemType& t) {
+        if (t.Icon.empty()) c.Problem("{}: no icon", w);
+        if (!frames.count(t.Rarity)) c.Problem("{}: no frame \"Icons/Rarities/{}\"", w, t.Rarity);
+    });
+    c.Each("Skills", h.Skills, [&](const std::string& w, const Skill& s) {
+        if (s.Icon.empty()) c.Problem("{}: no icon", w);
+    });
+    // The equipment places show "Icons/Slots/" + the capability's name.
+    c.Each("Slots", h.Slots, [&](const std::string& w, const Slot& s) {
+        if (s.ID >= 100 || s.IsBattleSlot) return;
+        if (ReflectEnum(static_cast<AttributeCode*>(nullptr)).NameOf(static_cast<std::int64_t>(s.Capability)).empty())
+            c.Problem("{}: no picture \"Icons/Slots/\" for capability {}", w, static_cast<int>(s.Capability));
+    });
+    std::set<int> peaceful;
+    for (const auto& t : h.ItemTypes)
+        if (std::count(t.Slots.begin(), t.Slots.end(), 200)) peaceful.insert(t.ID);
+    if (peaceful.size() < 5) c.Problem("ItemTypes: {} item types for slot 200, fewer than five", peaceful.size());
+}
+
 }  // namespace
 
 std::vector<std::string> Validate(const Models::DefinitionsHolder& h) {
@@ -625,6 +656,7 @@ std::vector<std::string> Validate(const Models::DefinitionsHolder& h) {
     CheckQuestsAndLocations(c);
     CheckShop(c);
     CheckStatisticsAndTexts(c);
+    CheckLobbyWidgets(c);
     return std::move(c.problems);
 }
 

@@ -132,6 +132,20 @@ TEST(SampleDocument, TheValidatorNamesBrokenReferences) {
          },
          "MapMonsterSkills record 42 (ID 43): \"BurnsSkinEffect\" reads WeaponsDarknessChance, which no usable of "
          "the same unit gives"},
+        {"a caption of the loadout card", [](Models::DefinitionsHolder& h) {
+             auto& lang = h.Lang;
+             lang.erase(std::remove_if(lang.begin(), lang.end(), [](auto& l) { return l.Key == "hard_battle_text_160"; }), lang.end());
+         },
+         "Lang: no text \"hard_battle_text_160\""},
+        {"a rarity without a frame", [](Models::DefinitionsHolder& h) { h.ItemTypes.Get(1940)->Rarity = "epic"; },
+         "(ID 1940): no frame \"Icons/Rarities/epic\""},
+        {"an item type without an icon", [](Models::DefinitionsHolder& h) { h.ItemTypes.Get(1941)->Icon.clear(); },
+         "(ID 1941): no icon"},
+        {"too few peaceful item types", [](Models::DefinitionsHolder& h) { h.ItemTypes.Get(1942)->Slots = {8}; },
+         "ItemTypes: 4 item types for slot 200, fewer than five"},
+        {"a place without a picture",
+         [](Models::DefinitionsHolder& h) { h.Slots.Get(3)->Capability = static_cast<Definitions::AttributeCode>(250); },
+         "Slots record 2 (ID 3): no picture \"Icons/Slots/\" for capability 250"},
         {"an attribute no knight can give",
          [](Models::DefinitionsHolder& h) {
              for (auto& s : h.Skills)
