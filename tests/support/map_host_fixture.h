@@ -44,16 +44,43 @@ protected:
         App::Client()->Send(add);
         // A new character reaches the map after several back-end calls: on a
         // loaded machine that takes more frames than a single step's wait.
-        const bool onTheMap =
-            RunUntil([&] { return CanvasController::Screen == "Map" && !pve->holders.empty(); }, 6000);
+        // The frames at which the screen changed and the server made the
+        // character's holders, to read a failure's order of events.
+        std::string timeline;
+        std::string lastScreen = CanvasController::Screen;
+        bool hadHolders = false;
+        int frame = 0;
+        const bool onTheMap = RunUntil(
+            [&] {
+                ++frame;
+                if (CanvasController::Screen != lastScreen) {
+                    lastScreen = CanvasController::Screen;
+                    timeline += "frame " + std::to_string(frame) + ": screen \"" + lastScreen + "\"\n";
+                }
+                if (!hadHolders && !pve->holders.empty()) {
+                    hadHolders = true;
+                    timeline += "frame " + std::to_string(frame) + ": holders\n";
+                }
+                return CanvasController::Screen == "Map" && !pve->holders.empty();
+            },
+            6000);
         if (!onTheMap) {
             // What the roles said on the way, to tell a slow answer from a stuck one.
             const auto lines = log.Lines();
+            std::string steps;
+            for (const auto& line : lines)
+                for (const char* mark : {"LSTRT", "SetScreen", "add char", "set screen", "Overlay", "LEND", "LOADED", "try http"})
+                    if (line.find(mark) != std::string::npos) {
+                        steps += line + "\n";
+                        break;
+                    }
             std::string tail;
             for (std::size_t i = lines.size() > 60 ? lines.size() - 60 : 0; i < lines.size(); ++i)
                 tail += lines[i] + "\n";
             FAIL() << "not on the map: screen \"" << CanvasController::Screen << "\", " << pve->holders.size()
-                   << " holders; last lines:\n"
+                   << " holders after " << frame << " frames;\n"
+                   << timeline << "the screen steps and back-end calls:\n"
+                   << steps << "last lines:\n"
                    << tail;
         }
         auto* players = App::Manager<Managers::Players>();
