@@ -411,3 +411,46 @@ TEST_F(ChatPanelTest, ClosingForgetsThePositionsAndBringsTheCounterBack) {
     EXPECT_TRUE(gui->BattleChatAlwaysWidget->IsShown());
     EXPECT_FALSE(gui->BattleChatMiniWidget->isChatPanelOpen);
 }
+
+TEST_F(ChatPanelTest, AnItemsButtonsReplyRequestFriendsAndRefuseARevengeLocally) {
+    Open();
+    auto robbed = Msg(3, "Bob", "Anna", "robbed", -120);
+    robbed->charo = std::make_shared<Models::Character>();
+    robbed->charo->ID = 77;
+    Receive({Msg(1, "Bob", "Anna", "hi Anna"), robbed});
+    TapTab(1);
+    ASSERT_EQ(Lines().size(), 2u);
+    EXPECT_EQ(Item(0)->Find("TextInfo/Nickname")->GetComponent<UI::Text>()->text, "Bob >> Anna");
+    UI::Driver::Commands sent;
+    ASSERT_TRUE(Tap(Item(0)->Find("InviteParty")));
+    EXPECT_NE(sent.Fields("FriendsCommand").find(R"("char1":"Anna","char2":"Bob","type":0,"subtype":0,"msgId":-1)"),
+              std::string::npos);
+    EXPECT_EQ(gui->AlertWindow->View->Code, 5);
+    ASSERT_TRUE(Tap(Item(0)->Find("Answer")));
+    EXPECT_EQ(Part("MessageFor/Nick")->GetComponent<UI::Text>()->text, "hard_chat_header_146 Bob");
+    ASSERT_TRUE(Tap(Part("MessageFor/Close")));
+    EXPECT_EQ(Item(1)->Find("Change")->GetComponent<UI::Text>()->text, "120");
+    gui->ArenaWindow->ArenaCards = -1;
+    ASSERT_TRUE(Tap(Item(1)->Find("AtkButton")));
+    EXPECT_EQ(Part("Errorer/Popup/Text")->GetComponent<UI::Text>()->text, "hard_chat_popup_7");
+    EXPECT_FALSE(sent.Contains("InviteRevanshCommand"));
+}
+
+TEST_F(ChatPanelTest, TheServersNameReadsSystemaOnlyOutsideEnglish) {
+    Open();
+    struct Case {
+        const char* language;
+        const char* sender;
+        const char* shown;
+    };
+    const Case cases[] = {{"ru", "System", "Система"}, {"ru", "system", "Система"}, {"en", "SYSTEM", "SYSTEM"},
+                          {"ru", "Systems", "Systems"}};
+    int id = 1;
+    for (const auto& c : cases) {
+        lobby->SetLanguage(c.language);
+        Receive({Msg(id++, c.sender, "Anna", "note#infobad")});
+        TapTab(0);
+        EXPECT_EQ(Item(Lines().size() - 1)->Find("TextInfo/Nickname")->GetComponent<UI::Text>()->text, c.shown)
+            << c.language << " " << c.sender;
+    }
+}
