@@ -236,15 +236,17 @@ namespace {
 
 constexpr const char* ChatWindow = "AppController/Canvas/Windows/BattleChatPanel";
 
-// Rows written as if other players and the server had sent them earlier.
+// Rows written as if other players and the server had sent them just
+// before; the general lines name the character, as the database is shared
+// with earlier runs.
 void SeedChat(const std::string& name) {
     std::string why;
     auto db = TestDb::GameServerDatabase(&why);
     ASSERT_TRUE(db) << why;
     for (int i = 1; i <= 20; ++i)
         ASSERT_TRUE(db->Execute("INSERT INTO chat_chatmessage (datetime, text, sender, reciever) "
-                                "VALUES (NOW() - INTERVAL ? MINUTE, ?, 'Oldtimer', '*')",
-                                {Db::Value(std::int64_t{60 - i}), Db::Value("older " + std::to_string(i))})
+                                "VALUES (NOW() - INTERVAL ? SECOND, ?, 'Oldtimer', '*')",
+                                {Db::Value(std::int64_t{21 - i}), Db::Value(name + " older " + std::to_string(i))})
                         .Ok);
     ASSERT_TRUE(db->Execute("INSERT INTO chat_chatmessage (datetime, text, sender, reciever, fromSystem) "
                             "VALUES (NOW(), 'hard_notifications_text_314#reward,89,2000', 'System', ?, 1)",
@@ -310,13 +312,13 @@ TEST_F(Journeys, APlayerReadsPagesSendsAndClaimsInTheChat) {
     UI::Driver::Commands sent;
     ASSERT_TRUE(Tap("AppController/Canvas/Overlay/BattleChatAlways/Open"));
     ASSERT_TRUE(WaitFor(ChatWindow));
-    ASSERT_TRUE(WaitUntil([] { return HasLine("older 20"); }, "the general chat's latest page", 10));
-    EXPECT_FALSE(HasLine("older 1")) << "only the latest page at first";
+    ASSERT_TRUE(WaitUntil([&] { return HasLine(name + " older 20"); }, "the general chat's latest page", 10));
+    EXPECT_FALSE(HasLine(name + " older 1")) << "only the latest page at first";
     // Pulled down at the top: one request for the older page, then the page.
     Scene::Node* scroll = UI::Driver::Find(std::string(ChatWindow) + "/Scroll");
     ASSERT_TRUE(UI::Driver::Drag(scroll, {0, -6000}, 20));
     EXPECT_EQ(std::count(sent.Sent().begin(), sent.Sent().end(), "RequestChatNextCommand"), 1);
-    ASSERT_TRUE(WaitUntil([] { return HasLine("older 1"); }, "the older page", 10));
+    ASSERT_TRUE(WaitUntil([&] { return HasLine(name + " older 1"); }, "the older page", 10));
     // Sending: the text as typed, then a cool-down.
     const std::string input = std::string(ChatWindow) + "/Inp/Input";
     ASSERT_TRUE(Type(input, "Привет {0} %s"));
