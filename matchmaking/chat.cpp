@@ -359,19 +359,3 @@ std::vector<std::shared_ptr<Models::ChatMessage>> ReceiveChatEvent::MiniChatPart
     if (messages.size() > 2 && plain.size() > 3) plain.erase(plain.begin(), plain.end() - 3);
     return plain;
 }
-
-void ReceiveChatEvent::Execute() {
-    if (!next) {
-        auto mini = MiniChatPart(messages);
-        Mini.insert(Mini.end(), mini.begin(), mini.end());
-    }
-    if (!dontStore) Received.insert(Received.end(), messages.begin(), messages.end());
-}
-
-void RecieveChatLastIDEvent::Execute() { LastRead = {lastPrivateID, lastChatID}; }
-
-void DeleteChatEvent::Execute() { Deleted.push_back(id); }
-
-void MessagesTimeEvent::Execute() { Counts = {amount, all, noty}; }
-
-void CheckAccExistsEvent::Execute() { Exists = ans > 0; }

@@ -159,8 +159,3 @@ void UpdateFriendsEvent::SortByLastLogin(std::vector<std::shared_ptr<CompactEqui
         return a->lastlogin.Ticks > b->lastlogin.Ticks;
     });
 }
-
-void UpdateFriendsEvent::Execute() {
-    SortByLastLogin(friends);
-    Shown = friends;
-}

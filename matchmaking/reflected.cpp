@@ -131,6 +131,7 @@ REFLECT_DEFINE(HidePrepEvent)
 #include "matchmaking/messages/revansh.h"
 REFLECT_DEFINE(InviteRevanshCommand)
 REFLECT_DEFINE(InviteRevanshEvent)
+REFLECT_DEFINE(RobAnswerEvent)
 REFLECT_DEFINE(AcceptRevanshCommand)
 REFLECT_DEFINE(CancelRevanshCommand)
 REFLECT_DEFINE(CancelRevanshEvent)

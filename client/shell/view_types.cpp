@@ -20,6 +20,7 @@
 #include "client/windows/map_clouds.h"
 #include "client/widgets/small_behaviours.h"
 #include "client/widgets/achievements_elements_sub_widget_controller.h"
+#include "client/widgets/chat_elements_sub_widget_controller.h"
 #include "client/widgets/skills_tree_subwidget_controller.h"
 #include "client/widgets/confirmation.h"
 #include "client/widgets/loadout_items.h"
@@ -63,6 +64,7 @@ void RegisterViewTypes() {
     RegisterView<Widgets::CurrencyWidgetView>("Widgets.CurrencyWidgetView");
     RegisterView<Widgets::PropertyWidgetView>("Widgets.PropertyWidgetView");
     RegisterView<Widgets::PromoWidgetView>("Widgets.PromoWidgetView");
+    RegisterView<Widgets::ChatElementsSubWidgetView>("Widgets.ChatElementsSubWidgetView");
     RegisterView<Widgets::AchievementsElementsSubWidgetView>("Widgets.AchievementsElementsSubWidgetView");
     RegisterView<Widgets::SkillsTreeSubwidgetView>("Widgets.SkillsTreeSubwidgetView");
     RegisterView<Widgets::ShopWidgetView>("Widgets.ShopWidgetView");

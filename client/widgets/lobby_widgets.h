@@ -8,6 +8,7 @@
 #include "client/widgets/achievement_level_widget_controller.h"
 #include "client/widgets/base_attributes_widget_controller.h"
 #include "client/widgets/character_widget_controller.h"
+#include "client/widgets/chat_widgets.h"
 #include "client/widgets/tabs_widget_controller.h"
 #include "core/extended_value.h"
 #include "persistence/models/chapters.h"
@@ -41,7 +42,6 @@
 
 namespace Widgets {
 
-UI_WIDGET_TRIPLE(BattleChatMiniWidget)
 UI_ONE_BUTTON_TRIPLE(MapWidget, MapButton)
 // The chests button of the lobby, with its mark while a chest is in the bag.
 class ChestsWidgetView : public UIView {
@@ -209,9 +209,6 @@ public:
     void Clear() override {}
     void SetContent(const std::string& name, int coefficient);
 };
-UI_WIDGET_TRIPLE(BattleChatTabWidget)
-UI_WIDGET_TRIPLE(FriendsWidget)
-UI_WIDGET_TRIPLE(BattleChatAlwaysWidget)
 
 // The VIP tab: its countdown to the next free lot (-1: one is free now).
 class VipWidgetView : public UIView {};

@@ -249,6 +249,8 @@ public:
     void ShowReward(int id, int item) { rewards.push_back({id, item}); }
     // Pending: the counters; the lobby copy pushes here.
     void SetCurrencies(int, int, int) {}
+    // Pending: the coin counter, set after shop coins were claimed in the chat.
+    void SetCoins(int) {}
 
     std::vector<Product> products;
     std::vector<std::pair<int, int>> rewards;

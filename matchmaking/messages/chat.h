@@ -40,14 +40,6 @@ public:
     // The texts without "#" that the mini chat shows of a batch.
     static std::vector<std::shared_ptr<Models::ChatMessage>> MiniChatPart(
         const std::vector<std::shared_ptr<Models::ChatMessage>>& messages);
-    // Pending the chat panel and the mini chat: what each was handed, oldest first.
-    static inline std::vector<std::shared_ptr<Models::ChatMessage>> Received;
-    static inline std::vector<std::shared_ptr<Models::ChatMessage>> Mini;
-    // Back to the values of a fresh process; each test starts from them.
-    static void ResetStatics() {
-        Received = {};
-        Mini = {};
-    }
     REFLECT(ReceiveChatEvent, "ReceiveChatEvent", FIELD(messages), FIELD(me), FIELD(dontStore), FIELD(next))
 };
 
@@ -88,12 +80,6 @@ public:
     std::int32_t lastChatID = 0;
     std::int32_t lastPrivateID = 0;
     void Execute() override;
-    // Pending the chat panel's last-read setter: private first, then general.
-    static inline std::vector<std::int32_t> LastRead;
-    // Back to the values of a fresh process; each test starts from them.
-    static void ResetStatics() {
-        LastRead = {};
-    }
     REFLECT(RecieveChatLastIDEvent, "RecieveChatLastIDEvent", FIELD(lastChatID), FIELD(lastPrivateID))
 };
 
@@ -118,12 +104,6 @@ class DeleteChatEvent : public IEvent {
 public:
     std::int32_t id = 0;
     void Execute() override;
-    // Pending the chat panel's DeleteMessageAuth: the IDs it removed.
-    static inline std::vector<std::int32_t> Deleted;
-    // Back to the values of a fresh process; each test starts from them.
-    static void ResetStatics() {
-        Deleted = {};
-    }
     REFLECT(DeleteChatEvent, "DeleteChatEvent", FIELD(id))
 };
 
@@ -142,12 +122,6 @@ public:
     std::int32_t all = 0;     // general
     std::int32_t noty = 0;    // private notices
     void Execute() override;
-    // Pending the always-visible chat button's SetNew: the last counts.
-    static inline std::vector<std::int32_t> Counts;
-    // Back to the values of a fresh process; each test starts from them.
-    static void ResetStatics() {
-        Counts = {};
-    }
     REFLECT(MessagesTimeEvent, "MessagesTimeEvent", FIELD(amount), FIELD(all), FIELD(noty))
 };
 
@@ -162,11 +136,5 @@ class CheckAccExistsEvent : public IEvent {
 public:
     std::int32_t ans = -1;  // the character's ID, or -1
     void Execute() override;
-    // Pending the chat panel's CheckForAdressant: the last answer.
-    static inline bool Exists = false;
-    // Back to the values of a fresh process; each test starts from them.
-    static void ResetStatics() {
-        Exists = false;
-    }
     REFLECT(CheckAccExistsEvent, "CheckAccExistsEvent", FIELD(ans))
 };

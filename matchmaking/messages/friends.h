@@ -44,11 +44,5 @@ public:
     void Execute() override;
     // Most recently seen first.
     static void SortByLastLogin(std::vector<std::shared_ptr<CompactEquip>>& friends);
-    // Pending the chat panel's UpdateFriends: the last sorted list.
-    static inline std::vector<std::shared_ptr<CompactEquip>> Shown;
-    // Back to the values of a fresh process; each test starts from them.
-    static void ResetStatics() {
-        Shown = {};
-    }
     REFLECT(UpdateFriendsEvent, "UpdateFriendsEvent", FIELD(friends))
 };

@@ -73,6 +73,17 @@ public:
     REFLECT(DeclineDuelEvent, "DeclineDuelEvent", FIELD(id), FIELD(reason))
 };
 
+// The answer to a revenge on a robbery note: 0 lets the search start;
+// otherwise `tm` is the protection left and `over` the protected character.
+class RobAnswerEvent : public IEvent {
+public:
+    std::int32_t ans = 0;
+    float tm = 0;
+    std::int32_t over = 0;
+    void Execute() override;
+    REFLECT(RobAnswerEvent, "RobAnswerEvent", FIELD(ans), FIELD(tm), FIELD(over))
+};
+
 class AddDenyCommand : public ICommand {
 public:
     std::int32_t char1 = 0;  // the challenger, the sender's own character

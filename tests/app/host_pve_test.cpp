@@ -10,8 +10,10 @@
 #include "battle/models/effect.h"
 #include "client/battle/pve_widget.h"
 #include "client/shell/canvas_controller.h"
+#include "client/shell/dict_correction.h"
 #include "client/shell/gui.h"
 #include "client/shell/lobby.h"
+#include "client/widgets/battle_chat_panel_widget_view.h"
 #include "client/widgets/lobby_widgets.h"
 #include "client/widgets/pve_widget_controller.h"
 #include "client/windows/battle_result_windows.h"
@@ -498,7 +500,12 @@ TEST_F(HostPvETest, HeldTownsPayTheirHoldersEveryTenMinutesAsSystemNotes) {
          "VALUES ('silverTower1', UTC_TIMESTAMP() - INTERVAL 25 MINUTE, ?, 777777, 0, 0)",
          {character->ID});
     const auto chatBefore = Scalar("SELECT COUNT(*) FROM chat_chatmessage");
-    ReceiveChatEvent::Received.clear();
+    // The chat window is open on its notifications tab when the notes come.
+    auto* chat = App::GUI()->BattleChatPanelWidget.get();
+    chat->Show();
+    chat->GetCategory(0, false);
+    RunUntil([] { return false; }, 10);
+    const auto notesBefore = chat->cachedMessages.size();
     auto check = [&] {
         pve->tTower = 0.0001f;
         RunUntil([] { return false; }, 10);
@@ -510,15 +517,35 @@ TEST_F(HostPvETest, HeldTownsPayTheirHoldersEveryTenMinutesAsSystemNotes) {
     EXPECT_EQ(Scalar("SELECT lastReward FROM character_characterconqueredtowns"), 2);
     EXPECT_EQ(Scalar("SELECT COUNT(*) FROM chat_chatmessage") - chatBefore, 6);
     EXPECT_EQ(Scalar("SELECT COUNT(*) FROM chat_chatmessage WHERE sender = 'System' AND reciever = 'Anna'"), 2);
-    ASSERT_TRUE(RunUntil([] { return ReceiveChatEvent::Received.size() == 2u; }));
-    const auto& note = *ReceiveChatEvent::Received[0];
-    EXPECT_EQ(note.Sender, "System");
-    EXPECT_EQ(note.Reciever, "Anna");
-    EXPECT_EQ(note.Level, 99);
-    EXPECT_EQ(note.Power, 666);
-    EXPECT_GT(note.ID, 0);
-    EXPECT_EQ(note.Message, "hard_notifications_text_323#reward," +
-                                Managers::PvE::GetReward("silverTower1", App::Manager<Managers::LoginInfoManager>()->GetLevel(character->ID)));
+    ASSERT_TRUE(RunUntil([&] { return chat->cachedMessages.size() == notesBefore + 2; }));
+    Scene::Node* content = chat->ViewNode()->Find("Scroll/Viewport/Content");
+    auto items = [&] {
+        std::vector<Scene::Node*> live;
+        for (std::size_t i = 0; i < content->ChildCount(); ++i)
+            if (!content->Child(i)->IsDestroyQueued()) live.push_back(content->Child(i));
+        return live;
+    };
+    ASSERT_TRUE(RunUntil([&] { return items().size() == 2u; }));
+    auto text = [](Scene::Node* item, const char* path) { return item->Find(path)->GetComponent<UI::Text>()->text; };
+    Scene::Node* note = items()[0];
+    EXPECT_EQ(text(note, "TextInfo/Nickname"), "Система");
+    EXPECT_EQ(text(note, "Level"), "99");
+    EXPECT_EQ(text(note, "Power"), "666");
+    EXPECT_EQ(text(note, "TextInfo/LastMessage"), DictCorrection::GetStr("hard_notifications_text_323"));
+    const std::string pairs =
+        Managers::PvE::GetReward("silverTower1", App::Manager<Managers::LoginInfoManager>()->GetLevel(character->ID));
+    std::vector<std::string> values;
+    for (std::size_t from = 0, comma = 0; comma != std::string::npos; from = comma + 1) {
+        comma = pairs.find(',', from);
+        values.push_back(pairs.substr(from, comma == std::string::npos ? std::string::npos : comma - from));
+    }
+    for (std::size_t k = 0; k < 3; ++k) {
+        Scene::Node* icon = note->Find("Rewards")->Child(k);
+        EXPECT_EQ(icon->ActiveSelf(), 2 * k + 1 < values.size()) << k;
+        if (2 * k + 1 < values.size()) {
+            EXPECT_EQ(text(icon, "Amount"), values[2 * k + 1]);
+        }
+    }
 }
 
 TEST_F(HostPvETest, AReturningAllyTakesItsOwnSlotAndASignInAgainEndsTheRun) {

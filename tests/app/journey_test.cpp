@@ -3,10 +3,14 @@
 
 #include "tests/support/journey.h"
 
+#include "platform/db/db.h"
 #include "platform/random/random.h"
+#include "platform/ui/widgets.h"
+#include "tests/support/database_fixture.h"
 
 #include <algorithm>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -227,3 +231,110 @@ TEST_F(Journeys, ASecondCharacterJoinsTheSelectionAndOneIsDeleted) {
 }
 
 }  // namespace
+
+namespace {
+
+constexpr const char* ChatWindow = "AppController/Canvas/Windows/BattleChatPanel";
+
+// Rows written as if other players and the server had sent them just
+// before; the general lines name the character, as the database is shared
+// with earlier runs.
+void SeedChat(const std::string& name) {
+    std::string why;
+    auto db = TestDb::GameServerDatabase(&why);
+    ASSERT_TRUE(db) << why;
+    for (int i = 1; i <= 20; ++i)
+        ASSERT_TRUE(db->Execute("INSERT INTO chat_chatmessage (datetime, text, sender, reciever) "
+                                "VALUES (NOW() - INTERVAL ? SECOND, ?, 'Oldtimer', '*')",
+                                {Db::Value(std::int64_t{21 - i}), Db::Value(name + " older " + std::to_string(i))})
+                        .Ok);
+    ASSERT_TRUE(db->Execute("INSERT INTO chat_chatmessage (datetime, text, sender, reciever, fromSystem) "
+                            "VALUES (NOW(), 'hard_notifications_text_314#reward,89,2000', 'System', ?, 1)",
+                            {Db::Value(name)})
+                    .Ok);
+    ASSERT_TRUE(db->Execute("INSERT INTO chat_chatmessage (datetime, text, sender, reciever) "
+                            "VALUES (NOW(), 'x#reward,431,1000', 'Bobby', ?)",
+                            {Db::Value(name)})
+                    .Ok);
+}
+
+std::vector<std::string> ChatLines() {
+    std::vector<std::string> lines;
+    Scene::Node* content = UI::Driver::Find(std::string(ChatWindow) + "/Scroll/Viewport/Content");
+    for (std::size_t i = 0; content && i < content->ChildCount(); ++i) {
+        Scene::Node* item = content->Child(i);
+        if (item->IsDestroyQueued()) continue;
+        if (auto* text = item->Find("TextInfo/LastMessage")->GetComponent<UI::Text>()) lines.push_back(text->text);
+    }
+    return lines;
+}
+
+bool HasLine(const std::string& line) {
+    const auto lines = ChatLines();
+    return std::find(lines.begin(), lines.end(), line) != lines.end();
+}
+
+}  // namespace
+
+TEST_F(Journeys, APlayerReadsPagesSendsAndClaimsInTheChat) {
+    StartClient();
+    SignInAsGuest(true);
+    const std::string name = FreshName("Chat");
+    CreateCharacter(name);
+    SkipIntro();
+    StopClient();
+    GrantStatistic(name, "G1", 8);
+    SeedChat(name);
+
+    StartClient();
+    SignInAsGuest(false);
+    ASSERT_TRUE(Tap(At(Selection, "Play")));
+    ASSERT_TRUE(WaitFor("Lobby/LayerFront/Blacksmith"));
+    // The strip: the last lines without notices, each cut to 60 characters.
+    const std::string strip = "AppController/Canvas/Widgets/BattleChatMini/Heads/";
+    ASSERT_TRUE(WaitUntil([&] { return !Text(strip + "Line2").empty(); }, "the lobby strip's lines", 10));
+    for (const char* line : {"Line0", "Line1", "Line2"}) {
+        EXPECT_EQ(Text(strip + line).find("#reward"), std::string::npos) << Text(strip + line);
+        EXPECT_LE(Text(strip + line).size(), 63u);
+    }
+    // A private message after the counter's start raises its badge.
+    {
+        auto db = TestDb::GameServerDatabase();
+        ASSERT_TRUE(db);
+        ASSERT_TRUE(db->Execute("INSERT INTO chat_chatmessage (datetime, text, sender, reciever) "
+                                "VALUES (NOW() + INTERVAL 1 SECOND, 'hi there', 'Bobby', ?)",
+                                {Db::Value(name)})
+                        .Ok);
+    }
+    // The unread counter asks within a few seconds; its badge opens the chat.
+    const std::string badge = "AppController/Canvas/Overlay/BattleChatAlways/Open/Badge";
+    ASSERT_TRUE(WaitFor(badge, 6));
+    UI::Driver::Commands sent;
+    ASSERT_TRUE(Tap("AppController/Canvas/Overlay/BattleChatAlways/Open"));
+    ASSERT_TRUE(WaitFor(ChatWindow));
+    ASSERT_TRUE(WaitUntil([&] { return HasLine(name + " older 20"); }, "the general chat's latest page", 10));
+    EXPECT_FALSE(HasLine(name + " older 1")) << "only the latest page at first";
+    // Pulled down at the top: one request for the older page, then the page.
+    Scene::Node* scroll = UI::Driver::Find(std::string(ChatWindow) + "/Scroll");
+    ASSERT_TRUE(UI::Driver::Drag(scroll, {0, -6000}, 20));
+    EXPECT_EQ(std::count(sent.Sent().begin(), sent.Sent().end(), "RequestChatNextCommand"), 1);
+    ASSERT_TRUE(WaitUntil([&] { return HasLine(name + " older 1"); }, "the older page", 10));
+    // Sending: the text as typed, then a cool-down.
+    const std::string input = std::string(ChatWindow) + "/Inp/Input";
+    ASSERT_TRUE(Type(input, "Привет {0} %s"));
+    ASSERT_TRUE(Tap(std::string(ChatWindow) + "/Send"));
+    EXPECT_NE(sent.Fields("SendChatCommand").find(R"("to":"*","message":"Привет {0} %s")"), std::string::npos)
+        << sent.Fields("SendChatCommand");
+    ASSERT_TRUE(WaitUntil([] { return HasLine("Привет {0} %s"); }, "the own message back from the server", 10));
+    ASSERT_TRUE(Type(input, "again"));
+    ASSERT_TRUE(Tap(std::string(ChatWindow) + "/Send"));
+    EXPECT_EQ(std::count(sent.Sent().begin(), sent.Sent().end(), "SendChatCommand"), 1);
+    EXPECT_TRUE(Active(std::string(ChatWindow) + "/Send/Image/Disabled"));
+    // The notifications: the server's note with its reward, the player's as a caption.
+    ASSERT_TRUE(Tap(std::string(ChatWindow) + "/Headers/Personal"));
+    ASSERT_TRUE(WaitUntil([] { return HasLine("x"); }, "the notifications", 10));
+    ASSERT_TRUE(Tap(std::string(ChatWindow) + "/TakeAll"));
+    EXPECT_EQ(sent.Fields("AddItemsCommand"), R"({"items":[[89,2000,0]]})");
+    EXPECT_EQ(std::count(sent.Sent().begin(), sent.Sent().end(), "AddItemsCommand"), 1);
+    EXPECT_NE(sent.Fields("FriendsCommand").find("\"type\":6"), std::string::npos);
+}

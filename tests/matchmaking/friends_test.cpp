@@ -9,6 +9,10 @@
 #include "persistence/database.h"
 #include "platform/loop/wall_clock.h"
 #include "tests/support/battle_fixture.h"
+#include "tests/support/client_shell.h"
+#include "client/shell/gui.h"
+#include "client/widgets/battle_chat_panel_widget_view.h"
+#include "platform/ui/widgets.h"
 
 #include <gtest/gtest.h>
 
@@ -171,19 +175,26 @@ TEST_F(FriendsTest, ARequestLoopSendsOneNoteAndNotesShareTheChatLimit) {
     EXPECT_EQ(beta->recorder->Events<ReceiveChatEvent>().size(), 2u) << "alpha's window is over too";
 }
 
-TEST(FriendListClient, ShowsTheMostRecentlySeenFirst) {
+class FriendListClient : public ClientShellTest {};
+
+TEST_F(FriendListClient, ShowsTheMostRecentlySeenFirst) {
     const double now = 1798000000.0;
     auto seen = [&](int id, double daysAgo) {
         auto f = std::make_shared<CompactEquip>();
         f->charid = id;
+        f->name = "F" + std::to_string(id);
         f->lastlogin = Sys::DateTime::FromUnixSeconds(now - daysAgo * 86400.0);
         return f;
     };
     UpdateFriendsEvent event({seen(1, 1), seen(2, 0.01), seen(3, 7)});
     event.Execute();
-    std::vector<int> order;
-    for (const auto& f : UpdateFriendsEvent::Shown) order.push_back(f->charid);
-    EXPECT_EQ(order, (std::vector<int>{2, 1, 3})) << "today, yesterday, last week";
+    // The chat window's grid, two to a row.
+    Scene::Node* grid = gui->BattleChatPanelWidget->ViewNode()->Find("ContFriend");
+    ASSERT_NE(grid, nullptr);
+    std::vector<std::string> order;
+    for (std::size_t i = 0; i < 3; ++i)
+        order.push_back(grid->Child(i / 2)->Child(i % 2)->Find("Character/Character/First")->GetComponent<UI::Text>()->text);
+    EXPECT_EQ(order, (std::vector<std::string>{"F2", "F1", "F3"})) << "today, yesterday, last week";
 }
 
 }  // namespace

@@ -19,6 +19,7 @@
 #include "client/shell/stream_video.h"
 #include "client/shell/tut_control.h"
 #include "client/widgets/battle_chat_panel_widget_view.h"
+#include "client/widgets/chat_widgets.h"
 #include "client/widgets/lobby_widgets.h"
 #include "client/windows/arena_window_controller.h"
 #include "client/windows/overlayer_window_controller.h"
@@ -27,8 +28,6 @@
 #include "core/app.h"
 #include "core/managers_container.h"
 #include "diagnostics/analytics_controller.h"
-#include "matchmaking/messages/chat.h"
-#include "matchmaking/messages/friends.h"
 #include "persistence/library.h"
 #include "platform/device/platform_info.h"
 #include "platform/device/preferences.h"
@@ -69,7 +68,8 @@ void Reset() {
     CreationPreloader::ResetStatics();
     Windows::LoginWindowController::ResetStatics();
     AnalyticsController::ResetStatics();
-    Widgets::BattleChatPanelWidgetView::ResetStatics();
+    Widgets::BattleChatPanelWidgetController::ResetStatics();
+    ChatAsker::instance = nullptr;
     CharCreationController::ResetStatics();
     StreamVideo::ResetStatics();
     SmallDB::ResetStatics();
@@ -89,12 +89,6 @@ void Reset() {
     FakeExit::ResetStatics();
     RoomController::ResetStatics();
     Managers::Library::ResetStatics();
-    ReceiveChatEvent::ResetStatics();
-    RecieveChatLastIDEvent::ResetStatics();
-    DeleteChatEvent::ResetStatics();
-    MessagesTimeEvent::ResetStatics();
-    CheckAccExistsEvent::ResetStatics();
-    UpdateFriendsEvent::ResetStatics();
     Device::Preferences::Shared().DeleteKey("lang");
     Device::Preferences::Shared().DeleteKey("player");
 }

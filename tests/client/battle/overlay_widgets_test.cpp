@@ -160,7 +160,9 @@ TEST_F(OverlaysTest, EveryBattleLoadIsReportedAndTheEmptyLobbyAsksForPromosEvery
     ASSERT_TRUE(ConnectRegistered());
     const auto names = [this] {
         std::vector<std::string> out;
-        for (const auto& object : commands) out.push_back(std::string(object->GetClass().ShortName()));
+        // The chat's unread poller asks in the lobby on its own clock.
+        for (const auto& object : commands)
+            if (object->GetClass().ShortName() != "MessagesTimeCommand") out.push_back(std::string(object->GetClass().ShortName()));
         return out;
     };
     const int loads = AnalyticsController::BattleLoads;
