@@ -111,6 +111,12 @@ void CanvasController::SetScreen(std::string screen, std::function<void()> nexto
     }
     ScreenTo = screen;
     auto after = [screen, follow = std::move(follow), nexto = std::move(nexto)] {
+        // A later switch committed while this fade was rising: the older
+        // target must not land over it.
+        if (ScreenTo != screen) {
+            Log::Info("Screen switch to {0} superseded by {1}", screen, ScreenTo);
+            return;
+        }
         SetScreenActual(screen);
         if (follow) follow();
         if (nexto) nexto();

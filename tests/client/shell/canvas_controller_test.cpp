@@ -133,6 +133,28 @@ TEST_F(CanvasControllerTest, SwitchesAsATable) {
     }
 }
 
+TEST_F(CanvasControllerTest, ASwitchMadeBeforeAnEarlierFadeIsOpaqueIsNotUndoneByIt) {
+    // A new character's map can be asked for while the creation screen's
+    // fade still rises; that fade must not put the creation screen back.
+    Reach("Main");
+    gui->contentLocked = 1;
+    Log::Capture log;
+    int creation = 0;
+    int map = 0;
+    CanvasController::SetScreen("Creation", [&] { ++creation; });
+    ClientFrames(2);
+    ASSERT_NE(CanvasController::Screen, "Creation");
+    CanvasController::SetScreen("Lobby", [&] { ++map; });
+    EXPECT_EQ(CanvasController::Screen, "Map");
+    FinishFade();
+    EXPECT_EQ(CanvasController::Screen, "Map");
+    EXPECT_EQ(CanvasController::ScreenTo, "Map");
+    EXPECT_EQ(map, 1);
+    EXPECT_EQ(creation, 0);
+    EXPECT_EQ(log.Count("<color=red>SetScreen: Creation</color>"), 0);
+    EXPECT_TRUE(log.Contains("Screen switch to Creation superseded by Map"));
+}
+
 TEST_F(CanvasControllerTest, TheMapOverTheLobbySceneRunsAFullSwitchAgain) {
     Reach("Lobby");
     Reach("Map");
