@@ -3,6 +3,7 @@
 // them. Pending: their contents come with the lobby widgets.
 
 #include "client/shell/stream_video.h"
+#include "client/widgets/battle_dialogue_widget_controller.h"
 #include "client/widgets/rewards_bar_widget_controller.h"
 #include "core/models/attribute.h"
 #include "client/shell/ui_triple.h"
@@ -220,29 +221,6 @@ public:
     void Start() override {}
     void Clear() override {}
     float timeUpdate = 0;
-};
-
-// The battle's dialogue panel, with the statistic values its text shows.
-class BattleDialogueWidgetView : public UIView {
-public:
-    // Pending: the speech bubble; the flower cut-scene hides it.
-    Scene::Ref<Scene::Node> BubbleTransform;
-};
-class BattleDialogueWidgetModel : public UIModel {};
-class BattleDialogueWidgetController : public UIController<BattleDialogueWidgetView, BattleDialogueWidgetModel> {
-public:
-    void Start() override {}
-    void Clear() override {}
-    // Pending: the panel; it is open while a battle dialogue runs.
-    bool Opened = false;
-    // Pending: the dialogue tree; the panel keeps the dialogue it was handed.
-    void SetContent(int dialogue) {
-        Content = dialogue;
-        Opened = true;
-    }
-    int Content = 0;
-    void ReplaceVariables(const std::vector<std::pair<std::string, int>>& values) { Variables = values; }
-    std::vector<std::pair<std::string, int>> Variables;
 };
 
 // The lobby's achievements button, with its marker of a claimable reward.
