@@ -8,6 +8,7 @@
 #include "client/battle/visualizers.h"
 #include "client/shell/canvas_controller.h"
 #include "client/shell/lobby.h"
+#include "client/widgets/utf8_text.h"
 #include "core/app.h"
 #include "core/app_controller.h"
 #include "core/client.h"
@@ -41,15 +42,6 @@ std::string Expand(const std::string& text) {
     auto* lobby = App::Manager<Managers::Lobby>();
     return Graph::ParseDialogueParams(text, lobby && lobby->Name ? *lobby->Name : std::string(),
                                       lobby ? lobby->Gender : 0, lobby ? lobby->Class : 0);
-}
-
-// Byte offsets where the UTF-8 characters of a text start, and its end.
-std::vector<std::size_t> CharacterStarts(const std::string& text) {
-    std::vector<std::size_t> starts;
-    for (std::size_t i = 0; i < text.size(); ++i)
-        if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80) starts.push_back(i);
-    starts.push_back(text.size());
-    return starts;
 }
 
 bool ActiveNode(Scene::Node* node) { return node && node->ActiveInHierarchy(); }

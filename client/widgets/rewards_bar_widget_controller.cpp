@@ -8,6 +8,7 @@
 #include "client/shell/text_case.h"
 #include "client/widgets/property_widget_controller.h"
 #include "client/widgets/widget_parts.h"
+#include "client/widgets/utf8_text.h"
 #include "client/windows/shop_reward_window_controller.h"
 #include "client/windows/world_windows.h"
 #include "core/app.h"
@@ -44,15 +45,6 @@ std::optional<float> KeyTime(const std::string& key, const char* tag) {
     auto s = std::from_chars(begin + 3, begin + 9, seconds);
     if (m.ec != std::errc() || m.ptr != begin + 2 || s.ec != std::errc() || s.ptr != begin + 9) return std::nullopt;
     return static_cast<float>(minutes * 60 + seconds);
-}
-
-// Byte offsets of the UTF-8 characters of a text, and its length at the end.
-std::vector<std::size_t> CharacterStarts(const std::string& text) {
-    std::vector<std::size_t> starts;
-    for (std::size_t i = 0; i < text.size(); ++i)
-        if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80) starts.push_back(i);
-    starts.push_back(text.size());
-    return starts;
 }
 
 void Write(const Scene::Ref<UI::Text>& text, const std::string& value) {

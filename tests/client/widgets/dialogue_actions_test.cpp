@@ -129,3 +129,22 @@ TEST_F(DialogueActionsTest, SetDialogueFadeWaitsInTenthsWhileAFadeRuns) {
     Seconds(0.5);
     EXPECT_FALSE(window->inOperation);
 }
+
+TEST_F(DialogueActionsTest, TheLobbyValueClearsTheLockAndFadesThroughTheOverlay) {
+    auto* overlay = gui->OverlayerWindow ? gui->OverlayerWindow->View.Get() : nullptr;
+    ASSERT_TRUE(overlay && overlay->fadero);
+    auto* fader = overlay->fadero.Get();
+    gui->contentLocked = 2;
+    CanvasController::ScreenTo.clear();
+    Step(R"({"type": "Client.ChangeLocation", "value": "lobby"})");
+    EXPECT_EQ(gui->contentLocked, 0);
+    EXPECT_TRUE(fader->GetNode()->ActiveSelf());
+    EXPECT_EQ(fader->alpha, 1.0f);
+    Seconds(0.4);
+    EXPECT_EQ(CanvasController::ScreenTo, "") << "not before half a second";
+    Seconds(0.2);
+    EXPECT_EQ(CanvasController::ScreenTo, "Lobby");
+    Seconds(0.5);
+    EXPECT_FALSE(fader->GetNode()->ActiveSelf());
+    EXPECT_EQ(fader->alpha, 0.0f);
+}
