@@ -31,7 +31,8 @@ public:
     Scene::Ref<Scene::Node> Options;
     Scene::Ref<UI::Button> NextSubTitle;
     Scene::Ref<Scene::Node> OptionButton;
-    std::shared_ptr<Graph::DialogueRunner> Tree = std::make_shared<Graph::DialogueRunner>();
+    // Each copy of the template gets a tree of its own when it wakes.
+    std::shared_ptr<Graph::DialogueRunner> Tree;
     float writingTime = 0.05f;
     DialogueWritingType writingType = DialogueWritingType::letters;
     float speed = 1;
@@ -39,6 +40,10 @@ public:
     BattleDialogueWidgetController* owner = nullptr;
 
     void Read(const nlohmann::json& fields) override;
+    void Awake() override {
+        Tree = std::make_shared<Graph::DialogueRunner>();
+        UIView::Awake();
+    }
     void Bind() override;
     void Update() override;
     void LateUpdate() override;
