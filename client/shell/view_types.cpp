@@ -18,6 +18,7 @@
 #include "client/shell/stream_video.h"
 #include "client/shell/tut_parts.h"
 #include "client/windows/map_clouds.h"
+#include "client/windows/shop_reward_window_controller.h"
 #include "client/widgets/small_behaviours.h"
 #include "client/widgets/achievements_elements_sub_widget_controller.h"
 #include "client/widgets/chat_elements_sub_widget_controller.h"
@@ -68,6 +69,9 @@ void RegisterViewTypes() {
     RegisterView<Widgets::AchievementsElementsSubWidgetView>("Widgets.AchievementsElementsSubWidgetView");
     RegisterView<Widgets::SkillsTreeSubwidgetView>("Widgets.SkillsTreeSubwidgetView");
     RegisterView<Widgets::ShopWidgetView>("Widgets.ShopWidgetView");
+    RegisterView<Windows::ShopRewardWindowView>("Windows.ShopRewardWindowView");
+    if (!Scene::ComponentTypes::Has("OneBar"))
+        Scene::ComponentTypes::Register("OneBar", [](Scene::Node& node, const nlohmann::json&) { node.AddComponent<Widgets::OneBar>(); });
     RegisterView<Widgets::BlacksmithWidgetView>("Widgets.BlacksmithWidgetView");
     RegisterView<Widgets::AbilitiesWidgetView>("Widgets.AbilitiesWidgetView");
     RegisterView<Widgets::ArenaWidgetView>("Widgets.ArenaWidgetView");

@@ -3,6 +3,8 @@
 // them. Pending: their contents come with the lobby widgets.
 
 #include "client/shell/stream_video.h"
+#include "client/widgets/battle_dialogue_widget_controller.h"
+#include "client/widgets/rewards_bar_widget_controller.h"
 #include "core/models/attribute.h"
 #include "client/shell/ui_triple.h"
 #include "client/widgets/achievement_level_widget_controller.h"
@@ -23,26 +25,24 @@
 #include <utility>
 #include <vector>
 
-// A widget with one button of that name, as far as the tutorial presses it.
-#define UI_ONE_BUTTON_TRIPLE(Name, ButtonName)                                 \
-    class Name##View : public UIView {                                         \
-    public:                                                                    \
-        Scene::Ref<UI::Button> ButtonName;                                     \
-        void Bind() override {                                                 \
-            UIView::Bind();                                                    \
-            BindChild(ButtonName, #ButtonName);                                \
-        }                                                                      \
-    };                                                                         \
-    class Name##Model : public UIModel {};                                     \
-    class Name##Controller : public UIController<Name##View, Name##Model> {    \
-    public:                                                                    \
-        void Start() override {}                                               \
-        void Clear() override {}                                               \
-    };
-
 namespace Widgets {
 
-UI_ONE_BUTTON_TRIPLE(MapWidget, MapButton)
+// The lobby's map button: it opens the world map.
+class MapWidgetView : public UIView {
+public:
+    Scene::Ref<UI::Button> MapButton;
+    void Bind() override {
+        UIView::Bind();
+        BindChild(MapButton, "MapButton");
+    }
+};
+class MapWidgetModel : public UIModel {};
+class MapWidgetController : public UIController<MapWidgetView, MapWidgetModel> {
+public:
+    // A tap switches to "Map" unless the map is the active scene already.
+    void Start() override;
+    void Clear() override {}
+};
 // The chests button of the lobby, with its mark while a chest is in the bag.
 class ChestsWidgetView : public UIView {
 public:
@@ -218,58 +218,6 @@ public:
     void Start() override {}
     void Clear() override {}
     float timeUpdate = 0;
-};
-
-// The chapter bar. Pending: its drawing comes with the lobby widgets.
-class RewardsBarWidgetView : public UIView {};
-class RewardsBarWidgetModel : public UIModel {};
-class RewardsBarWidgetController : public UIController<RewardsBarWidgetView, RewardsBarWidgetModel> {
-public:
-    void Start() override {}
-    void Clear() override {}
-    void ReceiveChapterAns(std::shared_ptr<Models::ChapterAnswer> answer) { Chapters = std::move(answer); }
-    std::shared_ptr<Models::ChapterAnswer> Chapters;
-    // Restarts the player and types the timed subtitle lines of `key` into
-    // the text against the video time; a newer call takes over.
-    static Task PlaySubtitle(std::string key, Scene::Ref<UI::Text> text, Scene::Ref<Media::VideoPlayer> player);
-    // The lines of a subtitle name in the client's language, by start time.
-    static std::vector<Bideo> Subtitles(const std::string& name);
-    // The phrase with its first `revealed` characters visible and the rest
-    // kept in place but transparent.
-    static std::string Typed(const std::string& phrase, std::size_t revealed);
-    static inline std::string lastSubtitle;
-    // A subtitle routine runs; a newer one asks it to stop.
-    static inline bool inSub = false;
-    static inline bool another = false;
-    // Back to the values of a fresh process; each test starts from them.
-    static void ResetStatics() {
-        lastSubtitle = {};
-        inSub = false;
-        another = false;
-    }
-};
-
-// The battle's dialogue panel, with the statistic values its text shows.
-class BattleDialogueWidgetView : public UIView {
-public:
-    // Pending: the speech bubble; the flower cut-scene hides it.
-    Scene::Ref<Scene::Node> BubbleTransform;
-};
-class BattleDialogueWidgetModel : public UIModel {};
-class BattleDialogueWidgetController : public UIController<BattleDialogueWidgetView, BattleDialogueWidgetModel> {
-public:
-    void Start() override {}
-    void Clear() override {}
-    // Pending: the panel; it is open while a battle dialogue runs.
-    bool Opened = false;
-    // Pending: the dialogue tree; the panel keeps the dialogue it was handed.
-    void SetContent(int dialogue) {
-        Content = dialogue;
-        Opened = true;
-    }
-    int Content = 0;
-    void ReplaceVariables(const std::vector<std::pair<std::string, int>>& values) { Variables = values; }
-    std::vector<std::pair<std::string, int>> Variables;
 };
 
 // The lobby's achievements button, with its marker of a claimable reward.

@@ -363,6 +363,18 @@ public:
     // The statistic values the dialogue's text shows.
     void ReplaceVariables(const std::vector<std::pair<std::string, int>>& values) { Variables = values; }
     std::vector<std::pair<std::string, int>> Variables;
+    // Pending, as far as the dialogue actions reach the window: each does
+    // nothing until the window is built.
+    void CompleteQuest() {}
+    void StartQuest(int) {}
+    void SetBackground(const std::string&) {}
+    // A portrait fade; the window reports it in progress meanwhile.
+    void Fade(int, bool, std::function<void()>) {}
+    void SetNpcImage(const std::string&, int, int) {}
+    void SetEmotion(int, int) {}
+    void ShowNextButton() {}
+    // A portrait operation runs.
+    bool inOperation = false;
 };
 
 }  // namespace Windows

@@ -43,6 +43,12 @@ bool Node(const nlohmann::json& j, DialogueNode& node, std::string& error) {
         if (!text->is_string()) return (error = "a node's text is not text", false);
         node.text = text->get<std::string>();
     }
+    for (auto [name, field] : {std::pair{"actor", &node.actor}, std::pair{"meta", &node.meta}}) {
+        auto it = j.find(name);
+        if (it == j.end()) continue;
+        if (!it->is_string()) return (error = std::string("a node's ") + name + " is not text", false);
+        *field = it->get<std::string>();
+    }
     if (auto next = j.find("next"); next != j.end()) {
         if (!next->is_array()) return (error = "a node's next is not a list", false);
         for (const auto& n : *next) {
@@ -83,6 +89,21 @@ std::optional<DialogueTree> DialogueTree::Parse(std::string_view text, std::stri
     if (nodes == j.end() || !nodes->is_array()) {
         error = "no node list";
         return std::nullopt;
+    }
+    if (auto variables = j.find("variables"); variables != j.end()) {
+        if (!variables->is_array()) {
+            error = "the variables are not a list";
+            return std::nullopt;
+        }
+        for (const auto& v : *variables) {
+            if (!v.is_object() || !v.contains("name") || !v["name"].is_string()) {
+                error = "a variable without a name";
+                return std::nullopt;
+            }
+            auto type = v.find("type");
+            tree.variables.push_back({v["name"].get<std::string>(),
+                                      type != v.end() && type->is_string() ? type->get<std::string>() : std::string()});
+        }
     }
     for (const auto& n : *nodes) {
         DialogueNode node;

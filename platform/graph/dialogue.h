@@ -3,9 +3,12 @@
 // choice or an action node whose step (a class by full name) carries its
 // settings. The runtime that plays a dialogue builds on this form.
 //
-//   {"start": 1, "nodes": [
-//     {"id": 1, "type": "say", "text": "...", "next": [2]},
+//   {"start": 1, "variables": [{"name": "G3", "type": "System.Int32"}], "nodes": [
+//     {"id": 1, "type": "say", "actor": "Npc", "text": "...", "meta": "portrait", "next": [2]},
 //     {"id": 2, "type": "action", "action": {"type": "Client.ChangeStat", "stat": "G3", "value": 1}}]}
+//
+// A "say" node whose next nodes are "choice" nodes offers them as answers.
+// A step setting {"var": "name"} takes the value of that tree variable.
 
 #include <nlohmann/json.hpp>
 
@@ -21,9 +24,17 @@ struct DialogueNode {
     int id = 0;
     std::string type;      // "say", "choice", "action", ...
     std::string text;
+    std::string actor;
+    std::string meta;
     std::vector<int> next;
     std::string stepType;  // action nodes: the step's full name
     nlohmann::json settings = nlohmann::json::object();  // action nodes: the step's settings
+};
+
+// A local variable of the tree: its name and the name of its value type.
+struct DialogueVariable {
+    std::string name;
+    std::string type;
 };
 
 class DialogueTree {
@@ -34,6 +45,7 @@ public:
 
     int start = 0;
     std::vector<DialogueNode> nodes;
+    std::vector<DialogueVariable> variables;
 
     // The tree, or none with the reason: not JSON, too large, nested too
     // deep, or not of the form above.

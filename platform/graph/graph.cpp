@@ -1,5 +1,7 @@
 #include "platform/graph/graph.h"
 
+#include "platform/graph/dialogue_runner.h"
+
 #include "platform/json/json.h"
 #include "platform/log/log.h"
 
@@ -59,7 +61,15 @@ const nlohmann::json& ArrayOrEmpty(const nlohmann::json& object, const char* nam
 
 void SetSettingsBinder(SettingsBinder binder) { Binder() = std::move(binder); }
 
-float ActionStep::DeltaTime() const { return owner_ ? owner_->DeltaTime() : 0.0f; }
+std::shared_ptr<ActionStep> CreateActionStep(const nlohmann::json& item, std::string& error) {
+    return CreateStep<ActionStep>(item, error);
+}
+
+float ActionStep::DeltaTime() const {
+    if (owner_) return owner_->DeltaTime();
+    auto tree = dialogue_.lock();
+    return tree ? tree->DeltaTime() : 0.0f;
+}
 
 Runner::Runner(std::string name) : name_(std::move(name)) {}
 

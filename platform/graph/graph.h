@@ -22,6 +22,7 @@
 namespace Graph {
 
 class Runner;
+class DialogueRunner;
 
 // std::any carries a weak handle to an object of the program (a graph's
 // steps reach their unit through one), which this module knows nothing of.
@@ -82,11 +83,15 @@ public:
     bool IsRunning() const { return running_; }
     bool Succeeded() const { return success_; }
     Runner* Owner() const { return owner_; }
+    // The dialogue tree that runs the step, when one does; null once it is gone.
+    std::shared_ptr<DialogueRunner> Dialogue() const { return dialogue_.lock(); }
     float DeltaTime() const;
 
 private:
     friend class Runner;
+    friend class DialogueRunner;
     Runner* owner_ = nullptr;
+    std::weak_ptr<DialogueRunner> dialogue_;
     bool running_ = false;
     bool success_ = false;
 };
@@ -123,6 +128,8 @@ struct State {
 // binding rules (platform/json) over the step's field list.
 using SettingsBinder = std::function<bool(const nlohmann::json& settings, Reflect::Object& step, std::string& error)>;
 void SetSettingsBinder(SettingsBinder binder);
+// An action step by full name with its settings bound; null with the reason.
+std::shared_ptr<ActionStep> CreateActionStep(const nlohmann::json& item, std::string& error);
 
 class Runner {
 public:

@@ -620,10 +620,10 @@ TEST_F(HostPvETest, AChapterOpensOnceAndPaysItsOwnRewardOnce) {
     }
     auto* gui = App::GUI();
     auto overview = [&]() -> const Models::OneChapter* {
-        gui->RewardsBarWidget->Chapters.reset();
+        gui->RewardsBarWidget->curChapters.reset();
         App::Client()->Send(GetFullChapterCommand());
-        if (!RunUntil([&] { return gui->RewardsBarWidget->Chapters != nullptr; })) return nullptr;
-        for (const auto& one : gui->RewardsBarWidget->Chapters->smalls)
+        if (!RunUntil([&] { return gui->RewardsBarWidget->curChapters != nullptr; })) return nullptr;
+        for (const auto& one : gui->RewardsBarWidget->curChapters->smalls)
             if (one && one->id == 1) return one.get();
         return nullptr;
     };

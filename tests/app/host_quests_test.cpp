@@ -40,7 +40,11 @@
 #include "pve/pve.h"
 #include "tests/support/signed_in_host.h"
 
+#include "platform/ui/driver.h"
+
 #include <gtest/gtest.h>
+
+#include <optional>
 
 #include <map>
 #include <set>
@@ -555,16 +559,20 @@ TEST_F(HostQuestsTest, ABattleDialogueOpensOnceTheSceneHasSettled) {
     place();
     ASSERT_EQ(CanvasController::Screen, "Battle");
     auto& widget = *gui->BattleDialogueWidget;
+    // The widget starts a dialogue by telling the server which one runs.
+    std::optional<UI::Driver::Commands> sent;
     auto open = [&](int dialogue, float delay) {
-        widget.Content = 0;
+        sent.reset();
+        sent.emplace();
         ShowBattleDialogueEvent event;
         event.Dialogue = dialogue;
         event.delay = delay;
         event.Execute();
     };
     auto framesUntil = [&](int dialogue, int most) {
+        const std::string use = "{\"dialog\":" + std::to_string(dialogue) + "}";
         int frames = 0;
-        for (; frames < most && widget.Content != dialogue; ++frames) Frames(1, 0.02f);
+        for (; frames < most && sent->Fields("UseDialogCommand") != use; ++frames) Frames(1, 0.02f);
         return frames;
     };
 
@@ -598,11 +606,11 @@ TEST_F(HostQuestsTest, ABattleDialogueOpensOnceTheSceneHasSettled) {
     unit.Root.Get()->SetPosition(unit.DefaultPosition + Scene::Vec3(4.0f, 0.0f));
     open(23, 0.5f);
     Frames(50, 0.02f);
-    EXPECT_EQ(widget.Content, 0);
+    EXPECT_FALSE(sent->Contains("UseDialogCommand"));
     unit.Root.Get()->SetPosition(unit.DefaultPosition);
     // In place but still attacking: not yet.
     Frames(25, 0.02f);
-    EXPECT_EQ(widget.Content, 0);
+    EXPECT_FALSE(sent->Contains("UseDialogCommand"));
     ASSERT_NE(skeleton->state.SetAnimation(0, "Idle", true), nullptr);
     const int rest = framesUntil(23, 400);
     EXPECT_GE(rest, 24);
@@ -617,7 +625,7 @@ TEST_F(HostQuestsTest, ABattleDialogueOpensOnceTheSceneHasSettled) {
     CanvasController::Screen = screen;
     // The level's own first dialogue, which the server's room flow sends once
     // the client reported the battle scene loaded, may open meanwhile.
-    EXPECT_NE(widget.Content, 24);
+    EXPECT_EQ(sent->Fields("UseDialogCommand").find("24"), std::string::npos);
 }
 
 // ---- the dialogue files ----
