@@ -27,6 +27,7 @@ class TBattle;
 namespace Definitions {
 class MapLevel;
 class Quest;
+class Skill;
 }
 
 namespace Managers {
@@ -87,8 +88,18 @@ public:
 class AbilitiesWindowModel : public WindowModel {};
 class AbilitiesWindowController : public WindowController<AbilitiesWindowView, AbilitiesWindowModel> {
 public:
+    // One equipped-skill slot. Pending: its image, button and marks; it
+    // keeps the skill it shows (a variant, perhaps), none while empty.
+    class SelectedSkill {
+    public:
+        const Definitions::Skill* Skill = nullptr;
+    };
+
     void Start() override {}
     void Clear() override {}
+    // The equipped-skill slots, slot index = position.
+    std::vector<std::shared_ptr<SelectedSkill>> activeSkills;
+    std::vector<std::shared_ptr<SelectedSkill>> passiveSkills;
     // Pending: the skill tree and the rune slots; the lobby copy pushes here.
     void SetContent(const std::vector<std::shared_ptr<Models::SkillInfo>>&) {}
     void SetRuneProperty(const Models::Property&) {}
