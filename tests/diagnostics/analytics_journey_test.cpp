@@ -67,10 +67,15 @@ TEST_F(AnalyticsJourney, ANewPlayersFirstStepsAreReportedAsTheyHappen) {
 
     const std::string account = App::Manager<Managers::Lobby>()->AccName.value_or("");
     ASSERT_NE(account, "");
-    EXPECT_TRUE(InOrder({"user_open_app", "Entrance_ok_license", "user_try_login", "Login Entered",
-                         "\xD0\xA1reature_character_open", "\xD0\xA1reature_character_name", "Create Character",
-                         "\xD0\xA1reature_character_video_skip", "Battle Start"}))
+    // A guest's sign-in has no "Login Entered": only a social sign-in's
+    // confirmation brings it. The intro video starts before the creation's
+    // answer arrives.
+    EXPECT_TRUE(InOrder({"Entrance_definition_start", "Entrance_definition_end", "user_open_app",
+                         "Entrance_ok_license", "user_try_login", "\xD0\xA1reature_character_open",
+                         "\xD0\xA1reature_character_name", "\xD0\xA1reature_character_startvideo",
+                         "\xD0\xA1reature_character_video_skip", "Create Character", "Battle Start", "Battle Loaded"}))
         << testing::PrintToString(AnalyticsCalls::EventNames());
+    EXPECT_EQ(AnalyticsCalls::Count("Login Entered"), 0);
     EXPECT_EQ(AnalyticsCalls::Text(*AnalyticsCalls::Last("user_try_login"), "type"), "guest");
     const auto* start = AnalyticsCalls::Last("Battle Start");
     ASSERT_NE(start, nullptr);
@@ -78,11 +83,10 @@ TEST_F(AnalyticsJourney, ANewPlayersFirstStepsAreReportedAsTheyHappen) {
     EXPECT_EQ(AnalyticsCalls::Int(*start, "power") % 100, 0) << "rounded down to 100";
     EXPECT_TRUE(AnalyticsCalls::LastOf("user_property", "server")) << "set at start-up";
 
-    // The server stored the three records under the session's account.
-    const std::vector<std::string> expected{"login_entered  -1 0", "create_character  -1 0",
-                                            "level_attempt G1L1 0 0"};
-    EXPECT_TRUE(WaitUntil([&] { return Rows(account) == expected; }, "the analytics rows", 20))
-        << testing::PrintToString(Rows(account));
+    // The server stored the two records under the session's account.
+    const std::vector<std::string> expected{"create_character  -1 0", "level_attempt G1L1 0 0"};
+    const bool stored = WaitUntil([&] { return Rows(account) == expected; }, "the analytics rows", 20);
+    EXPECT_TRUE(stored) << testing::PrintToString(Rows(account));
 }
 
 }  // namespace
