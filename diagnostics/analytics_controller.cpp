@@ -1,13 +1,19 @@
 #include "diagnostics/analytics_controller.h"
 
 #include "client/shell/canvas_controller.h"
+#include "client/shell/gui.h"
 #include "client/shell/lobby.h"
+#include "client/widgets/panel_widget_controller.h"
+#include "client/windows/world_windows.h"
 #include "core/app.h"
 #include "core/client.h"
 #include "diagnostics/messages/analytics.h"
 #include "diagnostics/messages/post_match.h"
 #include "economy/messages/statistics.h"
+#include "persistence/definitions/definitions_holder.h"
 #include "platform/device/platform_info.h"
+#include "platform/device/preferences.h"
+#include "platform/json/json.h"
 #include "platform/log/log.h"
 #include "platform/loop/engine.h"
 
@@ -18,6 +24,7 @@
 #include <chrono>
 #include <cmath>
 #include <memory>
+#include <optional>
 
 using Props = Device::AnalyticsProperties;
 
@@ -45,6 +52,14 @@ constexpr std::array<const char*, 6> kTrackedRooms = {
     "G1L2R1\u04220Beach(0.5)WreckageMaraV2", "G1L2R1\u04220Beach(0.5)WreckageSolo)",
 };
 
+// The attribution members that become user properties; the rest go with
+// the start-up event.
+constexpr std::array<const char*, 14> kAttributionKeys = {
+    "af_ad",          "af_channel",    "af_status",    "af_sub1",     "af_sub2",
+    "af_sub3",        "campaign",      "click_time",   "cost_cents_USD", "http_referrer",
+    "install_time",   "media_source",  "orig_cost",    "shortlink",
+};
+
 void Event(const std::string& name, const Props& properties = {}) {
     Device::ProductAnalytics::LogEvent(name, properties);
 }
@@ -55,9 +70,55 @@ std::int64_t WholeSecondsSince(float since) { return static_cast<std::int64_t>(N
 void SkillAverage(Props& p) {
     auto& self = AnalyticsController::instance;
     if (self.skillCnt <= 0) return;
-    p["time_skill_avg"] = fmt::format("{}", self.skillTm / self.skillCnt);
+    std::string average = fmt::format("{}", self.skillTm / self.skillCnt);
+    std::replace(average.begin(), average.end(), ',', '.');
+    p["time_skill_avg"] = std::move(average);
     self.skillCnt = 0;
     self.skillTm = 0;
+}
+
+using Slots = std::vector<std::shared_ptr<Windows::AbilitiesWindowController::SelectedSkill>>;
+const Slots* ActiveSlots() {
+    const auto* gui = App::GUI();
+    return gui && gui->AbilitiesWindow ? &gui->AbilitiesWindow->activeSkills : nullptr;
+}
+const Slots* PassiveSlots() {
+    const auto* gui = App::GUI();
+    return gui && gui->AbilitiesWindow ? &gui->AbilitiesWindow->passiveSkills : nullptr;
+}
+using Places = std::vector<std::shared_ptr<Widgets::PanelWidgetController::Slot>>;
+const Places* PanelPlaces() {
+    const auto* gui = App::GUI();
+    return gui && gui->PanelWidget ? &gui->PanelWidget->slots : nullptr;
+}
+
+const Definitions::Skill* SlotSkill(const Slots& slots, std::size_t index) {
+    return index < slots.size() && slots[index] ? slots[index]->Skill : nullptr;
+}
+
+// The item type of a place's item; null for an empty place or a prototype
+// the game data does not know.
+const Definitions::ItemType* PlaceItem(const Places& places, std::size_t index) {
+    if (index >= places.size() || !places[index] || !places[index]->Property) return nullptr;
+    const auto* definitions = App::Definitions();
+    return definitions ? definitions->ItemTypes.Get(places[index]->Property->Prototype) : nullptr;
+}
+
+// The learnt levels of the slots' skills over the number of slots, empty ones
+// counted; 0 without slots.
+std::int64_t AverageLevel(const Slots* slots) {
+    if (!slots || slots->empty()) return 0;
+    const auto* lobby = TheLobby();
+    std::int64_t sum = 0;
+    for (std::size_t i = 0; i < slots->size(); ++i)
+        if (const auto* skill = SlotSkill(*slots, i); skill && lobby) sum += lobby->GetSkillLevel(skill->ID);
+    return sum / static_cast<std::int64_t>(slots->size());
+}
+
+std::string AttributionText(const Json::Value& value) {
+    if (value.is_string()) return value.get<std::string>();
+    if (value.is_null()) return {};
+    return value.dump();
 }
 
 // Both Battle Start entry points: the record's start fields, then the event
@@ -128,18 +189,22 @@ void AnalyticsController::FromLobby() {
     lastGlobal.levelName = lobby->levelName;
 }
 
-void AnalyticsController::JustSend(const std::string& name) {
-    Sent.Add(name);
-    Event(name);
-}
+void AnalyticsController::JustSend(const std::string& name) { Event(name); }
 
 void AnalyticsController::SendSkill() {
-    SentSkills.Add({lastSkill, skillTime});
-    skillTime = 0.0f;
+    if (lastSkillResp <= 0) return;
+    const float since = Now() - lastSkillResp;
+    // One answer per request: a later answer without a new request is not
+    // timed from this one.
+    lastSkillResp = -1.0f;
+    const auto* definitions = App::Definitions();
+    const auto* skill = definitions ? definitions->Skills.Get(lastSkill) : nullptr;
+    if (!skill || skill->Range != "ranged") return;
+    instance.skillCnt += 1;
+    instance.skillTm += since;
 }
 
 void AnalyticsController::BattleLoaded() {
-    ++BattleLoads;
     Props p;
     p["time"] = static_cast<double>(Now() - CanvasController::battleLoadingStart);
     p["level"] = lastGlobal.levelName;
@@ -147,31 +212,22 @@ void AnalyticsController::BattleLoaded() {
     Event("Battle Loaded", p);
 }
 
-void AnalyticsController::UserOpenApp() {
-    ++appOpens;
-    Event("user_open_app");
-}
+void AnalyticsController::UserOpenApp() { Event("user_open_app"); }
 
 void AnalyticsController::UserTryLogin(const std::string& way) {
-    LoginTries.Add(way);
     Event("user_try_login", {{"type", way}});
 }
 
 void AnalyticsController::PlayerLogin(const std::string& login) {
-    accID = login;
     lastGlobal.accID = login;
     JustSend("Login Entered");
     Send("login_entered");
 }
 
-void AnalyticsController::SetUserId(const std::string& nick) {
-    userId = nick;
-    Device::ProductAnalytics::SetUserId(nick);
-}
+void AnalyticsController::SetUserId(const std::string& nick) { Device::ProductAnalytics::SetUserId(nick); }
 
 void AnalyticsController::CreateCharacter(int num, const std::string& cls, int tutor) {
     const auto* lobby = TheLobby();
-    Sent.Add("Create Character");
     Props p{{"number", std::int64_t{num} + 1},
             {"class", ClassText(cls)},
             {"gender", std::string(lobby && lobby->Gender != 0 ? "female" : "male")},
@@ -210,34 +266,26 @@ void AnalyticsController::UserCloseQuest(const std::string& reason) {
 }
 
 void AnalyticsController::LevelAttempt(const std::string& level, int characterClass, int attempt) {
-    Attempts.Add({level, characterClass, attempt});
     BattleStartReport(level, characterClass, attempt == 1 ? 0 : 1);
+    CopyLoadout();
     Send("level_attempt");
 }
 
 void AnalyticsController::BattleAttempt(const std::string& name) {
-    BattleAttempts.Add(name);
     const auto* lobby = TheLobby();
     BattleStartReport(name, lobby ? lobby->Class : 0, 2);
+    CopyLoadout();
     Send("level_attempt");
-}
-
-void AnalyticsController::BossNote(const std::string& boss) {
-    BossNotes.Add(boss);
-    BattleAttempt(boss);
 }
 
 void AnalyticsController::LevelSuccess() {
     auto* lobby = TheLobby();
-    const bool conceded = lobby && lobby->lastReasonLeave >= 1;
-    LevelResults.Add(conceded ? "throw" : "win");
     if (lobby) lobby->lastReasonLeave = -1;
     lastGlobal.completeTime = static_cast<std::int32_t>(WholeSecondsSince(instance.lastTime));
     Send("level_success");
 }
 
 void AnalyticsController::BattleStart(bool won) {
-    PvEFinishes.Add(won);
     auto* lobby = TheLobby();
     FromLobby();
     Props p{{"class", ClassText(lastGlobal.charClass)},
@@ -251,6 +299,7 @@ void AnalyticsController::BattleStart(bool won) {
     dropCnt = 0;
     Common(p);
     SkillAverage(p);
+    LoadoutKeys(p);
     Event("Battle_finish_pve", p);
     if (lobby) lobby->lastReasonLeave = -1;
 }
@@ -276,11 +325,11 @@ void AnalyticsController::BattleStartPvP(const PostMatchEvent& match) {
     dropCnt = 0;
     Common(p);
     SkillAverage(p);
+    LoadoutKeys(p);
     Event("Battle_finish_pvp", p);
 }
 
 void AnalyticsController::CallPopup(const std::string& message, const std::string& answer, const std::string& power) {
-    Popups.Add({message, answer, power});
     int shown = 0;
     const auto [end, error] = std::from_chars(power.data(), power.data() + power.size(), shown);
     if (error != std::errc() || end != power.data() + power.size()) shown = 0;
@@ -319,8 +368,6 @@ void AnalyticsController::LevelUp() {
 }
 
 void AnalyticsController::SecondUp(const std::vector<std::pair<std::string, int>>& statistics) {
-    LevelUpStatistics = statistics;
-    Sent.Add("Level Up");
     auto p = instance.lastEventParams;
     for (const auto& [key, value] : statistics) p[key] = std::int64_t{value};
     Event("Level Up", p);
@@ -370,7 +417,6 @@ void AnalyticsController::DialogueEvent(const std::string& value) {
 }
 
 void AnalyticsController::OpenRoom(const std::string& room) {
-    OpenedRooms.Add(room);
     if (std::find(kTrackedRooms.begin(), kTrackedRooms.end(), room) == kTrackedRooms.end()) return;
     Event("open_room", {{"character_name", Nickname()}, {"room", room}});
 }
@@ -402,34 +448,76 @@ void AnalyticsController::CountFrame(float frameTime, float unscaledFrameTime, b
     ++dropCnt;
 }
 
+void AnalyticsController::ReadAttribution() {
+    auto& preferences = Device::Preferences::Shared();
+    if (!preferences.HasKey("tosend")) return;
+    const std::string text = preferences.GetString("tosend");
+    preferences.DeleteKey("tosend");
+    Attribution(text);
+}
+
+void AnalyticsController::Attribution(const std::string& json) {
+    std::optional<Json::Value> parsed;
+    if (json.size() <= AttributionMaxBytes && Json::NestingWithin(json, AttributionMaxDepth))
+        parsed = Json::Parse(json);
+    if (!parsed || !parsed->is_object()) {
+        Log::Warning("Analytics: the install attribution is not a JSON object and was deleted ({} bytes)",
+                     json.size());
+        return;
+    }
+    Props p;
+    for (const auto& [name, value] : parsed->items()) {
+        const bool userProperty =
+            std::find(kAttributionKeys.begin(), kAttributionKeys.end(), name) != kAttributionKeys.end();
+        if (userProperty)
+            Device::ProductAnalytics::SetUserProperty(name, AttributionText(value));
+        else
+            p[name] = AttributionText(value);
+    }
+    Event("install_attribution", p);
+}
+
+void AnalyticsController::CopyLoadout() {
+    std::string* active[] = {&lastGlobal.skill1, &lastGlobal.skill2, &lastGlobal.skill3, &lastGlobal.skill4};
+    std::string* passive[] = {&lastGlobal.skill5, &lastGlobal.skill6, &lastGlobal.skill7, &lastGlobal.skill8};
+    std::string* items[] = {&lastGlobal.skill9, &lastGlobal.skill10, &lastGlobal.skill11, &lastGlobal.skill12};
+    const auto copySkills = [](const Slots* slots, std::string* (&fields)[4]) {
+        if (!slots) return;
+        for (std::size_t i = 0; i < 4; ++i)
+            if (const auto* skill = SlotSkill(*slots, i)) *fields[i] = skill->Name();
+    };
+    copySkills(ActiveSlots(), active);
+    copySkills(PassiveSlots(), passive);
+    if (const auto* places = PanelPlaces())
+        for (std::size_t i = 0; i < 4; ++i)
+            if (const auto* item = PlaceItem(*places, i)) *items[i] = item->Name();
+}
+
+void AnalyticsController::LoadoutKeys(Props& p) {
+    p["avg_usesskill_level"] = AverageLevel(ActiveSlots());
+    p["avg_passskill_level"] = AverageLevel(PassiveSlots());
+    if (const auto* slots = ActiveSlots())
+        for (std::size_t i = 0; i < slots->size(); ++i)
+            if (const auto* skill = SlotSkill(*slots, i))
+                p[fmt::format("skill{}", i + 1)] = std::int64_t{skill->ID};
+    if (const auto* places = PanelPlaces())
+        for (std::size_t i = 0; i < places->size(); ++i)
+            if (const auto* item = PlaceItem(*places, i)) p[fmt::format("item{}", i + 1)] = std::int64_t{item->ID};
+}
+
 void AnalyticsController::ResetStatics() {
     Device::ProductAnalytics::Reset();
     Device::SecondAnalytics::Reset();
     lastCommand.clear();
-    userId.clear();
-    accID.clear();
-    Sent.clear();
     lastSkill = 0;
-    skillTime = 0.0f;
-    lastSkillResp = 0.0f;
-    SentSkills.clear();
-    BattleLoads = 0;
+    lastSkillResp = -1.0f;
     instance = AnalyticsController();
     lastGlobal = GlobalMessage();
     dropCnt = 0;
-    LevelResults.clear();
-    BattleAttempts.clear();
-    PvEFinishes.clear();
-    BossNotes.clear();
-    Popups.clear();
-    Attempts.clear();
-    LevelUpStatistics.clear();
-    LoginTries.clear();
-    appOpens = 0;
-    OpenedRooms.clear();
 }
 
 void AnalyticsFrames::Update() {
+    AnalyticsController::ReadAttribution();
     const auto& engine = Engine::Instance();
     AnalyticsController::CountFrame(engine.DeltaTime(), engine.UnscaledDeltaTime(),
                                     CanvasController::ScreenTo == "Battle");

@@ -2,8 +2,7 @@
 // The client's analytics reporter. Every report goes to the product-analytics
 // service (its stand-in in platform/device keeps the newest calls for tests);
 // the chosen steps also fill the one analytics record and send it to the
-// server. The short lists below are what other folders' tests read of the
-// older reporter; each keeps only the newest entries, so the heap stays flat.
+// server.
 
 #include "diagnostics/messages/global_message.h"
 #include "platform/device/analytics.h"
@@ -18,37 +17,17 @@ class PostMatchEvent;
 
 class AnalyticsController {
 public:
-    // A list that keeps only its newest `Bound` entries.
-    template <class T>
-    class Recent : public std::vector<T> {
-    public:
-        void Add(T value) {
-            if (this->size() >= Device::ProductAnalytics::Bound) this->erase(this->begin());
-            this->push_back(std::move(value));
-        }
-    };
-
     // The class name of the last command the client sent.
     static inline std::string lastCommand;
-    // The product-analytics user ID and the analytics record's account ID.
-    static inline std::string userId;
-    static inline std::string accID;
-    // The names of the events without properties and of the sign-in and
-    // creation reports, in order.
-    static inline Recent<std::string> Sent;
-
-    // The skill timing waiting to be reported: the skill last chosen and
-    // the seconds since; nothing is pending at 0.
+    // The skill the player last used on a target and when (frame clock);
+    // -1 once its answer was timed.
     static inline int lastSkill = 0;
-    static inline float skillTime = 0.0f;
-    // When the skill last chosen was sent (frame clock).
-    static inline float lastSkillResp = 0.0f;
-    // The skill timings reported, oldest first.
-    static inline Recent<std::pair<int, float>> SentSkills;
+    static inline float lastSkillResp = -1.0f;
 
+    // The server's answer to a skill use: times a ranged skill's request
+    // once, then forgets the request.
     static void SendSkill();
     static void JustSend(const std::string& name);
-    static inline int BattleLoads = 0;
     static void BattleLoaded();
 
     static AnalyticsController instance;
@@ -72,11 +51,6 @@ public:
     static inline GlobalMessage lastGlobal;
     // Slow seconds counted since the last battle report.
     static inline int dropCnt = 0;
-    // The results of the levels reported, oldest first: "win" or "throw".
-    static inline Recent<std::string> LevelResults;
-    // The battle attempts reported, by configuration name.
-    static inline Recent<std::string> BattleAttempts;
-
     // Switches the service's logging on, initialises it with the key (32
     // hexadecimal digits; any other key is refused and never logged) and
     // sets the user property "server".
@@ -88,43 +62,23 @@ public:
     // A battle or world-boss start: "Battle Start" and "level_attempt".
     static void BattleAttempt(const std::string& name);
     // The end of a PvE level: "Battle_finish_pve".
-    static inline Recent<bool> PvEFinishes;
     static void BattleStart(bool won);
     // A PvP match report: "Battle_finish_pvp".
     static void BattleStartPvP(const PostMatchEvent& match);
-    // A world-boss start named by its battle.
-    static inline Recent<std::string> BossNotes;
-    static void BossNote(const std::string& boss);
     // A popup's answer: its message, "yes", "no" or "time", and the power shown.
-    struct PopupAnswer {
-        std::string message;
-        std::string answer;
-        std::string power;
-    };
-    static inline Recent<PopupAnswer> Popups;
     static void CallPopup(const std::string& message, const std::string& answer, const std::string& power);
     // A quest or story level started: its name, the class and the kind the
     // caller gives (1: a story level).
-    struct Attempt {
-        std::string level;
-        int characterClass = 0;
-        int attempt = 0;
-    };
-    static inline Recent<Attempt> Attempts;
     static void LevelAttempt(const std::string& level, int characterClass, int attempt);
     static void SetUserId(const std::string& nick);
     // Level Up: the properties now, the statistics' answer later (SecondUp).
     static void LevelUp();
-    static inline std::vector<std::pair<std::string, int>> LevelUpStatistics;
     static void SecondUp(const std::vector<std::pair<std::string, int>>& statistics);
-    static inline Recent<std::string> LoginTries;
     static void UserTryLogin(const std::string& way);
-    static inline int appOpens = 0;
     static void UserOpenApp();
     static void PlayerLogin(const std::string& login);
     static void CreateCharacter(int num, const std::string& cls, int tutor);
-    // The rooms the battle view moved into; only the tutorial's rooms are reported.
-    static inline Recent<std::string> OpenedRooms;
+    // The room the battle view moved into; only the tutorial's rooms are reported.
     static void OpenRoom(const std::string& room);
 
     static void CharacteristicUp(const std::string& attrType, int amount);
@@ -145,6 +99,12 @@ public:
     // One frame of slow-frame counting: `frameTime` grows the running time,
     // and a frame below 15 per second in the battle scene counts its second.
     static void CountFrame(float frameTime, float unscaledFrameTime, bool inBattle);
+    // Install attribution: the "tosend" preference, when there, is read once
+    // and deleted; a text that is not a JSON object logs a warning only.
+    static constexpr std::size_t AttributionMaxBytes = 64 * 1024;
+    static constexpr int AttributionMaxDepth = 16;
+    static void ReadAttribution();
+    static void Attribution(const std::string& json);
 
     // "war" for class 10, otherwise "rog".
     static std::string ClassText(int cls);
@@ -159,11 +119,17 @@ public:
 private:
     static void Send(const std::string& record);
     static void FromLobby();
+    // The abilities window's slots and the item panel's places into
+    // skill1..skill12; an empty or unknown one leaves its field.
+    static void CopyLoadout();
+    // "avg_usesskill_level", "avg_passskill_level" and the "skill"/"item" keys.
+    static void LoadoutKeys(Device::AnalyticsProperties& properties);
 };
 
 inline AnalyticsController AnalyticsController::instance;
 
-// The reporter's per-frame part on the client's root node: slow-frame counting.
+// The reporter's per-frame part on the client's root node: install
+// attribution, then slow-frame counting.
 class AnalyticsFrames : public Scene::Component {
 public:
     void Update() override;

@@ -2,6 +2,11 @@
 
 #include "client/shell/canvas_controller.h"
 #include "client/shell/gui.h"
+#include "client/widgets/battle_chat_panel_widget_view.h"
+#include "client/windows/arena_window_controller.h"
+#include "client/windows/competitive_windows.h"
+#include "client/windows/vip_shop_controller.h"
+#include "client/windows/world_windows.h"
 #include "core/app.h"
 #include "diagnostics/analytics_controller.h"
 #include "diagnostics/money_control.h"
@@ -13,6 +18,18 @@ std::function<std::string()> OnScreen(const char* screen) {
     return [screen] { return std::string(CanvasController::ScreenTo == screen ? "1" : "0"); };
 }
 
+// A window is open while its view is active in the scene; a window
+// without a view is never open.
+template <class Row>
+std::function<std::string()> WhileShown(Row row) {
+    return [row] {
+        const auto* gui = App::GUI();
+        const auto* controller = gui ? (gui->*row).get() : nullptr;
+        const auto* node = controller ? controller->ViewNode() : nullptr;
+        return std::string(node && node->ActiveInHierarchy() ? "1" : "0");
+    };
+}
+
 void ClearMoneyCause() {
     if (MoneyControl::instance) MoneyControl::instance->ClearCause();
 }
@@ -20,10 +37,14 @@ void ClearMoneyCause() {
 }  // namespace
 
 LocationController::LocationController() {
-    // The windows' views come with their own windows; until one sets its
-    // measure here, that location reads "not there".
-    for (const char* key : Keys) checkAction[key] = [] { return std::string("0"); };
     checkAction["lobby"] = OnScreen("Lobby");
+    checkAction["arena"] = WhileShown(&Managers::GUI::ArenaWindow);
+    checkAction["ability"] = WhileShown(&Managers::GUI::AbilitiesWindow);
+    checkAction["ratings"] = WhileShown(&Managers::GUI::RatingsWindow);
+    checkAction["chat"] = WhileShown(&Managers::GUI::BattleChatPanelWidget);
+    checkAction["promo"] = WhileShown(&Managers::GUI::PromoWindow);
+    checkAction["achievements"] = WhileShown(&Managers::GUI::AchievementsWindow);
+    checkAction["dialogue"] = WhileShown(&Managers::GUI::DialogueWindow);
     checkAction["character"] = OnScreen("Character");
     checkAction["blacksmith"] = OnScreen("Blacksmith");
     checkAction["shop"] = OnScreen("Shop");
@@ -33,7 +54,9 @@ LocationController::LocationController() {
         return CanvasController::ScreenTo == "Battle" ? AnalyticsController::lastGlobal.levelName : std::string("0");
     };
     checkAction["vip"] = [] {
-        return CanvasController::ScreenTo == "Vipshop" ? VipSection(false, false, -1) : std::string("0");
+        if (CanvasController::ScreenTo != "Vipshop") return std::string("0");
+        const auto* shop = VipShopController::Instance;
+        return VipSection(shop != nullptr, shop && shop->statusShown, VipShopController::stageClick);
     };
     for (const char* key : Keys) checks[key] = "0";
     checkTemp = checks;

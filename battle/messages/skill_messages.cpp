@@ -40,7 +40,7 @@ void Immortal(const ImmortalUnitFields& m, bool immortal) {
 
 void UseSkillFields::Execute(const UseSkillFields& m) {
     Log::Info("Execute target {}", m.SkillID);
-    if (AnalyticsController::skillTime > 0) AnalyticsController::SendSkill();
+    if (AnalyticsController::lastSkillResp > 0) AnalyticsController::SendSkill();
     if (auto* visuals = Visuals()) {
         visuals->ClearTargets();
         EndSkillPreviews(*visuals);

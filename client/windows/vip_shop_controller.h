@@ -29,6 +29,10 @@ public:
     }
     void ReceiveFreeChests(const std::shared_ptr<FreeChestResponce>& lots) { freeChests = lots; }
 
+    // The VIP page with the character's VIP status is shown. Pending: the
+    // page itself; the shop's pages set this as they switch.
+    bool statusShown = false;
+
     // The screen's cover, when it has one.
     Scene::Ref<Fader> fader;
     std::vector<int> cats;

@@ -97,6 +97,8 @@ public:
 };
 class AbilitiesWindowController : public WindowController<AbilitiesWindowView, AbilitiesWindowModel> {
 public:
+    using SelectedSkill = Windows::SelectedSkill;
+
     void Start() override {}
     void Clear() override {}
     // The equipped slots by slot index and the class's skills. Pending: the

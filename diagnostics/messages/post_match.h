@@ -21,8 +21,7 @@ public:
     bool track = false;
     std::int32_t numPvp = 0;
 
-    // Reports the match when `track` is set. Pending: clearing the battle
-    // skill panel, which has no clear step of its own yet.
+    // Clears the battle skill panel and reports the match when `track` is set.
     void Execute() override;
     REFLECT(PostMatchEvent, "PostMatchEvent", FIELD(win), FIELD(round), FIELD(enemy), FIELD(enemyPower),
             FIELD(powerC), FIELD(enemyPowerC), FIELD(enemyType), FIELD(party), FIELD(revansh), FIELD(ally),

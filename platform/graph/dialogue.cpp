@@ -1,28 +1,12 @@
 #include "platform/graph/dialogue.h"
 
+#include "platform/json/json.h"
+
 #include <limits>
 
 namespace Graph {
 
 namespace {
-
-// Counted before parsing, so a hostile file cannot nest the parser deep.
-bool NestingWithin(std::string_view text, int depth) {
-    int level = 0;
-    bool inString = false, escaped = false;
-    for (char c : text) {
-        if (inString) {
-            if (escaped) escaped = false;
-            else if (c == '\\') escaped = true;
-            else if (c == '"') inString = false;
-            continue;
-        }
-        if (c == '"') inString = true;
-        else if ((c == '[' || c == '{') && ++level > depth) return false;
-        else if (c == ']' || c == '}') --level;
-    }
-    return true;
-}
 
 std::optional<int> Int(const nlohmann::json& object, const char* name) {
     auto it = object.find(name);
@@ -74,7 +58,7 @@ std::optional<DialogueTree> DialogueTree::Parse(std::string_view text, std::stri
         error = "the file is larger than " + std::to_string(MaxBytes) + " bytes";
         return std::nullopt;
     }
-    if (!NestingWithin(text, MaxDepth)) {
+    if (!Json::NestingWithin(text, MaxDepth)) {
         error = "the file nests too deep";
         return std::nullopt;
     }

@@ -669,6 +669,23 @@ bool Bind(const nlohmann::json& value, void* object, const TypeInfo& type, BindE
     return BindAny(value, object, type, error, options);
 }
 
+bool NestingWithin(std::string_view text, int depth) {
+    int level = 0;
+    bool inString = false, escaped = false;
+    for (char c : text) {
+        if (inString) {
+            if (escaped) escaped = false;
+            else if (c == '\\') escaped = true;
+            else if (c == '"') inString = false;
+            continue;
+        }
+        if (c == '"') inString = true;
+        else if ((c == '[' || c == '{') && ++level > depth) return false;
+        else if (c == ']' || c == '}') --level;
+    }
+    return true;
+}
+
 std::optional<Value> Parse(std::string_view text, std::string* error) {
     try {
         return Value::parse(text.begin(), text.end());

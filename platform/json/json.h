@@ -73,6 +73,10 @@ bool Bind(const nlohmann::json& value, T& out, BindError* error = nullptr, const
     return Bind(value, &out, Reflect::TypeOf<T>(), error, options);
 }
 
+// No object or list in the text nests deeper than depth (texts skipped), so
+// a hostile text can be refused before the parser recurses into it.
+bool NestingWithin(std::string_view text, int depth);
+
 // One JSON text to a value; nullopt (and error filled) when it is not JSON.
 std::optional<Value> Parse(std::string_view text, std::string* error = nullptr);
 

@@ -2,8 +2,9 @@
 // The base of every scene component. The scene calls the lifecycle hooks:
 // Awake once when the object is first active, OnEnable/OnDisable as the
 // component or its object turns on and off, Start once before the first
-// Update, Update and LateUpdate every frame while active and enabled,
-// OnDestroy when it is destroyed.
+// Update, Update and LateUpdate every frame while active and enabled, then
+// OnGUI in the immediate-mode pass (platform/scene/gui.h), OnDestroy when it
+// is destroyed.
 
 #include "platform/routine/routines.h"
 #include "platform/scene/ref.h"
@@ -53,6 +54,7 @@ public:
     virtual void Start() {}
     virtual void Update() {}
     virtual void LateUpdate() {}
+    virtual void OnGUI() {}
     virtual void OnDisable() {}
     virtual void OnDestroy() {}
 
@@ -78,6 +80,7 @@ private:
     bool hostsRoutines_ = false;
     bool wantsUpdate_ = false;
     bool wantsLateUpdate_ = false;
+    bool wantsGui_ = false;
 };
 
 }  // namespace Scene

@@ -225,11 +225,12 @@ Vec3 Node::InverseTransformPoint(Vec3 world) const {
 }
 
 void Node::AttachComponent(std::shared_ptr<Component> component, bool wantsUpdate, bool wantsLateUpdate,
-                           Component::Cloner cloner) {
+                           Component::Cloner cloner, bool wantsGui) {
     component->node_ = this;
     component->cloner_ = cloner;
     component->wantsUpdate_ = wantsUpdate;
     component->wantsLateUpdate_ = wantsLateUpdate;
+    component->wantsGui_ = wantsGui;
     components_.push_back(component);
     if (inWorld_) {
         auto& world = World::Instance();

@@ -115,7 +115,7 @@ private:
     friend class Level;
 
     void AttachComponent(std::shared_ptr<Component> component, bool wantsUpdate, bool wantsLateUpdate,
-                         Component::Cloner cloner);
+                         Component::Cloner cloner, bool wantsGui = false);
     std::vector<std::shared_ptr<Node>>* Container();
 
     std::string name_;
@@ -166,6 +166,7 @@ T* Node::AddComponent(Args&&... args) {
     // A type that keeps the base's hooks needs no place in the frame lists.
     constexpr bool wantsUpdate = !std::is_same_v<decltype(&T::Update), void (Component::*)()>;
     constexpr bool wantsLateUpdate = !std::is_same_v<decltype(&T::LateUpdate), void (Component::*)()>;
+    constexpr bool wantsGui = !std::is_same_v<decltype(&T::OnGUI), void (Component::*)()>;
     Component::Cloner cloner = [](const Component& original) -> std::shared_ptr<Component> {
         if constexpr (std::is_copy_constructible_v<T>) {
             return std::make_shared<T>(static_cast<const T&>(original));
@@ -173,7 +174,7 @@ T* Node::AddComponent(Args&&... args) {
             return std::make_shared<T>();
         }
     };
-    AttachComponent(std::move(component), wantsUpdate, wantsLateUpdate, cloner);
+    AttachComponent(std::move(component), wantsUpdate, wantsLateUpdate, cloner, wantsGui);
     return result;
 }
 

@@ -2,6 +2,7 @@
 
 #include "platform/log/log.h"
 #include "platform/loop/engine.h"
+#include "platform/scene/gui.h"
 #include "platform/scene/input.h"
 #include "platform/scene/render.h"
 #include "platform/scene/scenes.h"
@@ -93,6 +94,9 @@ void World::Reset(std::string firstScene) {
     pendingStart_.clear();
     updates_.clear();
     lateUpdates_.clear();
+    guis_.clear();
+    Gui::Reset();
+    ScreenCapture::Reset();
     pendingDestroy_.clear();
     delayed_.clear();
     liveComponents_ = 0;
@@ -191,6 +195,7 @@ void World::Register(Component* component) {
     pendingStart_.push_back(shared);
     if (component->wantsUpdate_) updates_.push_back(shared);
     if (component->wantsLateUpdate_) lateUpdates_.push_back(shared);
+    if (component->wantsGui_) guis_.push_back(shared);
     ++liveComponents_;
 }
 
@@ -388,6 +393,13 @@ void World::RunLateUpdate() {
         Component* c = lateUpdates_[i].get();
         if (c->enableCalled_ && c->started_) c->LateUpdate();
     }
+    // The immediate-mode pass follows the late update.
+    Gui::BeginPass();
+    const std::size_t guiCount = guis_.size();
+    for (std::size_t i = 0; i < guiCount; ++i) {
+        Component* c = guis_[i].get();
+        if (c->enableCalled_ && c->started_) c->OnGUI();
+    }
 }
 
 void World::RunEndOfFrame() {
@@ -418,6 +430,7 @@ void World::Compact() {
     std::erase_if(pendingStart_, dead);
     std::erase_if(updates_, dead);
     std::erase_if(lateUpdates_, dead);
+    std::erase_if(guis_, dead);
     deadComponents_ = 0;
 }
 
@@ -481,6 +494,7 @@ std::shared_ptr<Node> World::CloneSubtree(const Node& from, CloneMap& map) {
         cc->cloner_ = c->cloner_;
         cc->wantsUpdate_ = c->wantsUpdate_;
         cc->wantsLateUpdate_ = c->wantsLateUpdate_;
+        cc->wantsGui_ = c->wantsGui_;
         to->components_.push_back(cc);
         map.components[c.get()] = cc;
     }

@@ -133,6 +133,7 @@ private:
     std::vector<std::shared_ptr<Component>> pendingStart_;
     std::vector<std::shared_ptr<Component>> updates_;
     std::vector<std::shared_ptr<Component>> lateUpdates_;
+    std::vector<std::shared_ptr<Component>> guis_;
     std::vector<PendingDestroy> pendingDestroy_;
     std::vector<DelayedCall> delayed_;
     std::size_t liveComponents_ = 0;

@@ -28,7 +28,7 @@ void BuildMapLevelEvent::Execute() {
     gui->PveWidget->SetGoalType(level && definitions ? definitions->MapLevelsGoals.Get(level->Goal) : nullptr);
 }
 
-void BossyEvent::Execute() { AnalyticsController::BossNote(nm); }
+void BossyEvent::Execute() { AnalyticsController::BattleAttempt(nm); }
 
 void HardcastPVETimer::Execute() {
     if (auto* gui = App::GUI()) gui->PveWidget->HardCastTimer(Time);

@@ -28,6 +28,7 @@
 #include "tests/support/client_shell.h"
 #include "tests/support/event_peer.h"
 #include "tests/support/host_fixture.h"
+#include "tests/support/analytics_calls.h"
 
 #include <gtest/gtest.h>
 
@@ -95,7 +96,9 @@ protected:
 TEST_F(HostSignInTest, AGuestSignsInWithTheSecretItsClientMadeThenAgainWithIt) {
     std::string analyticsAtSession = "none";
     auto sub = Players().OnAddConnection.Add(
-        [&](const Net::ConnectionPtr&) { analyticsAtSession = AnalyticsController::userId; });
+        [&](const Net::ConnectionPtr&) { const auto* id = AnalyticsCalls::LastOf("user_id");
+            analyticsAtSession = id ? id->name : std::string();
+        });
     LoginWindowController::SignIn("Guest_abc123");
     ASSERT_TRUE(RunUntil([&] { return !AccName().empty(); }));
     Players().OnAddConnection.Remove(sub);

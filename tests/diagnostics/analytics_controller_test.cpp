@@ -14,6 +14,7 @@
 #include "platform/device/analytics.h"
 #include "platform/log/log.h"
 #include "platform/ui/driver.h"
+#include "tests/support/analytics_calls.h"
 #include "tests/support/client_shell.h"
 
 #include <gtest/gtest.h>
@@ -26,28 +27,12 @@
 
 namespace {
 
+using AnalyticsCalls::EventNames;
+using AnalyticsCalls::Int;
+using AnalyticsCalls::Text;
 using Device::ProductAnalytics;
 
-std::vector<std::string> EventNames() {
-    std::vector<std::string> names;
-    for (const auto& call : ProductAnalytics::Calls())
-        if (call.what == "event") names.push_back(call.name);
-    return names;
-}
-
-const ProductAnalytics::Call* LastEvent(const std::string& name) {
-    const ProductAnalytics::Call* found = nullptr;
-    for (const auto& call : ProductAnalytics::Calls())
-        if (call.what == "event" && call.name == name) found = &call;
-    return found;
-}
-
-std::string Text(const ProductAnalytics::Call& call, const std::string& key) {
-    return std::get<std::string>(call.properties.at(key));
-}
-std::int64_t Int(const ProductAnalytics::Call& call, const std::string& key) {
-    return std::get<std::int64_t>(call.properties.at(key));
-}
+const ProductAnalytics::Call* LastEvent(const std::string& name) { return AnalyticsCalls::Last(name); }
 
 class AnalyticsControllerTest : public ::testing::Test {
 protected:

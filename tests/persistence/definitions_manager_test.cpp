@@ -14,6 +14,7 @@
 #include "tests/support/engine_fixture.h"
 #include "tests/support/scripted_web_api.h"
 #include "tests/support/webapi_stand_in.h"
+#include "tests/support/analytics_calls.h"
 
 #include <fmt/format.h>
 #include <gtest/gtest.h>
@@ -39,13 +40,13 @@ protected:
         Tools::Platform().graphicsDevice = false;  // the headless server
         ASSERT_TRUE(web.Running());
         web.Attach();
-        AnalyticsController::Sent.clear();
+        AnalyticsController::ResetStatics();
         manager = std::make_shared<Managers::Definitions>();
     }
     void TearDown() override {
         ManagersContainer::UnregisterAll();
         manager.reset();
-        AnalyticsController::Sent.clear();
+        AnalyticsController::ResetStatics();
         Tools::Platform() = savedPlatform;
         EngineFixture::TearDown();
     }
@@ -94,7 +95,7 @@ TEST_F(DefinitionsManagerTest, AsksAgainEveryFiveSecondsWhileLoading) {
     EXPECT_NE(App::Definitions()->Skills.Get(2), nullptr);
     Frames(100, 0.1f);
     EXPECT_EQ(Asked(), 2);  // nothing more is asked once ready
-    EXPECT_TRUE(AnalyticsController::Sent.empty());  // the server reports no analytics
+    EXPECT_TRUE(AnalyticsCalls::EventNames().empty());  // the server reports no analytics
 
     manager->Uninit();
     EXPECT_FALSE(manager->Ready());
@@ -124,12 +125,12 @@ TEST_F(DefinitionsManagerTest, TheClientReportsTheStartAndTheEnd) {
     Tools::Platform().graphicsDevice = true;
     Tools::Platform().commandLine.clear();
     ManagersContainer::RegisterManager(manager);
-    EXPECT_EQ(AnalyticsController::Sent, std::vector<std::string>{"Entrance_definition_start"});
+    EXPECT_EQ(AnalyticsCalls::EventNames(), std::vector<std::string>{"Entrance_definition_start"});
     Answer(true);
-    EXPECT_EQ(AnalyticsController::Sent.size(), 1u);
+    EXPECT_EQ(AnalyticsCalls::EventNames().size(), 1u);
     Frames(51, 0.1f);
     Answer(false);
-    EXPECT_EQ(AnalyticsController::Sent,
+    EXPECT_EQ(AnalyticsCalls::EventNames(),
               (std::vector<std::string>{"Entrance_definition_start", "Entrance_definition_end"}));
 }
 

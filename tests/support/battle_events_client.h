@@ -36,8 +36,7 @@ protected:
         lobby = App::Manager<Managers::Lobby>();
         document = SampleDocument::Make();
         SampleDocument::Register(document);
-        AnalyticsController::LevelResults.clear();
-        AnalyticsController::BattleAttempts.clear();
+        Device::ProductAnalytics::Reset();
         Movable::canUse = 0;
         HoldAttack::inUsing = false;
         RoomController::StartBackground.clear();

@@ -28,7 +28,7 @@ protected:
         cutscene = cameraNode->AddComponent<TestSoundTrigger>();
         cutscene->eventName = "cutscene";
         ClientFrames(1);
-        AnalyticsController::Sent.clear();
+        Device::ProductAnalytics::Reset();
         Widgets::RewardsBarWidgetController::lastSubtitle.clear();
         StreamVideo::playing = false;
     }

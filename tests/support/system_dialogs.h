@@ -1,6 +1,6 @@
 #pragma once
 // The system dialogs on their real templates, in English, with the captions
-// their buttons and texts read, and the analytics lists emptied.
+// their buttons and texts read, and the analytics stand-in's calls emptied.
 
 #include "client/battle/stats_disabler.h"
 #include "client/shell/gui.h"
@@ -46,8 +46,7 @@ protected:
         ManagersContainer::RegisterManager(std::make_shared<Managers::Client>());
         lobby = App::Manager<Managers::Lobby>();
         lobby->SetLanguage("en");
-        AnalyticsController::Popups.clear();
-        AnalyticsController::Attempts.clear();
+        Device::ProductAnalytics::Reset();
         StatsDisabler::noSurr = false;
     }
 

@@ -37,6 +37,7 @@
 #include "tests/support/sample_document.h"
 
 #include "core/serialize_provider.h"
+#include "tests/support/analytics_calls.h"
 
 #include <unistd.h>
 
@@ -136,7 +137,7 @@ TEST_F(BattleEventsClientTest, AnOtherBattleOpensTheScreenAndResetsTheHud) {
         {false, nullptr, true}, {true, std::make_shared<Models::LobbyMatch>(), true}, {false, second, false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.attempt);
-        AnalyticsController::BattleAttempts.clear();
+        Device::ProductAnalytics::Reset();
         AnalyticsController::dropCnt = 4;
         gui->Rematch->match = c.match;
         gui->Rematch->wasSel[1] = 1;
@@ -181,7 +182,10 @@ TEST_F(BattleEventsClientTest, AnOtherBattleOpensTheScreenAndResetsTheHud) {
         EXPECT_TRUE(gui->BattleStatsWindow->Scores.empty());
         EXPECT_EQ(RoomController::StartBackground, "");
         EXPECT_EQ(room.currentBackground, RoomController::DefaultBackground);
-        EXPECT_EQ(AnalyticsController::BattleAttempts, c.attempt ? std::vector<std::string>{"2v2"} : std::vector<std::string>{});
+        EXPECT_EQ(AnalyticsCalls::Count("Battle Start"), c.attempt ? 1 : 0);
+        if (c.attempt) {
+            EXPECT_EQ(AnalyticsCalls::Text(*AnalyticsCalls::Last("Battle Start"), "level_name"), "2v2");
+        }
         EXPECT_EQ(AnalyticsController::dropCnt, c.attempt ? 0 : 4);
     }
 }

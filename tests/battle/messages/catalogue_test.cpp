@@ -49,8 +49,7 @@ protected:
         lobby = App::Manager<Managers::Lobby>();
         ASSERT_TRUE(Connect());
         CameraController::shakeTimer = CameraController::amplitude = CameraController::speed = 0;
-        AnalyticsController::skillTime = 0;
-        AnalyticsController::SentSkills.clear();
+        AnalyticsController::ResetStatics();
     }
 
     void TearDown() override {
@@ -124,9 +123,10 @@ protected:
         }
         if (lobby->consUse != 0) out.push_back(fmt::format("consumables used {}", lobby->consUse));
         lobby->consUse = 0;
-        for (const auto& [skill, time] : AnalyticsController::SentSkills)
-            out.push_back(fmt::format("analytics skill {} {}", skill, time));
-        AnalyticsController::SentSkills.clear();
+        auto& analytics = AnalyticsController::instance;
+        if (analytics.skillCnt != 0)
+            out.push_back(fmt::format("analytics ranged {} {:.1f}", analytics.skillCnt, analytics.skillTm));
+        analytics.skillCnt = analytics.skillTm = 0;
         return out;
     }
 
@@ -333,15 +333,18 @@ TEST_F(FastMessageClientTest, AUsedSkillEndsEveryCharactersPreviewAndReportsTheP
     cell.View->cooldownEndTime = cell.View->CooldownStartTime + 10;
     visuals->GetUnit(7)->ShowTarget(true, 2, 1);
     Observed();
+    // The player used ranged skill 12 on a target now; the answer comes
+    // two frames later.
     AnalyticsController::lastSkill = 12;
-    AnalyticsController::skillTime = 1.5f;
+    AnalyticsController::lastSkillResp = Engine::Instance().TimeF();
+    ASSERT_GT(AnalyticsController::lastSkillResp, 0.0f);
 
     // The reduction takes 4.5 s off the cooldown.
     UseSkillEvent(12, 0.25f, 4.5f, true).Send(server);
     Step(2);
     auto seen = Observed();
     EXPECT_EQ(Missing(seen, {"=Units/7/BillboardRoot/Billboard/Target1 (inactive)",
-                             "skills selecting=false shown=| cell 12 cooldown 5.50", "analytics skill 12 1.5"}),
+                             "skills selecting=false shown=| cell 12 cooldown 5.50", "analytics ranged 1 0.1"}),
               "")
         << Lines(seen);
     EXPECT_TRUE(log.Contains("Execute target 12"));
@@ -350,7 +353,9 @@ TEST_F(FastMessageClientTest, AUsedSkillEndsEveryCharactersPreviewAndReportsTheP
     EXPECT_FALSE(Routines::Shared().IsRunning(preview));
     EXPECT_FALSE(hero->runC);
 
-    // Nothing pending: nothing reported. The cooldown ran out meanwhile.
+    // The request was timed once: a later answer without a new request
+    // adds nothing. The cooldown ran out meanwhile.
+    EXPECT_EQ(AnalyticsController::lastSkillResp, -1.0f);
     cell.View->CooldownStartTime = cell.View->cooldownEndTime = 0;
     Observed();
     UseSkillEvent(12, 0.0f, 1.0f, false).Send(server);

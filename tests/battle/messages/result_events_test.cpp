@@ -24,16 +24,16 @@ TEST_F(BattleEventsClientTest, TheResultShowsTheFinishWindowAtOnceOrAfterTheEnd)
         bool withoutAnimation;
         bool win;
         bool conceded;
-        std::vector<std::string> results;
+        bool success;  // the record "level_success" went out
     };
     const std::vector<Case> cases{
-        {true, true, false, {"win"}},
-        {false, true, true, {"throw"}},
-        {false, false, false, {}},
+        {true, true, false, true},
+        {false, true, true, true},
+        {false, false, false, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.withoutAnimation << c.win << c.conceded);
-        AnalyticsController::LevelResults.clear();
+        AnalyticsController::lastGlobal = GlobalMessage();
         gui->BattleFinishWindow->Contents.clear();
         gui->RewardEffectsWindow->Show();
         lobby->lastReasonLeave = -1;
@@ -50,7 +50,7 @@ TEST_F(BattleEventsClientTest, TheResultShowsTheFinishWindowAtOnceOrAfterTheEnd)
             EXPECT_TRUE(gui->BattleFinishWindow->Contents.empty());
             Frames(30, 1.0f / 30);
         }
-        EXPECT_EQ(AnalyticsController::LevelResults, c.results);
+        EXPECT_EQ(AnalyticsController::lastGlobal.eventName, c.success ? "level_success" : "");
         EXPECT_EQ(lobby->lastReasonLeave, c.win ? -1 : (c.conceded ? 1 : -1));
         ASSERT_EQ(gui->BattleFinishWindow->Contents.size(), 1u);
         const auto& shown = gui->BattleFinishWindow->Contents[0];

@@ -19,6 +19,7 @@
 #include "platform/ui/driver.h"
 #include "platform/ui/widgets.h"
 #include "tests/support/battle_scene.h"
+#include "tests/support/analytics_calls.h"
 
 #include <gtest/gtest.h>
 
@@ -165,13 +166,13 @@ TEST_F(OverlaysTest, EveryBattleLoadIsReportedAndTheEmptyLobbyAsksForPromosEvery
             if (object->GetClass().ShortName() != "MessagesTimeCommand") out.push_back(std::string(object->GetClass().ShortName()));
         return out;
     };
-    const int loads = AnalyticsController::BattleLoads;
+    const int loads = AnalyticsCalls::Count("Battle Loaded");
     UI::Driver::Commands sent;
     for (int i = 0; i < 2; ++i) {
         Scene::Scenes::Instance().Load("Battle");
         Step(2);
     }
-    EXPECT_EQ(AnalyticsController::BattleLoads - loads, 2);
+    EXPECT_EQ(AnalyticsCalls::Count("Battle Loaded") - loads, 2);
     EXPECT_EQ(std::count(sent.Sent().begin(), sent.Sent().end(), "SceneLoadedCommand"), 2);
     EXPECT_FALSE(sent.Contains("AddPromoCommand")) << "not outside the lobby";
     if (!Scene::Scenes::Instance().Has("Lobby"))

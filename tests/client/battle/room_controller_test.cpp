@@ -23,6 +23,7 @@
 #include "platform/scene/scenes.h"
 #include "pve/messages/room_events.h"
 #include "tests/support/battle_scene.h"
+#include "tests/support/analytics_calls.h"
 
 #include <gtest/gtest.h>
 
@@ -43,7 +44,7 @@ protected:
     void TearDown() override {
         RoomController::StartBackground.clear();
         RoomController::PreparedNext = {};
-        AnalyticsController::OpenedRooms.clear();
+        Device::ProductAnalytics::Reset();
         CanvasController::ScreenTo = "Battle";
         Widgets::UsableElementWidgetView::WaitingForSrart = false;
         BattleSceneFixture::TearDown();
@@ -268,7 +269,8 @@ TEST_F(RoomControllerTest, TheSlideLeavesTheOldObjectBehindAndShowsTheCopyAndThe
     RoomController::SetNextRoom(GraveRoom, "forest_01", true, 1, 0);
     EXPECT_EQ(old->Parent(), room->Room1.Get()) << "leaves with the current stage";
     auto* gui = App::GUI();
-    gui->PveWidget->nextRoom = "Crypt";
+    // A tutorial room, which the analytics report.
+    gui->PveWidget->nextRoom = "AllShipEmptyChestStart2";
     // The bar before: the old room's object, and a peace-time skill hidden
     // by the fight.
     auto& bar = *gui->BattleRoomSkillsWidget;
@@ -280,7 +282,8 @@ TEST_F(RoomControllerTest, TheSlideLeavesTheOldObjectBehindAndShowsTheCopyAndThe
     room->Next(nullptr);
     Step(2);
     ASSERT_TRUE(room->locked);
-    ASSERT_EQ(AnalyticsController::OpenedRooms, std::vector<std::string>{"Crypt"});
+    ASSERT_EQ(AnalyticsCalls::Count("open_room"), 1);
+    EXPECT_EQ(AnalyticsCalls::Text(*AnalyticsCalls::Last("open_room"), "room"), "AllShipEmptyChestStart2");
     Run(room->AnimationTime + 0.2f);
     EXPECT_FALSE(room->locked);
     // The new room has no object yet, and it is peace time.

@@ -14,6 +14,7 @@
 #include "tests/support/client_shell.h"
 #include "tests/support/engine_fixture.h"
 #include "tests/support/selection_cards.h"
+#include "tests/support/analytics_calls.h"
 
 #include <gtest/gtest.h>
 
@@ -94,7 +95,8 @@ TEST_F(CreationPreloaderTest, ACreatedCharacterBecomesTheLobbysAndTheScreenSwitc
     auto* power = App::GUI()->ArenaWindow->View->CharacterPowerText.Get();
     ASSERT_NE(power, nullptr);
     EXPECT_EQ(power->text, "25");
-    EXPECT_EQ(AnalyticsController::Sent, std::vector<std::string>{"Create Character"});
+    EXPECT_EQ(AnalyticsCalls::Count("Create Character"), 1);
+    EXPECT_TRUE(Device::SecondAnalytics::Calls().empty()) << "the server record only, no second service";
 
     // A later selection replaces it, account name included.
     LoggedCharEvent logged;

@@ -31,6 +31,7 @@
 #include "tests/support/client_shell.h"
 #include "tests/support/engine_fixture.h"
 #include "tests/support/shell_fixture.h"
+#include "tests/support/analytics_calls.h"
 
 #include <gtest/gtest.h>
 
@@ -103,8 +104,7 @@ TEST_F(SignInWindowTest, UnacceptedTermsAskFirstAndTheYesSwitchesOnOnlyWhatWasOf
     EXPECT_EQ(Device::Preferences::Shared().GetInt("privacy"), 1) << "the policy toggle was on and stays on";
     EXPECT_EQ(Device::Preferences::Shared().GetInt("terms"), 1);
     EXPECT_TRUE(Shown("stTerms/On"));
-    EXPECT_NE(std::find(AnalyticsController::Sent.begin(), AnalyticsController::Sent.end(), "Entrance_ok_license"),
-              AnalyticsController::Sent.end());
+    EXPECT_EQ(AnalyticsCalls::Count("Entrance_ok_license"), 1);
     ClientFrames(3);
     EXPECT_EQ(sent.Sent().size(), 1u) << "the player presses a way again";
 }
@@ -137,7 +137,8 @@ TEST_F(SignInWindowTest, TheGuestWayMakesItsNameAndSecretAndIsGuardedForASecond)
     EXPECT_EQ(secret.size(), 64u);
     EXPECT_EQ(sent.Sent(), std::vector<std::string>{"LoginByNicknameCommand"});
     EXPECT_FALSE(login->IsShown());
-    EXPECT_EQ(AnalyticsController::LoginTries.back(), "guest");
+    ASSERT_NE(AnalyticsCalls::Last("user_try_login"), nullptr);
+    EXPECT_EQ(AnalyticsCalls::Text(*AnalyticsCalls::Last("user_try_login"), "type"), "guest");
 
     // Within a second of the first press nothing happens; later presses
     // reuse the name and its secret.
@@ -173,7 +174,8 @@ TEST_F(SignInWindowTest, TheGuestWayPrefersTheSocialAccountAndRemakesAnEmptyName
         LoginWindowController::ResetState();
         Open();
         Press("ConfirmAsGuest");
-        EXPECT_EQ(AnalyticsController::LoginTries.back(), c.try_);
+        ASSERT_NE(AnalyticsCalls::Last("user_try_login"), nullptr);
+        EXPECT_EQ(AnalyticsCalls::Text(*AnalyticsCalls::Last("user_try_login"), "type"), c.try_);
         if (c.auth) {
             EXPECT_FALSE(LoginWindowController::StoredSecret("Bound").empty());
             EXPECT_EQ(preferences.GetString("player"), "Guest_old1") << "not touched";
@@ -383,13 +385,14 @@ TEST_F(LoginWindowTest, SocialAnswersRefusalsAndTheAnalyticsUser) {
     CheckLoggy loggy;
     loggy.login = "Guest_abc";
     loggy.Execute();
-    EXPECT_EQ(AnalyticsController::accID, "Guest_abc");
-    EXPECT_EQ(AnalyticsController::Sent, std::vector<std::string>{"Login Entered"});
+    EXPECT_EQ(AnalyticsController::lastGlobal.accID, "Guest_abc");
+    EXPECT_EQ(AnalyticsCalls::Count("Login Entered"), 1);
 
     UpdateAmplEvent ampl;
     ampl.nick = "Nick";
     ampl.Execute();
-    EXPECT_EQ(AnalyticsController::userId, "Nick");
+    ASSERT_NE(AnalyticsCalls::LastOf("user_id"), nullptr);
+    EXPECT_EQ(AnalyticsCalls::LastOf("user_id")->name, "Nick");
 }
 
 TEST_F(LoginWindowTest, ASelectionResetsTheArenaTicketsAndAsksForTheWinsRating) {

@@ -4,6 +4,7 @@
 #include "client/shell/popup_window_controller.h"
 #include "platform/loop/engine.h"
 #include "tests/support/system_dialogs.h"
+#include "tests/support/analytics_calls.h"
 
 #include <gtest/gtest.h>
 
@@ -65,9 +66,9 @@ TEST_F(SystemDialogsTest, TheCountdownShowsTheSecondsLeftAndEndsOnce) {
     EXPECT_EQ(shown, expected);
     EXPECT_EQ(ended, 1);
     EXPECT_FALSE(popup.IsShown());
-    ASSERT_EQ(AnalyticsController::Popups.size(), 1u);
-    EXPECT_EQ(AnalyticsController::Popups[0].answer, "time");
-    EXPECT_EQ(AnalyticsController::Popups[0].power, "0");
+    ASSERT_EQ(AnalyticsCalls::Count("Call Popup"), 1);
+    EXPECT_EQ(AnalyticsCalls::Text(*AnalyticsCalls::Last("Call Popup"), "reason"), "time");
+    EXPECT_EQ(AnalyticsCalls::Int(*AnalyticsCalls::Last("Call Popup"), "enemy power"), 0);
     ClientFrames(30);
     EXPECT_EQ(ended, 1);
 }
@@ -85,14 +86,15 @@ TEST_F(SystemDialogsTest, AnswersReportAndLeaveThePopupToTheirCallback) {
     EXPECT_EQ(yes, 1);
     EXPECT_TRUE(popup.IsShown());
     EXPECT_NEAR(popup.lastClick, Engine::Instance().TimeF(), 0.2f);
-    ASSERT_EQ(AnalyticsController::Popups.size(), 1u);
-    EXPECT_EQ(AnalyticsController::Popups[0].message, "Revenge?");
-    EXPECT_EQ(AnalyticsController::Popups[0].answer, "yes");
-    EXPECT_EQ(AnalyticsController::Popups[0].power, "1200");
+    ASSERT_EQ(AnalyticsCalls::Count("Call Popup"), 1);
+    const auto& answer = *AnalyticsCalls::Last("Call Popup");
+    EXPECT_EQ(AnalyticsCalls::Text(answer, "text"), "Revenge?");
+    EXPECT_EQ(AnalyticsCalls::Text(answer, "reason"), "yes");
+    EXPECT_EQ(AnalyticsCalls::Int(answer, "enemy power"), 1200);
     EXPECT_EQ(TextAt(popup, "Duel/DuelPwr"), "1200");
     // The no button has no callback: a press does nothing, nor does Close2.
     popup.Close2();
-    EXPECT_EQ(AnalyticsController::Popups.size(), 1u);
+    EXPECT_EQ(AnalyticsCalls::Count("Call Popup"), 1);
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "platform/ui/driver.h"
 #include "platform/ui/widgets.h"
 #include "tests/support/intro_video.h"
+#include "tests/support/analytics_calls.h"
 
 #include <gtest/gtest.h>
 
@@ -74,9 +75,9 @@ TEST_F(IntroVideoTest, TheVideoPlaysWithItsSoundsAndSubtitlesAndClosesItsWindowA
     EXPECT_FALSE(StreamVideo::playing);
     EXPECT_GE(cutscene->Stopped, 1);
     EXPECT_FALSE(stream->rawImage->GetNode()->ActiveSelf());
-    const std::vector<std::string> events{"\xD0\xA1reature_character_startvideo",
-                                          "\xD0\xA1reature_character_video_end"};
-    EXPECT_EQ(AnalyticsController::Sent, events);
+    EXPECT_EQ(AnalyticsCalls::Count("\xD0\xA1reature_character_startvideo"), 1);
+    EXPECT_EQ(AnalyticsCalls::Count("\xD0\xA1reature_character_video_end"), 1);
+    EXPECT_EQ(AnalyticsCalls::Count("Creature_character_video_end"), 0) << "the Cyrillic Es, not the Latin C";
     EXPECT_EQ(sent.Sent(), (std::vector<std::string>{"SetAnalyticsCommand", "StartLevelForceCommand"}))
         << "the level attempt's analytics record, then the first story level";
     Seconds(1.0);

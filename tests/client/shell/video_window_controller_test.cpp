@@ -4,6 +4,7 @@
 #include "platform/log/log.h"
 #include "platform/ui/driver.h"
 #include "tests/support/system_dialogs.h"
+#include "tests/support/analytics_calls.h"
 
 #include <gtest/gtest.h>
 
@@ -34,11 +35,11 @@ TEST_F(SystemDialogsTest, TwoSkipsWithinTenSecondsStartTheFirstStoryLevelOnce) {
     EXPECT_EQ(sent.Sent(), (std::vector<std::string>{"SetAnalyticsCommand", "StartLevelForceCommand"}))
         << "the level attempt's analytics record, then the level";
     EXPECT_EQ(log.Count("Skipping skipping"), 1);
-    const auto& events = AnalyticsController::Sent;
-    EXPECT_EQ(std::count(events.begin(), events.end(), "\xD0\xA1reature_character_video_skip"), 2);
+    EXPECT_EQ(AnalyticsCalls::Count("\xD0\xA1reature_character_video_skip"), 2);
     EXPECT_TRUE(StatsDisabler::noSurr);
-    ASSERT_EQ(AnalyticsController::Attempts.size(), 1u);
-    EXPECT_EQ(AnalyticsController::Attempts[0].level, "G1L1");
+    ASSERT_EQ(AnalyticsCalls::Count("Battle Start"), 1);
+    EXPECT_EQ(AnalyticsCalls::Text(*AnalyticsCalls::Last("Battle Start"), "level_name"), "G1L1");
+    EXPECT_EQ(AnalyticsController::lastGlobal.battleType, 0) << "a story level";
     EXPECT_FALSE(video.IsShown()) << "hidden 0.8 s after the skip";
     EXPECT_FALSE(Shown(video, "Block"));
 }

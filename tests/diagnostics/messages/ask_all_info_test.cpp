@@ -205,3 +205,19 @@ TEST_F(DumpTest, TheLobbysTickDumpsEvery900SecondsAndKeepsTheNewestDumps) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(DumpTest, TheClientWritesTheDumpItGetsToAllinfoReplacingTheOldText) {
+    const fs::path file = folder / "data" / "allinfo.txt";
+    AllInfoEvent old;
+    old.ans = std::string(5000, 'x');
+    old.Execute();
+    AllInfoEvent event;
+    event.ans = AskAllInfoCommand::Build();
+    event.Execute();
+    EXPECT_EQ(Read(file), event.ans + "\n") << "the content is replaced, not appended to";
+    EXPECT_EQ(fs::status(file).permissions() & (fs::perms::group_all | fs::perms::others_all), fs::perms::none);
+}
+
+}  // namespace

@@ -1,0 +1,92 @@
+// The analytics a new player's device sends, through the real client graph
+// against the real server over TCP: the product service's events as the
+// player meets them, and the server's analytics rows.
+
+#include "client/shell/lobby.h"
+#include "core/app.h"
+#include "platform/db/db.h"
+#include "platform/random/random.h"
+#include "tests/support/analytics_calls.h"
+#include "tests/support/database_fixture.h"
+#include "tests/support/journey.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr const char* Login = "AppController/Canvas/System/Login";
+constexpr const char* Creation = "Creation/CharCreation";
+
+// The server's analytics rows of an account, oldest first: name, level name
+// and battle type.
+std::vector<std::string> Rows(const std::string& account) {
+    std::vector<std::string> rows;
+    std::string why;
+    auto db = TestDb::GameServerDatabase(&why);
+    if (!db) return {"no database: " + why};
+    db->Execute("SELECT event_name, level_name, battle_type, skill_type FROM analytics_table WHERE acc_id = ? "
+                "ORDER BY id",
+                {Db::Value(account)}, [&](const Db::Row& row) {
+                    rows.push_back(Db::ToText(row.At(0)) + " " + Db::ToText(row.At(1)) + " " +
+                                   Db::ToText(row.At(2)) + " " + Db::ToText(row.At(3)));
+                });
+    return rows;
+}
+
+// The events of `wanted` appear in this order among the events logged.
+bool InOrder(const std::vector<std::string>& wanted) {
+    const auto names = AnalyticsCalls::EventNames();
+    auto at = names.begin();
+    for (const auto& name : wanted) {
+        at = std::find(at, names.end(), name);
+        if (at == names.end()) return false;
+        ++at;
+    }
+    return true;
+}
+
+using AnalyticsJourney = Journey;
+
+TEST_F(AnalyticsJourney, ANewPlayersFirstStepsAreReportedAsTheyHappen) {
+    Device::ProductAnalytics::Reset();
+    StartClient();
+    ASSERT_TRUE(Tap("AppController/Canvas/System/Popup/Yes"));
+    ASSERT_TRUE(Tap(std::string(Login) + "/ConfirmAsGuest"));
+    ASSERT_TRUE(WaitFor(Creation));
+    ASSERT_TRUE(Tap(std::string(Creation) + "/Classes/Class1"));
+    std::string name = "Ana";
+    for (int i = 0; i < 6; ++i) name += static_cast<char>('a' + Random::Shared().Range(0, 26));
+    ASSERT_TRUE(Type(std::string(Creation) + "/InputField", name));
+    ASSERT_TRUE(Tap(std::string(Creation) + "/Create"));
+    ASSERT_TRUE(Tap("AppController/Canvas/Overlay/Video/ButtonClose"));
+    ASSERT_TRUE(WaitFor("Room/Room1"));
+
+    const std::string account = App::Manager<Managers::Lobby>()->AccName.value_or("");
+    ASSERT_NE(account, "");
+    // A guest's sign-in has no "Login Entered": only a social sign-in's
+    // confirmation brings it. The intro video starts before the creation's
+    // answer arrives.
+    EXPECT_TRUE(InOrder({"Entrance_definition_start", "Entrance_definition_end", "user_open_app",
+                         "Entrance_ok_license", "user_try_login", "\xD0\xA1reature_character_open",
+                         "\xD0\xA1reature_character_name", "\xD0\xA1reature_character_startvideo",
+                         "\xD0\xA1reature_character_video_skip", "Create Character", "Battle Start", "Battle Loaded"}))
+        << testing::PrintToString(AnalyticsCalls::EventNames());
+    EXPECT_EQ(AnalyticsCalls::Count("Login Entered"), 0);
+    EXPECT_EQ(AnalyticsCalls::Text(*AnalyticsCalls::Last("user_try_login"), "type"), "guest");
+    const auto* start = AnalyticsCalls::Last("Battle Start");
+    ASSERT_NE(start, nullptr);
+    EXPECT_EQ(AnalyticsCalls::Text(*start, "level_name"), "G1L1");
+    EXPECT_EQ(AnalyticsCalls::Int(*start, "power") % 100, 0) << "rounded down to 100";
+    EXPECT_TRUE(AnalyticsCalls::LastOf("user_property", "server")) << "set at start-up";
+
+    // The server stored the two records under the session's account.
+    const std::vector<std::string> expected{"create_character  -1 0", "level_attempt G1L1 0 0"};
+    const bool stored = WaitUntil([&] { return Rows(account) == expected; }, "the analytics rows", 20);
+    EXPECT_TRUE(stored) << testing::PrintToString(Rows(account));
+}
+
+}  // namespace
