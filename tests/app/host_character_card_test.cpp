@@ -47,13 +47,7 @@ protected:
     // A knight created, set up by prepare on the server, and shown in the lobby.
     std::shared_ptr<Entites::Character> Create(const std::string& name,
                                                const std::function<void(Entites::Character&)>& prepare = {}) {
-        AddCharCommand add;
-        add.chr = std::make_shared<Models::Character>();
-        add.chr->Name = name;
-        add.chr->CharacterClass = "Knight";
-        App::Client()->Send(add);
-        if (!RunUntil([&] { return lobby->Name == name; })) return nullptr;
-        Quiet(100);
+        if (!CreateKnight(name)) return nullptr;
         // The tutorial's first chapter played, so the lobby opens the town.
         auto who = ServerCharacter(name);
         auto* players = App::Manager<Managers::Players>();
