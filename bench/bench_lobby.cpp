@@ -19,6 +19,7 @@
 #include "core/app.h"
 #include "core/app_controller.h"
 #include "core/managers_container.h"
+#include "economy/messages/items.h"
 #include "persistence/definitions/definitions_holder.h"
 #include "persistence/definitions_manager.h"
 #include "platform/log/log.h"
@@ -74,9 +75,10 @@ void BM_LobbyFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_LobbyFrame)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
 
-// One inventory event of 300 items, 12 of them worn, through the lobby copy:
-// the equipment places, the panel, the better-item check and its marks, the
-// card and the chests mark. The goal is under 10 ms on the Release build.
+// One inventory event of 300 items, 12 of them worn, as the client handles
+// it on arrival: through the lobby copy into the equipment places, the
+// panel, the better-item check and its marks, the card and the chests mark.
+// The goal is under 10 ms on the Release build.
 void BM_InventoryEvent(benchmark::State& state) {
     std::shared_ptr<Managers::Definitions> definitions;
     auto root = ClientBench::StartWorld(&definitions);
@@ -94,43 +96,45 @@ void BM_InventoryEvent(benchmark::State& state) {
     gui->EquipmentWidget->Show();
     gui->PanelWidget->Show();
     gui->ChestsWidget->Show();
-    std::vector<Models::Property> items;
+    SetProperiesEvent event;
     int index = 1;
-    // Worn: one item per equipment slot that some type fits, up to 12.
+    auto add = [&](int prototype, int amount, int slot, int shank) {
+        auto p = std::make_shared<Models::Property>();
+        p->Index = index++;
+        p->Prototype = prototype;
+        p->Amount = amount;
+        p->Slot = slot;
+        p->Shank = shank;
+        p->Character = 1;
+        event.Properties.push_back(std::move(p));
+    };
+    // Worn: one item per slot that some type fits, up to 12.
     for (const auto& slot : holder->Slots) {
-        if (items.size() >= 12) break;
+        if (event.Properties.size() >= 12) break;
         for (const auto& type : holder->ItemTypes)
             if (std::find(type.Slots.begin(), type.Slots.end(), slot.ID) != type.Slots.end()) {
-                Models::Property p;
-                p.Index = index++;
-                p.Prototype = type.ID;
-                p.Amount = 1;
-                p.Slot = slot.ID;
-                p.Character = 1;
-                items.push_back(p);
+                add(type.ID, 1, slot.ID, 3);
                 break;
             }
     }
-    for (std::size_t i = 0; items.size() < 300; ++i) {
+    const auto worn = event.Properties.size();
+    for (std::size_t i = 0; event.Properties.size() < 300; ++i) {
         const auto& type = holder->ItemTypes[i % holder->ItemTypes.size()];
-        Models::Property p;
-        p.Index = index++;
-        p.Prototype = type.ID;
-        p.Amount = 1 + static_cast<int>(i % 3);
-        p.Shank = static_cast<int>(i % 5);
-        p.Character = 1;
-        items.push_back(p);
+        add(type.ID, 1 + static_cast<int>(i % 3), 0, static_cast<int>(i % 5));
     }
     auto& engine = Engine::Instance();
     for (int i = 0; i < 2; ++i) engine.Step(Frame);
     for (auto _ : state) {
-        for (const auto& item : items) lobby->SetProperty(item);
+        event.Execute();
         engine.Step(Frame);
+        // Each round is a first arrival: the character's items go again.
         state.PauseTiming();
-        lobby->Properties.clear();
+        for (const auto& p : event.Properties) lobby->RemoveProperty(p->Index);
+        engine.Step(Frame);
         state.ResumeTiming();
     }
-    state.counters["worn"] = 12;
+    state.counters["items"] = static_cast<double>(event.Properties.size());
+    state.counters["worn"] = static_cast<double>(worn);
     ManagersContainer::UnregisterAll();
     CanvasController::Instance = nullptr;
     Scene::World::Instance().Reset();

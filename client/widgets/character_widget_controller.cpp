@@ -205,6 +205,7 @@ void CharacterWidgetController::Show() {
 void CharacterWidgetController::AskRatings() {
     auto* lobby = App::Manager<Managers::Lobby>();
     if (!lobby || lobby->Character == 0) return;
+    askedFor = lobby->Character;
     Models::BaseRequest request(lobby->Character);
     App::Request<Windows::RatingsHolder>("ratings/get/", &request,
                                          std::function<void(Windows::RatingsHolder)>([](Windows::RatingsHolder answer) {
@@ -302,6 +303,10 @@ void CharacterWidgetController::SetContent(const std::string& nickname, int gend
     Model->Power = power;
     Model->Nickname = nickname;
     Model->Gender = gender;
+    // The lobby may open before the character's record arrives: the strip
+    // is asked for once the character is known.
+    auto* lobby = App::Manager<Managers::Lobby>();
+    if (lobby && lobby->Character != 0 && lobby->Character != askedFor && IsShown()) AskRatings();
 }
 
 void CharacterWidgetController::SetAva() {

@@ -106,6 +106,8 @@ private:
     void RatingsAnswer(const Windows::RatingsHolder& answer);
     void RewardsAnswer(const std::vector<Windows::RewardItem>& rewards);
     void CheckMarker();
+    // The character whose ratings were last asked for.
+    int askedFor = 0;
 };
 
 }  // namespace Widgets

@@ -12,6 +12,8 @@
 #include "core/client.h"
 #include "economy/messages/items.h"
 #include "persistence/definitions/definitions_holder.h"
+#include "platform/ui/controls.h"
+#include "platform/ui/widgets.h"
 #include "platform/log/log.h"
 #include "platform/scene/resources.h"
 
@@ -217,7 +219,19 @@ EquipmentWidgetController::PeacefullSlot& EquipmentWidgetController::AddPeaceful
         place->propertyWidget->ForceClose();
     }
     peacefullSlots.push_back(place);
+    if (view && view->PeacefullItems && view->PeacefullItems->ActiveInHierarchy())
+        UI::LayoutRebuilder::ForceRebuildLayoutImmediate(UI::RectTransform::Of(view->PeacefullItems.Get()));
     return *place;
+}
+
+void EquipmentWidgetController::Show() {
+    UIControllerBase::Show();
+    EnsurePlaces();
+    // The rows are laid out once they are on screen, so each place has its own spot to tap.
+    auto* view = View.Get();
+    if (!view) return;
+    if (auto* row = view->PlacesContainer.Get()) UI::LayoutRebuilder::ForceRebuildLayoutImmediate(UI::RectTransform::Of(row));
+    if (auto* row = view->PeacefullItems.Get()) UI::LayoutRebuilder::ForceRebuildLayoutImmediate(UI::RectTransform::Of(row));
 }
 
 void EquipmentWidgetController::Clear() {

@@ -54,6 +54,8 @@ public:
     };
 
     void Start() override;
+    // Shown with its places laid out in their rows.
+    void Show() override;
     void Clear() override;
     void SetProperty(const Models::Property& item, int character);
     void RemoveProperty(int index);

@@ -5,6 +5,8 @@
 #include "client/widgets/equipment_widget_controller.h"
 #include "core/app.h"
 #include "persistence/definitions/definitions_holder.h"
+#include "platform/ui/controls.h"
+#include "platform/ui/widgets.h"
 
 #include <algorithm>
 
@@ -65,6 +67,15 @@ void PanelWidgetController::EnsurePlaces() {
         slot->Clear();
         slots.push_back(slot);
     }
+}
+
+void PanelWidgetController::Show() {
+    UIControllerBase::Show();
+    EnsurePlaces();
+    // The rows are laid out once they are on screen, so each place has its own spot to tap.
+    auto* view = View.Get();
+    if (!view) return;
+    if (auto* row = view->PlacesContainer.Get()) UI::LayoutRebuilder::ForceRebuildLayoutImmediate(UI::RectTransform::Of(row));
 }
 
 void PanelWidgetController::Clear() {

@@ -39,6 +39,8 @@ public:
     };
 
     void Start() override;
+    // Shown with its places laid out in their rows.
+    void Show() override;
     // Hides every cell and forgets every item.
     void Clear() override;
     void SetProperty(const Models::Property& item);

@@ -81,6 +81,10 @@ void TabsWidgetController::ResetTabs() {
 
 void TabsWidgetController::Clear() {
     ResetTabs();
+    SelectLook();
+}
+
+void TabsWidgetController::SelectLook() {
     auto* view = View.Get();
     if (!view || !Model) return;
     const std::array<std::pair<UI::Button*, bool>, 3> buttons{
@@ -95,7 +99,8 @@ void TabsWidgetController::Click(int tab) {
     ResetTabs();
     if (auto* widget = TabWidget(tab)) widget->Show();
     PreviousTabType = tab;
-    Clear();
+    // Not Clear: its reset would close the tab just shown.
+    SelectLook();
 }
 
 void TabsWidgetController::CheckBetterItems() {

@@ -43,6 +43,8 @@ public:
     int PreviousTabType = BaseAttributes;
 
 private:
+    // The button of PreviousTabType in its selected look.
+    void SelectLook();
     void Click(int tab);
 };
 

@@ -49,13 +49,7 @@ protected:
     // balances, and selected again so its holder loads them.
     std::shared_ptr<Entites::Character> Prepare(const std::string& name, const std::vector<std::pair<int, int>>& items,
                                                 int gold, int crystals) {
-        AddCharCommand add;
-        add.chr = std::make_shared<Models::Character>();
-        add.chr->Name = name;
-        add.chr->CharacterClass = "Knight";
-        App::Client()->Send(add);
-        if (!RunUntil([&] { return lobby->Name == name; })) return nullptr;
-        Quiet(100);
+        if (!CreateKnight(name)) return nullptr;
         auto who = ServerCharacter(name);
         const auto key = std::int64_t{who->ID};
         Exec("DELETE FROM item_item WHERE character_id = ?", {key});

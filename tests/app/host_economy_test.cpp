@@ -41,16 +41,7 @@ protected:
     }
 
     // A knight of that name created and selected, once the lobby shows it.
-    std::shared_ptr<Entites::Character> Create(const std::string& name) {
-        AddCharCommand add;
-        add.chr = std::make_shared<Models::Character>();
-        add.chr->Name = name;
-        add.chr->CharacterClass = "Knight";
-        App::Client()->Send(add);
-        if (!RunUntil([&] { return lobby->Name == name; })) return nullptr;
-        Quiet(100);
-        return ServerCharacter(name);
-    }
+    std::shared_ptr<Entites::Character> Create(const std::string& name) { return CreateKnight(name); }
     // The character's stored items replaced by these rows
     // {prototype, amount, slot, shank}, in this order.
     void StoreItems(std::int64_t key, const std::vector<std::array<int, 4>>& rows) {

@@ -46,13 +46,7 @@ protected:
     // and balances, and selected again.
     std::shared_ptr<Entites::Character> Enter(const std::string& name, const std::vector<std::array<int, 3>>& items,
                                               int gold, int crystals) {
-        AddCharCommand add;
-        add.chr = std::make_shared<Models::Character>();
-        add.chr->Name = name;
-        add.chr->CharacterClass = "Knight";
-        App::Client()->Send(add);
-        if (!RunUntil([&] { return lobby->Name == name; })) return nullptr;
-        Quiet(100);
+        if (!CreateKnight(name)) return nullptr;
         auto hero = ServerCharacter(name);
         const auto key = std::int64_t{hero->ID};
         Exec("DELETE FROM item_item WHERE character_id = ?", {key});

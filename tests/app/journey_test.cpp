@@ -3,13 +3,21 @@
 
 #include "tests/support/journey.h"
 
+#include "persistence/definitions/enums.h"
 #include "platform/db/db.h"
+#include "platform/loop/wall_clock.h"
 #include "platform/random/random.h"
 #include "platform/ui/widgets.h"
 #include "tests/support/database_fixture.h"
 
+#include <fmt/format.h>
+#include <httplib.h>
+#include <nlohmann/json.hpp>
+
 #include <algorithm>
+#include <cstdint>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -19,6 +27,10 @@ constexpr const char* Login = "AppController/Canvas/System/Login";
 constexpr const char* Creation = "Creation/CharCreation";
 constexpr const char* Selection = "Creation/CharSelection";
 constexpr const char* Figure = "AppController/Units/0";
+constexpr const char* Widgets = "AppController/Canvas/Widgets";
+constexpr const char* Card = "AppController/Canvas/Widgets/Character";
+constexpr const char* Overlay = "AppController/Canvas/Overlay";
+constexpr const char* ItemCard = "AppController/Canvas/Overlay/Property";
 
 std::string At(const char* root, const std::string& rest) { return std::string(root) + "/" + rest; }
 
@@ -51,6 +63,51 @@ std::string FreshName(const char* prefix) {
     return name;
 }
 
+// A statement on the game server's database, for seeding between runs.
+void Seed(const std::string& sql, const std::vector<Db::Value>& values) {
+    std::string why;
+    auto db = TestDb::GameServerDatabase(&why);
+    ASSERT_TRUE(db) << why;
+    ASSERT_TRUE(db->Execute(sql, values).Ok) << sql;
+}
+
+int CharacterId(const std::string& name) {
+    auto db = TestDb::GameServerDatabase();
+    int id = 0;
+    if (db)
+        db->Execute("SELECT id FROM character_character WHERE name = ?", {Db::Value{name}},
+                    [&](const Db::Row& row) { id = std::stoi(Db::ToText(row.At(0))); });
+    return id;
+}
+
+// A fixed name taken by an earlier run is freed, with what the run seeded.
+void ForgetCharacter(const std::string& name) {
+    const int id = CharacterId(name);
+    if (id <= 0) return;
+    const Db::Value key{std::int64_t{id}};
+    for (const char* table : {"item_item", "statistic_characterstatistic", "character_characterskills"})
+        Seed(fmt::format("DELETE FROM {} WHERE character_id = ?", table), {key});
+    Seed("DELETE FROM character_character WHERE id = ?", {key});
+}
+
+// The power column of the named character's row ("" when not found).
+std::string StoredPower(const std::string& name) {
+    auto db = TestDb::GameServerDatabase();
+    std::string power;
+    if (db)
+        db->Execute("SELECT power FROM character_character WHERE name = ?", {Db::Value{name}},
+                    [&](const Db::Row& row) { power = Db::ToText(row.At(0)); });
+    return power;
+}
+
+// The pop-up cards on screen now.
+std::size_t PopupCards(const std::string& content) {
+    auto* node = UI::Driver::Find(content);
+    std::size_t shown = 0;
+    for (std::size_t i = 0; node && i < node->ChildCount(); ++i) shown += node->Child(i)->ActiveSelf() ? 1 : 0;
+    return shown;
+}
+
 class Journeys : public Journey {
 protected:
     // A fresh device asks for the terms first; a known one signs in at once.
@@ -77,6 +134,13 @@ protected:
     void SkipIntro() {
         ASSERT_TRUE(Tap("AppController/Canvas/Overlay/Video/ButtonClose"));
         ASSERT_TRUE(WaitGone("AppController/Canvas/Overlay/Video"));
+    }
+    // The server keeps signed-in accounts in memory: what is seeded into
+    // the database between runs reaches it through a restart.
+    void RestartServer() {
+        EXPECT_EQ(server.Stop(), 0);
+        std::string why;
+        ASSERT_TRUE(server.Start(why)) << why;
     }
     std::string look;
     // The caption of the class chosen at creation.
@@ -146,7 +210,8 @@ TEST_F(Journeys, AReturningPlayerSeesItsCardAndPlays) {
     EXPECT_EQ(Text(card + "Class"), className) << "the card names the class chosen at creation";
     EXPECT_EQ(Text(card + "Level"), "1");
     const std::string power = StoredCardPower(name);
-    ASSERT_NE(power, "");
+    if (power.empty()) for (const auto& line : log.Lines()) ADD_FAILURE() << line;
+    ASSERT_NE(power, "") << UI::Driver::Dump(UI::Driver::Find(At(Widgets, "BaseAttributes")));
     // The equipment's share comes with the compact record, a little later.
     EXPECT_TRUE(WaitUntil([&] { return Text(card + "Power") == power; }, "the stored character's power", 10))
         << Text(card + "Power") << " against " << power;
@@ -228,6 +293,198 @@ TEST_F(Journeys, ASecondCharacterJoinsTheSelectionAndOneIsDeleted) {
     EXPECT_FALSE(Active(At(Selection, "DeletePerc")));
     EXPECT_EQ(Text(At(Selection, "Content/Slot0/Name")), one);
     EXPECT_FALSE(Active(At(Selection, "Content/Slot0/Delete")));
+}
+
+// The stand-in's test paths, as the seeding of a journey uses them.
+nlohmann::json StandIn(const TcpGameServer& server, const std::string& path, const nlohmann::json& data) {
+    const std::string address = server.ApiAddress();
+    const auto colon = address.rfind(':');
+    httplib::Client client(address.substr(0, colon), std::stoi(address.substr(colon + 1)));
+    auto answer = client.Post("/" + path, httplib::Params{{"data", data.dump()}});
+    return answer ? nlohmann::json::parse(answer->body, nullptr, false) : nlohmann::json{};
+}
+
+TEST_F(Journeys, TheLobbyAndTheCharacterScreenShowWhatTheServerHolds) {
+    // The name is unique in the shared database: an earlier run's goes first.
+    ForgetCharacter("Arthur");
+    StartClient();
+    SignInAsGuest(true);
+    CreateCharacter("aRTHUR");
+    SkipIntro();
+    StopClient();
+
+    // Level 5 with 14 free points; a sword of enchant 3 in the right hand and
+    // a stronger one in the bag; two consumables on the battle places; a
+    // chest; a gift due in ten minutes; an offer; a pending rating reward.
+    const int id = CharacterId("Arthur");
+    ASSERT_GT(id, 0);
+    GrantStatistic("Arthur", "G1", 8);
+    const std::int64_t key = id;
+    Seed("UPDATE character_character SET experience = 2500, gold = 1234, crystal = 56, gift = 101, "
+         "nextGift = UNIX_TIMESTAMP() + 600 WHERE id = ?",
+         {Db::Value(key)});
+    Seed("DELETE FROM item_item WHERE character_id = ?", {Db::Value(key)});
+    // Off the daily board, whatever the first level gave.
+    Seed("DELETE FROM webapi_rating WHERE character_id = ?", {Db::Value(key)});
+    for (auto [prototype, amount, slot, shank] : {std::tuple{1102, 1, 1, 3}, std::tuple{1104, 1, 0, 0},
+                                                  std::tuple{43, 5, 101, 0}, std::tuple{44, 3, 102, 0},
+                                                  std::tuple{446, 1, 0, 0}})
+        Seed("INSERT INTO item_item (character_id, player_id, prototype_id, amount, slot, shank) "
+             "SELECT id, player_id, ?, ?, ?, ? FROM character_character WHERE id = ?",
+             {Db::Value(std::int64_t{prototype}), Db::Value(std::int64_t{amount}), Db::Value(std::int64_t{slot}),
+              Db::Value(std::int64_t{shank}), Db::Value(key)});
+    const double offerEnds = WallClock::UtcNow() + 30 * 3600 + 1800;
+    auto offer = StandIn(server, "promo/set/", {{"id", id}, {"promo", 1}, {"leftTime", offerEnds}});
+    ASSERT_EQ(offer["error"], "") << offer.dump();
+    auto reward = StandIn(server, "stand-in/reward/", {{"character", id}, {"amount", 5}, {"prototype", 89}, {"source", "wins"}});
+    ASSERT_EQ(reward["error"], "") << reward.dump();
+    RestartServer();
+
+    StartClient();
+    SignInAsGuest(false);
+    ASSERT_TRUE(Tap(At(Selection, "Play")));
+    ASSERT_TRUE(WaitGone(Selection));
+    ASSERT_TRUE(WaitFor("Lobby/LayerFront/Blacksmith"));
+
+    // The card: the name in two parts, the level three times, the marker.
+    ASSERT_TRUE(WaitText(At(Card, "CharacterButton/LevelBadge/Level"), "5"));
+    EXPECT_EQ(Text(At(Card, "CharacterButton/FirstText")), "A");
+    EXPECT_EQ(Text(At(Card, "CharacterButton/SecondText")), "rthur");
+    EXPECT_EQ(Text(At(Card, "LevelPanel/Level1")), "5");
+    EXPECT_EQ(Text(At(Card, "LevelPanel/Level2")), "5");
+    EXPECT_TRUE(WaitFor(At(Card, "CharacterButton/spendAP")));
+    // The gift counts down in minutes and seconds, without its glow.
+    const std::string timer = At(Card, "RootContainer/GiftButton/TimerContainer/Timer");
+    ASSERT_TRUE(WaitText(timer, "09:"));
+    EXPECT_EQ(Text(timer).size(), 5u) << Text(timer);
+    EXPECT_FALSE(Active(At(Card, "RootContainer/GiftButton/Glow")));
+    {
+        UI::Driver::Commands sent;
+        ASSERT_TRUE(Tap(At(Card, "RootContainer/GiftButton")));
+        EXPECT_TRUE(WaitFor(At(Overlay, "Hint/HintText")));
+        EXPECT_NE(Text(At(Overlay, "Hint/HintText")), "");
+        EXPECT_FALSE(sent.Contains("GetDailyGiftCommand")) << "the gift is not due yet";
+        Run(2.5);
+        EXPECT_FALSE(Active(At(Overlay, "Hint"))) << "the hint goes after 2 s";
+        EXPECT_FALSE(sent.Contains("GetDailyGiftCommand"));
+    }
+    // The offer's tab counts down in whole hours.
+    const std::string tabs = At(Widgets, "PromoContainer/PromoContainer");
+    ASSERT_TRUE(WaitUntil([&] { return Active(tabs) && UI::Driver::Find(tabs)->ChildCount() > 0; }, "an offer's tab"));
+    const std::string tab = tabs + "/" + UI::Driver::Find(tabs)->Child(0)->Name();
+    EXPECT_TRUE(WaitText(tab + "/open/timer", "30:"));
+    // Gold, crystals, the chests mark.
+    EXPECT_TRUE(WaitText(At(Widgets, "Resources/GoldText"), "1234"));
+    EXPECT_EQ(Text(At(Widgets, "Resources/CrystalText")), "56");
+    EXPECT_TRUE(WaitFor(At(Widgets, "Chests/ArenaButton/hasUnopened")));
+    // Off the daily board, with a reward waiting.
+    const std::string rank = At(Card, "RankRootContainer/RankGiftButton/");
+    EXPECT_TRUE(WaitFor(rank + "RankGlow"));
+    EXPECT_EQ(Text(rank + "RankAmount"), "-");
+    EXPECT_FALSE(Active(rank + "RankCompare/Worse"));
+    EXPECT_FALSE(Active(rank + "RankCompare/Better"));
+    EXPECT_FALSE(Active(rank + "RankTimerContainer"));
+
+    // The character screen: the nickname and the base attributes.
+    ASSERT_TRUE(Tap(At(Card, "CharacterButton")));
+    const std::string base = At(Widgets, "BaseAttributes/");
+    ASSERT_TRUE(WaitFor(base + "PointsText"));
+    EXPECT_EQ(Text(At(Widgets, "Nickname/FirstText")) + Text(At(Widgets, "Nickname/SecondText")), "Arthur");
+    ASSERT_TRUE(WaitText(base + "PointsText", "14"));
+    EXPECT_TRUE(Active(At(Widgets, "Tabs/BaseAttributesButton/Image/Active/New")) ||
+                Active(At(Widgets, "Tabs/BaseAttributesButton/Image/Button/New")))
+        << "free points mark the tab";
+    EXPECT_NE(Text(base + "ExperienceText").find("<color=#323232FF>"), std::string::npos) << Text(base + "ExperienceText");
+    const std::string strength = Text(base + "StrengthText");
+    ASSERT_NE(strength, "");
+    // Ten at a time on strength.
+    EXPECT_TRUE(Active(base + "StrengthOneButton"));
+    EXPECT_FALSE(Active(base + "StrengthTenButton"));
+    ASSERT_TRUE(Tap(base + "TenButton"));
+    EXPECT_TRUE(Active(base + "TenButton/TenActiveImage"));
+    {
+        UI::Driver::Commands sent;
+        ASSERT_TRUE(Tap(base + "StrengthTenButton"));
+        EXPECT_EQ(sent.Fields("PumpAttributeCommand"),
+                  fmt::format("{{\"attributeName\":{},\"points\":10}}", static_cast<int>(Definitions::AttributeCode::Strength)));
+    }
+    // The power pop-up follows the server's answer, once, with the rise and
+    // a count up to the new power.
+    const std::string popups = At(Overlay, "AchievementLevel/content");
+    ASSERT_TRUE(WaitUntil([&] { return PopupCards(popups) == 1; }, "the power pop-up", 5));
+    const Scene::Node* shown = nullptr;
+    for (std::size_t i = 0; i < UI::Driver::Find(popups)->ChildCount(); ++i)
+        if (UI::Driver::Find(popups)->Child(i)->ActiveSelf()) shown = UI::Driver::Find(popups)->Child(i);
+    const std::string popup = popups + "/" + shown->Name();
+    EXPECT_EQ(Text(popup + "/lvl"), "10");
+    const std::string stored = StoredPower("Arthur");
+    EXPECT_TRUE(WaitText(popup + "/Name", stored, 1.5)) << "the count reaches the stored power";
+    EXPECT_TRUE(WaitText(base + "PowerText", stored));
+    // The answers: strength up by ten, ten points fewer, ten distributed.
+    EXPECT_TRUE(WaitText(base + "StrengthText", std::to_string(std::stoi(strength) + 10)));
+    EXPECT_EQ(Text(base + "PointsText"), "4");
+    EXPECT_FALSE(Active(base + "TenButton/TenActiveImage")) << "fewer than ten points end ten mode";
+    EXPECT_FALSE(Active(base + "TenButton/TenInactiveImage"));
+    EXPECT_TRUE(Active(base + "StrengthOneButton"));
+    EXPECT_FALSE(Active(base + "StrengthTenButton"));
+    EXPECT_TRUE(WaitText(base + "UsedPointsText", "Распределено:\r\n10"));
+    EXPECT_EQ(Text(base + "UsedPointsText"), "Распределено:\r\n10");
+    ASSERT_TRUE(WaitUntil([&] { return PopupCards(popups) == 0; }, "the pop-up's end", 5));
+    Run(2);
+    EXPECT_EQ(UI::Driver::Find(popups)->ChildCount(), 0u) << "shown once";
+
+    // The equipment tab: the places in position order, the locks above level 5.
+    ASSERT_TRUE(Tap(At(Widgets, "Tabs/EquipmentButton")));
+    const std::string places = At(Widgets, "Equipment/PlacesContainer");
+    ASSERT_TRUE(WaitFor(places));
+    auto* row = UI::Driver::Find(places);
+    ASSERT_EQ(row->ChildCount(), 9u);
+    const int locks[] = {1, 1, 2, 3, 1, 4, 8, 6, 5};
+    const char* sprites[] = {"right_hand", "left_hand", "boots", "legs", "chest", "gloves", "trophy", "nonbattle", "neck"};
+    for (std::size_t i = 0; i < row->ChildCount(); ++i) {
+        SCOPED_TRACE(i);
+        const std::string place = places + "/" + row->Child(i)->Name() + "/Image/";
+        EXPECT_EQ(Active(place + "Lock"), locks[i] > 5);
+        EXPECT_NE(UI::Driver::Dump(UI::Driver::Find(place + "Placeholder")).find(std::string("Icons/Slots/") + sprites[i]),
+                  std::string::npos);
+    }
+    // The sword's cell, and the point for the stronger one in the bag.
+    const std::string hand = places + "/" + row->Child(0)->Name();
+    const std::string cell = hand + "/Image/Property/";
+    ASSERT_TRUE(WaitFor(cell + "Shank/ShankText"));
+    EXPECT_EQ(Text(cell + "Shank/ShankText"), "3");
+    EXPECT_EQ(Text(cell + "Tier/TierText"), "1");
+    EXPECT_FALSE(Active(cell + "Amount"));
+    EXPECT_NE(UI::Driver::Dump(UI::Driver::Find(cell + "BackgroundImage")).find("Icons/Rarities/common"), std::string::npos);
+    // The icon comes through the image cache, which asks for the sword's picture.
+    EXPECT_TRUE(Active(cell + "ItemIconImage"));
+    EXPECT_TRUE(log.ContainsPart("/item_1102 "));
+    EXPECT_TRUE(Active(hand + "/Image/PointImage"));
+    EXPECT_FALSE(Active(hand + "/Image/Plus"));
+    EXPECT_TRUE(Active(At(Widgets, "Tabs/EquipmentButton/Image/Active/New")));
+    for (std::size_t i = 1; i < row->ChildCount(); ++i)
+        EXPECT_FALSE(Active(places + "/" + row->Child(i)->Name() + "/Image/PointImage")) << i;
+    // Taken off through the item card.
+    {
+        UI::Driver::Commands sent;
+        ASSERT_TRUE(Tap(hand));
+        ASSERT_TRUE(WaitText(At(ItemCard, "RightButton/Text"), "hard_object_button_42"));
+        EXPECT_TRUE(WaitText(At(ItemCard, "LeftButton/Text"), "hard_object_button_43")) << "a sword waits in the bag";
+        ASSERT_TRUE(Tap(At(ItemCard, "RightButton")));
+        EXPECT_EQ(sent.Fields("UnequipCommand"), "{\"slot\":1}");
+    }
+    ASSERT_TRUE(WaitGone(cell + "ItemIconImage"));
+    EXPECT_TRUE(WaitFor(hand + "/Image/Plus"));
+    EXPECT_TRUE(WaitFor(hand + "/Image/ActivePlus")) << "a bag sword for the free place";
+    EXPECT_FALSE(Active(hand + "/Image/PointImage"));
+
+    // The battle panel beside the tabs: the consumables with their amounts.
+    const std::string panel = At(Widgets, "Panel/PlacesContainer");
+    ASSERT_TRUE(WaitFor(panel));
+    auto* battle = UI::Driver::Find(panel);
+    ASSERT_GE(battle->ChildCount(), 2u);
+    EXPECT_EQ(Text(panel + "/" + battle->Child(0)->Name() + "/Image/Property/Amount/CountText"), "5");
+    EXPECT_EQ(Text(panel + "/" + battle->Child(1)->Name() + "/Image/Property/Amount/CountText"), "3");
 }
 
 }  // namespace

@@ -4,8 +4,10 @@
 
 #include "client/shell/lobby.h"
 #include "core/app.h"
+#include "core/client.h"
 #include "core/entities/account.h"
 #include "core/entities/character.h"
+#include "core/messages/characters.h"
 #include "core/players.h"
 #include "tests/support/client_shell.h"
 #include "tests/support/host_fixture.h"
@@ -40,6 +42,18 @@ protected:
                 for (auto& c : player->Account->Characters)
                     if (c->Name == name) return c;
         return nullptr;
+    }
+    // A knight of that name created from the host's client: the server's
+    // character once the lobby shows it, or null.
+    std::shared_ptr<Entites::Character> CreateKnight(const std::string& name) {
+        AddCharCommand add;
+        add.chr = std::make_shared<Models::Character>();
+        add.chr->Name = name;
+        add.chr->CharacterClass = "Knight";
+        App::Client()->Send(add);
+        if (!RunUntil([&] { return lobby->Name == name; })) return nullptr;
+        Quiet(100);
+        return ServerCharacter(name);
     }
     // Frames with nothing awaited, for what is still on its way; true, so
     // it can stand in a condition.

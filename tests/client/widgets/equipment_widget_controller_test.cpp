@@ -1,9 +1,11 @@
 #include "client/widgets/equipment_widget_controller.h"
 
+#include "client/battle/battle_side_panels.h"
 #include "client/shell/extended_button.h"
 #include "client/shell/gui.h"
 #include "client/shell/lobby.h"
 #include "client/shell/shell_widgets.h"
+#include "client/widgets/base_attributes_widget_controller.h"
 #include "client/widgets/character_widget_controller.h"
 #include "client/widgets/panel_widget_controller.h"
 #include "client/widgets/tabs_widget_controller.h"
@@ -214,4 +216,28 @@ TEST_F(EquipmentWidgetTest, ThePanelShowsBattleItemsAndItsTapsOpenTheCardOrTheBa
     lobby->RemoveProperty(1);
     EXPECT_FALSE(panel.slots[0]->Property);
     EXPECT_EQ(Badge(*panel.slots[0]->propertyWidget, "Amount"), "cell hidden");
+}
+
+TEST_F(EquipmentWidgetTest, ATabTapShowsItsWidgetAloneInTheSelectedLook) {
+    auto& tabs = *gui->TabsWidget;
+    tabs.Show();
+    tabs.Clear();
+    struct Case {
+        Scene::Ref<UI::Button> button;
+        UIControllerBase* widget;
+        int type;
+    };
+    const Case cases[] = {{tabs.View->EquipmentButton, gui->EquipmentWidget.get(), 1},
+                          {tabs.View->BattleAttributesButton, gui->BattleAttributesWidget.get(), 2},
+                          {tabs.View->BaseAttributesButton, gui->BaseAttributesWidget.get(), 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.type);
+        ASSERT_TRUE(Tap(c.button->GetNode()));
+        EXPECT_EQ(tabs.PreviousTabType, c.type);
+        for (const auto& other : cases) {
+            EXPECT_EQ(other.widget->IsShown(), other.type == c.type) << other.type;
+            EXPECT_EQ(other.button->GetNode()->Find("Image/Active")->ActiveSelf(), other.type == c.type) << other.type;
+            EXPECT_EQ(other.button->GetNode()->Find("Image/Button")->ActiveSelf(), other.type != c.type) << other.type;
+        }
+    }
 }
