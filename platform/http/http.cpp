@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <map>
 
 namespace Http {
@@ -25,6 +26,12 @@ std::string_view Trim(std::string_view s) {
     while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r' || s.back() == '\n'))
         s.remove_suffix(1);
     return s;
+}
+
+// curl reads 0 as "no limit": a limit under a millisecond must not become one.
+long Milliseconds(double seconds) {
+    if (!(seconds > 0)) return 0;
+    return std::max(1L, static_cast<long>(std::min(std::ceil(seconds * 1000), 1e15)));
 }
 
 }  // namespace
@@ -143,8 +150,8 @@ ResponsePtr Client::Send(Request request) {
     curl_easy_setopt(easy, CURLOPT_WRITEDATA, transfer.get());
     curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, &Transfer::OnHeader);
     curl_easy_setopt(easy, CURLOPT_HEADERDATA, transfer.get());
-    curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(request.ConnectTimeoutSeconds * 1000));
-    curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, static_cast<long>(request.TimeoutSeconds * 1000));
+    curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, Milliseconds(request.ConnectTimeoutSeconds));
+    curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, Milliseconds(request.TimeoutSeconds));
     curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
     if (request.DecodeContent) curl_easy_setopt(easy, CURLOPT_ACCEPT_ENCODING, "");
     if (request.Form) {

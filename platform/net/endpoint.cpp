@@ -524,7 +524,10 @@ void Server::OnPoll() {
         } else if (!c->ready_ && over(c->openedAt_, settings_.ReadyTimeout)) {
             Log::Warning("Net: closing connection {} ({}): not ready {} s after the accept", c->id_, c->address_,
                          settings_.ReadyTimeout);
-        } else if (!c->signedIn_ && c->idleHolds_ == 0 && over(c->lastMessage_, settings_.SignInIdleTimeout)) {
+        } else if (!c->signedIn_ && c->idleHolds_ == 0 && !c->reader_.HasCompleteFrame() &&
+                   over(c->lastMessage_, settings_.SignInIdleTimeout)) {
+            // One whose message waits behind the frame's budget is not idle:
+            // the wait is the server's, and closing would drop the message.
             Log::Warning("Net: closing connection {} ({}): not signed in and no message for {} s", c->id_,
                          c->address_, settings_.SignInIdleTimeout);
         } else if (c->frameStartedAt_ >= 0.0 && !c->reader_.HasCompleteFrame() &&

@@ -304,6 +304,9 @@ TEST_F(HostSignInTest, EverySignInIsAnsweredWhenTheBackEndIsSlowerThanTheIdleLim
     auto& net = Root().Network().settings;
     net.MaxConnectionsPerAddress = 0;
     net.SignInIdleTimeout = 0.5f;
+    // Five sign-ins a frame, as a loaded machine's time budget would cut
+    // them: most wait for their turn past the idle limit.
+    net.FrameMessageBudget = 5;
     constexpr int Count = 200;
     auto peers = SlowBackEnd(Count, 0.3, 0.3, 400);
     for (int i = 0; i < Count; ++i) {

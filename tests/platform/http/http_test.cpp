@@ -122,6 +122,20 @@ TEST_F(HttpTest, FailuresAreReportedNotThrown) {
     EXPECT_FALSE(none->Error.empty());
 }
 
+TEST_F(HttpTest, ATimeLimitUnderAMillisecondStillEndsTheTransfer) {
+    // The answer is held, so only the limit can end the transfer.
+    server_->Control("hold?count=1");
+    Http::Request request;
+    request.Url = Url("ratings/warm/");
+    request.TimeoutSeconds = 0.0004;
+    auto response = Http::Client::Shared().Send(request);
+    Finish(response);
+    server_->Control("release");
+    EXPECT_TRUE(response->Done);
+    EXPECT_FALSE(response->Error.empty());
+    EXPECT_EQ(Http::Client::Shared().InFlight(), 0u);
+}
+
 Task AwaitOne(std::string url, int* status, std::uint64_t* frame) {
     Http::Request request;
     request.Url = std::move(url);

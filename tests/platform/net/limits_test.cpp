@@ -641,3 +641,26 @@ TEST_F(Budget, TheTimeBudgetCutsTheFrameAndTheRestWaits) {
     for (int i = 0; i < 10; ++i) engine().Step(0.1f);
     EXPECT_EQ(TagsOf(flooderId).size(), 30u);
 }
+
+TEST_F(Budget, AMessageWaitingBehindTheBudgetKeepsItsConnectionFromTheIdleLimit) {
+    // Ten sign-ins arrive at once and the server takes one a frame: most
+    // wait longer than the idle limit for their turn. The wait is the
+    // server's, so none of them may be closed with its message unread; a
+    // neighbour that sent nothing still is.
+    server.settings.FrameMessageBudget = 1;
+    server.settings.MaxMessagesPerSecond = 0.0f;
+    Start();
+    Connect();
+    const int silentId = server.connected.back()->ConnectionId();
+    std::vector<Sender*> players;
+    for (int i = 0; i < 10; ++i) players.push_back(&Connect());
+    server.settings.SignInIdleTimeout = 2.0f;
+    for (int i = 0; i < 10; ++i) Send(*players[static_cast<std::size_t>(i)], 1, i + 1);
+    for (int i = 0; i < 30 && handled.size() < 10; ++i) engine().Step(0.5f);
+    std::set<int> tags;
+    for (auto& h : handled) tags.insert(h.tag);
+    EXPECT_EQ(tags, (std::set<int>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10}));
+    ASSERT_FALSE(server.disconnected.empty());
+    EXPECT_EQ(server.disconnected.front()->ConnectionId(), silentId);
+    EXPECT_TRUE(log.ContainsPart("not signed in and no message for 2 s"));
+}
