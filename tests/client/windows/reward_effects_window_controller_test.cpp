@@ -4,14 +4,11 @@
 
 #include "client/battle/battle_side_panels.h"
 #include "client/shell/canvas_controller.h"
-#include "client/shell/login_window_controller.h"
-#include "client/shell/popup_window_controller.h"
 #include "client/windows/reward_effects_window_controller.h"
 #include "persistence/definitions/definitions_holder.h"
 #include "platform/log/log.h"
 #include "pve/messages/room_events.h"
-#include "platform/ui/event_system.h"
-#include "tests/support/battle_hud.h"
+#include "tests/support/battle_windows.h"
 
 #include <gtest/gtest.h>
 
@@ -24,16 +21,11 @@ namespace {
 
 using Window = Windows::RewardEffectsWindowController;
 
-class RewardEffectsWindowTest : public BattleHudFixture {
+class RewardEffectsWindowTest : public BattleWindowsFixture {
 protected:
     void SetUp() override {
-        BattleHudFixture::SetUp();
+        BattleWindowsFixture::SetUp();
         if (HasFatalFailure()) return;
-        // Taps reach the cards as a player's do; the battle scene left the
-        // sign-in window and the pop-up above them.
-        Scene::Node::Create("EventSystem")->AddComponent<UI::EventSystem>();
-        gui->LoginWindow->ForceClose();
-        gui->PopupWindow->ForceClose();
         window = gui->RewardEffectsWindow.get();
         ASSERT_TRUE(window->View);
         ASSERT_EQ(window->elements.size(), 3u);
@@ -57,12 +49,7 @@ protected:
         EXPECT_EQ(card.yellowLabel->text, card.greyLabel->text);
         return Card{(yellow ? card.yellowLabel : card.greyLabel)->text, yellow};
     }
-    std::vector<std::shared_ptr<SelectRewardEffectCommand>> Choices() {
-        Step(3);
-        auto sent = Commands<SelectRewardEffectCommand>();
-        commands.clear();
-        return sent;
-    }
+    std::vector<std::shared_ptr<SelectRewardEffectCommand>> Choices() { return SentOf<SelectRewardEffectCommand>(); }
     bool TapCard(int index) { return UI::Driver::Tap(window->elements[index]->root.Get()); }
 
     Window* window = nullptr;
