@@ -15,6 +15,8 @@
 #include "client/shell/lobby.h"
 #include "client/widgets/battle_controls.h"
 #include "client/windows/battle_result_windows.h"
+#include "client/windows/battle_stats_window_controller.h"
+#include "client/windows/reward_effects_window_controller.h"
 #include "client/windows/competitive_windows.h"
 #include "client/windows/overlayer_window_controller.h"
 #include "client/windows/rematch_window_controller.h"

@@ -5,6 +5,8 @@
 #include "client/battle/visualizers.h"
 #include "client/shell/gui.h"
 #include "client/windows/battle_result_windows.h"
+#include "client/windows/battle_stats_window_controller.h"
+#include "client/windows/reward_effects_window_controller.h"
 #include "client/windows/competitive_windows.h"
 #include "client/windows/rematch_window_controller.h"
 #include "core/app.h"

@@ -9,6 +9,7 @@
 #include "client/shell/lobby.h"
 #include "client/shell/shell_widgets.h"
 #include "client/windows/battle_result_windows.h"
+#include "client/windows/battle_stats_window_controller.h"
 #include "core/app.h"
 #include "core/client.h"
 #include "core/tools.h"

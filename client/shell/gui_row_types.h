@@ -28,6 +28,7 @@
 #include "client/windows/chests_window_controller.h"
 #include "client/windows/competitive_windows.h"
 #include "client/windows/overlayer_window_controller.h"
+#include "client/windows/reward_effects_window_controller.h"
 #include "client/windows/rematch_window_controller.h"
 #include "client/windows/stats_anim_window_controller.h"
 #include "client/windows/world_windows.h"

@@ -22,6 +22,7 @@
 #include "client/widgets/promo_container_widget_controller.h"
 #include "client/windows/arena_window_controller.h"
 #include "client/windows/battle_result_windows.h"
+#include "client/windows/battle_stats_window_controller.h"
 #include "client/windows/blacksmith_window_controller.h"
 #include "client/windows/chests_window_controller.h"
 #include "client/windows/world_windows.h"

@@ -1,12 +1,11 @@
 #pragma once
-// The battle-finish, battle-statistics and reward-effects windows, as far
-// as the battle result messages fill them. Pending: their contents come
-// with the competitive windows; each keeps what it was given.
+// The battle-finish window, as far as the battle result messages fill it.
+// Pending: its contents come with the competitive windows; it keeps what
+// it was given.
 
 #include "battle/messages/result_events.h"
 #include "client/shell/ui_controller.h"
 
-#include <map>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -50,38 +49,6 @@ public:
     void ReceiveKeys(int amount) { keys += amount; }
     std::vector<std::pair<int, int>> received;
     int keys = 0;
-};
-
-class BattleStatsWindowView : public WindowView {};
-class BattleStatsWindowModel : public WindowModel {};
-
-class BattleStatsWindowController : public WindowController<BattleStatsWindowView, BattleStatsWindowModel> {
-public:
-    void Start() override {}
-
-    std::vector<Models::PlayerScore> Scores;
-    bool IsBattleEnd = false;
-
-    void SetContent(std::vector<Models::PlayerScore> scores, bool isBattleEnd) {
-        Scores = std::move(scores);
-        IsBattleEnd = isBattleEnd;
-    }
-    void Clear() override {
-        Scores.clear();
-        IsBattleEnd = false;
-    }
-};
-
-class RewardEffectsWindowView : public WindowView {};
-class RewardEffectsWindowModel : public WindowModel {};
-
-class RewardEffectsWindowController : public WindowController<RewardEffectsWindowView, RewardEffectsWindowModel> {
-public:
-    void Start() override {}
-    void Clear() override {}
-    // Pending the window's cells: the offer shown, effect ID -> level.
-    std::map<int, int> Offer;
-    void SetContent(std::map<int, int> offer, const void*) { Offer = std::move(offer); }
 };
 
 }  // namespace Windows

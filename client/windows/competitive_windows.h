@@ -4,6 +4,7 @@
 
 #include "client/shell/ui_triple.h"
 #include "client/windows/battle_result_windows.h"
+#include "client/windows/battle_stats_window_controller.h"
 #include "client/windows/ratings_records.h"
 #include "economy/models/reward_item.h"
 #include "matchmaking/models/tournament_match.h"
@@ -18,9 +19,7 @@
 
 namespace Windows {
 
-UI_WINDOW_TRIPLE(BattleWindow)
 UI_WINDOW_TRIPLE(PartyWindow)
-UI_WINDOW_TRIPLE(BattleFinishRoundWindow)
 
 class RatingsWindowView : public WindowView {
 public:

@@ -2,8 +2,11 @@
 
 #include "client/shell/gui.h"
 #include "client/shell/lobby.h"
+#include "client/battle/usable_panel_widget.h"
+#include "client/windows/competitive_windows.h"
 #include "client/windows/rematch_window_controller.h"
 #include "core/app.h"
+#include "core/app_controller.h"
 #include "core/entities/account.h"
 #include "core/entities/character.h"
 #include "core/models/character.h"
@@ -113,9 +116,28 @@ void RequestBattleResultsCommand::Execute(const Net::ConnectionPtr& sender) {
 void RequestBattleResultsEvent::Execute() { Log::Info("ARENA: {} battle results", mess.size()); }
 
 // Pending: the round-result window and the battle skill panel.
+namespace {
+
+// The banner waits for the fall of the last unit to play out, longer on a loss.
+Task ShowRoundBanner(int num, bool win, bool tour, std::shared_ptr<Models::TournamentMatch> tr) {
+    co_await Seconds(win ? 0.5f : 1.0f);
+    auto* gui = App::GUI();
+    if (!gui) co_return;
+    gui->BattleFinishRoundWindow->Show();
+    gui->BattleFinishRoundWindow->SetNum(num, win, tour);
+    if (tr && win) gui->Tournament->ReceiveTournament(tr, -1);
+}
+
+}  // namespace
+
 void RoundWonEvent::Execute() {
     Log::Info("RAURAURAU");
-    if (auto* gui = App::Manager<Managers::GUI>()) gui->Rematch->wasSel.clear();
+    auto* gui = App::GUI();
+    if (!gui) return;
+    gui->Tournament->wasSel.clear();
+    gui->Rematch->wasSel.clear();
+    gui->BattleSkillsWidget->Clear();
+    AppController::Run(ShowRoundBanner(num, win, tour, tr));
 }
 
 void AddLastEnemyEvent::Execute() {

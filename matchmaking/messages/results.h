@@ -21,7 +21,7 @@ public:
     bool tour = false;
     std::shared_ptr<Models::TournamentMatch> tr;
 
-    // Pending: the round-result window comes with the competitive windows.
+    // The round banner, once the round's end has played out.
     void Execute() override;
     REFLECT(RoundWonEvent, "RoundWonEvent", FIELD(num), FIELD(win), FIELD(tour), FIELD(tr))
 };

@@ -9,6 +9,7 @@
 #include "client/widgets/pve_widget_controller.h"
 #include "client/widgets/room_skills_panel_widget_controller.h"
 #include "client/windows/battle_result_windows.h"
+#include "client/windows/reward_effects_window_controller.h"
 #include "client/windows/world_windows.h"
 #include "core/app.h"
 #include "core/app_controller.h"

@@ -10,6 +10,7 @@
 #include "client/widgets/pve_widget_controller.h"
 #include "client/widgets/room_skills_panel_widget_controller.h"
 #include "client/windows/battle_result_windows.h"
+#include "client/windows/reward_effects_window_controller.h"
 #include "client/windows/world_windows.h"
 #include "core/app.h"
 #include "core/client.h"
@@ -38,7 +39,9 @@ void PvEGoalProgressChangedEvent::Execute() {
 void SelectRewardEffectsEvent::Execute() {
     auto* gui = App::GUI();
     if (!gui) return;
-    gui->RewardEffectsWindow->SetContent(Plain(Effects), nullptr);
+    // The cards follow the order the server offered them in.
+    Windows::RewardEffectsWindowController::Offer offer(Effects.begin(), Effects.end());
+    gui->RewardEffectsWindow->SetContent(offer, nullptr);
     gui->RewardEffectsWindow->Show();
 }
 

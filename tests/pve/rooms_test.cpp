@@ -23,6 +23,7 @@
 #include "client/widgets/pve_widget_controller.h"
 #include "client/widgets/room_skills_panel_widget_controller.h"
 #include "client/windows/battle_result_windows.h"
+#include "client/windows/reward_effects_window_controller.h"
 #include "client/windows/world_windows.h"
 #include "core/app.h"
 #include "core/client.h"
@@ -37,6 +38,7 @@
 #include "persistence/definitions/definitions_holder.h"
 #include "platform/loop/engine.h"
 #include "platform/random/random.h"
+#include "platform/ui/driver.h"
 #include "pve/messages/room_events.h"
 #include "pve/messages/story.h"
 #include "pve/models/room_interactable_object.h"
@@ -83,6 +85,13 @@ protected:
     // The room's countdown is over and its first wave came in.
     bool Fight() {
         return RunUntil([&] { return Battle() && Battle()->BattleDeadtime > 0 && Current()->WaveIndex > 0; });
+    }
+    // The effect IDs of the bonus cards on screen, left to right.
+    static std::vector<int> OfferedCards() {
+        std::vector<int> ids;
+        for (const auto& card : App::GUI()->RewardEffectsWindow->elements)
+            if (card->root && card->root->ActiveSelf() && card->Definition) ids.push_back(card->Definition->ID);
+        return ids;
     }
     static void Wait(float seconds) { RunUntil([] { return false; }, static_cast<int>(seconds / 0.02f)); }
     std::shared_ptr<Managers::PvE::MapLevelProgress> Run() { return pve->GetProgressAny(account->ID); }
@@ -171,10 +180,12 @@ TEST_F(HostRoomsTest, AShortLevelIsPlayedRoomByRoomToItsFinish) {
     EXPECT_TRUE(first->Completed);
     EXPECT_EQ(run->Goals->Left, 1);
     EXPECT_EQ(gui->PveWidget->GoalLeft, 1);
-    ASSERT_TRUE(RunUntil([&] { return gui->RewardEffectsWindow->Offer.size() == 3u; }));
-    for (const auto& [id, level] : gui->RewardEffectsWindow->Offer) {
+    ASSERT_TRUE(RunUntil([&] { return OfferedCards().size() == 3u; }));
+    EXPECT_TRUE(gui->RewardEffectsWindow->IsShown());
+    for (int id : OfferedCards()) {
         EXPECT_TRUE(id >= 7 && id <= 10) << id;
-        EXPECT_EQ(level, 1);
+        ASSERT_EQ(first->OfferedRewards.count(id), 1u) << id;
+        EXPECT_EQ(first->OfferedRewards.at(id), 1);
     }
     // An open offer keeps the exits shut.
     GetNextRoomInfoCommand early;
@@ -183,10 +194,9 @@ TEST_F(HostRoomsTest, AShortLevelIsPlayedRoomByRoomToItsFinish) {
     Wait(0.2f);
     EXPECT_EQ(Current(), first);
 
-    const int chosen = gui->RewardEffectsWindow->Offer.begin()->first;
-    SelectRewardEffectCommand choice;
-    choice.Effect = chosen;
-    App::Client()->Send(choice);
+    const int chosen = OfferedCards().front();
+    ASSERT_TRUE(UI::Driver::Tap(gui->RewardEffectsWindow->elements[0]->root.Get()));
+    EXPECT_FALSE(gui->RewardEffectsWindow->IsShown());
     ASSERT_TRUE(RunUntil([&] { return gui->PveWidget->RewardEffects.count(chosen) == 1; }));
     EXPECT_EQ(gui->PveWidget->RewardEffects[chosen], 1);
     EXPECT_TRUE(first->RewardSelected);
@@ -209,7 +219,7 @@ TEST_F(HostRoomsTest, AShortLevelIsPlayedRoomByRoomToItsFinish) {
     ASSERT_NE(run->AppliedEffects[0].Effect, nullptr);
     EXPECT_EQ(run->AppliedEffects[0].Effect->Target.lock(), run->Avatar.lock());
 
-    gui->RewardEffectsWindow->Offer.clear();
+    gui->RewardEffectsWindow->Clear();
     gui->BattleFinishWindow->Contents.clear();
     gui->PveWidget->ShowArrow(true);
     auto current = [] { return App::Manager<Managers::Players>()->players[0]->Account->CurrentCharacter(); };
@@ -224,7 +234,7 @@ TEST_F(HostRoomsTest, AShortLevelIsPlayedRoomByRoomToItsFinish) {
     ASSERT_TRUE(RunUntil([&] {
         return std::any_of(shown.begin(), shown.end(), [](const auto& c) { return !c.glory && c.winner && c.add == 50; });
     }));
-    EXPECT_TRUE(gui->RewardEffectsWindow->Offer.empty());
+    EXPECT_TRUE(OfferedCards().empty());
     // The award is stored (a kill's experience may come on top).
     ASSERT_TRUE(RunUntil([&] {
         return Scalar("SELECT experience FROM character_character WHERE id = ?", {character->ID}) >= expBefore + 50;
@@ -407,24 +417,24 @@ TEST_F(HostRoomsTest, TriggersCountTheirEventsAndFireOnceInTheirOrder) {
     auto reopen = TriggerRow(BattleTriggerType::room_cleared, 0, 0);
     reopen.Enemies = {61};
     AddTrigger(room, reopen);
-    gui->RewardEffectsWindow->Offer.clear();
+    gui->RewardEffectsWindow->Clear();
     for (const auto& unit : Enemies()) unit->TakeDamage(1000000, 0, nullptr);
     ASSERT_TRUE(RunUntil([&] { return !Enemies().empty(); }, 50));
     EXPECT_FALSE(room->Completed);
     Wait(1.5f);
-    EXPECT_TRUE(gui->RewardEffectsWindow->Offer.empty());
+    EXPECT_TRUE(OfferedCards().empty());
     EXPECT_TRUE(room->OfferedRewards.empty());
     KillEnemies();
-    ASSERT_TRUE(RunUntil([&] { return room->Completed && !gui->RewardEffectsWindow->Offer.empty(); }));
+    ASSERT_TRUE(RunUntil([&] { return room->Completed && !OfferedCards().empty(); }));
 
     // A trigger in a completed room without enemies completes it again and
     // offers anew while no reward is chosen.
-    gui->RewardEffectsWindow->Offer.clear();
+    gui->RewardEffectsWindow->Clear();
     gui->DungeonWindow->CurrentRoom = 0;
     AddTrigger(room, TriggerRow(BattleTriggerType::unit_in_default_position, 0, 0));
     room->TriggerHandler(BattleTriggerType::unit_in_default_position, 0, 0);
     ASSERT_TRUE(RunUntil([&] { return gui->DungeonWindow->CurrentRoom == room->Transitions.ID; }));
-    ASSERT_TRUE(RunUntil([&] { return !gui->RewardEffectsWindow->Offer.empty(); }));
+    ASSERT_TRUE(RunUntil([&] { return !OfferedCards().empty(); }));
 }
 
 TEST_F(HostRoomsTest, ADialogueHoldsTheRoomUntilTheClientEndsIt) {
@@ -552,9 +562,8 @@ TEST_F(HostRoomsTest, RoomEffectsApplyByTheirTargetsAndOffersHoldDistinctEffects
     EXPECT_EQ(count(), usables + 2);
 
     // Offers.
-    auto* gui = App::GUI();
     KillEnemies();
-    ASSERT_TRUE(RunUntil([&] { return gui->RewardEffectsWindow->Offer.size() == 3u; }));
+    ASSERT_TRUE(RunUntil([&] { return OfferedCards().size() == 3u; }));
     std::set<int> seen;
     for (const auto& [id, level] : room->OfferedRewards) seen.insert(id);
     EXPECT_EQ(seen.size(), 3u);

@@ -16,6 +16,7 @@
 #include "client/shell/input.h"
 #include "client/shell/lobby.h"
 #include "client/widgets/battle_controls.h"
+#include "client/battle/battle_side_panels.h"
 #include "client/windows/competitive_windows.h"
 #include "client/windows/overlayer_window_controller.h"
 #include "client/windows/rematch_window_controller.h"
@@ -147,7 +148,7 @@ TEST_F(BattleEventsClientTest, AnOtherBattleOpensTheScreenAndResetsTheHud) {
             for (const auto& cell : bar->elements)
                 if (auto* view = cell->View.Get()) view->CooldownStartTime = view->cooldownEndTime = 0;
         gui->UltimateSkillWidget->full = true;
-        gui->BattleStatsWindow->Scores.resize(1);
+        gui->BattleStatsWindow->SetContent({Models::PlayerScore(true, "Ann", 5, 0, 0, false, false, false)}, true);
         Widgets::UsableElementWidgetView::OutOfBattle = true;
         Log::Capture log;
         BattleEvent event;
@@ -179,7 +180,9 @@ TEST_F(BattleEventsClientTest, AnOtherBattleOpensTheScreenAndResetsTheHud) {
         }
         EXPECT_FALSE(gui->UltimateSkillWidget->full);
         EXPECT_TRUE(gui->UltimateSkillWidget->IsShown());
-        EXPECT_TRUE(gui->BattleStatsWindow->Scores.empty());
+        EXPECT_FALSE(gui->BattleStatsWindow->Model->IsBattleEnd.Value());
+        EXPECT_EQ(gui->BattleStatsWindow->AttackResult->View->Positions[0]->Find("Image/Name")->GetComponent<UI::Text>()->text,
+                  "");
         EXPECT_EQ(RoomController::StartBackground, "");
         EXPECT_EQ(room.currentBackground, RoomController::DefaultBackground);
         EXPECT_EQ(AnalyticsCalls::Count("Battle Start"), c.attempt ? 1 : 0);

@@ -4,6 +4,9 @@
 #include "client/battle/battle_timer_widget.h"
 #include "client/battle/ultimate_skill_widget_view.h"
 #include "client/windows/battle_result_windows.h"
+#include "client/battle/battle_side_panels.h"
+#include "client/windows/battle_stats_window_controller.h"
+#include "client/windows/reward_effects_window_controller.h"
 #include "client/windows/competitive_windows.h"
 #include "client/windows/rematch_window_controller.h"
 #include "pve/models/t_battle.h"
@@ -81,9 +84,10 @@ TEST_F(BattleEventsClientTest, TheRoundEndClearsTheSelectionsAndTheSceneASecondL
 
 TEST_F(BattleEventsClientTest, ScoreboardAndPvPTimerReachTheirWidgets) {
     SetBattleStatisticsEvent({Models::PlayerScore(true, "Ann", 1, 2, 3, true, false, false)}, true).Execute();
-    ASSERT_EQ(gui->BattleStatsWindow->Scores.size(), 1u);
-    EXPECT_EQ(gui->BattleStatsWindow->Scores[0].Name, "Ann");
-    EXPECT_TRUE(gui->BattleStatsWindow->IsBattleEnd);
+    auto* attack = gui->BattleStatsWindow->AttackResult->View.Get();
+    EXPECT_EQ(attack->Positions[0]->Find("Image/Name")->GetComponent<UI::Text>()->text, "Ann");
+    EXPECT_TRUE(attack->NewRecordImage->ActiveSelf());
+    EXPECT_TRUE(gui->BattleStatsWindow->Model->IsBattleEnd.Value());
     PVPStartEvent().Execute();
     EXPECT_EQ(gui->BattleTimerWidget->Shown.time, 3);
     EXPECT_EQ(gui->BattleTimerWidget->Shown.message, "НАЧАЛО БОЯ");

@@ -5,6 +5,7 @@
 #include "client/battle/battle_side_panels.h"
 #include "client/battle/stats_disabler.h"
 #include "client/windows/battle_result_windows.h"
+#include "client/windows/battle_stats_window_controller.h"
 #include "platform/log/log.h"
 #include "core/tools.h"
 #include "tests/support/battle_hud.h"
