@@ -17,6 +17,7 @@
 #include "client/shell/shell_widgets.h"
 #include "client/shell/stream_video.h"
 #include "client/shell/tut_parts.h"
+#include "client/windows/enlarger.h"
 #include "client/windows/map_clouds.h"
 #include "client/widgets/small_behaviours.h"
 #include "client/widgets/achievements_elements_sub_widget_controller.h"
@@ -107,6 +108,11 @@ void RegisterViewTypes() {
     if (!Scene::ComponentTypes::Has("CreationPreloader")) {
         Scene::ComponentTypes::Register("CreationPreloader", [](Scene::Node& node, const nlohmann::json&) {
             node.AddComponent<CreationPreloader>();
+        });
+    }
+    if (!Scene::ComponentTypes::Has("Windows.Enlarger")) {
+        Scene::ComponentTypes::Register("Windows.Enlarger", [](Scene::Node& node, const nlohmann::json& fields) {
+            node.AddComponent<Windows::Enlarger>()->spd = fields.value("spd", 50.0f);
         });
     }
     if (!Scene::ComponentTypes::Has("ExtendedButton")) {

@@ -357,10 +357,10 @@ TEST_F(TutorialTest, TheArenaPointerFollowsStageFiveWhileTheArenaWaits) {
     ClientFrames(1);
     EXPECT_TRUE(pointer->ActiveSelf());
     EXPECT_TRUE(gui->TutorialWidget->IsShown());
-    gui->ArenaWindow->View->enlarger.enlarge = true;
+    gui->ArenaWindow->View->enlarger->enlarge = true;
     ClientFrames(1);
     EXPECT_FALSE(pointer->ActiveSelf());
-    gui->ArenaWindow->View->enlarger.enlarge = false;
+    gui->ArenaWindow->View->enlarger->enlarge = false;
     TutControl::st1 = {"G1", 6};
     ClientFrames(1);
     EXPECT_FALSE(pointer->ActiveSelf());

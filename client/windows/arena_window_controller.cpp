@@ -1,0 +1,525 @@
+#include "client/windows/arena_window_controller.h"
+
+#include "client/shell/alert_window_view.h"
+#include "client/shell/dict_correction.h"
+#include "client/shell/extended_button.h"
+#include "client/shell/gui.h"
+#include "client/shell/lobby.h"
+#include "client/shell/reset_window_controller.h"
+#include "client/shell/shell_widgets.h"
+#include "client/shell/tut_control.h"
+#include "client/windows/competitive_windows.h"
+#include "client/windows/rematch_window_controller.h"
+#include "core/app.h"
+#include "core/app_controller.h"
+#include "core/client.h"
+#include "matchmaking/messages/arena.h"
+#include "matchmaking/messages/matchmaker.h"
+#include "matchmaking/messages/party.h"
+#include "matchmaking/messages/results.h"
+#include "matchmaking/messages/revansh.h"
+#include "persistence/definitions/definitions_holder.h"
+#include "platform/log/log.h"
+#include "platform/loop/engine.h"
+#include "platform/scene/resources.h"
+
+#include <fmt/format.h>
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <cmath>
+
+namespace Windows {
+
+namespace {
+
+void ToServer(const ICommand& command) {
+    if (auto* client = App::Client()) client->Send(command);
+}
+
+void Vote(int state) {
+    RegisterBattleCommand vote;
+    vote.state = static_cast<std::int16_t>(state);
+    ToServer(vote);
+}
+
+// A Lang text by key; a missing row shows nothing.
+std::string LangText(const std::string& key) {
+    const auto* definitions = App::Definitions();
+    const auto* lang = definitions ? definitions->FindLang(key) : nullptr;
+    return lang ? lang->GetText() : std::string();
+}
+
+void Hint(const std::string& text) {
+    if (auto* gui = App::GUI(); gui && gui->HintWidget) {
+        gui->HintWidget->SetContent(text, 5);
+        gui->HintWidget->Show();
+    }
+}
+
+UI::Button* ButtonAt(const Scene::Ref<Scene::Node>& node) {
+    auto* n = node.Get();
+    return n ? n->GetComponent<UI::Button>() : nullptr;
+}
+
+void Listen(const Scene::Ref<Scene::Node>& node, std::function<void()> call) {
+    if (auto* button = ButtonAt(node)) {
+        button->onClick.RemoveAllListeners();
+        button->onClick.AddListener(std::move(call));
+    }
+}
+
+void SetBase(const Scene::Ref<Scene::Node>& node, bool base) {
+    if (auto* n = node.Get())
+        if (auto* button = n->GetComponent<ExtendedButton>()) button->UseAsBaseButton = base;
+}
+
+template <class T>
+void Write(const Scene::Ref<T>& text, const std::string& value) {
+    if (auto* t = text.Get()) t->text = value;
+}
+
+// Minutes and seconds of the remaining span; the hours are dropped.
+std::string MinutesLeft(double remaining) {
+    const auto whole = static_cast<long long>(std::floor(std::max(0.0, remaining)));
+    return fmt::format("{0}:{1:02}", (whole / 60) % 60, whole % 60);
+}
+
+// Hours, minutes and seconds of the span; whole days are dropped.
+std::string HoursLeft(double remaining) {
+    const auto whole = static_cast<long long>(std::floor(std::max(0.0, remaining)));
+    return fmt::format("{0:02}:{1:02}:{2:02}", (whole / 3600) % 24, (whole / 60) % 60, whole % 60);
+}
+
+Scene::Node* FirstChild(const Scene::Ref<Scene::Node>& node) {
+    auto* n = node.Get();
+    return n ? n->Child(0) : nullptr;
+}
+
+}  // namespace
+
+ArenaTicketCount& ArenaTicketCount::operator=(int value) {
+    value_ = value;
+    owner_.WriteTickets(value);
+    return *this;
+}
+
+// ---- view ----
+
+void ArenaWindowView::Read(const nlohmann::json& fields) {
+    WindowView::Read(fields);
+    if (auto it = fields.find("swapImg"); it != fields.end() && it->is_array())
+        for (const auto& name : *it)
+            if (name.is_string()) swapImg.push_back(Scene::Resources::Instance().LoadSprite(name.get<std::string>()));
+    const auto paths = [&fields](const char* key, std::vector<std::string>& out) {
+        if (auto it = fields.find(key); it != fields.end() && it->is_array())
+            for (const auto& path : *it)
+                if (path.is_string()) out.push_back(path.get<std::string>());
+    };
+    paths("hide22", hide22Paths_);
+    paths("hide33", hide33Paths_);
+}
+
+void ArenaWindowView::Bind() {
+    WindowView::Bind();
+    BindChild(GoToScrimmageButton, "GoToScrimmageButton");
+    BindChild(GoToQuickBattleButton, "GoToQuickBattleButton");
+    BindChild(GoToBattle3Button, "GoToBattle3Button");
+    BindChild(GoTourButton, "TournBtn");
+    BindChild(tournBtn, "TournBtn");
+    BindChild(ScrimmageTimerText, "GoToScrimmageButton/ScrimmageTimerText");
+    BindChild(QuickBattleTimerText, "GoToQuickBattleButton/QuickBattleTimerText");
+    BindChild(Battle3TimerText, "GoToBattle3Button/Battle3TimerText");
+    BindChild(text22, "GoToQuickBattleButton/text22");
+    BindChild(text33, "GoToBattle3Button/text33");
+    BindChild(img22, "GoToQuickBattleButton/img22");
+    BindChild(img33, "GoToBattle3Button/img33");
+    BindChild(lk2x2, "GoToQuickBattleButton/lk2x2");
+    const auto bindAll = [this](const std::vector<std::string>& paths, std::vector<Scene::Ref<Scene::Node>>& out) {
+        if (!out.empty()) return;
+        for (const auto& path : paths)
+            if (auto* node = GetNode()->Find(path)) out.emplace_back(node);
+    };
+    bindAll(hide22Paths_, hide22);
+    bindAll(hide33Paths_, hide33);
+    if (errors.empty())
+        if (auto* row = GetNode()->Find("Errors"))
+            for (std::size_t i = 0; i < row->ChildCount(); ++i) errors.emplace_back(row->Child(i)->GetComponent<UI::Button>());
+    if (!enlarger)
+        if (auto* panel = GetNode()->Find("Enlarger")) enlarger = panel->GetComponent<Enlarger>();
+    BindChild(leave, "Leave");
+    BindChild(okLeave, "Leave/leaver/Image");
+    BindChild(headerSbejal, "Leave/leaver/HeaderSbejal");
+    BindChild(contentSbejal, "Leave/leaver/ContentSbejal");
+    BindChild(duelText, "Leave/leaver/DuelText");
+    BindChild(RatingsButton, "RatingsButton");
+    BindChild(gloryButton, "GloryButton");
+    BindChild(gloryButtonLT, "GloryButtonLT");
+    BindChild(enemyCont, "EnemyCont");
+    BindChild(nextRev, "NextRev");
+    BindChild(GloryValueText, "Tickets/GloryValueText");
+    BindChild(bonusGloryText, "Tickets/Bonus/BonusGloryText");
+    BindChild(commentGloryText, "CommentGloryText");
+    BindChild(timer, "Tickets/TimerBadge/Timer");
+    BindChild(slav, "Tickets/Slav");
+    BindChild(cards, "Tickets/Cards");
+    BindChild(VictoriesValueText, "VictoriesValueText");
+    BindChild(LeagueNumberText, "LeagueNumberText");
+    BindChild(LeagueNameText, "LeagueNameText");
+    BindChild(CharacterPowerText, "CharacterPowerText");
+}
+
+void ArenaWindowView::Update() {
+    const double now = Engine::Instance().Time();
+    Write(ScrimmageTimerText, MinutesLeft(TimeToScrimmage - now));
+    Write(QuickBattleTimerText, MinutesLeft(TimeToQuickBattle - now));
+    Write(Battle3TimerText, MinutesLeft(TimeToBattle3 - now));
+
+    auto* gui = App::GUI();
+    if (!gui || !gui->ArenaWindow) return;
+    const auto& arena = *gui->ArenaWindow;
+    const auto timerBadge = [this](bool shown) {
+        if (auto* t = timer.Get())
+            if (auto* parent = t->GetNode()->Parent()) parent->SetActive(shown);
+    };
+    if (arena.ArenaCards < 1) {
+        Write(GloryValueText, std::string("0/3s"));
+        SetShown(slav, false);
+        SetShown(commentGloryText, false);
+        SetShown(bonusGloryText, true);
+        timerBadge(true);
+        SetShown(cards, false);
+        const std::string left = DictCorrection::GetStr("hard_arena_text_191") + " " + HoursLeft(arena.TimeLeft);
+        Write(bonusGloryText, left);
+        Write(timer, left);
+    } else {
+        SetShown(slav, true);
+        timerBadge(false);
+        Write(GloryValueText, std::to_string(static_cast<int>(arena.ArenaCards)) + "/3");
+        SetShown(cards, true);
+    }
+}
+
+// ---- controller ----
+
+void ArenaWindowController::ResetStatics() {
+    mode = 0;
+    myParty.clear();
+    partyResponses.clear();
+    partySum.clear();
+    sum = 0;
+}
+
+void ArenaWindowController::Start() {
+    if (Timer) AppController::Stop(Timer);
+    Timer = {};
+    if (const auto* definitions = App::Definitions())
+        for (const auto& item : definitions->ItemTypes)
+            if (item.ID == 403) labCardPrc = item.CrystalCost;
+    auto* view = View.Get();
+    if (!view || !Model) return;
+    DictCorrection::PlaceText(view->headerSbejal.Get(), "duel_fail_header");
+    DictCorrection::PlaceText(view->contentSbejal.Get(), "duel_fail_text");
+    Write(view->duelText, LangText("duel_normal_header"));
+    Scene::Ref<ArenaWindowView> viewRef(view);
+    if (auto* ok = view->okLeave.Get())
+        ok->onClick.AddListener([viewRef] {
+            auto* v = viewRef.Get();
+            if (!v) return;
+            SetShown(v->leave, false);
+            if (auto* cont = v->enemyCont.Get()) UI::LayoutRebuilder::ForceRebuildLayoutImmediate(UI::RectTransform::Of(cont));
+        });
+    const auto bind = [](ExtendedValue<int>& value, const Scene::Ref<UI::Text>& text) {
+        value.OnChange.Add([text](const int& v) { Write(text, std::to_string(v)); });
+    };
+    bind(Model->Victories, view->VictoriesValueText);
+    bind(Model->StrengthCoefficient, view->CharacterPowerText);
+    Model->League.OnChange.Add([text = view->LeagueNumberText](const int& v) {
+        Write(text, std::to_string(v));
+        if (auto* lobby = App::Manager<Managers::Lobby>()) lobby->league = v;
+    });
+    Model->LeagueName.OnChange.Add([text = view->LeagueNameText](const std::string& v) { Write(text, v); });
+    for (auto* glory : {view->gloryButton.Get(), view->gloryButtonLT.Get()})
+        if (glory) glory->onClick.AddListener([this] { ShowHintDict("arena_glory_popup"); });
+    if (auto* ratings = view->RatingsButton.Get())
+        ratings->onClick.AddListener([] {
+            if (auto* gui = App::GUI(); gui && gui->RatingsWindow) gui->RatingsWindow->Show();
+        });
+
+    Listen(view->GoToScrimmageButton, [] { Vote(6); });
+    Listen(view->GoToQuickBattleButton, [this] {
+        if (!active22) return Hint(LangText("arena_2x2_popup"));
+        if (auto* gui = App::GUI(); gui && gui->Rematch) gui->Rematch->match = nullptr;
+        Vote(5);
+    });
+    Listen(view->GoToBattle3Button, [this] {
+        if (!active33) return Hint(LangText("arena_3x3_popup"));
+        if (auto* gui = App::GUI(); gui && gui->Rematch) gui->Rematch->match = nullptr;
+        Vote(7);
+    });
+    Listen(view->GoTourButton, [] {
+        auto* lobby = App::Manager<Managers::Lobby>();
+        if (!lobby || lobby->level <= 2) return Hint(LangText("arena_tur_popup"));
+        if (auto* gui = App::GUI()) {
+            if (gui->Rematch) gui->Rematch->match = nullptr;
+            if (gui->Tournament) gui->Tournament->match = false;
+        }
+        Vote(8);
+    });
+    for (auto& error : view->errors)
+        if (auto* button = error.Get()) button->onClick.AddListener([this] { ShowHint("Нельзя в таком составе"); });
+    if (auto* next = view->nextRev.Get()) {
+        next->onClick.RemoveAllListeners();
+        next->onClick.AddListener([this] { NextRevansh(); });
+    }
+    for (int i = 0; i < 3; ++i) {
+        myParty.push_back(nullptr);
+        partyResponses.push_back(nullptr);
+        partySum.push_back(0);
+    }
+}
+
+void ArenaWindowController::Show() {
+    TutControl::CheckArena();
+    RequestBattleResultsCommand results;
+    results.typo = 1;
+    if (auto* lobby = App::Manager<Managers::Lobby>())
+        results.pwr = lobby->Attribute(Definitions::AttributeCode::Power, true);
+    results.pref = "";
+    results.lastPerc = -1;
+    ToServer(results);
+    if (doSend) {
+        ToServer(FetchPartyCommand());
+        WindowController::Show();
+        RequestRatings();
+    }
+    doSend = true;
+    if (auto* view = View.Get())
+        if (auto* panel = view->enlarger.Get()) panel->onDelarging = [this](BattleType type) { OnDelarging(type); };
+    ReplaceCardListeners();
+    if (mode == 1) DoRequest();
+}
+
+void ArenaWindowController::Close() {
+    if (auto* gui = App::GUI(); gui && gui->AlertWindow && gui->AlertWindow->IsShown()) gui->AlertWindow->Close();
+    WindowController::Close();
+    AppController::Run(TutControl::RequestHelps(true));
+}
+
+void ArenaWindowController::Clear() {
+    if (Timer) AppController::Stop(Timer);
+    Timer = {};
+    inQueue = false;
+}
+
+void ArenaWindowController::ReplaceCardListeners() {
+    auto* view = View.Get();
+    if (!view) return;
+    Listen(view->GoToScrimmageButton, [this] { ClickCard(6); });
+    if (active22) Listen(view->GoToQuickBattleButton, [this] { ClickCard(5); });
+    if (active33) Listen(view->GoToBattle3Button, [this] { ClickCard(7); });
+}
+
+int ArenaWindowController::PartySize() const {
+    return static_cast<int>(std::count_if(myParty.begin(), myParty.end(),
+                                          [](const auto& member) { return member && member->charo; }));
+}
+
+bool ArenaWindowController::PanelMoving() const {
+    auto* view = View.Get();
+    auto* panel = view ? view->enlarger.Get() : nullptr;
+    return panel && panel->inProgress;
+}
+
+bool ArenaWindowController::WaitingPanelOpen() const {
+    auto* view = View.Get();
+    auto* panel = view ? view->enlarger.Get() : nullptr;
+    return panel && panel->enlarge;
+}
+
+void ArenaWindowController::Enlarge(Scene::Node* card, BattleType type, int bossLevel, int unlockItem) {
+    auto* view = View.Get();
+    auto* panel = view ? view->enlarger.Get() : nullptr;
+    if (panel && card) panel->SetEnlarge(card, type, bossLevel, unlockItem, false, "", 0);
+}
+
+void ArenaWindowController::ClickCard(int vote) {
+    if (PanelMoving()) {
+        Log::Warning("Enlarging Delarging in progress {}", vote == 6 ? 11 : vote == 5 ? 22 : 33);
+        return;
+    }
+    if (vote == 6) return Vote(6);
+    auto* view = View.Get();
+    if (!view) return;
+    const BattleType type = vote == 5 ? BattleType::Battle2x2 : BattleType::Battle3x3;
+    auto* card = FirstChild(vote == 5 ? view->GoToQuickBattleButton : view->GoToBattle3Button);
+    if (PartySize() <= 1) {
+        if (ArenaCards < 0) return OfferTickets(nullptr);
+        ToBattle(type, -1);
+        return Enlarge(card, type);
+    }
+    if (ArenaCards < 0) return OfferTickets([vote] { Vote(vote); });
+    Vote(vote);
+}
+
+void ArenaWindowController::GoPartyBattle(short state) {
+    if (PanelMoving()) {
+        Log::Warning("Enlarging Delarging in progress PARTY BATTLE");
+        return;
+    }
+    auto* view = View.Get();
+    if (!view) return;
+    if (ArenaCards < 0 && state < 10) return OfferTickets(nullptr);
+    const auto queue = [&](bool open, const char* popup, BattleType type, const Scene::Ref<Scene::Node>& button) {
+        if (!open) return Hint(LangText(popup));
+        ToBattle(type, -1);
+        Enlarge(FirstChild(button), type);
+    };
+    switch (state) {
+        case 5:
+            if (ArenaCards >= 0) return queue(active22, "arena_2x2_popup", BattleType::Battle2x2, view->GoToQuickBattleButton);
+            break;
+        case 6:
+            ToBattle(BattleType::Battle1x1, -1);
+            return Enlarge(FirstChild(view->GoToScrimmageButton), BattleType::Battle1x1);
+        case 7:
+            return queue(active33, "arena_3x3_popup", BattleType::Battle3x3, view->GoToBattle3Button);
+        case 8:
+            ToBattle(BattleType::Tournament, -1);
+            return Enlarge(view->tournBtn ? view->tournBtn->GetNode() : nullptr, BattleType::Tournament);
+        default:
+            break;
+    }
+    // Pending: the world-boss and labyrinth cards; without them no card
+    // matches a level vote, which then does nothing.
+    Log::Info("No card for the party battle {}", state);
+}
+
+void ArenaWindowController::ToBattle(BattleType battleType, int bossID) {
+    Log::Info("DEBUG BOT: start search {}", bossID);
+    ToBattleCommand command;
+    command.BattleType = battleType;
+    if (battleType == BattleType::Boss) {
+        command.Invert = inQueue;
+        command.bossID = bossID;
+        inQueue = !inQueue;
+    } else if (!inQueue) {
+        inQueue = true;
+    } else if (currentBattleType == battleType) {
+        command.Invert = true;
+        inQueue = false;
+    }
+    ToServer(command);
+    currentBattleType = battleType;
+}
+
+void ArenaWindowController::CancelSearch() {
+    auto* view = View.Get();
+    auto* panel = view ? view->enlarger.Get() : nullptr;
+    if (panel && panel->inProgress) {
+        Log::Warning("Enlarging Delarging in progress CANCEL");
+        return;
+    }
+    inQueue = true;
+    if (!panel || !panel->revanshWait) ToBattle(currentBattleType, -1);
+    if (panel) {
+        panel->revanshWait = false;
+        panel->SetDelarge(false);
+    }
+}
+
+void ArenaWindowController::OnDelarging(BattleType type) {
+    ToBattle(type, -1);
+    ToServer(CancelSearchCommand());
+    if (lastRevansh >= 1) {
+        CancelRevanshCommand cancel;
+        cancel.charId = lastRevansh;
+        ToServer(cancel);
+        RequestNew();
+    }
+    if (auto* view = View.Get())
+        if (auto* panel = view->enlarger.Get()) panel->revanshWait = false;
+}
+
+void ArenaWindowController::RequestNew() {
+    Log::Info("newnew {}", curRevansh);
+    curRevansh = -1;
+    RequestBattleResultsCommand results;
+    results.typo = 1;
+    if (auto* lobby = App::Manager<Managers::Lobby>())
+        results.pwr = lobby->Attribute(Definitions::AttributeCode::Power, true);
+    results.lastPerc = -1;
+    ToServer(results);
+}
+
+void ArenaWindowController::SetTimeToBattle(BattleType battleType, float time) {
+    auto* view = View.Get();
+    if (!view) return;
+    switch (battleType) {
+        case BattleType::Battle1x1: view->TimeToScrimmage = time; break;
+        case BattleType::Battle2x2: view->TimeToQuickBattle = time; break;
+        case BattleType::Tournament: view->TimeToTour = time; break;
+        default: view->TimeToBattle3 = time; break;
+    }
+}
+
+void ArenaWindowController::Set(bool a22, bool a33) {
+    active22 = a22;
+    active33 = a33;
+    auto* view = View.Get();
+    if (!view) return;
+    SetBase(view->GoToScrimmageButton, true);
+    const auto sprite = [view](std::size_t i) { return i < view->swapImg.size() ? view->swapImg[i] : nullptr; };
+    Write(view->text22, std::string(a22 ? "Парный бой" : ""));
+    if (auto* img = view->img22.Get()) img->sprite = sprite(a22 ? 0 : 2);
+    SetShown(view->lk2x2, !a22);
+    SetBase(view->GoToQuickBattleButton, a22);
+    for (auto& node : view->hide22) SetShown(node, !a22);
+    Write(view->text33, std::string(a33 ? "Мясорубка" : ""));
+    if (auto* img = view->img33.Get()) img->sprite = sprite(a33 ? 1 : 2);
+    SetBase(view->GoToBattle3Button, a33);
+    for (auto& node : view->hide33) SetShown(node, !a33);
+}
+
+void ArenaWindowController::ShowHint(const std::string& msg) { Hint(msg); }
+void ArenaWindowController::ShowHintDict(const std::string& dict) { Hint(LangText(dict)); }
+
+void ArenaWindowController::PowerChanged(int amount) {
+    if (Model) Model->Power = amount;
+}
+
+void ArenaWindowController::UpdateContent(const Models::Attribute& attr) {
+    if (Model && attr.Code == Definitions::AttributeCode::Power) Model->Power = attr.Value.Value();
+}
+
+void ArenaWindowController::SetProperty(const Models::Property& property) {
+    if (property.Prototype == ArenaCardCommand::TicketPrototype) ArenaCards = property.Amount;
+}
+
+void ArenaWindowController::WriteTickets(int count) {
+    if (auto* view = View.Get()) Write(view->bonusGloryText, std::to_string(count));
+}
+
+void ArenaWindowController::OfferTickets(std::function<void()> then) {
+    auto* gui = App::GUI();
+    if (!gui || !gui->ResetWindow) return;
+    gui->ResetWindow->SetContent(
+        [then] {
+            if (auto* g = App::GUI(); g && g->ArenaWindow) g->ArenaWindow->ArenaCards += 3;
+            ArenaCardCommand buy;
+            buy.Option = 3;
+            ToServer(buy);
+            if (then) then();
+        },
+        "Покупка билетов", "Купить 3 билета для арены ?", 300, 0);
+    gui->ResetWindow->Show();
+}
+
+void ArenaWindowController::ReceiveParty(std::vector<std::shared_ptr<Models::PartyChar>> party,
+                                         std::vector<int> allBossCards) {
+    myParty = std::move(party);
+    while (myParty.size() < 3) myParty.push_back(nullptr);
+    bossCards = std::move(allBossCards);
+}
+
+}  // namespace Windows
