@@ -1,0 +1,397 @@
+// The arena window on the real templates and GUI manager: the mode cards
+// tapped as a player taps them, the queue toggle, the party vote's answer,
+// the countdowns, the tickets and the waiting panel's glides, with the
+// commands the client sends captured.
+
+#include "client/windows/arena_window_controller.h"
+
+#include "client/shell/gui.h"
+#include "client/shell/lobby.h"
+#include "client/shell/reset_window_controller.h"
+#include "client/shell/shell_widgets.h"
+#include "core/app.h"
+#include "core/client.h"
+#include "core/managers_container.h"
+#include "matchmaking/messages/arena.h"
+#include "matchmaking/messages/matchmaker.h"
+#include "matchmaking/messages/party.h"
+#include "matchmaking/messages/revansh.h"
+#include "persistence/definitions/definitions_holder.h"
+#include "platform/loop/engine.h"
+#include "platform/ui/driver.h"
+#include "tests/support/sample_document.h"
+#include "tests/support/shell_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Sent = std::vector<std::string>;
+using Type = Managers::Battles::BattleType;
+
+class ArenaWindowTest : public ShellFixture {
+protected:
+    void SetUp() override {
+        ShellFixture::SetUp();
+        SampleDocument::Register(SampleDocument::Make());
+        ManagersContainer::RegisterManager(std::make_shared<Managers::Client>());
+        lobby = App::Manager<Managers::Lobby>();
+        lobby->Character = 7;
+        lobby->level = 12;
+        arena = gui->ArenaWindow.get();
+        arena->Set(true, true);
+        arena->Show();
+        view = arena->View.Get();
+        panel = view->enlarger.Get();
+        ClientFrames(1);
+    }
+
+    Scene::Node* Card(const Scene::Ref<Scene::Node>& button) { return button->Child(0); }
+    static std::string TextOf(const Scene::Ref<UI::Text>& text) { return text ? text->text : "<none>"; }
+    void Party(int members) {
+        std::vector<std::shared_ptr<Models::PartyChar>> party;
+        for (int i = 0; i < members; ++i) {
+            auto member = std::make_shared<Models::PartyChar>();
+            member->charo = std::make_shared<Models::Character>();
+            member->charo->ID = 7 + i;
+            party.push_back(member);
+        }
+        arena->ReceiveParty(party, {});
+    }
+    // Frames until the panel's glide ends; the frames it took.
+    int Settle() {
+        int frames = 0;
+        while (panel->inProgress && frames < 600) {
+            ClientFrames(1);
+            ++frames;
+        }
+        return frames;
+    }
+
+    Managers::Lobby* lobby = nullptr;
+    Windows::ArenaWindowController* arena = nullptr;
+    Windows::ArenaWindowView* view = nullptr;
+    Windows::Enlarger* panel = nullptr;
+};
+
+TEST_F(ArenaWindowTest, TheQueueToggleSendsJoinLeaveOrSwitchByTheQueueState) {
+    const struct {
+        const char* what;
+        bool inQueue;
+        Type current, type;
+        int bossID;
+        const char* fields;
+        bool after;
+    } cases[] = {
+        {"join", false, Type::Battle1x1, Type::Battle2x2, -1, R"({"invert":false,"battleType":1,"bossID":-1})", true},
+        {"same-type leave", true, Type::Battle2x2, Type::Battle2x2, -1, R"({"invert":true,"battleType":1,"bossID":-1})",
+         false},
+        {"other-type join", true, Type::Battle1x1, Type::Battle2x2, 55, R"({"invert":false,"battleType":1,"bossID":-1})",
+         true},
+        {"boss join", false, Type::Battle1x1, Type::Boss, 53, R"({"invert":false,"battleType":3,"bossID":53})", true},
+        {"boss toggle out", true, Type::Battle1x1, Type::Boss, 53, R"({"invert":true,"battleType":3,"bossID":53})", false},
+    };
+    for (const auto& c : cases) {
+        arena->inQueue = c.inQueue;
+        arena->currentBattleType = c.current;
+        UI::Driver::Commands sent;
+        UI::Driver::Logs logs;
+        arena->ToBattle(c.type, c.bossID);
+        EXPECT_EQ(sent.Fields("ToBattleCommand"), c.fields) << c.what;
+        EXPECT_EQ(arena->inQueue, c.after) << c.what;
+        EXPECT_EQ(arena->currentBattleType, c.type) << c.what;
+        EXPECT_TRUE(logs.Contains("DEBUG BOT: start search " + std::to_string(c.bossID))) << c.what;
+    }
+}
+
+TEST_F(ArenaWindowTest, CancelSearchLeavesTheQueueUnlessARevengeWaits) {
+    for (bool revenge : {false, true}) {
+        arena->currentBattleType = Type::Battle3x3;
+        arena->inQueue = false;
+        panel->revanshWait = revenge;
+        UI::Driver::Commands sent;
+        arena->CancelSearch();
+        EXPECT_EQ(sent.Sent(), revenge ? Sent{} : Sent{"ToBattleCommand"}) << revenge;
+        if (!revenge) {
+            EXPECT_EQ(sent.Fields("ToBattleCommand"), R"({"invert":true,"battleType":2,"bossID":-1})");
+        }
+        EXPECT_EQ(arena->inQueue, revenge) << "set before the toggle, which clears it";
+        EXPECT_FALSE(panel->revanshWait);
+    }
+}
+
+TEST_F(ArenaWindowTest, TheCardsVoteOrQueueByPartySizeAndTickets) {
+    const struct {
+        const char* what;
+        int members, tickets;
+        const char* card;
+        Sent sent;
+        bool offer, held;
+    } cases[] = {
+        {"1v1 alone", 1, 3, "GoToScrimmageButton", {"RegisterBattleCommand"}, false, false},
+        {"1v1 in a party", 2, -1, "GoToScrimmageButton", {"RegisterBattleCommand"}, false, false},
+        {"2v2 alone with 0 tickets", 1, 0, "GoToQuickBattleButton", {"ToBattleCommand"}, false, true},
+        {"2v2 alone with -1 tickets", 1, -1, "GoToQuickBattleButton", {}, true, false},
+        {"3v3 alone", 0, 2, "GoToBattle3Button", {"ToBattleCommand"}, false, true},
+        {"2v2 in a party", 2, 0, "GoToQuickBattleButton", {"RegisterBattleCommand"}, false, false},
+        {"3v3 in a party with -1 tickets", 3, -1, "GoToBattle3Button", {}, true, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Party(c.members);
+        arena->ArenaCards = c.tickets;
+        arena->inQueue = false;
+        gui->ResetWindow->Close();
+        lobby->SetCurrencies(0, 300, 0);
+        UI::Driver::Commands sent;
+        ASSERT_TRUE(Tap(view->GetNode()->Find(c.card)));
+        EXPECT_EQ(sent.Sent(), c.sent);
+        EXPECT_EQ(gui->ResetWindow->IsShown(), c.offer);
+        EXPECT_EQ(panel->enlarge, c.held);
+        if (c.offer) {
+            gui->ResetWindow->YesClickedHandler();
+            EXPECT_EQ(arena->ArenaCards, c.tickets + 3);
+            EXPECT_EQ(sent.Fields("ArenaCardCommand"), R"({"prototype":0,"option":3})");
+            if (c.members > 1) {
+                EXPECT_EQ(sent.Sent().back(), "RegisterBattleCommand") << "the vote goes on";
+            }
+        }
+        if (c.held) {
+            panel->SetDelarge(false);
+            Settle();
+        }
+    }
+}
+
+TEST_F(ArenaWindowTest, ThePartyVoteEntersItsBattle) {
+    const struct {
+        const char* what;
+        short state;
+        bool open22;
+        Sent sent;
+        const char* held;  // the object the panel takes, or none
+        bool hint;
+    } cases[] = {
+        {"2v2 while locked", 5, false, {}, nullptr, true},
+        {"2v2", 5, true, {"ToBattleCommand"}, "Card", false},
+        {"1v1", 6, true, {"ToBattleCommand"}, "Card", false},
+        {"tournament: the card itself", 8, true, {"ToBattleCommand"}, "TournBtn", false},
+        {"a level no card shows", 41, true, {}, nullptr, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        arena->Set(c.open22, true);
+        arena->inQueue = false;
+        gui->HintWidget->Close();
+        UI::Driver::Commands sent;
+        GoBattleEvent(c.state).Execute();
+        EXPECT_EQ(sent.Sent(), c.sent);
+        EXPECT_EQ(gui->HintWidget->IsShown(), c.hint);
+        EXPECT_EQ(panel->enlarge, c.held != nullptr);
+        if (c.held) {
+            EXPECT_EQ(panel->who->Name(), c.held);
+            EXPECT_EQ(panel->who->Parent(), panel->GetNode());
+            EXPECT_EQ(panel->who->SiblingIndex(), 1);
+            panel->SetDelarge(false);
+            Settle();
+        }
+    }
+}
+
+TEST_F(ArenaWindowTest, ClicksDuringAGlideOnlyWarn) {
+    Party(1);
+    arena->ArenaCards = 3;
+    arena->GoPartyBattle(6);
+    ASSERT_TRUE(panel->inProgress);
+    UI::Driver::Commands sent;
+    UI::Driver::Logs logs;
+    arena->GoPartyBattle(5);
+    arena->CancelSearch();
+    EXPECT_TRUE(sent.Sent().empty());
+    EXPECT_TRUE(logs.Contains("Enlarging Delarging in progress PARTY BATTLE"));
+    EXPECT_TRUE(logs.Contains("Enlarging Delarging in progress CANCEL"));
+    // The background covers the cards, so a tap there is the cancel.
+    ASSERT_TRUE(Tap(view->GoToQuickBattleButton.Get()));
+    EXPECT_EQ(sent.Sent(), (Sent{"ToBattleCommand", "CancelSearchCommand"}));
+}
+
+TEST_F(ArenaWindowTest, TheCountdownsShowMinutesAndSeconds) {
+    const struct {
+        double left;
+        const char* shown;
+    } cases[] = {{59.4, "0:59"}, {3725.2, "2:05"}, {-5, "0:00"}};
+    for (const auto& c : cases) {
+        // The deadline is read one frame later.
+        const float deadline = static_cast<float>(Engine::Instance().Time() + Frame + c.left);
+        arena->SetTimeToBattle(Type::Battle1x1, deadline);
+        arena->SetTimeToBattle(Type::Battle2x2, deadline);
+        arena->SetTimeToBattle(Type::Battle3x3, deadline);
+        ClientFrames(1);
+        EXPECT_EQ(view->ScrimmageTimerText->text, c.shown) << c.left;
+        EXPECT_EQ(view->QuickBattleTimerText->text, c.shown) << c.left;
+        EXPECT_EQ(view->Battle3TimerText->text, c.shown) << c.left;
+    }
+    MatchmakerTimerEvent timers;
+    timers.ScrimmageTimeLeft = 10;
+    timers.QuickBattleTimeLeft = 20;
+    timers.Battle3TimeLeft = 30;
+    timers.TourTimeLeft = 40;
+    const double now = Engine::Instance().Time();
+    timers.Execute();
+    EXPECT_NEAR(view->TimeToTour, now + 40, 1e-3) << "stored, not shown";
+    ClientFrames(1);
+    EXPECT_EQ(view->ScrimmageTimerText->text, "0:09");
+    EXPECT_EQ(view->QuickBattleTimerText->text, "0:19");
+    EXPECT_EQ(view->Battle3TimerText->text, "0:29");
+}
+
+TEST_F(ArenaWindowTest, TheTicketsShowTheCountOrTheRefillTime) {
+    const struct {
+        int tickets;
+        double timeLeft;
+        const char* count;
+        const char* left;  // after the caption and a blank; none when tickets show
+    } cases[] = {
+        {0, 3725.4, "0/3s", "01:02:05"},
+        {-1, -3, "0/3s", "00:00:00"},
+        {0, 90061, "0/3s", "01:01:01"},
+        {2, 50, "2/3", nullptr},
+    };
+    for (const auto& c : cases) {
+        arena->ArenaCards = c.tickets;
+        EXPECT_EQ(view->bonusGloryText->text, std::to_string(c.tickets)) << "written by the setter";
+        arena->TimeLeft = c.timeLeft;
+        ClientFrames(1);
+        EXPECT_EQ(view->GloryValueText->text, c.count) << c.tickets;
+        EXPECT_EQ(view->cards->ActiveSelf(), c.left == nullptr);
+        EXPECT_EQ(view->timer->GetNode()->Parent()->ActiveSelf(), c.left != nullptr);
+        if (c.left) {
+            const std::string text = view->timer->text;
+            EXPECT_EQ(text.substr(text.size() - 8), c.left) << text;
+            EXPECT_EQ(view->bonusGloryText->text, text);
+        }
+    }
+    Models::Property ticket;
+    ticket.Prototype = 385;
+    ticket.Amount = 3;
+    arena->SetProperty(ticket);
+    EXPECT_EQ(arena->ArenaCards, 3);
+}
+
+TEST_F(ArenaWindowTest, ThePanelGlidesInAndBackToTheOldPlace) {
+    auto* card = Card(view->GoToScrimmageButton);
+    auto* parent = card->Parent();
+    const int sibling = card->SiblingIndex();
+    const Scene::Vec3 start = card->Position();
+    panel->endPoint->SetPosition(start + Scene::Vec3{100, 0, 0});
+    panel->SetEnlarge(card, Type::Battle1x1, -1, -1, false, "", 0);
+    panel->SetEnlarge(Card(view->GoToQuickBattleButton), Type::Battle2x2, -1, -1, false, "", 0);
+    EXPECT_EQ(panel->who.Get(), card) << "a second card is ignored";
+    EXPECT_TRUE(panel->background->ActiveSelf());
+    EXPECT_TRUE(panel->timer->ActiveSelf());
+    const int frames = Settle();
+    EXPECT_NEAR(frames * Frame, 2.0, 0.1);
+    EXPECT_EQ(card->Position(), panel->endPoint->Position()) << "exactly on the end point";
+
+    arena->inQueue = true;
+    arena->currentBattleType = Type::Battle1x1;
+    UI::Driver::Commands sent;
+    ASSERT_TRUE(Tap(panel->background.Get()));
+    EXPECT_EQ(sent.Sent(), (Sent{"ToBattleCommand", "CancelSearchCommand"}));
+    EXPECT_EQ(sent.Fields("ToBattleCommand"), R"({"invert":true,"battleType":0,"bossID":-1})");
+    EXPECT_FALSE(panel->enlarge);
+    Settle();
+    EXPECT_EQ(card->Parent(), parent);
+    EXPECT_EQ(card->SiblingIndex(), sibling);
+    EXPECT_EQ(card->Position(), start);
+}
+
+TEST_F(ArenaWindowTest, ABackgroundTapMidGlideTurnsTheCardBack) {
+    auto* card = Card(view->GoToScrimmageButton);
+    const Scene::Vec3 start = card->Position();
+    panel->endPoint->SetPosition(start + Scene::Vec3{0, 100, 0});
+    panel->SetEnlarge(card, Type::Battle1x1, -1, -1, false, "", 0);
+    ClientFrames(20);
+    ASSERT_TRUE(panel->inProgress);
+    UI::Driver::Commands sent;
+    panel->SetDelarge(true);
+    EXPECT_TRUE(sent.Contains("CancelSearchCommand"));
+    const int frames = Settle();
+    EXPECT_LT(frames, 40) << "back from where it was";
+    EXPECT_EQ(card->Position(), start);
+    EXPECT_EQ(card->Parent(), view->GoToScrimmageButton.Get());
+}
+
+TEST_F(ArenaWindowTest, AZeroLengthGlideEndsAtOnceAndAReShowReleasesWithoutCancel) {
+    auto* card = Card(view->GoToScrimmageButton);
+    panel->endPoint->SetPosition(card->Position());
+    panel->SetEnlarge(card, Type::Battle1x1, -1, -1, false, "", 0);
+    EXPECT_FALSE(panel->inProgress);
+    EXPECT_EQ(card->Position(), panel->endPoint->Position());
+    arena->Close();
+    UI::Driver::Commands sent;
+    arena->Show();
+    EXPECT_FALSE(panel->enlarge);
+    EXPECT_FALSE(sent.Contains("CancelSearchCommand")) << "released without the cancel action";
+    Settle();
+    EXPECT_EQ(card->Parent(), view->GoToScrimmageButton.Get());
+}
+
+TEST_F(ArenaWindowTest, AGoneCardEndsTheGlideAndANegativeTicketCountOffersTickets) {
+    auto* card = Card(view->GoToScrimmageButton);
+    panel->endPoint->SetPosition(card->Position() + Scene::Vec3{100, 0, 0});
+    panel->SetEnlarge(card, Type::Battle1x1, -1, -1, false, "", 0);
+    Scene::DestroyImmediate(card);
+    ClientFrames(1);
+    EXPECT_FALSE(panel->inProgress);
+    panel->SetDelarge(false);
+    ClientFrames(1);
+    EXPECT_FALSE(panel->inProgress);
+
+    arena->ArenaCards = -1;
+    panel->SetEnlarge(Card(view->GoToQuickBattleButton), Type::Battle2x2, -1, -1, false, "", 0);
+    EXPECT_FALSE(panel->enlarge);
+    EXPECT_TRUE(gui->ResetWindow->IsShown());
+}
+
+TEST_F(ArenaWindowTest, AnUnansweredChallengeCountsToTenThenDeniesAndAsksAgain) {
+    panel->SetTimer(4.2f);
+    EXPECT_EQ(panel->timer0->text.substr(panel->timer0->text.size() - 2), " 5");
+    auto* card = Card(view->GoToScrimmageButton);
+    panel->endPoint->SetPosition(card->Position());
+    for (bool declined : {false, true}) {
+        SCOPED_TRACE(declined ? "declined" : "unanswered");
+        UI::Driver::Commands sent;
+        panel->SetEnlarge(card, Type::Boss, -1, 42, true, "Rival", 300);
+        EXPECT_EQ(sent.Fields("InviteRevanshCommand"), R"({"charId":42,"typo":0,"nm":"Rival"})");
+        EXPECT_TRUE(panel->revanshWait);
+        std::vector<std::string> counts;
+        if (declined) {
+            Seconds(1);
+            DeclineDuelEvent(1, "busy").Execute();
+            ClientFrames(1);
+        } else {
+            for (int frame = 0; frame < 400 && panel->enlarge; ++frame) {
+                const std::string shown = panel->timer0->text.substr(panel->timer0->text.rfind(' ') + 1);
+                if (counts.empty() || counts.back() != shown) counts.push_back(shown);
+                ClientFrames(1);
+            }
+            EXPECT_EQ(counts, (std::vector<std::string>{"1", "2", "3", "4", "5", "6", "7", "8", "9", "10"}));
+        }
+        EXPECT_FALSE(panel->enlarge);
+        EXPECT_TRUE(view->leave->ActiveSelf()) << "the notice that the opponent did not come";
+        EXPECT_EQ(sent.Contains("AddDenyCommand"), !declined);
+        if (!declined) {
+            EXPECT_EQ(sent.Fields("AddDenyCommand"), R"({"char1":7,"char2":-1,"tm":30.0})");
+        }
+        EXPECT_TRUE(sent.Contains("RequestBattleResultsCommand"));
+        Settle();
+        view->leave->SetActive(false);
+    }
+}
+
+}  // namespace
