@@ -19,6 +19,8 @@
 #include "matchmaking/messages/results.h"
 #include "matchmaking/messages/revansh.h"
 #include "persistence/definitions/definitions_holder.h"
+#include "persistence/models/responce.h"
+#include "persistence/requests.h"
 #include "platform/log/log.h"
 #include "platform/loop/engine.h"
 #include "platform/scene/resources.h"
@@ -167,6 +169,17 @@ void ArenaWindowView::Bind() {
     BindChild(LeagueNumberText, "LeagueNumberText");
     BindChild(LeagueNameText, "LeagueNameText");
     BindChild(CharacterPowerText, "CharacterPowerText");
+    BindChild(ProgressImage, "Summary/ProgressImage");
+    BindChild(PointsToNextRank, "Summary/PointsToNextRank");
+    BindChild(DailyPlaceText, "Summary/Daily/DailyPlaceText");
+    BindChild(PowerPlaceText, "Summary/Power/PowerPlaceText");
+    BindChild(RankPlaceText, "Summary/Rank/RankPlaceText");
+    BindChild(DailyDeltaAddText, "Summary/Daily/Add/DailyDeltaAddText");
+    BindChild(PowerDeltaAddText, "Summary/Power/Add/PowerDeltaAddText");
+    BindChild(RankDeltaAddText, "Summary/Rank/Add/RankDeltaAddText");
+    BindChild(DailyDeltaLowText, "Summary/Daily/Low/DailyDeltaLowText");
+    BindChild(PowerDeltaLowText, "Summary/Power/Low/PowerDeltaLowText");
+    BindChild(RankDeltaLowText, "Summary/Rank/Low/RankDeltaLowText");
 }
 
 void ArenaWindowView::Update() {
@@ -513,6 +526,83 @@ void ArenaWindowController::OfferTickets(std::function<void()> then) {
         },
         "Покупка билетов", "Купить 3 билета для арены ?", 300, 0);
     gui->ResetWindow->Show();
+}
+
+void ArenaWindowController::RequestRatings() {
+    auto* lobby = App::Manager<Managers::Lobby>();
+    if (!lobby) return;
+    using Code = Definitions::AttributeCode;
+    const int glory = lobby->Attribute(Code::Experience);
+    if (Model) {
+        Model->Glory = glory;
+        Model->Victories = lobby->Attribute(Code::Victories);
+        Model->Power = lobby->Attribute(Code::Power, true);
+    }
+    const Definitions::Level* prev = nullptr;
+    const Definitions::Level* next = nullptr;
+    if (const auto* definitions = App::Definitions())
+        for (const auto& level : definitions->Levels) {
+            if (level.Experience <= glory) prev = &level;
+            if (!next && level.Experience > glory) next = &level;
+        }
+    Set(lobby->level >= 8 || lobby->Staff, lobby->level >= 12 || lobby->Staff);
+    if (auto* view = View.Get()) {
+        // Below the first level there is no start to measure from.
+        float fraction = 0;
+        if (!next) {
+            fraction = 1;
+        } else if (prev) {
+            fraction = static_cast<float>(glory - prev->Experience) / static_cast<float>(next->Experience - prev->Experience);
+        }
+        fraction = std::clamp(fraction, 0.0f, 1.0f);
+        if (auto* bar = view->ProgressImage.Get()) bar->fillAmount = 0.09f + (0.915f - 0.09f) * fraction;
+        Write(view->PointsToNextRank, std::to_string(glory));
+    }
+    if (Model) Model->League = lobby->level;
+    if (lobby->Character == 0) return;
+    Models::BaseRequest request(lobby->Character);
+    App::Request<RatingsHolder>("ratings/get/", &request, std::function<void(RatingsHolder)>([](RatingsHolder answer) {
+                                    if (auto* gui = App::GUI(); gui && gui->ArenaWindow)
+                                        gui->ArenaWindow->ResponceHandler(std::move(answer));
+                                }));
+}
+
+void ArenaWindowController::ResponceHandler(RatingsHolder data) {
+    ratings = data;
+    auto* lobby = App::Manager<Managers::Lobby>();
+    const int me = lobby ? lobby->Character : 0;
+    CutRatings(data, me);
+    if (auto* view = View.Get()) {
+        const struct {
+            const Sys::Dictionary<int, Score>& table;
+            const Scene::Ref<UI::Text>& place;
+            const Scene::Ref<UI::Text>& rise;
+            const Scene::Ref<UI::Text>& fall;
+        } tables[] = {
+            {data.TopWins, view->DailyPlaceText, view->DailyDeltaAddText, view->DailyDeltaLowText},
+            {data.TopStrength, view->PowerPlaceText, view->PowerDeltaAddText, view->PowerDeltaLowText},
+            {data.TopRank, view->RankPlaceText, view->RankDeltaAddText, view->RankDeltaLowText},
+        };
+        const auto badge = [](const Scene::Ref<UI::Text>& text, bool shown) {
+            if (auto* t = text.Get())
+                if (auto* parent = t->GetNode()->Parent()) parent->SetActive(shown);
+        };
+        for (const auto& t : tables) {
+            Write(t.place, std::string("-"));
+            badge(t.rise, false);
+            badge(t.fall, false);
+            for (const auto& [place, score] : t.table) {
+                if (score.ID != me) continue;
+                Write(t.place, std::to_string(place));
+                badge(t.rise, score.Delta > 0);
+                badge(t.fall, score.Delta < 0);
+                Write(t.rise, std::to_string(std::abs(score.Delta)));
+                Write(t.fall, std::to_string(std::abs(score.Delta)));
+                break;
+            }
+        }
+    }
+    if (auto* gui = App::GUI(); gui && gui->RatingsWindow) gui->RatingsWindow->ResponceHandler(data);
 }
 
 void ArenaWindowController::ReceiveParty(std::vector<std::shared_ptr<Models::PartyChar>> party,

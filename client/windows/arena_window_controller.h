@@ -6,6 +6,7 @@
 #include "battle/battles.h"
 #include "client/shell/ui_controller.h"
 #include "client/windows/enlarger.h"
+#include "client/windows/ratings_records.h"
 #include "core/extended_value.h"
 #include "core/models/attribute.h"
 #include "economy/models/battlepass_holder.h"
@@ -67,6 +68,11 @@ public:
     Scene::Ref<Scene::Node> slav, cards;
     // The summary.
     Scene::Ref<UI::Text> VictoriesValueText, LeagueNumberText, LeagueNameText, CharacterPowerText;
+    Scene::Ref<UI::Image> ProgressImage;
+    Scene::Ref<UI::Text> PointsToNextRank;
+    Scene::Ref<UI::Text> DailyPlaceText, PowerPlaceText, RankPlaceText;
+    Scene::Ref<UI::Text> DailyDeltaAddText, PowerDeltaAddText, RankDeltaAddText;
+    Scene::Ref<UI::Text> DailyDeltaLowText, PowerDeltaLowText, RankDeltaLowText;
 
     void Read(const nlohmann::json& fields) override;
     void Bind() override;
@@ -160,9 +166,11 @@ public:
     void NextRevansh() { ++revanshRequests; }
     int revanshRequests = 0;
 
-    // Pending: the arena's own rating places; the character card asks for
-    // them a second after it starts.
-    void RequestRatings() {}
+    RatingsHolder ratings;
+    // The summary: glory and its bar, victories, power and level, the open
+    // party modes, then the rating places asked of the web back end.
+    void RequestRatings();
+    void ResponceHandler(RatingsHolder data);
     // Asks for the labyrinth's progress. Pending: the request itself; the
     // asks are counted.
     void DoRequest() { ++progressRequests; }

@@ -37,7 +37,9 @@ class ArenaWindowTest : public ShellFixture {
 protected:
     void SetUp() override {
         ShellFixture::SetUp();
-        SampleDocument::Register(SampleDocument::Make());
+        auto document = SampleDocument::Make();
+        Adjust(*document);
+        SampleDocument::Register(document);
         ManagersContainer::RegisterManager(std::make_shared<Managers::Client>());
         lobby = App::Manager<Managers::Lobby>();
         lobby->Character = 7;
@@ -50,6 +52,7 @@ protected:
         ClientFrames(1);
     }
 
+    virtual void Adjust(Models::DefinitionsHolder&) {}
     Scene::Node* Card(const Scene::Ref<Scene::Node>& button) { return button->Child(0); }
     static std::string TextOf(const Scene::Ref<UI::Text>& text) { return text ? text->text : "<none>"; }
     void Party(int members) {
@@ -391,6 +394,115 @@ TEST_F(ArenaWindowTest, AnUnansweredChallengeCountsToTenThenDeniesAndAsksAgain) 
         EXPECT_TRUE(sent.Contains("RequestBattleResultsCommand"));
         Settle();
         view->leave->SetActive(false);
+    }
+}
+
+}  // namespace
+
+namespace {
+
+class ArenaSummaryTest : public ArenaWindowTest {
+protected:
+    void Adjust(Models::DefinitionsHolder& document) override {
+        document.Levels.clear();
+        for (int glory : {100, 200, 400}) {
+            Definitions::Level level;
+            level.ID = static_cast<int>(document.Levels.size()) + 1;
+            level.Experience = glory;
+            document.Levels.push_back(level);
+        }
+    }
+};
+
+TEST_F(ArenaSummaryTest, TheBarRunsBetweenTheLevelsAndTheLevelOpensThePartyModes) {
+    const struct {
+        int glory;
+        float bar;
+    } bars[] = {{250, 0.09f + 0.825f * 0.25f}, {200, 0.09f}, {400, 0.915f}, {9000, 0.915f}, {50, 0.09f}};
+    for (const auto& c : bars) {
+        lobby->SetAttribute(Definitions::AttributeCode::Experience, c.glory);
+        arena->RequestRatings();
+        EXPECT_NEAR(view->ProgressImage->fillAmount, c.bar, 1e-4) << c.glory;
+        EXPECT_EQ(view->PointsToNextRank->text, std::to_string(c.glory));
+    }
+    const struct {
+        int level;
+        bool staff, open22, open33;
+    } modes[] = {{8, false, true, false}, {7, false, false, false}, {12, false, true, true}, {1, true, true, true}};
+    for (const auto& c : modes) {
+        lobby->level = c.level;
+        lobby->Staff = c.staff;
+        arena->RequestRatings();
+        EXPECT_EQ(arena->active22, c.open22) << c.level;
+        EXPECT_EQ(arena->active33, c.open33) << c.level;
+        EXPECT_EQ(view->text22->text, c.open22 ? "Парный бой" : "");
+        EXPECT_EQ(view->lk2x2->ActiveSelf(), !c.open22);
+        EXPECT_EQ(view->LeagueNumberText->text, std::to_string(c.level));
+    }
+}
+
+TEST_F(ArenaSummaryTest, ThePlacesShowTheOwnEntryWithItsRiseOrFall) {
+    Windows::RatingsHolder data;
+    const auto entry = [](int id, int delta) {
+        Windows::Score score;
+        score.ID = id;
+        score.Delta = delta;
+        return score;
+    };
+    data.TopWins.Add(2, entry(5, 0));
+    data.TopWins.Add(4, entry(7, -3));
+    data.TopStrength.Add(1, entry(7, 6));
+    data.TopRank.Add(1, entry(5, 2));
+    arena->ResponceHandler(data);
+    EXPECT_EQ(view->DailyPlaceText->text, "4");
+    EXPECT_TRUE(view->DailyDeltaLowText->GetNode()->Parent()->ActiveSelf());
+    EXPECT_FALSE(view->DailyDeltaAddText->GetNode()->Parent()->ActiveSelf());
+    EXPECT_EQ(view->DailyDeltaLowText->text, "3");
+    EXPECT_EQ(view->PowerPlaceText->text, "1");
+    EXPECT_TRUE(view->PowerDeltaAddText->GetNode()->Parent()->ActiveSelf());
+    EXPECT_EQ(view->RankPlaceText->text, "-") << "a table without the player";
+    EXPECT_FALSE(view->RankDeltaAddText->GetNode()->Parent()->ActiveSelf());
+
+    Windows::RatingsHolder flat;
+    flat.TopWins.Add(3, entry(7, 0));
+    arena->ResponceHandler(flat);
+    EXPECT_EQ(view->DailyPlaceText->text, "3");
+    EXPECT_FALSE(view->DailyDeltaAddText->GetNode()->Parent()->ActiveSelf());
+    EXPECT_FALSE(view->DailyDeltaLowText->GetNode()->Parent()->ActiveSelf());
+    EXPECT_EQ(view->PowerPlaceText->text, "-");
+}
+
+TEST(RatingsCut, TopTenOrTopNineAndThePlayerOrderedByPlace) {
+    const auto table = [](std::vector<int> places, int minePlace) {
+        Sys::Dictionary<int, Windows::Score> t;
+        for (int place : places) {
+            Windows::Score score;
+            score.ID = place == minePlace ? 7 : 100 + place;
+            t.Add(place, score);
+        }
+        return t;
+    };
+    const auto places = [](const Sys::Dictionary<int, Windows::Score>& t) {
+        std::vector<int> out;
+        for (const auto& entry : t) out.push_back(entry.first);
+        return out;
+    };
+    std::vector<int> twenty;
+    for (int p = 20; p >= 1; --p) twenty.push_back(p);
+    const struct {
+        const char* what;
+        int mine;
+        std::vector<int> kept;
+    } cases[] = {
+        {"player in the top ten", 4, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10}},
+        {"player at 11", 11, {1, 2, 3, 4, 5, 6, 7, 8, 9, 11}},
+        {"player at 17", 17, {1, 2, 3, 4, 5, 6, 7, 8, 9, 17}},
+        {"no player: uncut", 0, twenty},
+    };
+    for (const auto& c : cases) {
+        auto t = table(twenty, c.mine);
+        Windows::CutRatings(t, 7);
+        EXPECT_EQ(places(t), c.kept) << c.what;
     }
 }
 
