@@ -24,6 +24,8 @@
 #include "platform/log/log.h"
 #include "platform/loop/engine.h"
 #include "platform/scene/resources.h"
+#include "platform/scene/templates.h"
+#include "client/battle/visualizers.h"
 
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
@@ -118,6 +120,11 @@ void ArenaWindowView::Read(const nlohmann::json& fields) {
             for (const auto& path : *it)
                 if (path.is_string()) out.push_back(path.get<std::string>());
     };
+    if (auto it = fields.find("avas"); it != fields.end() && it->is_array())
+        for (const auto& name : *it)
+            if (name.is_string()) avas.push_back(Scene::Resources::Instance().LoadSprite(name.get<std::string>()));
+    if (auto it = fields.find("sliOn"); it != fields.end()) sliOn = Scene::TemplateFiles::ReadColor(*it, sliOn);
+    if (auto it = fields.find("sliOff"); it != fields.end()) sliOff = Scene::TemplateFiles::ReadColor(*it, sliOff);
     paths("hide22", hide22Paths_);
     paths("hide33", hide33Paths_);
 }
@@ -159,6 +166,9 @@ void ArenaWindowView::Bind() {
     BindChild(gloryButtonLT, "GloryButtonLT");
     BindChild(enemyCont, "EnemyCont");
     BindChild(nextRev, "NextRev");
+    BindChild(sliderCont, "Revansh/Slider/SliderCont");
+    BindChild(notFound, "NotFound");
+    BindChild(lockedRev, "LockedRev");
     BindChild(GloryValueText, "Tickets/GloryValueText");
     BindChild(bonusGloryText, "Tickets/Bonus/BonusGloryText");
     BindChild(commentGloryText, "CommentGloryText");
@@ -281,6 +291,9 @@ void ArenaWindowController::Start() {
     });
     for (auto& error : view->errors)
         if (auto* button = error.Get()) button->onClick.AddListener([this] { ShowHint("Нельзя в таком составе"); });
+    // The opponent card's tap challenges the shown candidate.
+    if (auto* card = FirstChild(view->enemyCont))
+        if (auto* button = card->GetComponent<UI::Button>()) button->onClick.AddListener([this] { DoRevansh(); });
     if (auto* next = view->nextRev.Get()) {
         next->onClick.RemoveAllListeners();
         next->onClick.AddListener([this] { NextRevansh(); });
@@ -454,15 +467,115 @@ void ArenaWindowController::OnDelarging(BattleType type) {
         if (auto* panel = view->enlarger.Get()) panel->revanshWait = false;
 }
 
-void ArenaWindowController::RequestNew() {
-    Log::Info("newnew {}", curRevansh);
-    curRevansh = -1;
+namespace {
+
+void AskCandidates(int lastPerc) {
     RequestBattleResultsCommand results;
     results.typo = 1;
     if (auto* lobby = App::Manager<Managers::Lobby>())
         results.pwr = lobby->Attribute(Definitions::AttributeCode::Power, true);
-    results.lastPerc = -1;
+    results.pref = "";
+    results.lastPerc = lastPerc;
     ToServer(results);
+}
+
+}  // namespace
+
+void ArenaWindowController::ReceiveBattleResults(std::vector<std::shared_ptr<Models::BattleResult>> bs) {
+    Log::Info("Battle results received {}", bs.size());
+    curRevansh = 0;
+    // Entries the decoder left empty are not candidates.
+    bs.erase(std::remove(bs.begin(), bs.end(), nullptr), bs.end());
+    savedBs = std::move(bs);
+    auto* view = View.Get();
+    if (!view) return;
+    auto* dots = view->sliderCont.Get();
+    const std::size_t count = savedBs.size();
+    if (count == 0) {
+        SetShown(view->notFound, true);
+        if (dots)
+            for (std::size_t i = 1; i < dots->ChildCount(); ++i) dots->Child(i)->SetActive(false);
+        return;
+    }
+    SetShown(view->notFound, false);
+    if (dots) {
+        if (auto* parent = dots->Parent())
+            if (auto* grand = parent->Parent()) grand->SetActive(true);
+        for (std::size_t i = 0; i < dots->ChildCount(); ++i) {
+            auto* dot = dots->Child(i);
+            dot->SetActive(i < count);
+            if (auto* image = dot->GetComponent<UI::Image>()) image->color = i == 0 ? view->sliOn : view->sliOff;
+        }
+    }
+    if (auto* cont = view->enemyCont.Get())
+        for (std::size_t i = count; i < cont->ChildCount(); ++i) cont->Child(i)->SetActive(false);
+    if (count > 1) SetShown(view->nextRev, true);
+    FillRevansh(0);
+}
+
+void ArenaWindowController::FillRevansh(int n) {
+    auto* view = View.Get();
+    if (!view || n < 0 || n >= static_cast<int>(savedBs.size())) return;
+    const auto& e = *savedBs[static_cast<std::size_t>(n)];
+    Scene::Node* card = FirstChild(view->enemyCont);
+    card = card ? card->Child(0) : nullptr;
+    // The waiting panel holds the card: fill the held one.
+    if (!card || !card->Find("reward")) {
+        auto* panel = view->enlarger.Get();
+        auto* held = panel ? panel->who.Get() : nullptr;
+        if (held && held->Child(0)) card = held->Child(0);
+    }
+    if (!card) return;
+    const auto text = [card](const char* path, const std::string& value) {
+        if (auto* node = card->Find(path))
+            if (auto* t = node->GetComponent<UI::Text>()) t->text = value;
+    };
+    text("Power", std::to_string(e.char2_power));
+    text("Image/level", std::to_string(e.char2_level));
+    text("Name", e.char2_name);
+    text("Class", DictCorrection::GetStr(e.char2_class == 10 ? "create_warrior_name" : "create_rogue_name"));
+    if (auto* node = card->Find("Image"))
+        if (auto* image = node->GetComponent<UI::Image>()) {
+            const std::size_t which = e.char2_ava == "ava1" ? 0 : 1;
+            if (which < view->avas.size()) image->sprite = view->avas[which];
+        }
+    text("reward", fmt::format("Награда: +{}%", 50 * e.trynum + 50));
+    if (e.equipo)
+        if (auto* aver = card->Find("Aver"))
+            Managers::Visualizers::SetCharacterAvatarView(aver, Managers::Lobby::GetVisual(*e.equipo));
+}
+
+void ArenaWindowController::NextRevansh() {
+    AskCandidates(savedBs.empty() ? -1 : savedBs.front()->char2_id);
+}
+
+void ArenaWindowController::RequestNew() {
+    Log::Info("newnew {}", curRevansh);
+    curRevansh = -1;
+    AskCandidates(-1);
+}
+
+int ArenaWindowController::GetCurRevansh() const {
+    if (curRevansh < 0 || curRevansh >= static_cast<int>(savedBs.size())) return -1;
+    const auto& e = *savedBs[static_cast<std::size_t>(curRevansh)];
+    auto* lobby = App::Manager<Managers::Lobby>();
+    return lobby && e.char1_id == lobby->Character ? e.char2_id : e.char1_id;
+}
+
+void ArenaWindowController::DoRevansh() {
+    if (curRevansh < 0 || curRevansh >= static_cast<int>(savedBs.size())) return;
+    if (PanelMoving()) {
+        Log::Warning("Enlarging Delarging in progress REVANSH");
+        return;
+    }
+    const auto& e = *savedBs[static_cast<std::size_t>(curRevansh)];
+    lastRevansh = e.char2_id;
+    if (ArenaCards < 0) return OfferTickets(nullptr);
+    Log::Info("DEBUG BOT click");
+    auto* view = View.Get();
+    auto* panel = view ? view->enlarger.Get() : nullptr;
+    if (panel) panel->SetEnlarge(FirstChild(view->enemyCont), BattleType::Boss, -1, e.char2_id, true, e.char2_name,
+                                 e.char2_power);
 }
 
 void ArenaWindowController::SetTimeToBattle(BattleType battleType, float time) {

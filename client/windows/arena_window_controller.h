@@ -11,6 +11,7 @@
 #include "core/models/attribute.h"
 #include "economy/models/battlepass_holder.h"
 #include "economy/models/property.h"
+#include "matchmaking/models/battle_result.h"
 #include "matchmaking/parties.h"
 #include "persistence/models/economy_answers.h"
 #include "platform/routine/task.h"
@@ -63,6 +64,11 @@ public:
     Scene::Ref<UI::Button> RatingsButton, gloryButton, gloryButtonLT;
     Scene::Ref<Scene::Node> enemyCont;
     Scene::Ref<UI::Button> nextRev;
+    // One dot per revenge entry, coloured on and off.
+    Scene::Ref<Scene::Node> sliderCont;
+    Scene::Color sliOn{1, 1, 1, 1}, sliOff{0.5f, 0.5f, 0.5f, 1};
+    std::vector<Scene::SpritePtr> avas;
+    Scene::Ref<Scene::Node> notFound, lockedRev;
     // Tickets.
     Scene::Ref<UI::Text> GloryValueText, bonusGloryText, commentGloryText, timer;
     Scene::Ref<Scene::Node> slav, cards;
@@ -159,12 +165,15 @@ public:
     static void OfferTickets(std::function<void()> then);
     void WriteTickets(int count);
 
-    // The revenge list's side of the waiting panel. Pending: the list
-    // itself; the shown opponent and the asks for the next one.
-    int GetCurRevansh() const { return -1; }
+    // The revenge list: one candidate shown at a time, challenged through
+    // the waiting panel.
+    std::vector<std::shared_ptr<Models::BattleResult>> savedBs;
+    void ReceiveBattleResults(std::vector<std::shared_ptr<Models::BattleResult>> bs);
+    void FillRevansh(int n);
+    void NextRevansh();
     void RequestNew();
-    void NextRevansh() { ++revanshRequests; }
-    int revanshRequests = 0;
+    int GetCurRevansh() const;
+    void DoRevansh();
 
     RatingsHolder ratings;
     // The summary: glory and its bar, victories, power and level, the open

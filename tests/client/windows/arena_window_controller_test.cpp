@@ -15,7 +15,9 @@
 #include "matchmaking/messages/arena.h"
 #include "matchmaking/messages/matchmaker.h"
 #include "matchmaking/messages/party.h"
+#include "matchmaking/messages/results.h"
 #include "matchmaking/messages/revansh.h"
+#include "client/shell/dict_correction.h"
 #include "persistence/definitions/definitions_holder.h"
 #include "platform/loop/engine.h"
 #include "platform/ui/driver.h"
@@ -504,6 +506,110 @@ TEST(RatingsCut, TopTenOrTopNineAndThePlayerOrderedByPlace) {
         Windows::CutRatings(t, 7);
         EXPECT_EQ(places(t), c.kept) << c.what;
     }
+}
+
+}  // namespace
+
+namespace {
+
+std::shared_ptr<Models::BattleResult> Candidate(int id, int trynum = 0, int charClass = 10, const char* ava = "male") {
+    auto e = std::make_shared<Models::BattleResult>();
+    e->char1_id = 7;
+    e->char2_id = id;
+    e->char2_name = "Rival" + std::to_string(id);
+    e->char2_power = 100 + id;
+    e->char2_level = 8;
+    e->char2_class = charClass;
+    e->char2_ava = ava;
+    e->trynum = trynum;
+    e->equipo = std::make_shared<CompactEquip>();
+    return e;
+}
+
+class ArenaRevengeTest : public ArenaWindowTest {
+protected:
+    Scene::Node* CardRoot() { return view->enemyCont->Child(0); }
+    std::string CardText(const char* path) {
+        auto* node = CardRoot()->Child(0)->Find(path);
+        return node ? node->GetComponent<UI::Text>()->text : "<none>";
+    }
+    std::vector<bool> Dots() {
+        std::vector<bool> shown;
+        for (std::size_t i = 0; i < view->sliderCont->ChildCount(); ++i)
+            shown.push_back(view->sliderCont->Child(i)->ActiveSelf());
+        return shown;
+    }
+    void Receive(std::vector<std::shared_ptr<Models::BattleResult>> list) {
+        RequestBattleResultsEvent answer;
+        answer.mess = std::move(list);
+        answer.Execute();
+    }
+};
+
+TEST_F(ArenaRevengeTest, TheListShowsItsDotsTheFirstCandidateAndAsksForTheNext) {
+    UI::Driver::Logs logs;
+    Receive({Candidate(21, 0, 10, "ava1"), Candidate(22), Candidate(23), Candidate(24)});
+    EXPECT_TRUE(logs.Contains("Battle results received 4"));
+    EXPECT_EQ(Dots(), (std::vector<bool>{true, true, true, true, false, false}));
+    EXPECT_EQ(view->sliderCont->Child(0)->GetComponent<UI::Image>()->color, view->sliOn);
+    EXPECT_EQ(view->sliderCont->Child(1)->GetComponent<UI::Image>()->color, view->sliOff);
+    EXPECT_TRUE(view->nextRev->GetNode()->ActiveSelf());
+    EXPECT_FALSE(view->notFound->ActiveSelf());
+    EXPECT_EQ(CardText("Name"), "Rival21");
+    EXPECT_EQ(CardText("Power"), "121");
+    EXPECT_EQ(CardText("Image/level"), "8");
+    EXPECT_EQ(CardText("reward"), "Награда: +50%");
+    EXPECT_EQ(CardRoot()->Child(0)->Find("Image")->GetComponent<UI::Image>()->sprite, view->avas[0]);
+
+    UI::Driver::Commands sent;
+    ASSERT_TRUE(Tap(view->nextRev->GetNode()));
+    EXPECT_EQ(sent.Fields("RequestBattleResultsCommand"),
+              R"({"typo":1,"eXcharID":[],"pwr":0,"pref":"","lastPerc":21})");
+    Receive({Candidate(22, 2, 11, "male")});
+    EXPECT_EQ(Dots(), (std::vector<bool>{true, false, false, false, false, false}));
+    EXPECT_TRUE(view->nextRev->GetNode()->ActiveSelf()) << "never hidden here";
+    EXPECT_EQ(CardText("reward"), "Награда: +150%");
+    EXPECT_EQ(CardText("Class"), DictCorrection::GetStr("create_rogue_name"));
+    EXPECT_EQ(CardRoot()->Child(0)->Find("Image")->GetComponent<UI::Image>()->sprite, view->avas[1]);
+
+    Receive({});
+    EXPECT_TRUE(view->notFound->ActiveSelf());
+    EXPECT_EQ(CardText("Name"), "Rival22") << "the card keeps what it showed";
+}
+
+TEST_F(ArenaRevengeTest, TheCardChallengesThroughThePanelAndTheBackgroundWithdraws) {
+    Receive({Candidate(31)});
+    arena->ArenaCards = -1;
+    lobby->SetCurrencies(0, 300, 0);
+    {
+        UI::Driver::Commands sent;
+        ASSERT_TRUE(Tap(CardRoot()));
+        EXPECT_TRUE(sent.Sent().empty());
+        EXPECT_TRUE(gui->ResetWindow->IsShown()) << "a negative count offers tickets";
+        gui->ResetWindow->Close();
+    }
+    arena->ArenaCards = 1;
+    arena->inQueue = false;
+    UI::Driver::Commands sent;
+    UI::Driver::Logs logs;
+    ASSERT_TRUE(Tap(CardRoot()));
+    EXPECT_TRUE(logs.Contains("DEBUG BOT click"));
+    EXPECT_EQ(sent.Fields("InviteRevanshCommand"), R"({"charId":31,"typo":0,"nm":"Rival31"})");
+    EXPECT_EQ(arena->lastRevansh, 31);
+    EXPECT_TRUE(panel->revanshWait);
+    arena->DoRevansh();
+    EXPECT_TRUE(logs.Contains("Enlarging Delarging in progress REVANSH"));
+    Settle();
+    ASSERT_TRUE(Tap(panel->background.Get()));
+    EXPECT_EQ(sent.Fields("ToBattleCommand"), R"({"invert":false,"battleType":3,"bossID":-1})");
+    EXPECT_TRUE(sent.Contains("CancelSearchCommand"));
+    EXPECT_EQ(sent.Fields("CancelRevanshCommand"), R"({"charId":31})");
+    EXPECT_EQ(sent.Sent().back(), "RequestBattleResultsCommand");
+    EXPECT_FALSE(panel->revanshWait);
+    EXPECT_EQ(arena->lastRevansh, -1);
+    EXPECT_EQ(arena->GetCurRevansh(), -1) << "a fresh list is asked for";
+    Settle();
+    EXPECT_EQ(CardRoot()->Parent(), view->enemyCont.Get());
 }
 
 }  // namespace
