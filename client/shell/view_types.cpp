@@ -18,6 +18,7 @@
 #include "client/shell/stream_video.h"
 #include "client/shell/tut_parts.h"
 #include "client/windows/enlarger.h"
+#include "client/windows/labirint_window_view.h"
 #include "client/windows/map_clouds.h"
 #include "client/widgets/small_behaviours.h"
 #include "client/widgets/achievements_elements_sub_widget_controller.h"
@@ -113,6 +114,23 @@ void RegisterViewTypes() {
     if (!Scene::ComponentTypes::Has("Windows.Enlarger")) {
         Scene::ComponentTypes::Register("Windows.Enlarger", [](Scene::Node& node, const nlohmann::json& fields) {
             node.AddComponent<Windows::Enlarger>()->spd = fields.value("spd", 50.0f);
+        });
+    }
+    if (!Scene::ComponentTypes::Has("Windows.LabirintWindowView")) {
+        Scene::ComponentTypes::Register("Windows.LabirintWindowView", [](Scene::Node& node, const nlohmann::json&) {
+            node.AddComponent<Windows::LabirintWindowView>();
+        });
+        Scene::ComponentTypes::Register("Windows.OneLab", [](Scene::Node& node, const nlohmann::json& fields) {
+            auto* card = node.AddComponent<Windows::OneLab>();
+            card->actualNum = fields.value("actualNum", 0);
+            auto& resources = Scene::Resources::Instance();
+            for (const char* key : {"headers", "main"})
+                if (auto it = fields.find(key); it != fields.end() && it->is_array())
+                    for (const auto& name : *it)
+                        if (name.is_string())
+                            (key[0] == 'h' ? card->headers : card->main).push_back(resources.LoadSprite(name.get<std::string>()));
+            if (auto it = fields.find("noReward"); it != fields.end() && it->is_string())
+                card->noReward = resources.LoadSprite(it->get<std::string>());
         });
     }
     if (!Scene::ComponentTypes::Has("ExtendedButton")) {

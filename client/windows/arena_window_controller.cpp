@@ -25,6 +25,8 @@
 #include "platform/loop/engine.h"
 #include "platform/scene/resources.h"
 #include "platform/scene/templates.h"
+#include "platform/http/http.h"
+#include "economy/messages/items.h"
 #include "client/battle/visualizers.h"
 
 #include <fmt/format.h>
@@ -167,6 +169,9 @@ void ArenaWindowView::Bind() {
     BindChild(enemyCont, "EnemyCont");
     BindChild(nextRev, "NextRev");
     BindChild(sliderCont, "Revansh/Slider/SliderCont");
+    if (!labirint)
+        if (auto* face = GetNode()->Find("Labirint")) labirint = face->GetComponent<LabirintWindowView>();
+    BindChild(labirintCards, "Labirint/LabirintCards");
     BindChild(notFound, "NotFound");
     BindChild(lockedRev, "LockedRev");
     BindChild(GloryValueText, "Tickets/GloryValueText");
@@ -298,6 +303,7 @@ void ArenaWindowController::Start() {
         next->onClick.RemoveAllListeners();
         next->onClick.AddListener([this] { NextRevansh(); });
     }
+    if (auto* buy = view->labirintCards.Get()) buy->onClick.AddListener([this] { BuyLabCard(); });
     for (int i = 0; i < 3; ++i) {
         myParty.push_back(nullptr);
         partyResponses.push_back(nullptr);
@@ -323,7 +329,183 @@ void ArenaWindowController::Show() {
     if (auto* view = View.Get())
         if (auto* panel = view->enlarger.Get()) panel->onDelarging = [this](BattleType type) { OnDelarging(type); };
     ReplaceCardListeners();
-    if (mode == 1) DoRequest();
+    if (mode == 0) {
+        if (auto* view = View.Get(); view && view->labirint) view->labirint->GetNode()->SetActive(false);
+    } else {
+        OpenLabyrinth();
+    }
+}
+
+void ArenaWindowController::OpenLabyrinth() {
+    labCrd = 0;
+    bool held = false;
+    if (auto* lobby = App::Manager<Managers::Lobby>())
+        for (const auto& property : lobby->Properties)
+            if (property.Prototype == 403) {
+                labCrd = property.Amount;
+                held = true;
+                break;
+            }
+    auto* view = View.Get();
+    auto* face = view ? view->labirint.Get() : nullptr;
+    if (face) Write(face->cardAmount, held ? std::to_string(labCrd) : std::string("0"));
+    DoRequest();
+    if (face) face->GetNode()->SetActive(true);
+}
+
+namespace {
+
+Http::ResponsePtr PostProgress(int character) {
+    Http::Request request;
+    const std::string root = AppController::Instance ? AppController::Instance->GetApiRoot() : std::string();
+    request.Url = root + "/labprogess/get/";
+    request.Form = Http::Fields{{"character_id", std::to_string(character)}};
+    return Http::Client::Shared().Send(std::move(request));
+}
+
+std::shared_ptr<Managers::LabResponse> ReadResponse(const Http::Response& response) {
+    if (!response.Succeeded() || response.Status >= 400) return nullptr;
+    return ReadLabAnswer(response.Body);
+}
+
+}  // namespace
+
+void ArenaWindowController::DoRequest() { AppController::Run(RequestProgress(weak_from_this(), ++reqNum)); }
+
+Task ArenaWindowController::RequestProgress(std::weak_ptr<UIControllerBase> self, int req) {
+    // The window is held weakly and a newer request ends this one.
+    const auto current = [&self, req]() -> ArenaWindowController* {
+        auto window = std::static_pointer_cast<ArenaWindowController>(self.lock());
+        return window && window->reqNum == req ? window.get() : nullptr;
+    };
+    auto* arena = current();
+    if (!arena) co_return;
+    const int cnt = arena->PartySize();
+    std::vector<int> members;
+    for (const auto& member : myParty) {
+        if (!member || !member->charo) {
+            members.push_back(0);
+            continue;
+        }
+        Log::Info("PAPAPA :{}", member->charo->Name);
+        members.push_back(member->charo->ID);
+    }
+    if (cnt >= 2) {
+        for (std::size_t i = 0; i < members.size(); ++i) {
+            if (members[i] == 0) continue;
+            Http::ResponsePtr pending = PostProgress(members[i]);
+            co_await Http::Wait(pending);
+            if (!current()) co_return;
+            auto answer = ReadResponse(*pending);
+            while (partyResponses.size() <= i) partyResponses.push_back(nullptr);
+            while (partySum.size() <= i) partySum.push_back(0);
+            partyResponses[i] = answer;
+            partySum[i] = answer ? LabKeys(*answer) : 0;
+        }
+    }
+    auto* lobby = App::Manager<Managers::Lobby>();
+    if (!lobby) co_return;
+    Http::ResponsePtr pending = PostProgress(lobby->Character);
+    co_await Http::Wait(pending);
+    arena = current();
+    if (!arena) co_return;
+    auto answer = ReadResponse(*pending);
+    if (!answer) co_return;
+    arena->lastResponse = std::move(answer);
+    arena->RealShow(cnt);
+}
+
+void ArenaWindowController::ClearAll() {
+    auto* view = View.Get();
+    auto* face = view ? view->labirint.Get() : nullptr;
+    auto* content = face ? face->content.Get() : nullptr;
+    if (!content) return;
+    for (std::size_t i = 0; i < content->ChildCount(); ++i) content->Child(i)->SetActive(false);
+}
+
+void ArenaWindowController::RealShow(int cnt) {
+    ClearAll();
+    sum = lastResponse ? LabKeys(*lastResponse) : 0;
+    auto* view = View.Get();
+    auto* face = view ? view->labirint.Get() : nullptr;
+    auto* content = face ? face->content.Get() : nullptr;
+    const auto* definitions = App::Definitions();
+    if (!content || !definitions) return;
+    const auto fill = [&](Scene::Node* cardNode) {
+        auto* card = cardNode ? cardNode->GetComponent<OneLab>() : nullptr;
+        if (!card || card->actualNum < 0 || card->actualNum >= static_cast<int>(definitions->MapCheckoutAtlases.size()))
+            return;
+        const auto& map = definitions->MapCheckoutAtlases[static_cast<std::size_t>(card->actualNum)];
+        const Managers::LabData* lab = FindLab(lastResponse.get(), map.ID);
+        std::vector<std::string> notReady;
+        if (cnt > 1 && map.Requirement <= sum) {
+            auto* lobby = App::Manager<Managers::Lobby>();
+            for (std::size_t i = 0; i < myParty.size(); ++i) {
+                const auto& member = myParty[i];
+                if (!member || !member->charo || (lobby && member->charo->ID == lobby->Character)) continue;
+                const int keys = i < partySum.size() ? partySum[i] : 0;
+                if (keys < map.Requirement) notReady.push_back(member->charo->Name + " " + std::to_string(member->charo->Power));
+            }
+        }
+        if (auto* lines = cardNode->Find("notready"))
+            for (std::size_t i = 0; i < lines->ChildCount(); ++i) {
+                auto* line = lines->Child(i);
+                if (auto* text = line->GetComponent<UI::Text>()) text->text = i < notReady.size() ? notReady[i] : "";
+                if (auto* markNode = line->Child(0)) markNode->SetActive(i < notReady.size());
+            }
+        card->FillRed(notReady.empty() ? 0 : 1);
+        card->Fill(map, lab, sum);
+        if (auto* button = cardNode->GetComponent<UI::Button>()) {
+            button->onClick.RemoveAllListeners();
+            if (sum >= map.Requirement && notReady.empty()) {
+                const int level = map.Level;
+                button->onClick.AddListener([this, level] {
+                    if (labCrd >= 1) return Vote(level);
+                    BuyLabCard();
+                });
+            }
+        }
+    };
+    for (std::size_t i = 0; i < content->ChildCount(); ++i) fill(content->Child(i));
+    if (auto* panel = view->enlarger.Get())
+        if (auto* held = panel->who.Get(); held && held->GetComponent<OneLab>()) fill(held);
+}
+
+void ArenaWindowController::BuyLabCard() {
+    auto* gui = App::GUI();
+    if (!gui || !gui->ResetWindow) return;
+    gui->ResetWindow->SetContent(
+        [] {
+            auto* g = App::GUI();
+            if (!g || !g->ArenaWindow) return;
+            auto& arena = *g->ArenaWindow;
+            BuyStuffCommand buy;
+            buy.Prototype = 403;
+            buy.Price = arena.labCardPrc;
+            ToServer(buy);
+            arena.labCrd += 1;
+            if (auto* view = arena.View.Get(); view && view->labirint)
+                Write(view->labirint->cardAmount, std::to_string(arena.labCrd));
+        },
+        DictCorrection::GetStr("hard_labyrinth_header_194"), DictCorrection::GetStr("hard_labyrinth_text_195"),
+        labCardPrc, 0);
+    gui->ResetWindow->Show();
+}
+
+Scene::Node* ArenaWindowController::FindLabCard(int level) const {
+    auto* view = View.Get();
+    auto* face = view ? view->labirint.Get() : nullptr;
+    auto* content = face ? face->content.Get() : nullptr;
+    const auto* definitions = App::Definitions();
+    if (!content || !definitions) return nullptr;
+    for (std::size_t i = 0; i < content->ChildCount(); ++i) {
+        auto* card = content->Child(i)->GetComponent<OneLab>();
+        if (!card || card->actualNum < 0 || card->actualNum >= static_cast<int>(definitions->MapCheckoutAtlases.size()))
+            continue;
+        if (definitions->MapCheckoutAtlases[static_cast<std::size_t>(card->actualNum)].Level == level)
+            return content->Child(i);
+    }
+    return nullptr;
 }
 
 void ArenaWindowController::Close() {
@@ -416,9 +598,24 @@ void ArenaWindowController::GoPartyBattle(short state) {
         default:
             break;
     }
-    // Pending: the world-boss and labyrinth cards; without them no card
-    // matches a level vote, which then does nothing.
-    Log::Info("No card for the party battle {}", state);
+    // Pending: the world-boss cards; a level vote finds only a stage card,
+    // and the search turns the face as it goes from one list to the other.
+    Scene::Node* card = nullptr;
+    if (mode == 0) {
+        mode = 1;
+        if (view->labirint) view->labirint->GetNode()->SetActive(true);
+        card = FindLabCard(state);
+    } else {
+        card = FindLabCard(state);
+        if (!card) {
+            mode = 0;
+            if (view->labirint) view->labirint->GetNode()->SetActive(false);
+        }
+    }
+    if (!card) return;
+    inQueue = false;
+    ToBattle(BattleType::Boss, state);
+    if (auto* panel = view->enlarger.Get()) panel->SetEnlarge(card, BattleType::Boss, state, 403, false, "", 0);
 }
 
 void ArenaWindowController::ToBattle(BattleType battleType, int bossID) {

@@ -6,6 +6,7 @@
 #include "battle/battles.h"
 #include "client/shell/ui_controller.h"
 #include "client/windows/enlarger.h"
+#include "client/windows/labirint_window_view.h"
 #include "client/windows/ratings_records.h"
 #include "core/extended_value.h"
 #include "core/models/attribute.h"
@@ -27,9 +28,6 @@
 
 class ExtendedButton;
 
-namespace Managers {
-class LabResponse;
-}
 
 namespace Windows {
 
@@ -69,6 +67,8 @@ public:
     Scene::Color sliOn{1, 1, 1, 1}, sliOff{0.5f, 0.5f, 0.5f, 1};
     std::vector<Scene::SpritePtr> avas;
     Scene::Ref<Scene::Node> notFound, lockedRev;
+    Scene::Ref<LabirintWindowView> labirint;
+    Scene::Ref<UI::Button> labirintCards;
     // Tickets.
     Scene::Ref<UI::Text> GloryValueText, bonusGloryText, commentGloryText, timer;
     Scene::Ref<Scene::Node> slav, cards;
@@ -180,10 +180,17 @@ public:
     // party modes, then the rating places asked of the web back end.
     void RequestRatings();
     void ResponceHandler(RatingsHolder data);
-    // Asks for the labyrinth's progress. Pending: the request itself; the
-    // asks are counted.
-    void DoRequest() { ++progressRequests; }
-    int progressRequests = 0;
+    // The labyrinth: the cards owned, the player's progress and the request
+    // counter that lets only the newest answer fill the cards.
+    int labCrd = 0;
+    std::shared_ptr<Managers::LabResponse> lastResponse;
+    int reqNum = 0;
+    // Asks the web back end for the progress of every party member and of
+    // the player, then fills the stage cards.
+    void DoRequest();
+    void RealShow(int cnt);
+    void ClearAll();
+    void BuyLabCard();
 
     // The battle-pass progress to show. Pending: the track itself.
     void ReceiveBP(const std::shared_ptr<Models::BattlePassResponse<Models::Duo>>& bh) { battlepass = bh; }
@@ -208,6 +215,9 @@ private:
     // The cancel action of the waiting panel.
     void OnDelarging(BattleType type);
     int PartySize() const;
+    void OpenLabyrinth();
+    static Task RequestProgress(std::weak_ptr<UIControllerBase> self, int req);
+    Scene::Node* FindLabCard(int level) const;
     bool PanelMoving() const;
 };
 

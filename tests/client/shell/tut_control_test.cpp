@@ -145,7 +145,7 @@ TEST_F(TutorialTest, TheTownAnchorsThePointersAndTheLobbyLoadRefreshesTheTimers)
     EXPECT_EQ(TutControl::history, (std::vector<std::string>{"Main", "Creation", "Lobby"}));
     EXPECT_EQ(TutControl::scene, "Lobby");
     // The labyrinth's progress was asked for on the third load only.
-    EXPECT_EQ(gui->ArenaWindow->progressRequests, 1);
+    EXPECT_EQ(gui->ArenaWindow->reqNum, 1);
     EXPECT_EQ(TutControl::helpTimes.size(), 9u);
 
     struct Anchor {

@@ -185,7 +185,7 @@ TEST_F(ArenaWindowTest, ThePartyVoteEntersItsBattle) {
         {"2v2", 5, true, {"ToBattleCommand"}, "Card", false},
         {"1v1", 6, true, {"ToBattleCommand"}, "Card", false},
         {"tournament: the card itself", 8, true, {"ToBattleCommand"}, "TournBtn", false},
-        {"a level no card shows", 41, true, {}, nullptr, false},
+        {"a level no card shows", 9999, true, {}, nullptr, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
