@@ -171,6 +171,7 @@ void ArenaWindowView::Bind() {
     BindChild(sliderCont, "Revansh/Slider/SliderCont");
     if (!labirint)
         if (auto* face = GetNode()->Find("Labirint")) labirint = face->GetComponent<LabirintWindowView>();
+    if (auto* face = labirint.Get()) face->Bind();
     BindChild(labirintCards, "Labirint/LabirintCards");
     BindChild(notFound, "NotFound");
     BindChild(lockedRev, "LockedRev");

@@ -11,7 +11,7 @@
 
 namespace Windows {
 
-void OneLab::Awake() {
+void OneLab::Bind() {
     auto* node = GetNode();
     const auto image = [node](const char* path) -> UI::Image* {
         auto* n = node->Find(path);
@@ -45,6 +45,7 @@ void OneLab::Update() {
 }
 
 void OneLab::Fill(const Definitions::MapCheckoutAtlas& map, const Managers::LabData* lab, int sum) {
+    Bind();
     if (auto* n = notReady.Get())
         if (auto* t = n->Find("Text"))
             if (auto* text = t->GetComponent<UI::Text>()) text->text = DictCorrection::GetStr("hard_labyrinth_text_196");
@@ -86,6 +87,7 @@ void OneLab::Fill(const Definitions::MapCheckoutAtlas& map, const Managers::LabD
 }
 
 void OneLab::FillRed(int u) {
+    Bind();
     const auto at = [u](const std::vector<Scene::SpritePtr>& sprites) {
         return u >= 0 && u < static_cast<int>(sprites.size()) ? sprites[static_cast<std::size_t>(u)] : nullptr;
     };
@@ -94,7 +96,7 @@ void OneLab::FillRed(int u) {
     if (auto* n = notReady.Get()) n->SetActive(u == 1);
 }
 
-void LabirintWindowView::Awake() {
+void LabirintWindowView::Bind() {
     if (!content) content = GetNode()->Find("Content");
     if (!cardAmount)
         if (auto* n = GetNode()->Find("CardAmount")) cardAmount = n->GetComponent<UI::Text>();

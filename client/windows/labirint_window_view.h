@@ -35,7 +35,9 @@ public:
     Scene::Ref<UI::Button> rewardo;
     int locked = 0;
 
-    void Awake() override;
+    // Finds the card's parts; also before the card first wakes.
+    void Bind();
+    void Awake() override { Bind(); }
     void Update() override;
     void Fill(const Definitions::MapCheckoutAtlas& map, const Managers::LabData* lab, int sum);
     void FillRed(int u);
@@ -45,7 +47,8 @@ class LabirintWindowView : public Scene::Component {
 public:
     Scene::Ref<Scene::Node> content;
     Scene::Ref<UI::Text> cardAmount;
-    void Awake() override;
+    void Bind();
+    void Awake() override { Bind(); }
 };
 
 // A progress answer read by exact member names, values capped to 0..3;
