@@ -80,7 +80,7 @@ void Enlarger::SetEnlarge(Scene::Node* w, BattleType cb, int level, int itemReq,
                 if (auto* panel = self.Get()) panel->SetDelarge(true);
             });
         }
-    AppController::Run(StartEnlarging(Scene::Ref<Enlarger>(this), ++glide_));
+    AppController::Run(Glide(Scene::Ref<Enlarger>(this), ++glide_, true));
     if (!forced) return;
     revanshWait = true;
     InviteRevanshCommand invite;
@@ -98,33 +98,46 @@ void Enlarger::SetEnlarge(Scene::Node* w, BattleType cb, int level, int itemReq,
     AnalyticsController::CallDuel(power);
 }
 
-Task Enlarger::StartEnlarging(Scene::Ref<Enlarger> self, unsigned glide) {
+// One glide between the start and the end point; outward it ends back
+// under the old parent at the old place.
+Task Enlarger::Glide(Scene::Ref<Enlarger> self, unsigned glide, bool inward) {
     auto* panel = self.Get();
     if (!panel) co_return;
     panel->inProgress = true;
     Scene::Ref<Scene::Node> card = panel->who;
-    SetCardButton(card.Get(), false);
-    const Scene::Vec3 from = panel->startPoint;
-    const Scene::Vec3 to = panel->endPoint ? panel->endPoint->Position() : from;
+    Scene::Ref<Scene::Node> parent = panel->prnt;
+    if (inward) SetCardButton(card.Get(), false);
+    const Scene::Vec3 end = panel->endPoint ? panel->endPoint->Position() : panel->startPoint;
+    const Scene::Vec3 from = inward ? panel->startPoint : end;
+    const Scene::Vec3 to = inward ? end : panel->startPoint;
     const Scene::Vec3 d = to - from;
     const float length = d.Length();
     for (;;) {
         panel = self.Get();
         auto* moving = card.Get();
         if (!panel || panel->glide_ != glide) co_return;
-        if (!moving) {
+        if (!moving || (!inward && !parent)) {
             panel->inProgress = false;
             co_return;
         }
         // A glide of no length is already on its target.
-        if (length <= 0) {
-            moving->SetPosition(to);
-            panel->inProgress = false;
-            co_return;
+        bool arrived = length <= 0;
+        if (!arrived) {
+            moving->SetPosition(moving->Position() + d / length * (panel->spd * Engine::Instance().DeltaTime()));
+            arrived = Scene::Vec3::Distance(from, moving->Position()) / length > 1;
         }
-        moving->SetPosition(moving->Position() + d / length * (panel->spd * Engine::Instance().DeltaTime()));
-        if (Scene::Vec3::Distance(from, moving->Position()) / length > 1) {
+        if (arrived) {
             moving->SetPosition(to);
+            if (!inward) {
+                auto* home = parent.Get();
+                moving->SetParent(home, true);
+                // A place past the old parent's children puts the card last.
+                if (panel->savedSib < static_cast<int>(home->ChildCount()))
+                    moving->SetSiblingIndex(panel->savedSib);
+                else
+                    moving->SetAsLastSibling();
+                SetCardButton(moving, true);
+            }
             panel->inProgress = false;
             co_return;
         }
@@ -142,47 +155,7 @@ void Enlarger::SetDelarge(bool doSend) {
     AppController::Stop(reva_);
     reva_ = {};
     if (auto* arena = Arena()) arena->lastRevansh = -1;
-    AppController::Run(StartDelarging(Scene::Ref<Enlarger>(this), ++glide_));
-}
-
-Task Enlarger::StartDelarging(Scene::Ref<Enlarger> self, unsigned glide) {
-    auto* panel = self.Get();
-    if (!panel) co_return;
-    panel->inProgress = true;
-    Scene::Ref<Scene::Node> card = panel->who;
-    Scene::Ref<Scene::Node> parent = panel->prnt;
-    const Scene::Vec3 to = panel->startPoint;
-    const Scene::Vec3 from = panel->endPoint ? panel->endPoint->Position() : to;
-    const Scene::Vec3 d = to - from;
-    const float length = d.Length();
-    for (;;) {
-        panel = self.Get();
-        auto* moving = card.Get();
-        if (!panel || panel->glide_ != glide) co_return;
-        if (!moving || !parent) {
-            panel->inProgress = false;
-            co_return;
-        }
-        bool arrived = length <= 0;
-        if (!arrived) {
-            moving->SetPosition(moving->Position() + d / length * (panel->spd * Engine::Instance().DeltaTime()));
-            arrived = Scene::Vec3::Distance(from, moving->Position()) / length > 1;
-        }
-        if (arrived) {
-            moving->SetPosition(to);
-            auto* home = parent.Get();
-            moving->SetParent(home, true);
-            // A place past the old parent's children puts the card last.
-            if (panel->savedSib < static_cast<int>(home->ChildCount()))
-                moving->SetSiblingIndex(panel->savedSib);
-            else
-                moving->SetAsLastSibling();
-            panel->inProgress = false;
-            SetCardButton(moving, true);
-            co_return;
-        }
-        co_await NextFrame{};
-    }
+    AppController::Run(Glide(Scene::Ref<Enlarger>(this), ++glide_, false));
 }
 
 Task Enlarger::Reva(Scene::Ref<Enlarger> self) {

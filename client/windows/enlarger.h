@@ -52,8 +52,7 @@ public:
 
 private:
     void Bind();
-    static Task StartEnlarging(Scene::Ref<Enlarger> self, unsigned glide);
-    static Task StartDelarging(Scene::Ref<Enlarger> self, unsigned glide);
+    static Task Glide(Scene::Ref<Enlarger> self, unsigned glide, bool inward);
     static Task Reva(Scene::Ref<Enlarger> self);
     // A newer glide ends the older one, so a cancel mid-glide turns the card.
     unsigned glide_ = 0;
