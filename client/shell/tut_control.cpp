@@ -158,7 +158,7 @@ void TutControl::CheckArena() {
     auto* gui = App::GUI();
     if (!gui || !gui->TutorialWidget->View) return;
     auto& arena = *gui->ArenaWindow;
-    const bool shown = st1.second == 5 && arena.IsShown() && arena.View && !arena.View->enlarger.enlarge;
+    const bool shown = st1.second == 5 && arena.IsShown() && !arena.WaitingPanelOpen();
     auto* pointer = gui->TutorialWidget->View->StepNode(Widgets::TutorialWidgetView::ArenaPointer);
     if (shown) {
         if (!gui->TutorialWidget->IsShown()) gui->TutorialWidget->Show();

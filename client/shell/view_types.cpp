@@ -17,6 +17,8 @@
 #include "client/shell/shell_widgets.h"
 #include "client/shell/stream_video.h"
 #include "client/shell/tut_parts.h"
+#include "client/windows/enlarger.h"
+#include "client/windows/labirint_window_view.h"
 #include "client/windows/map_clouds.h"
 #include "client/windows/shop_reward_window_controller.h"
 #include "client/widgets/small_behaviours.h"
@@ -117,6 +119,28 @@ void RegisterViewTypes() {
     if (!Scene::ComponentTypes::Has("CreationPreloader")) {
         Scene::ComponentTypes::Register("CreationPreloader", [](Scene::Node& node, const nlohmann::json&) {
             node.AddComponent<CreationPreloader>();
+        });
+    }
+    if (!Scene::ComponentTypes::Has("Windows.Enlarger")) {
+        Scene::ComponentTypes::Register("Windows.Enlarger", [](Scene::Node& node, const nlohmann::json& fields) {
+            node.AddComponent<Windows::Enlarger>()->spd = fields.value("spd", 50.0f);
+        });
+    }
+    if (!Scene::ComponentTypes::Has("Windows.LabirintWindowView")) {
+        Scene::ComponentTypes::Register("Windows.LabirintWindowView", [](Scene::Node& node, const nlohmann::json&) {
+            node.AddComponent<Windows::LabirintWindowView>();
+        });
+        Scene::ComponentTypes::Register("Windows.OneLab", [](Scene::Node& node, const nlohmann::json& fields) {
+            auto* card = node.AddComponent<Windows::OneLab>();
+            card->actualNum = fields.value("actualNum", 0);
+            auto& resources = Scene::Resources::Instance();
+            for (const char* key : {"headers", "main"})
+                if (auto it = fields.find(key); it != fields.end() && it->is_array())
+                    for (const auto& name : *it)
+                        if (name.is_string())
+                            (key[0] == 'h' ? card->headers : card->main).push_back(resources.LoadSprite(name.get<std::string>()));
+            if (auto it = fields.find("noReward"); it != fields.end() && it->is_string())
+                card->noReward = resources.LoadSprite(it->get<std::string>());
         });
     }
     if (!Scene::ComponentTypes::Has("ExtendedButton")) {

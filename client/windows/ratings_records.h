@@ -6,6 +6,7 @@
 
 #include "persistence/models/economy_answers.h"
 #include "platform/reflect/reflect.h"
+#include "platform/reflect/sys_types.h"
 
 #include <cstdint>
 #include <string>
@@ -23,5 +24,11 @@ public:
 };
 
 using RatingsHolder = Managers::RatingGetResponse<Score>;
+
+// The rows a table shows: the top ten when the player's place is below 11,
+// otherwise the top nine and the player's own entry, ordered by place. A
+// table without the player is left as it came.
+void CutRatings(Sys::Dictionary<int, Score>& table, int character);
+void CutRatings(RatingsHolder& data, int character);
 
 }  // namespace Windows

@@ -333,7 +333,7 @@ void HandleRecEvent::Execute() {
     if (auto* gui = App::GUI()) {
         gui->ReconnectWindow->Close();
         auto& arena = *gui->ArenaWindow;
-        if (arena.View && arena.View->enlarger.enlarge) arena.CancelSearch();
+        if (arena.WaitingPanelOpen()) arena.CancelSearch();
         if (gui->Rematch->IsShown()) {
             gui->Rematch->Close();
             arena.inQueue = false;

@@ -21,5 +21,5 @@ void MatchmakerTimerEvent::Execute() {
 void MatchmakerEasyTimerEvent::Execute() {
     auto* gui = App::GUI();
     if (!gui || !gui->ArenaWindow || !gui->ArenaWindow->View) return;
-    gui->ArenaWindow->View->enlarger.SetTimer(tmLeft);
+    if (auto* panel = gui->ArenaWindow->View->enlarger.Get()) panel->SetTimer(tmLeft);
 }

@@ -4,6 +4,7 @@
 #include "client/shell/lobby.h"
 #include "client/battle/usable_panel_widget.h"
 #include "client/windows/competitive_windows.h"
+#include "client/windows/arena_window_controller.h"
 #include "client/windows/rematch_window_controller.h"
 #include "core/app.h"
 #include "core/app_controller.h"
@@ -113,7 +114,9 @@ void RequestBattleResultsCommand::Execute(const Net::ConnectionPtr& sender) {
 
 // ---- client halves ----
 
-void RequestBattleResultsEvent::Execute() { Log::Info("ARENA: {} battle results", mess.size()); }
+void RequestBattleResultsEvent::Execute() {
+    if (auto* gui = App::GUI(); gui && gui->ArenaWindow) gui->ArenaWindow->ReceiveBattleResults(mess);
+}
 
 // Pending: the round-result window and the battle skill panel.
 namespace {

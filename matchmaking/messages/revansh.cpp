@@ -8,6 +8,7 @@
 #include "client/windows/battle_result_windows.h"
 #include "client/windows/world_windows.h"
 #include "core/app.h"
+#include "core/app_controller.h"
 #include "core/client.h"
 #include "core/entities/account.h"
 #include "core/entities/character.h"
@@ -187,5 +188,26 @@ void CancelRevanshEvent::Execute() {
     if (auto* gui = App::Manager<Managers::GUI>()) gui->PopupWindow->Close();
 }
 
-// Pending: the enlarger's follow-up that asks for a new opponent list.
-void DeclineDuelEvent::Execute() { Log::Info("REASON: {}", reason); }
+namespace {
+
+// The decline ends the challenge once the panel's card has stopped moving.
+Task CancelWhenSettled() {
+    for (;;) {
+        auto* gui = App::GUI();
+        auto* view = gui ? gui->ArenaWindow->View.Get() : nullptr;
+        auto* panel = view ? view->enlarger.Get() : nullptr;
+        if (!panel) co_return;
+        if (!panel->inProgress) {
+            panel->Cancelo();
+            co_return;
+        }
+        co_await NextFrame{};
+    }
+}
+
+}  // namespace
+
+void DeclineDuelEvent::Execute() {
+    Log::Info("REASON: {}", reason);
+    AppController::Run(CancelWhenSettled());
+}

@@ -120,6 +120,19 @@ void AddPvERoutes(Server& server, const std::string& dataFolder) {
         return a;
     });
 
+    AddDbRoute(server, "labprogess/get/", [](Store& s, const Call& call) {
+        auto character = FormInt(call, "character_id");
+        if (!character || *character <= 0) return Missing("character_id");
+        auto rows = s.LabProgressOf(*character);
+        if (!rows) return Failed();
+        Json data = Json::array();
+        for (const auto& row : *rows)
+            data.push_back({{"id", row.id}, {"character", row.character}, {"level", row.level}, {"value", row.value}});
+        Answer a;
+        a.body = Json{{"data", std::move(data)}, {"error", ""}};
+        return a;
+    });
+
     // A count per character and UTC day; tests set it in webapi_acceptday.
     AddDbRoute(server, "character/get_accept_today/", [](Store& s, const Call& call) {
         auto character = FormInt(call, "character_id");

@@ -807,6 +807,18 @@ bool Store::AddLabProgress(int characterId, int level, int value) {
                       {std::int64_t(characterId), std::int64_t(level), std::int64_t(value)});
 }
 
+std::optional<std::vector<Store::LabProgress>> Store::LabProgressOf(int characterId) {
+    std::lock_guard lock(mutex_);
+    std::vector<LabProgress> rows;
+    if (!impl_->Run("SELECT id, character_id, level_id, value FROM webapi_labprogress WHERE character_id = ? ORDER BY id",
+                    {std::int64_t(characterId)}, [&](const Db::Row& row) {
+                        rows.push_back({static_cast<int>(Int(row, "id")), static_cast<int>(Int(row, "character_id")),
+                                        static_cast<int>(Int(row, "level_id")), static_cast<int>(Int(row, "value"))});
+                    }))
+        return std::nullopt;
+    return rows;
+}
+
 std::optional<int> Store::AcceptedToday(int characterId) {
     std::lock_guard lock(mutex_);
     int amount = 0;

@@ -96,6 +96,11 @@ public:
     bool SetRegionMask(int characterId, const std::string& mask);
     bool ResetRegionMask(int characterId);
     bool AddLabProgress(int characterId, int level, int value);
+    struct LabProgress {
+        int id, character, level, value;
+    };
+    // The character's stored labyrinth rows, oldest first.
+    std::optional<std::vector<LabProgress>> LabProgressOf(int characterId);
     // The duel challenges a character accepted on the current UTC day; the
     // value the game posted with the last one is kept beside the count.
     std::optional<int> AcceptedToday(int characterId);

@@ -436,7 +436,7 @@ TEST_F(LoginWindowTest, TheReconnectionAnswerTidiesTheWindowsAndTheBattleScreen)
         gui->ReconnectWindow->fromUser = true;
         CanvasController::SetScreen(c.screen);
         auto& arena = *gui->ArenaWindow;
-        arena.View->enlarger.enlarge = c.searching;
+        arena.View->enlarger->enlarge = c.searching;
         arena.inQueue = c.rematch;
         if (c.rematch) gui->Rematch->Show();
         visuals->Units = {std::make_shared<Entites::EntityVisualizer>(1), std::make_shared<Entites::EntityVisualizer>(2)};
@@ -444,7 +444,7 @@ TEST_F(LoginWindowTest, TheReconnectionAnswerTidiesTheWindowsAndTheBattleScreen)
         answer.prox = c.prox;
         answer.Execute();
         EXPECT_FALSE(gui->ReconnectWindow->IsShown());
-        EXPECT_FALSE(arena.View->enlarger.enlarge);
+        EXPECT_FALSE(arena.View->enlarger->enlarge);
         EXPECT_FALSE(gui->Rematch->IsShown());
         EXPECT_FALSE(arena.inQueue);
         EXPECT_EQ(CanvasController::Screen, c.screenAfter);

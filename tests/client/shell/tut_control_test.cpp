@@ -145,7 +145,7 @@ TEST_F(TutorialTest, TheTownAnchorsThePointersAndTheLobbyLoadRefreshesTheTimers)
     EXPECT_EQ(TutControl::history, (std::vector<std::string>{"Main", "Creation", "Lobby"}));
     EXPECT_EQ(TutControl::scene, "Lobby");
     // The labyrinth's progress was asked for on the third load only.
-    EXPECT_EQ(gui->ArenaWindow->progressRequests, 1);
+    EXPECT_EQ(gui->ArenaWindow->reqNum, 1);
     EXPECT_EQ(TutControl::helpTimes.size(), 9u);
 
     struct Anchor {
@@ -357,10 +357,10 @@ TEST_F(TutorialTest, TheArenaPointerFollowsStageFiveWhileTheArenaWaits) {
     ClientFrames(1);
     EXPECT_TRUE(pointer->ActiveSelf());
     EXPECT_TRUE(gui->TutorialWidget->IsShown());
-    gui->ArenaWindow->View->enlarger.enlarge = true;
+    gui->ArenaWindow->View->enlarger->enlarge = true;
     ClientFrames(1);
     EXPECT_FALSE(pointer->ActiveSelf());
-    gui->ArenaWindow->View->enlarger.enlarge = false;
+    gui->ArenaWindow->View->enlarger->enlarge = false;
     TutControl::st1 = {"G1", 6};
     ClientFrames(1);
     EXPECT_FALSE(pointer->ActiveSelf());

@@ -50,6 +50,8 @@ protected:
         ManagersContainer::RegisterManager(std::make_shared<Managers::Client>());
         lobby = App::Manager<Managers::Lobby>();
         Windows::ArenaWindowController::mode = 0;
+        // Shown before the captures: its opening asks the server on its own.
+        gui->ArenaWindow->Show();
     }
     Managers::Lobby* lobby = nullptr;
 };
@@ -104,7 +106,7 @@ TEST_F(PartyClientTest, TheTicketDialogBuysThreeThenVotesAndABossCardSetsTheMode
     }
 }
 
-TEST_F(PartyClientTest, ABusyPlayerRefusesAChallengeAndACancelledSearchSendsNothing) {
+TEST_F(PartyClientTest, ABusyPlayerRefusesAChallengeAndACancelledSearchOnlyLeaves) {
     InviteRevanshEvent challenge;
     challenge.who = "Rival";
     challenge.rcg = 100;
@@ -123,8 +125,11 @@ TEST_F(PartyClientTest, ABusyPlayerRefusesAChallengeAndACancelledSearchSendsNoth
         EXPECT_TRUE(gui->PopupWindow->IsShown());
         CancelRevanshEvent().Execute();
         EXPECT_FALSE(gui->PopupWindow->IsShown());
+        gui->ArenaWindow->ArenaCards = 2;
         CancelSearchEvent().Execute();
-        EXPECT_TRUE(sent.Sent().empty());
+        EXPECT_EQ(sent.Sent(), Sent{"ToBattleCommand"}) << "only the leave, no ticket charged or refunded";
+        EXPECT_EQ(sent.Fields("ToBattleCommand"), R"({"invert":true,"battleType":0,"bossID":-1})");
+        EXPECT_EQ(gui->ArenaWindow->ArenaCards, 2);
     }
 }
 

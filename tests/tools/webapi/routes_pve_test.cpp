@@ -116,6 +116,22 @@ TEST_F(MapRoutesTest, ARegionOpensAtItsOrderAndTheMaskCoversEveryPosition) {
     EXPECT_EQ(Form("//labprogess/set/", {{"character_id", "41"}, {"level_id", "6"}, {"value", "3"}})["error"], "");
     EXPECT_NE(Form("//labprogess/set/", {{"character_id", "41"}, {"value", "3"}}).value("error", ""), "");
     EXPECT_EQ(Scalar("SELECT COUNT(*) FROM webapi_labprogress WHERE character_id = 41 AND level_id = 6 AND value = 3"), 1);
+
+    // The stored rows come back as posted, by either path; broken IDs are refused.
+    Form("/labprogess/set/", {{"character_id", "41"}, {"level_id", "7"}, {"value", "5"}});
+    const auto progress = Form("//labprogess/get/", {{"character_id", "41"}});
+    EXPECT_EQ(progress["error"], "");
+    ASSERT_EQ(progress["data"].size(), 2u);
+    EXPECT_EQ(progress["data"][0]["character"], 41);
+    EXPECT_EQ(progress["data"][0]["level"], 6);
+    EXPECT_EQ(progress["data"][0]["value"], 3);
+    EXPECT_EQ(progress["data"][1]["level"], 7);
+    EXPECT_EQ(progress["data"][1]["value"], 5) << "stored as posted; the reader caps it";
+    EXPECT_TRUE(progress["data"][0].contains("id"));
+    EXPECT_EQ(Form("/labprogess/get/", {{"character_id", "42"}})["data"], nlohmann::json::array());
+    for (const char* bad : {"0", "-41", "41 OR 1=1", "41x", ""})
+        EXPECT_NE(Form("/labprogess/get/", {{"character_id", bad}}).value("error", ""), "") << bad;
+    EXPECT_NE(Form("/labprogess/get/", {}).value("error", ""), "");
 }
 
 }  // namespace
