@@ -146,7 +146,10 @@ TEST_F(HostCharacterCardTest, ADueGiftIsTakenByATapAndTheNextOneCountsDown) {
     ASSERT_TRUE(UI::Driver::Tap(card->View->GiftButton->GetNode()));
     ASSERT_TRUE(RunUntil([&] { return webapi->Held() == 1; }));
     ASSERT_TRUE(UI::Driver::Tap(card->View->GiftButton->GetNode()));
-    EXPECT_EQ(sent.Sent(), (std::vector<std::string>{"GetDailyGiftCommand", "GetDailyGiftCommand"}))
+    // The chat's unread poller asks on its own every 3 s in the lobby.
+    auto claims = sent.Sent();
+    std::erase(claims, "MessagesTimeCommand");
+    EXPECT_EQ(claims, (std::vector<std::string>{"GetDailyGiftCommand", "GetDailyGiftCommand"}))
         << "after a claim the card holds no stamp, so a second tap asks again";
     Quiet(30);
     ASSERT_NE(webapi->Control("release"), "");
