@@ -113,7 +113,8 @@ public:
     std::function<void()> OnPropertyClicked;
     std::function<void()> onLeftButtonClicked;
     std::function<void()> onRightButtonClicked;
-    bool withFader = false;
+    // The shared card closes as a window until it is first shown as a panel.
+    bool withFader = true;
     bool closeOnLeftClick = false;
     bool closeOnRightClick = false;
     std::shared_ptr<Widgets::PropertyWidgetController> property;
