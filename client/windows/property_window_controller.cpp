@@ -515,21 +515,16 @@ float PropertyWindowController::RandomSign() {
     return Random::Shared().Range(0.0f, 1.0f) < 0.5f ? 1.0f : -1.0f;
 }
 
-void PropertyWindowController::LeftButtonClickHandler() {
-    const bool close = closeOnLeftClick;
+void PropertyWindowController::RunButton(bool close, std::function<void()>& onClick) {
     if (close) Close();
-    auto action = onLeftButtonClicked;
-    if (close) onLeftButtonClicked = nullptr;
+    auto action = onClick;
+    if (close) onClick = nullptr;
     if (action) action();
 }
 
-void PropertyWindowController::RightButtonClickHandler() {
-    const bool close = closeOnRightClick;
-    if (close) Close();
-    auto action = onRightButtonClicked;
-    if (close) onRightButtonClicked = nullptr;
-    if (action) action();
-}
+void PropertyWindowController::LeftButtonClickHandler() { RunButton(closeOnLeftClick, onLeftButtonClicked); }
+
+void PropertyWindowController::RightButtonClickHandler() { RunButton(closeOnRightClick, onRightButtonClicked); }
 
 void PropertyWindowController::CloseClickedHandler() {
     if (auto action = OnCloseClicked) action();

@@ -122,6 +122,8 @@ public:
     float sign = -1.0f;
 
 private:
+    // Closes first when asked, then runs the action, forgotten after a closing press.
+    void RunButton(bool close, std::function<void()>& onClick);
     // The base rows of strength, intelligence and constitution; true when one was added.
     bool AddBaseRows(int strength, int intelligence, int constitution);
     void AddSkillLine(const Definitions::Skill* skill);
