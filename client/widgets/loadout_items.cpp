@@ -518,7 +518,7 @@ void OneChose::SetActSkill(const Definitions::Skill& skill, bool equipped) {
     property.reset();
     const auto* row = LevelRow(skill.ID, LearntLevel(skill.ID));
     const std::string description = row ? Windows::PropertyWindowController::SkillDescription(
-                                              skill.Description(), skill.ID, row->Level)
+                                              skill.Description(), skill, row->Level)
                                         : skill.Description();
     Fill(skill.Icon, description, skill.Name());
     Shown(Part("Meaning"), equipped);
@@ -538,7 +538,7 @@ void OneChose::SetBattleItem(const Models::Property& item, bool equipped) {
         const auto* skill = SkillOf(type->Skill);
         const auto* row = skill ? LevelRow(skill->ID, LearntLevel(skill->ID)) : nullptr;
         const std::string description =
-            row ? Windows::PropertyWindowController::SkillDescription(type->Description(), skill->ID, row->Level)
+            row ? Windows::PropertyWindowController::SkillDescription(type->Description(), *skill, row->Level)
                 : type->Description();
         Fill(type->Icon, description, type->Name());
     }

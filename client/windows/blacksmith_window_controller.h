@@ -11,6 +11,9 @@ namespace Windows {
 class BlacksmithWindowView : public UIView {
 public:
     bool Rolling = false;
+    // Pending: the strip's extra spin and speed, as the stone card's spin button sets them.
+    bool extraSpined = false;
+    float diff = 0;
 };
 class BlacksmithWindowModel : public UIModel {};
 
@@ -31,6 +34,10 @@ public:
 
     int lastResponce = 0, lastItem = -1, lastAmount = -1, responces = 0;
     int resets = 0;
+    // Pending: set while a roll waits for its answer.
+    bool blockButtons = false;
+    // Pending: the prize panel.
+    void HidePrize() {}
 };
 
 }  // namespace Windows

@@ -5,6 +5,8 @@
 
 #include "battle/models/skill_info.h"
 #include "client/shell/ui_triple.h"
+#include "client/windows/property_window_controller.h"
+#include "client/windows/replace_window_controller.h"
 #include "core/models/character_statistic.h"
 #include "core/models/compact_equip.h"
 #include "economy/models/achievement_progress.h"
@@ -159,51 +161,8 @@ public:
     void Clear() override {}
     std::shared_ptr<TBattle> lastBattle;
 };
-UI_WINDOW_TRIPLE(ReplaceWindow)
-UI_WINDOW_TRIPLE(SelectSkillWindow)
 
-// The item window, as far as the item info reaches it. Pending: its contents.
-// Pending: the item card's contents; what the lobby widgets use of it is
-// the item it holds and its two action buttons.
-class PropertyWindowView : public WindowView {
-public:
-    Scene::Ref<UI::Button> LeftButton;
-    Scene::Ref<UI::Text> LeftButtonText;
-    Scene::Ref<UI::Button> RightButton;
-    Scene::Ref<UI::Text> RightButtonText;
-    void Bind() override {
-        WindowView::Bind();
-        BindChild(LeftButton, "LeftButton");
-        BindChild(LeftButtonText, "LeftButton/Text");
-        BindChild(RightButton, "RightButton");
-        BindChild(RightButtonText, "RightButton/Text");
-    }
-};
-class PropertyWindowModel : public WindowModel {};
-class PropertyWindowController : public WindowController<PropertyWindowView, PropertyWindowModel> {
-public:
-    void Start() override;
-    void Clear() override {}
-    // A new item hides both action buttons until the owner sets them.
-    void SetItem(std::shared_ptr<Models::Property> property);
-    void SetItem(int itemType, int amount);
-    void SetLeftButton(const std::string& title, bool interacted, std::function<void()> onClick, bool closeOnClick);
-    void SetRightButton(const std::string& title, bool interacted, std::function<void()> onClick, bool closeOnClick);
-    void LeftButtonClickHandler();
-    void RightButtonClickHandler();
-    using WindowController::Show;
-    // The fader is the window framework's backdrop.
-    void Show(bool) { Show(); }
-    // The description with its skill placeholders; not filled yet.
-    static std::string SkillDescription(const std::string& s, int skill, int skillLevel);
-    std::shared_ptr<Models::Property> item;
-    int itemType = 0;
-    int itemAmount = 0;
-    std::function<void()> onLeftButtonClicked;
-    std::function<void()> onRightButtonClicked;
-    bool closeLeft = false;
-    bool closeRight = false;
-};
+UI_WINDOW_TRIPLE(SelectSkillWindow)
 
 // The synthesis window as far as its answer reaches it. Pending: the
 // window's contents come with the character and world windows.
@@ -288,6 +247,8 @@ public:
     // Pending: the skill picker offering the equipped active skills, whose
     // pick calls swaps(from, picked).
     void SwapActives(const Definitions::Skill&, std::function<void(int, int)> /*swaps*/) {}
+    // The characteristic's name in the genitive, in the client's language.
+    static std::string GetDescription(int characteristic);
 };
 
 class AchievementsWindowView : public WindowView {

@@ -21,6 +21,8 @@ void GetAccountEvent::Execute() {
     auto* gui = App::GUI();
     if (!gui) return;
     auto& backpack = *gui->BackpackWindow;
+    // Before a slot was ever chosen there is no grid to refill.
+    if (!backpack.LastSlot) return;
     backpack.SetContent(backpack.LastSlot, false, -1);
     backpack.Show();
 }

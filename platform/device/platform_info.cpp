@@ -12,6 +12,7 @@ std::string Platform::version = "1.0.0";
 std::string Platform::deviceModel = "headless";
 std::string Platform::persistentDataPath = "run/data";
 Reachability Platform::internetReachability = Reachability::ViaLocalArea;
+std::string Platform::decimalSeparator = ".";
 
 namespace {
 std::vector<std::string> openedUrls;
@@ -47,6 +48,7 @@ void Platform::Reset() {
     os = OperatingSystem::Android;
     isEditor = false;
     systemLanguage = SystemLanguage::Russian;
+    decimalSeparator = ".";
     version = "1.0.0";
     deviceModel = "headless";
     persistentDataPath = "run/data";

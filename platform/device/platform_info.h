@@ -19,6 +19,8 @@ struct Platform {
     static std::string deviceModel;
     static std::string persistentDataPath;
     static Reachability internetReachability;
+    // The number format's decimal separator of the device's culture.
+    static std::string decimalSeparator;
     static bool isMobile() { return os == OperatingSystem::Android || os == OperatingSystem::IPhone; }
     static const char* OsName();
 

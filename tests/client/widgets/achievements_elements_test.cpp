@@ -232,8 +232,9 @@ TEST_F(AchievementRowTest, TheRewardButtonClaimsUnlessTheRowIsTheSame) {
     EXPECT_FLOAT_EQ(row->progressValue, 1);
     // A reward cell opens the item card with that reward.
     ASSERT_TRUE(Tap(row->View->RightRewardButton->GetNode()));
-    EXPECT_EQ(gui->PropertyWindow->itemType, WidgetData::Chest);
-    EXPECT_EQ(gui->PropertyWindow->itemAmount, 10);
+    auto& cell = *gui->PropertyWindow->property;
+    EXPECT_EQ(cell.Model->Item.Value(), WidgetData::Chest);
+    EXPECT_EQ(cell.Model->Amount.Value(), 10);
 }
 
 }  // namespace

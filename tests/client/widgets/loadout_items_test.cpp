@@ -5,6 +5,7 @@
 #include "client/widgets/panel_widget_controller.h"
 #include "client/windows/backpack_window_controller.h"
 #include "client/windows/rematch_window_controller.h"
+#include "client/widgets/property_widget_controller.h"
 #include "client/windows/world_windows.h"
 #include "core/app.h"
 #include "persistence/definitions/definitions_holder.h"
@@ -339,8 +340,7 @@ TEST_F(LoadoutTest, ATapOnAPositionDescribesWhatItShows) {
     EXPECT_FALSE(description->IsShown());
     ASSERT_TRUE(Tap(ItemAt(opponent, 3)->Find("Button")));
     EXPECT_TRUE(card->IsShown());
-    ASSERT_TRUE(card->item);
-    EXPECT_EQ(card->item->Index, 5);
+    EXPECT_EQ(card->property->Model->Item.Value(), Potion);
     card->Close();
 
     // The own skill opens the skill card through the skill tree's slot, without
@@ -354,7 +354,8 @@ TEST_F(LoadoutTest, ATapOnAPositionDescribesWhatItShows) {
     // empty place the backpack.
     ASSERT_TRUE(Tap(ItemAt(own, 3)->Find("Button")));
     EXPECT_TRUE(card->IsShown());
-    EXPECT_EQ(card->item->Index, 1);
+    EXPECT_EQ(card->property->Model->Item.Value(), Potion);
+    EXPECT_TRUE(card->property->View->Equipped->ActiveSelf());
     card->Close();
     ASSERT_TRUE(Tap(ItemAt(own, 4)->Find("Button")));
     EXPECT_TRUE(gui->BackpackWindow->IsShown());
