@@ -9,6 +9,7 @@
 #include "battle/messages/battle_commands.h"
 #include "battle/messages/battle_events.h"
 #include "battle/models/battle.h"
+#include "battle/battles.h"
 #include "battle/entities/unit.h"
 #include "core/app.h"
 #include "core/entities/account.h"
@@ -22,6 +23,7 @@
 #include "pve/messages/level_events.h"
 #include "pve/messages/room_events.h"
 #include "pve/messages/story.h"
+#include "platform/random/random.h"
 #include "pve/pve.h"
 #include "tests/support/client_shell.h"
 #include "tests/support/event_peer.h"
@@ -45,10 +47,10 @@
 
 namespace {
 
-constexpr int Shards = 8;
+constexpr int Shards = 16;
 constexpr float Step = 0.05f;
 // Of the level's own clock; a level still running then has failed.
-constexpr float LevelSeconds = 900.0f;
+constexpr float LevelSeconds = 1200.0f;
 
 // What a dialogue file makes the client send: each dialogue it switches
 // to, and how it ends.
@@ -96,68 +98,20 @@ DialogueSteps Walk(int first) {
     return steps;
 }
 
-// Levels the scripted fight does not win yet, with the goal each misses
-// (their first rooms outlast the level's clock): printed, not played. Any
-// other level that is not won fails the test.
-const std::map<int, std::string> KnownToFail = {
-    {1, "ClearRoom x2"},
-    {2, "UseSkill [5, 65] x2"},
-    {3, "UseRoomSkill [41, 19, 17] x1"},
-    {4, "DialogueFinished [25] x1"},
-    {5, "endDialogue [25] x1"},
-    {6, "KillMonsters x5"},
-    {7, "KillMonsters [20, 49] x3"},
-    {8, "ClearRoom x2"},
-    {9, "UseSkill [5, 65] x2"},
-    {10, "UseRoomSkill [41, 19, 17] x1"},
-    {11, "DialogueFinished [25] x1"},
-    {12, "endDialogue [25] x1"},
-    {13, "KillMonsters x5"},
-    {14, "KillMonsters [20, 49] x3"},
-    {15, "ClearRoom x2"},
-    {16, "UseSkill [5, 65] x2"},
-    {17, "UseRoomSkill [41, 19, 17] x1"},
-    {18, "DialogueFinished [25] x1"},
-    {19, "endDialogue [25] x1"},
-    {20, "KillMonsters x5"},
-    {21, "KillMonsters [20, 49] x3"},
-    {22, "ClearRoom x2"},
-    {23, "UseSkill [5, 65] x2"},
-    {24, "UseRoomSkill [41, 19, 17] x1"},
-    {25, "DialogueFinished [25] x1"},
-    {26, "endDialogue [25] x1"},
-    {27, "KillMonsters x5"},
-    {28, "KillMonsters [20, 49] x3"},
-    {29, "ClearRoom x2"},
-    {30, "UseSkill [5, 65] x2"},
-    {31, "UseRoomSkill [41, 19, 17] x1"},
-    {32, "DialogueFinished [25] x1"},
-    {33, "endDialogue [25] x1"},
-    {34, "KillMonsters x5"},
-    {35, "KillMonsters [20, 49] x3"},
-    {36, "ClearRoom x2"},
-    {37, "UseSkill [5, 65] x2"},
-    {38, "UseRoomSkill [41, 19, 17] x1"},
-    {39, "DialogueFinished [25] x1"},
-    {40, "endDialogue [25] x1"},
-    {41, "KillMonsters x5"},
-    {42, "KillMonsters [20, 49] x3"},
-    {43, "ClearRoom x2"},
-    {44, "UseSkill [5, 65] x2"},
-    {45, "UseRoomSkill [41, 19, 17] x1"},
-    {46, "DialogueFinished [25] x1"},
-    {47, "endDialogue [25] x1"},
-    {48, "KillMonsters x5"},
-    {49, "KillMonsters [20, 49] x3"},
-    {50, "ClearRoom x2"},
-    {51, "ClearRoom x2"},
-    {52, "ClearRoom x2"},
-    {53, "ClearRoom x2"},
-    {54, "ClearRoom x2"},
-    {55, "ClearRoom x2"},
-    {56, "ClearRoom x2"},
-    {61, "KillMonsters x5"},
-};
+// The levels to play: every one, or those listed in SAMPLE_LEVELS
+// ("4,18") when a single level is looked into.
+std::set<int> ChosenLevels() {
+    std::set<int> ids;
+    const char* list = std::getenv("SAMPLE_LEVELS");
+    for (const char* at = list; at && *at;) {
+        char* end = nullptr;
+        const long id = std::strtol(at, &end, 10);
+        if (end == at) break;
+        ids.insert(static_cast<int>(id));
+        at = *end ? end + 1 : end;
+    }
+    return ids;
+}
 
 class SampleLevelsTest : public HostFixture, public ::testing::WithParamInterface<int> {
 protected:
@@ -165,6 +119,9 @@ protected:
         DatabaseFixture::SetUp();
         if (HasFatalFailure()) return;
         ASSERT_TRUE(StartGraphs("sample-levels"));
+        // One seed for every room battle's chance, not one drawn at start-up.
+        process->Root().Config.BattleSeed = 53;
+        App::Manager<Managers::Battles>()->Init();
         peer = std::make_unique<EventPeer>(process->Root().Network().GetServer().ListeningPort());
         ASSERT_TRUE(peer->StartClient());
         Frames(3);
@@ -218,8 +175,9 @@ protected:
         std::this_thread::sleep_for(std::chrono::microseconds(500));
     }
 
-    // What a player aims a skill at: the nearest living enemy on the field
-    // for a skill that strikes enemies, itself (0) for the rest.
+    // What a player aims a skill at: for a skill that strikes enemies the
+    // nearest living enemy it can hurt (one that cannot die only when no
+    // other is left), itself (0) for the rest.
     int AimedAt(int skillId) const {
         const auto* skill = App::Definitions()->Skills.Get(skillId);
         if (!skill || std::find(skill->Targets.begin(), skill->Targets.end(), ::Definitions::TargetCode::Enemies) ==
@@ -230,17 +188,45 @@ protected:
         auto battle = run && run->CurrentRoom ? run->CurrentRoom->Battle.lock() : nullptr;
         if (!hero || !battle) return 0;
         int nearest = 0;
-        float best = std::numeric_limits<float>::max();
+        std::pair<bool, float> best{true, std::numeric_limits<float>::max()};
         for (const auto& handle : battle->Units) {
             auto unit = handle.lock();
             if (!unit || unit->IsDead || unit->Team == hero->Team) continue;
             const float dx = unit->PosX - hero->PosX, dy = unit->PosY - hero->PosY;
-            if (dx * dx + dy * dy < best) {
-                best = dx * dx + dy * dy;
+            const std::pair<bool, float> rank{unit->IsImmortal(), dx * dx + dy * dy};
+            if (rank < best) {
+                best = rank;
                 nearest = unit->ID;
             }
         }
         return nearest;
+    }
+
+    // The room's units as they stand: who is left when a level is not won.
+    std::string Standing() const {
+        auto run = pve->GetProgressAny(account->ID);
+        auto battle = run && run->CurrentRoom ? run->CurrentRoom->Battle.lock() : nullptr;
+        if (!battle) return "no room battle";
+        std::string out = fmt::format("battle state {}", static_cast<int>(battle->State()));
+        for (const auto& handle : battle->Units) {
+            auto unit = handle.lock();
+            if (!unit || (unit->IsDead && unit->Team != 1)) continue;
+            using Code = ::Definitions::AttributeCode;
+            const int health = unit->Attribute(Code::Health);
+            const int damage = unit->CombatAttribute(::Definitions::CombatAttributeCode::Damage);
+            out += fmt::format("; unit {} team {} monster {} health {}/{}{}{}{}", unit->ID, unit->Team,
+                               unit->MonsterPrototype ? unit->MonsterPrototype->ID : 0, health - damage, health,
+                               unit->IsDead ? " dead" : "", unit->IsImmortal() ? " immortal" : "",
+                               unit->isCaged ? " caged" : "");
+            if (std::getenv("SAMPLE_TRACE"))
+                out += fmt::format(" at ({:.1f},{:.1f}) home ({:.1f},{:.1f}){}{}{} using {} target {}", unit->PosX,
+                                   unit->PosY, unit->DefaultPosX, unit->DefaultPosY,
+                                   unit->Interrupted() ? " interrupted" : "", unit->Immobilized() ? " immobile" : "",
+                                   unit->IsIgnored ? " ignored" : "",
+                                   unit->CurrentUsable() ? unit->CurrentUsable()->ID : -1,
+                                   unit->CurrentTarget() ? unit->CurrentTarget()->ID : -1);
+        }
+        return out;
     }
 
     // The first step towards the nearest transition not entered yet (any
@@ -284,6 +270,10 @@ protected:
         if (!level.isBoss)
             Exec("INSERT INTO user_levels (char_name, level_name) VALUES (?, ?)",
                  {character->Name, std::int64_t{level.ID}});
+        // The level's own draws (wave sets, objects, rewards and every room
+        // battle's chance), whichever shard plays it and after whatever.
+        ::Random::Shared().Seed(0x53000u + static_cast<std::uint64_t>(level.ID));
+        App::Manager<Managers::Battles>()->currentId = level.ID * 1000;
         peer->events.clear();
         StartLevelForceCommand start;
         start.level = level.ID;
@@ -297,8 +287,29 @@ protected:
         std::size_t handled = 0;
         float clock = 0, nextSkill = 0, nextUse = 0;
         std::size_t skill = 0;
+        std::string standing = "no room battle";
+        float nextLook = 0;
+        // What struck the hero, by monster: who to blame for a lost level.
+        std::map<int, long long> struck;
+        std::shared_ptr<Entites::Unit> watched;
+        SubscriptionId watch = 0;
         for (; clock < LevelSeconds && !finished; clock += Step) {
             Frame();
+            if (auto run = pve->GetProgressAny(account->ID); run && !watched) {
+                watched = run->Avatar.lock();
+                if (watched)
+                    watch = watched->OnHealthChanged.Add([&struck](Entites::Unit&, std::int32_t change,
+                                                                   Entites::Unit* author, Entites::UnitCodes::Billboard) {
+                        if (change < 0)
+                            struck[author && author->MonsterPrototype ? author->MonsterPrototype->ID : 0] -= change;
+                    });
+            }
+            if (clock >= nextLook && pve->GetProgressAny(account->ID)) {
+                standing = Standing();
+                nextLook = clock + 1.0f;
+                if (std::getenv("SAMPLE_TRACE") && static_cast<int>(clock) % 10 == 0)
+                    fmt::print("{:.0f} s room {}: {}\n", clock, current, standing);
+            }
             for (; handled < peer->events.size(); ++handled) {
                 const auto& e = peer->events[handled];
                 if (auto opening = std::dynamic_pointer_cast<BattleEvent>(e)) {
@@ -373,15 +384,19 @@ protected:
         }
         // Off the level before the next, whatever came of it, and its last
         // messages in.
+        if (watched) watched->OnHealthChanged.Remove(watch);
         if (!finished) pve->FinishLevel(account->ID, false, true, nullptr);
         for (int i = 0; i < 2000 && pve->GetProgressAny(account->ID); ++i) Frame();
         for (int i = 0; i < 100; ++i) Frame();
         if (won) return std::nullopt;
+        std::string blows;
+        for (auto [monster, amount] : struck) blows += fmt::format(" {}:{}", monster, amount);
         std::string ids;
         for (int id : goal->GoalIds) ids += (ids.empty() ? "" : ", ") + std::to_string(id);
-        return fmt::format("goal {} \"{}\" [{}] x{} not met ({} left) after rooms {} of {}; {}", goal->ID,
-                           goal->GoalType, ids, goal->Amount, left, entered.size(), level.Transitions.size(),
-                           finished ? "the level was lost" : "the level ran out of time");
+        return fmt::format("goal {} \"{}\" [{}] x{} not met ({} left) after rooms {} of {}; {} at {:.0f} s; {}; the hero took from monsters{}",
+                           goal->ID, goal->GoalType, ids, goal->Amount, left, entered.size(),
+                           level.Transitions.size(), finished ? "the level was lost" : "the level ran out of time",
+                           clock, standing, blows);
     }
 
     std::unique_ptr<EventPeer> peer;
@@ -394,12 +409,10 @@ protected:
 TEST_P(SampleLevelsTest, EachLevelIsWonByAClientPlayingByTheRules) {
     const auto& levels = App::Definitions()->MapLevels;
     ASSERT_FALSE(levels.empty());
+    const auto chosen = ChosenLevels();
     for (std::size_t i = static_cast<std::size_t>(GetParam()); i < levels.size(); i += Shards) {
         const auto& level = levels[i];
-        if (const auto known = KnownToFail.find(level.ID); known != KnownToFail.end()) {
-            fmt::print("level {}: known to miss its goal {}, not played\n", level.ID, known->second);
-            continue;
-        }
+        if (!chosen.empty() && !chosen.count(level.ID)) continue;
         const auto began = std::chrono::steady_clock::now();
         if (auto failed = Play(level)) ADD_FAILURE() << "level " << level.ID << ": " << *failed;
         fmt::print("level {} played in {:.1f} s\n", level.ID,

@@ -26,12 +26,41 @@ const std::vector<Definitions::WaveOrder>* Sets(const Definitions::Room& room, i
     return sets[i];
 }
 
-std::vector<const Definitions::Room*> RoomsOf(const Document& document, const Definitions::MapLevel& level) {
+// The rooms a run that starts at this row reaches through the level's
+// exits, the start room first.
+std::vector<const Definitions::Room*> Reachable(const Document& document, const Definitions::MapLevel& level,
+                                                int start) {
+    auto ours = [&](int id) -> const Definitions::RoomTransitions* {
+        const auto* row = std::find(level.Transitions.begin(), level.Transitions.end(), id) != level.Transitions.end()
+                              ? document.MapRoomTransitions.Get(id)
+                              : nullptr;
+        return row && row->FromRoom != 0 ? row : nullptr;
+    };
     std::vector<const Definitions::Room*> rooms;
-    for (int id : level.Transitions)
-        if (const auto* row = document.MapRoomTransitions.Get(id))
-            if (const auto* room = document.MapRooms.Get(row->FromRoom)) rooms.push_back(room);
+    std::set<int> seen{start};
+    for (std::vector<int> queue{start}; !queue.empty();) {
+        const auto* row = ours(queue.front());
+        queue.erase(queue.begin());
+        if (!row) continue;
+        if (const auto* room = document.MapRooms.Get(row->FromRoom)) rooms.push_back(room);
+        for (int next : {row->ToTop, row->ToRight, row->ToBottom, row->ToLeft})
+            if (ours(next) && seen.insert(next).second) queue.push_back(next);
+    }
     return rooms;
+}
+
+// The rows a run may start at: those marked, or the level's first room.
+std::vector<int> Starts(const Document& document, const Definitions::MapLevel& level) {
+    std::vector<int> marked, any;
+    for (const auto& row : document.MapRoomTransitions)
+        if (row.FromRoom != 0 &&
+            std::find(level.Transitions.begin(), level.Transitions.end(), row.ID) != level.Transitions.end()) {
+            any.push_back(row.ID);
+            if (row.StartRoom) marked.push_back(row.ID);
+        }
+    if (!marked.empty()) return marked;
+    if (!any.empty()) any.resize(1);
+    return any;
 }
 
 // A monster that "It Will Not Die" is knocked out, never killed.
@@ -100,35 +129,45 @@ TEST(SampleLevels, EveryRoomAndGoalOfEveryLevelCanBeMetWhateverTheDraw) {
     }
     for (const auto& level : document->MapLevels) {
         SCOPED_TRACE("level " + std::to_string(level.ID));
-        const auto rooms = RoomsOf(*document, level);
-        EXPECT_EQ(rooms.size(), level.Transitions.size()) << "a transition without a room";
+        for (int id : level.Transitions) {
+            const auto* row = document->MapRoomTransitions.Get(id);
+            EXPECT_TRUE(row && document->MapRooms.Get(row->FromRoom)) << "transition " << id << " without a room";
+        }
         const auto* goal = document->MapLevelsGoals.Get(level.Goal);
         ASSERT_NE(goal, nullptr);
         const auto& type = goal->GoalType;
         const auto& ids = goal->GoalIds;
         auto listed = [&](int id) { return std::find(ids.begin(), ids.end(), id) != ids.end(); };
-        if (type == "ClearRoom") {
-            EXPECT_GE(static_cast<int>(rooms.size()), goal->Amount);
-        } else if (type == "KillMonsters") {
-            int kills = 0;
-            for (const auto* room : rooms) kills += FewestKills(*document, *room, ids);
-            EXPECT_GE(kills, goal->Amount) << "the fewest deaths a draw gives the goal";
-        } else if (type == "UseRoomSkill") {
-            bool placed = false;
-            for (const auto* room : rooms) {
-                const auto* object = document->MapRoomObjects.Get(room->Object);
-                placed |= object && room->ObjectChance > 100 && listed(object->Skill) &&
-                          Managers::PvE::GoalProgress::CheckForRoomSkill(object->Skill);
+        const auto starts = Starts(*document, level);
+        EXPECT_FALSE(starts.empty()) << "no room to start in";
+        // Whichever room the run starts in, the goal is met in the rooms its
+        // exits lead to.
+        for (int start : starts) {
+            SCOPED_TRACE("starting at " + std::to_string(start));
+            const auto rooms = Reachable(*document, level, start);
+            if (type == "ClearRoom") {
+                EXPECT_GE(static_cast<int>(rooms.size()), goal->Amount) << "rooms the exits lead to";
+            } else if (type == "KillMonsters") {
+                int kills = 0;
+                for (const auto* room : rooms) kills += FewestKills(*document, *room, ids);
+                EXPECT_GE(kills, goal->Amount) << "the fewest deaths a draw gives the goal";
+            } else if (type == "UseRoomSkill") {
+                bool placed = false;
+                for (const auto* room : rooms) {
+                    const auto* object = document->MapRoomObjects.Get(room->Object);
+                    placed |= object && room->ObjectChance > 100 && listed(object->Skill) &&
+                              Managers::PvE::GoalProgress::CheckForRoomSkill(object->Skill);
+                }
+                EXPECT_TRUE(placed) << "no room always holds an object whose room skill the goal counts";
+            } else if (type == "DialogueFinished" || type == "endDialogue") {
+                bool told = false;
+                for (const auto* room : rooms)
+                    for (int id : room->Triggers)
+                        if (const auto* trigger = document->BattleTriggers.Get(id);
+                            trigger && trigger->Dialogue > 0 && trigger->Type == BattleTriggerType::player_enter_room)
+                            for (int reached : Reached(*document, trigger->Dialogue)) told |= listed(reached);
+                EXPECT_TRUE(told) << "no room's entry starts a dialogue that reaches the goal's";
             }
-            EXPECT_TRUE(placed) << "no room always holds an object whose room skill the goal counts";
-        } else if (type == "DialogueFinished" || type == "endDialogue") {
-            bool told = false;
-            for (const auto* room : rooms)
-                for (int id : room->Triggers)
-                    if (const auto* trigger = document->BattleTriggers.Get(id);
-                        trigger && trigger->Dialogue > 0 && trigger->Type == BattleTriggerType::player_enter_room)
-                        for (int reached : Reached(*document, trigger->Dialogue)) told |= listed(reached);
-            EXPECT_TRUE(told) << "no room's entry starts a dialogue that reaches the goal's";
         }
     }
 }
