@@ -273,7 +273,12 @@ TEST_F(ScreenStepsTest, TheClientGraphFollowsEachCommittedScreen) {
         "CLAMSY", "Showing da player rating", "------zMainz------zLobbyz------", "Ini case", "Loade: Lobby", "~~~~~~~~~~~~~~LOADED~~~~~~~~~~~~~~~~",
         "LEND Lobby",
     };
-    EXPECT_EQ(log.Lines(), lobbyLines);
+    // The reset also closes the arena window, whose close asks the back end
+    // for the helps; this fixture has none, so that answer's warning comes
+    // whenever the failed call returns.
+    auto lines = log.Lines();
+    std::erase_if(lines, [](const std::string& line) { return line.rfind("Helps not read: ", 0) == 0; });
+    EXPECT_EQ(lines, lobbyLines);
 
     log.Clear();
     CanvasController::SetScreen("Shop");

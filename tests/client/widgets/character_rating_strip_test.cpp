@@ -7,6 +7,7 @@
 #include "platform/http/http.h"
 #include "platform/routine/routines.h"
 #include "tests/support/database_fixture.h"
+#include "tests/support/test_folder.h"
 #include "tests/support/webapi_stand_in.h"
 #include "tests/support/widget_data.h"
 
@@ -32,10 +33,7 @@ protected:
         WidgetShellTest::SetUp();
         std::string why;
         ASSERT_TRUE(db.Create(why)) << why;
-        folder = std::filesystem::temp_directory_path() /
-                 ("rating-strip-" + std::to_string(::getpid()) + "-" +
-                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::create_directories(folder);
+        folder = OwnTestFolder("rating-strip");
         db.WriteSettingsFile((folder / "db.env").string());
         webapi = std::make_unique<WebApiStandIn>("", (folder / "db.env").string());
         ASSERT_TRUE(webapi->Running());
@@ -145,17 +143,20 @@ TEST_F(CharacterRatingStripTest, TheBoardIsAskedAgainEveryFiveSecondsOnlyOnceAPe
     card->Show();
     ASSERT_TRUE(Until([&] { return webapi->Requests("ratings/get/") == 1; }));
     Run(1.3);
-    EXPECT_EQ(webapi->Requests("ratings/get/"), 1) << "no request while every period runs";
+    // A second after the card starts, the arena window's summary asks once
+    // for its own places; the rest are the card's.
+    const int arena = 1;
+    EXPECT_EQ(webapi->Requests("ratings/get/"), 1 + arena) << "no request while every period runs";
     // The next answer reports the daily period over, and keeps doing so.
     Seed({{"seconds", {{"wins", 0}}}});
     Run(5.0);  // the daily period ended about 2 s in; 5 s later it asks again
-    EXPECT_EQ(webapi->Requests("ratings/get/"), 1);
+    EXPECT_EQ(webapi->Requests("ratings/get/"), 1 + arena);
     Run(1.0);
-    EXPECT_EQ(webapi->Requests("ratings/get/"), 2);
+    EXPECT_EQ(webapi->Requests("ratings/get/"), 2 + arena);
     Run(4.0);
-    EXPECT_EQ(webapi->Requests("ratings/get/"), 2);
+    EXPECT_EQ(webapi->Requests("ratings/get/"), 2 + arena);
     Run(1.0);
-    EXPECT_EQ(webapi->Requests("ratings/get/"), 3);
+    EXPECT_EQ(webapi->Requests("ratings/get/"), 3 + arena);
     EXPECT_EQ(Text(card->View->RankAmount), "1");
 }
 
