@@ -259,15 +259,21 @@ void PropertyWindowController::SetUpsideAttributeInfo(const std::string& attrNam
     else AppController::Run(AttributeRow(Scene::Ref<UI::Text>(value), animateFrom, attrValue, textColor));
 }
 
-void PropertyWindowController::SetDownsideAttributeInfo(const std::string& attrName, const std::string& attrValue,
-                                                        int pos) {
+Scene::Node* PropertyWindowController::AddDownsideRow(const std::string& caption) {
     auto* view = View.Get();
-    if (!view || !view->BattleAttributePrefab || !view->DownsideInfoContainer) return;
+    if (!view || !view->BattleAttributePrefab || !view->DownsideInfoContainer) return nullptr;
     Scene::Node* row = Scene::Instantiate(view->BattleAttributePrefab.Get(), view->DownsideInfoContainer.Get());
     row->SetActive(true);
     downsideAttributes.emplace_back(row);
     if (auto* name = row->Find("Value"))
-        if (auto* text = name->GetComponent<UI::Text>()) text->text = attrName;
+        if (auto* text = name->GetComponent<UI::Text>()) text->text = caption;
+    return row;
+}
+
+void PropertyWindowController::SetDownsideAttributeInfo(const std::string& attrName, const std::string& attrValue,
+                                                        int pos) {
+    Scene::Node* row = AddDownsideRow(attrName);
+    if (!row) return;
     if (auto* column = row->Find(fmt::format("Values/Pos{}/Value", pos))) {
         column->SetActive(true);
         if (auto* text = column->GetComponentInChildren<UI::Text>(true)) text->text = attrValue;
@@ -275,13 +281,8 @@ void PropertyWindowController::SetDownsideAttributeInfo(const std::string& attrN
 }
 
 void PropertyWindowController::SetDownsideInfo(const std::string& info) {
-    auto* view = View.Get();
-    if (!view || !view->BattleAttributePrefab || !view->DownsideInfoContainer) return;
-    Scene::Node* row = Scene::Instantiate(view->BattleAttributePrefab.Get(), view->DownsideInfoContainer.Get());
-    row->SetActive(true);
-    downsideAttributes.emplace_back(row);
-    if (auto* name = row->Find("Value"))
-        if (auto* text = name->GetComponent<UI::Text>()) text->text = info;
+    Scene::Node* row = AddDownsideRow(info);
+    if (!row) return;
     if (auto* values = row->Find("Values")) values->SetActive(false);
 }
 

@@ -126,6 +126,8 @@ private:
     void RunButton(bool close, std::function<void()>& onClick);
     // The base rows of strength, intelligence and constitution; true when one was added.
     bool AddBaseRows(int strength, int intelligence, int constitution);
+    // A row of the lower list with its caption; null without the template.
+    Scene::Node* AddDownsideRow(const std::string& caption);
     void AddSkillLine(const Definitions::Skill* skill);
     void SetPrice(const Scene::Ref<UI::Text>& amount, const Scene::Ref<UI::Image>& icon, int price,
                   const Scene::SpritePtr& sprite);

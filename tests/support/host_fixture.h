@@ -19,6 +19,7 @@
 #include "platform/http/http.h"
 #include "platform/net/network_manager.h"
 #include "tests/support/database_fixture.h"
+#include "tests/support/test_folder.h"
 #include "tests/support/webapi_stand_in.h"
 
 #include <gtest/gtest.h>
@@ -47,10 +48,7 @@ protected:
 
     // A folder of the test's own and the stand-in on the test's database.
     void StartStandIn(const std::string& prefix) {
-        folder = std::filesystem::temp_directory_path() /
-                 (prefix + "-" + std::to_string(::getpid()) + "-" +
-                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::create_directories(folder);
+        folder = OwnTestFolder(prefix);
         WriteSettingsFile((folder / "db.env").string());
         webapi = std::make_unique<WebApiStandIn>("", (folder / "db.env").string());
         ASSERT_TRUE(webapi->Running());

@@ -20,6 +20,7 @@
 #include "tests/support/database_fixture.h"
 #include "tests/support/sample_document.h"
 #include "tests/support/shell_fixture.h"
+#include "tests/support/test_folder.h"
 #include "tests/support/webapi_stand_in.h"
 
 #include <httplib.h>
@@ -43,10 +44,7 @@ protected:
         ShellFixture::SetUp();
         std::string why;
         ASSERT_TRUE(db.Create(why)) << why;
-        folder = std::filesystem::temp_directory_path() /
-                 ("labyrinth-" + std::to_string(::getpid()) + "-" +
-                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::create_directories(folder);
+        folder = OwnTestFolder("labyrinth");
         db.WriteSettingsFile((folder / "db.env").string());
         webapi = std::make_unique<WebApiStandIn>("", (folder / "db.env").string());
         ASSERT_TRUE(webapi->Running());
