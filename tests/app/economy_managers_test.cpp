@@ -181,7 +181,8 @@ TEST_F(CharacterEconomyTest, ALateLoadHoldsEveryStoredRowOnce) {
     const auto key = std::int64_t{character->ID};
     Exec("INSERT INTO item_item (character_id, player_id, prototype_id, amount) VALUES (?, 1, 38, 2)", {key});
     auto* inventories = App::Manager<Managers::Properties>();
-    ASSERT_FALSE(webapi->Control("hold?count=1").empty());
+    // Only the load is held: another call of the server's may come first.
+    ASSERT_FALSE(webapi->Control("hold?count=1&path=characters/get_equip/").empty());
     int loaded = 0;
     Managers::Properties::Holder answered;
     inventories->RequestProperties(connection, account, [&](const Managers::Properties::Holder& h) {
