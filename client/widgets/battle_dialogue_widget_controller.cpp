@@ -201,7 +201,9 @@ void BattleDialogueWidgetController::ReplaceVariables(const std::vector<std::pai
     auto* view = View.Get();
     if (!view || !view->Tree) return;
     auto& tree = *view->Tree;
-    for (const auto& [name, value] : stat) {
+    for (const auto& entry : stat) {
+        const std::string& name = entry.first;
+        const int value = entry.second;
         const auto& list = tree.VariableList();
         auto it = std::find_if(list.begin(), list.end(), [&](const Graph::DialogueVariable& v) { return v.name == name; });
         if (it == list.end()) continue;

@@ -114,7 +114,13 @@ struct DateTime {
     static DateTime FromUnixSeconds(double seconds, DateTimeKind kind = DateTimeKind::Utc) {
         return {UnixEpochTicks + static_cast<std::int64_t>(seconds * TicksPerSecond), kind};
     }
-    double ToUnixSeconds() const { return static_cast<double>(Ticks - UnixEpochTicks) / TicksPerSecond; }
+    double ToUnixSeconds() const {
+        std::int64_t since = 0;
+        // Ticks far outside the calendar (a peer's bytes) must not overflow.
+        if (__builtin_sub_overflow(Ticks, UnixEpochTicks, &since))
+            return (static_cast<double>(Ticks) - static_cast<double>(UnixEpochTicks)) / TicksPerSecond;
+        return static_cast<double>(since) / TicksPerSecond;
+    }
     bool operator==(const DateTime&) const = default;
 };
 

@@ -23,6 +23,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -117,6 +118,10 @@ TEST(ChatElementsSubWidgetController, TimesAndDayWords) {
         {2 * 86400, false, "2 дня назад"},  {5 * 86400, true, "5 days before"},
     };
     for (const auto& c : cases) EXPECT_EQ(Item::ProcessTime(at(c.ago), now, c.english), c.shown) << c.ago;
+    // A time far outside the calendar (a peer's bytes) reads as long ago and overflows nothing.
+    Sys::DateTime far;
+    far.Ticks = std::numeric_limits<std::int64_t>::min();
+    EXPECT_TRUE(Item::ProcessTime(far, now, true).ends_with(" days before")) << Item::ProcessTime(far, now, true);
     EXPECT_EQ(Item::GetSklon(112, false), "дней");
     EXPECT_EQ(Item::GetSklon(101, false), "дня");
 }
