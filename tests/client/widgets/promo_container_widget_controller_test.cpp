@@ -5,6 +5,7 @@
 #include "client/windows/world_windows.h"
 #include "core/app.h"
 #include "core/tools.h"
+#include "platform/loop/wall_clock.h"
 #include "tests/support/shell_fixture.h"
 #include "tests/support/widget_data.h"
 
@@ -39,6 +40,11 @@ protected:
 }  // namespace
 
 TEST_F(PromoWidgetsTest, TabsCountDownInWholeHoursAndGoWhenTheyEndOrSell) {
+    // The wall clock is held, so no second passes between the checks.
+    WallClock::SetFake(WallClock::UtcNow());
+    struct Restore {
+        ~Restore() { WallClock::UseSystem(); }
+    } restore;
     const int now = Tools::GetCurrentTimestamp();
     lobby->AddPromo(1, 10, now + 59, false);
     lobby->AddPromo(2, 11, now + 30 * 3600, false);
