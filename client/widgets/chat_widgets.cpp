@@ -7,6 +7,7 @@
 #include "client/shell/lobby.h"
 #include "client/widgets/battle_chat_panel_widget_view.h"
 #include "client/widgets/chat_notice.h"
+#include "client/widgets/widget_parts.h"
 #include "core/app.h"
 #include "core/client.h"
 #include "matchmaking/messages/chat.h"
@@ -20,6 +21,8 @@
 
 #include <cmath>
 #include <cstdio>
+
+using Widgets::BindAt;
 
 namespace Widgets {
 
@@ -297,23 +300,13 @@ void ChatAsker::Save() {
 
 namespace Windows {
 
-namespace {
-
-template <class T>
-void BindPart(Scene::Node* node, Scene::Ref<T>& ref, const char* path) {
-    if (ref) return;
-    if (Scene::Node* found = node->Find(path)) ref = found->GetComponent<T>();
-}
-
-}  // namespace
-
 void ChatMessageFor::Awake() {
     Scene::Node* node = GetNode();
-    BindPart(node, button, "Send");
-    BindPart(node, closeButton, "Close");
-    BindPart(node, input, "Input");
-    BindPart(node, nick, "Nick");
-    BindPart(node, charNum, "CharNum");
+    BindAt(button, node, "Send");
+    BindAt(closeButton, node, "Close");
+    BindAt(input, node, "Input");
+    BindAt(nick, node, "Nick");
+    BindAt(charNum, node, "CharNum");
 }
 
 void ChatMessageFor::Start() {

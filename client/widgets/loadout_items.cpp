@@ -4,6 +4,7 @@
 #include "client/shell/gui.h"
 #include "client/shell/lobby.h"
 #include "client/widgets/panel_widget_controller.h"
+#include "client/widgets/widget_parts.h"
 #include "client/windows/backpack_window_controller.h"
 #include "client/windows/rematch_window_controller.h"
 #include "client/windows/world_windows.h"
@@ -18,6 +19,8 @@
 #include "platform/scene/templates.h"
 
 #include <algorithm>
+
+using Widgets::BindAt;
 
 namespace {
 
@@ -59,17 +62,6 @@ void Shown(const Scene::Ref<T>& ref, bool shown) {
     if (auto* target = ref.Get()) target->GetNode()->SetActive(shown);
 }
 
-template <class T>
-void BindAt(Scene::Ref<T>& ref, Scene::Node* root, std::string_view path) {
-    if (ref || !root) return;
-    if (Scene::Node* found = root->Find(path)) {
-        if constexpr (std::is_same_v<T, Scene::Node>) {
-            ref = found;
-        } else {
-            ref = found->GetComponent<T>();
-        }
-    }
-}
 
 const Definitions::Skill* SkillOf(int id) {
     const auto* definitions = App::Definitions();

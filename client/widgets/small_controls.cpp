@@ -1,4 +1,5 @@
 #include "client/widgets/small_controls.h"
+#include "client/widgets/widget_parts.h"
 
 #include "client/battle/visualizers.h"
 #include "client/shell/dict_correction.h"
@@ -10,13 +11,9 @@
 #include "platform/scene/resources.h"
 #include "platform/scene/templates.h"
 
-namespace {
+using Widgets::BindAt;
 
-template <class T>
-void BindAt(Scene::Ref<T>& ref, Scene::Node* root, std::string_view path) {
-    if (ref || !root) return;
-    if (Scene::Node* found = root->Find(path)) ref = found->GetComponent<T>();
-}
+namespace {
 
 UI::Text* FirstChildText(Scene::Node* node) {
     Scene::Node* first = node ? node->Child(0) : nullptr;

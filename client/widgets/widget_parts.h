@@ -43,4 +43,18 @@ void BindBelow(Scene::Node* root, Scene::Ref<T>& ref, std::string_view name) {
     }
 }
 
+// Binds a view field to the part at that path below root ("States/Ready0"),
+// unless set.
+template <class T>
+void BindAt(Scene::Ref<T>& ref, Scene::Node* root, std::string_view path) {
+    if (ref || !root) return;
+    if (Scene::Node* found = root->Find(path)) {
+        if constexpr (std::is_same_v<T, Scene::Node>) {
+            ref = found;
+        } else {
+            ref = found->GetComponent<T>();
+        }
+    }
+}
+
 }  // namespace Widgets
