@@ -35,7 +35,7 @@ CanvasController* CanvasController::Attach(Scene::Node* canvas) {
     // The scenes the client compares its active scene with; their contents
     // come with the lobby town, the map and the battle scene.
     auto& scenes = Scene::Scenes::Instance();
-    for (const char* name : {"Main", "Creation", "Lobby", "Map", "Character", "Battle"}) {
+    for (const char* name : {"Main", "Creation", "Lobby", "Map", "Character", "Battle", "Vipshop"}) {
         if (scenes.Has(name)) continue;
         // A scene the data describes ("Scenes/Creation") is built from its file.
         const std::string path = std::string("Scenes/") + name;

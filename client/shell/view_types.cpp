@@ -21,9 +21,11 @@
 #include "client/windows/labirint_window_view.h"
 #include "client/windows/map_clouds.h"
 #include "client/windows/shop_reward_window_controller.h"
+#include "client/windows/vip_shop_controller.h"
 #include "client/widgets/small_behaviours.h"
 #include "client/widgets/achievements_elements_sub_widget_controller.h"
 #include "client/widgets/chat_elements_sub_widget_controller.h"
+#include "client/widgets/map_quest_widget.h"
 #include "client/widgets/skills_tree_subwidget_controller.h"
 #include "client/widgets/confirmation.h"
 #include "client/widgets/loadout_items.h"
@@ -68,6 +70,7 @@ void RegisterViewTypes() {
     RegisterView<Widgets::PropertyWidgetView>("Widgets.PropertyWidgetView");
     RegisterView<Widgets::PromoWidgetView>("Widgets.PromoWidgetView");
     RegisterView<Widgets::ChatElementsSubWidgetView>("Widgets.ChatElementsSubWidgetView");
+    RegisterView<Widgets::MapQuestWidgetView>("Widgets.MapQuestWidgetView");
     RegisterView<Widgets::AchievementsElementsSubWidgetView>("Widgets.AchievementsElementsSubWidgetView");
     RegisterView<Widgets::SkillsTreeSubwidgetView>("Widgets.SkillsTreeSubwidgetView");
     RegisterView<Widgets::ShopWidgetView>("Widgets.ShopWidgetView");
@@ -94,6 +97,7 @@ void RegisterViewTypes() {
     HoldAttack::RegisterType();
     LoadoutItems::RegisterTypes();
     SmallControls::RegisterTypes();
+    VipShop::RegisterTypes();
     if (!Scene::ComponentTypes::Has("Tims")) {
         Scene::ComponentTypes::Register("Tims", [](Scene::Node& node, const nlohmann::json&) { node.AddComponent<Tims>(); });
     }

@@ -211,13 +211,33 @@ public:
 };
 
 // The VIP tab: its countdown to the next free lot (-1: one is free now).
-class VipWidgetView : public UIView {};
+// The lobby's VIP button, with its badge while a free product waits.
+class VipWidgetView : public UIView {
+public:
+    Scene::Ref<UI::Button> vipButton;
+    Scene::Ref<Scene::Node> newObj;
+    void Bind() override {
+        UIView::Bind();
+        BindChild(vipButton, "VipButton");
+        BindChild(newObj, "VipButton/New");
+    }
+};
 class VipWidgetModel : public UIModel {};
 class VipWidgetController : public UIController<VipWidgetView, VipWidgetModel> {
 public:
-    void Start() override {}
+    void Start() override;
     void Clear() override {}
-    float timeUpdate = 0;
+    // The first showing for a chosen character asks when a free product is due.
+    void Show() override;
+    bool isNew = false;
+    bool started = false;
+    bool ticking = false;
+    // Seconds until a free product is ready; below 0 it is.
+    float timeUpdate = -1;
+
+private:
+    static Task Badge(std::weak_ptr<UIControllerBase> self);
+    int startedFor_ = 0;
 };
 
 // The lobby's achievements button, with its marker of a claimable reward.

@@ -160,6 +160,12 @@ public:
     void Start() override {}
     void Clear() override {}
     std::shared_ptr<TBattle> lastBattle;
+    // Pending, as far as the map quest card reaches it: the location the
+    // card hands over, the town assaulted (empty for a quest) and what runs
+    // once the allies are chosen.
+    static inline int locOpen = 0;
+    std::string battleName;
+    std::function<void()> overAction;
 };
 
 UI_WINDOW_TRIPLE(SelectSkillWindow)

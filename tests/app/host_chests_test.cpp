@@ -24,6 +24,7 @@
 #include "economy/messages/vip.h"
 #include "economy/statistics.h"
 #include "platform/loop/engine.h"
+#include "platform/scene/resources.h"
 #include "tests/support/client_shell.h"
 #include "tests/support/signed_in_host.h"
 
@@ -38,11 +39,19 @@ protected:
     void SetUp() override {
         StartSignedIn("host-chests", "Guest_chests");
         if (HasFatalFailure()) return;
-        VipShopController::Instance = &shop;
+        // The shop's own screen, as its scene file builds it.
+        if (Scene::Node* prefab = Scene::Resources::Instance().Load("Scenes/Vipshop"))
+            screen = Scene::Instantiate(prefab, nullptr);
+        ASSERT_NE(screen, nullptr);
+        shop = screen->GetComponent<VipShopController>();
     }
     void TearDown() override {
-        VipShopController::Instance = nullptr;
+        if (screen) Scene::DestroyImmediate(screen);
         SignedInHostFixture::TearDown();
+    }
+    std::string VipText() const {
+        auto* text = screen->Find("FillPartVip/status/Value")->GetComponent<UI::Text>();
+        return text->text;
     }
 
     // A knight created, given these bag items {prototype, amount} and
@@ -96,7 +105,8 @@ protected:
         App::Client()->Send(command);
     }
 
-    VipShopController shop;
+    Scene::Node* screen = nullptr;
+    VipShopController* shop = nullptr;
 };
 
 TEST_F(HostChestsTest, ChestItemsOpenOnceEachAndTheirRewardsAreStored) {
@@ -206,10 +216,11 @@ TEST_F(HostChestsTest, FreeLotsVipProductsBossCardsAndTheBattlePass) {
     auto lots = Rows("SELECT lots FROM webapi_freelots WHERE character_id = ?", {std::int64_t{anna->ID}});
     ASSERT_EQ(lots.size(), 1u);
     EXPECT_NE(Db::ToText(*lots[0].Find("lots")).find("\"2\""), std::string::npos);
+    shop->firstFres = false;
     Send(GetFreeChestsCommand());
-    ASSERT_TRUE(RunUntil([&] { return shop.freeChests != nullptr; }));
-    ASSERT_NE(shop.freeChests->lots.Find(2), nullptr);
-    EXPECT_NEAR(*shop.freeChests->lots.Find(2), 14400, 5);
+    ASSERT_TRUE(RunUntil([&] { return shop->firstFres; }));
+    ASSERT_EQ(shop->leftTimes.count(2), 1u);
+    EXPECT_NEAR(shop->leftTimes[2], 14400, 5);
     BuyFreeChestCommand again;
     again.productID = 2;
     Send(again);
@@ -217,10 +228,14 @@ TEST_F(HostChestsTest, FreeLotsVipProductsBossCardsAndTheBattlePass) {
     EXPECT_EQ(lobby->Gold, 500);
 
     // Categories, then the VIP time left.
+    VipShopController::cutCats.clear();
     Send(GetCategoriesCommand());
-    ASSERT_TRUE(RunUntil([&] { return !shop.cats.empty() && shop.vipUpdated; }));
-    EXPECT_EQ(shop.cats, std::vector<int>{1}) << "a new character sees the category without conditions";
-    EXPECT_LE(shop.vipTime, 0);
+    ASSERT_TRUE(RunUntil([&] { return !VipShopController::cutCats.empty(); }));
+    Quiet();
+    EXPECT_EQ(VipShopController::cutCats, (std::vector<int>{1, 6, 7, 8}))
+        << "a new character sees the categories without conditions";
+    EXPECT_EQ(VipText(), "") << "no VIP time";
+    EXPECT_FALSE(lobby->Vip);
 
     // 10 000 gold for 50 crystals; in the store without a receipt, nothing.
     BuyVipProductCommand product;
@@ -313,18 +328,20 @@ TEST_F(HostChestsTest, TheDailyGiftAndVipTimeForATestReceipt) {
     vip.vip = 0;
     Send(vip);
     Quiet(60);
-    EXPECT_FALSE(shop.vipUpdated);
+    EXPECT_FALSE(lobby->Vip);
     Purchases::SetVerifier(std::make_unique<TestPurchaseVerifier>());
     vip.receipt = "test:vip0:host-nonce";
     Send(vip);
-    ASSERT_TRUE(RunUntil([&] { return shop.vipUpdated; }));
-    EXPECT_NEAR(shop.vipTime, 1296000, 2);
+    ASSERT_TRUE(RunUntil([&] { return lobby->Vip; }));
+    EXPECT_NEAR(shop->timeUpdate, 1296000, 2);
+    EXPECT_EQ(VipText(), "АКТИВЕН ЕЩЕ: 14 дней");
     const auto ends = Scalar("SELECT vipEnds FROM character_character WHERE id = ?", {std::int64_t{olga->ID}});
     EXPECT_NEAR(ends, Tools::GetCurrentTimestamp() + 1296000, 2);
-    shop.vipUpdated = false;
+    // A marker the next grant would overwrite.
+    shop->timeUpdate = 100;
     Send(vip);
     Quiet(60);
-    EXPECT_FALSE(shop.vipUpdated) << "a used receipt";
+    EXPECT_LT(shop->timeUpdate, 100) << "a used receipt";
     EXPECT_EQ(Scalar("SELECT vipEnds FROM character_character WHERE id = ?", {std::int64_t{olga->ID}}), ends);
     Purchases::SetVerifier(nullptr);
 }

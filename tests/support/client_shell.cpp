@@ -78,6 +78,7 @@ void Reset() {
     Windows::PromoWindowView::ResetStatics();
     Windows::ArenaWindowController::ResetStatics();
     VipShopController::ResetStatics();
+    Windows::FriendSelectWindowController::locOpen = 0;
     Widgets::RewardsBarWidgetController::ResetStatics();
     Widgets::UltimateSkillWidgetView::ResetStatics();
     Widgets::RoomSkillsPanelWidgetController::ResetStatics();
