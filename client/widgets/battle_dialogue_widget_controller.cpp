@@ -326,6 +326,8 @@ void BattleDialogueWidgetController::OnMultipleChoiceRequest(const Graph::Multip
                 if (select) select(index);
             });
     }
+    // Stacked at once, so each answer has its own place to tap.
+    UI::LayoutRebuilder::ForceRebuildLayoutImmediate(UI::RectTransform::Of(options));
 }
 
 void BattleDialogueWidgetController::OnMouseDown() {

@@ -3,6 +3,7 @@
 // stand-in web back end and the database; what the client's windows are
 // told and what is stored.
 
+#include "client/shell/canvas_controller.h"
 #include "client/shell/gui.h"
 #include "client/shell/lobby.h"
 #include "client/widgets/lobby_widgets.h"
@@ -39,15 +40,15 @@ protected:
     void SetUp() override {
         StartSignedIn("host-chests", "Guest_chests");
         if (HasFatalFailure()) return;
-        // The shop's own screen, as its scene file builds it.
-        if (Scene::Node* prefab = Scene::Resources::Instance().Load("Scenes/Vipshop"))
-            screen = Scene::Instantiate(prefab, nullptr);
-        ASSERT_NE(screen, nullptr);
-        shop = screen->GetComponent<VipShopController>();
     }
-    void TearDown() override {
-        if (screen) Scene::DestroyImmediate(screen);
-        SignedInHostFixture::TearDown();
+    // The client switches to the shop's screen, whose scene holds the shop.
+    VipShopController* OpenShop() {
+        CanvasController::SetScreen("Vipshop");
+        EXPECT_TRUE(RunUntil([] { return VipShopController::Instance != nullptr; }));
+        shop = VipShopController::Instance;
+        screen = shop ? shop->GetNode() : nullptr;
+        Quiet();
+        return shop;
     }
     std::string VipText() const {
         auto* text = screen->Find("FillPartVip/status/Value")->GetComponent<UI::Text>();
@@ -197,6 +198,7 @@ TEST_F(HostChestsTest, ChestItemsOpenOnceEachAndTheirRewardsAreStored) {
 TEST_F(HostChestsTest, FreeLotsVipProductsBossCardsAndTheBattlePass) {
     auto anna = Prepare("Anna", {}, 0, 100);
     ASSERT_NE(anna, nullptr);
+    ASSERT_NE(OpenShop(), nullptr);
     auto& gui = *App::GUI();
     gui.VipWidget->timeUpdate = 0;
     Send(AskFreeChestCommand());
@@ -324,6 +326,7 @@ TEST_F(HostChestsTest, TheDailyGiftAndVipTimeForATestReceipt) {
     EXPECT_EQ(Db::ToText(*row[0].Find("gold")), "500");
 
     // VIP time: nothing without a receipt, 15 days for a test receipt, once.
+    ASSERT_NE(OpenShop(), nullptr);
     BuyVipCommand vip;
     vip.vip = 0;
     Send(vip);
@@ -334,7 +337,8 @@ TEST_F(HostChestsTest, TheDailyGiftAndVipTimeForATestReceipt) {
     Send(vip);
     ASSERT_TRUE(RunUntil([&] { return lobby->Vip; }));
     EXPECT_NEAR(shop->timeUpdate, 1296000, 2);
-    EXPECT_EQ(VipText(), "АКТИВЕН ЕЩЕ: 14 дней");
+    // 15 days as granted, 14 and some once the first frame counted down.
+    EXPECT_TRUE(VipText() == "АКТИВЕН ЕЩЕ: 15 дней" || VipText() == "АКТИВЕН ЕЩЕ: 14 дней") << VipText();
     const auto ends = Scalar("SELECT vipEnds FROM character_character WHERE id = ?", {std::int64_t{olga->ID}});
     EXPECT_NEAR(ends, Tools::GetCurrentTimestamp() + 1296000, 2);
     // A marker the next grant would overwrite.

@@ -94,6 +94,20 @@ protected:
         Quiet(20);
     }
     std::shared_ptr<Managers::PvE::MapLevelProgress> Run() { return pve->GetProgressAny(account->ID); }
+    // Pending the battle scene's figures: each visual gets a plain object
+    // in its place, under the units' root at once (a battle with no figure
+    // there is an empty one, and the room view takes the client back to the
+    // lobby).
+    static void PlaceUnits() {
+        auto* visualizers = App::Manager<Managers::Visualizers>();
+        Scene::Node* parent = AppController::Instance->UnitsRoot.Get();
+        for (auto& unit : visualizers->Units) {
+            if (!unit->Root.Get())
+                unit->Root = Scene::Node::Create("unit", parent ? parent : AppController::Instance->Node);
+            unit->Root.Get()->SetPosition(unit->DefaultPosition);
+            unit->Immortal = true;
+        }
+    }
     // The location's second card offers that quest.
     void Offer(int location, int quest) {
         auto offered = std::make_shared<Models::Quest>();
@@ -541,19 +555,7 @@ TEST_F(HostQuestsTest, ABattleDialogueOpensOnceTheSceneHasSettled) {
     auto* gui = App::GUI();
     auto* visualizers = App::Manager<Managers::Visualizers>();
     ASSERT_TRUE(RunUntil([&] { return CanvasController::Screen == "Battle" && !visualizers->Units.empty(); }));
-    // Pending the battle scene's figures: each visual gets a plain object
-    // in its place, under the units' root at once (a battle with no figure
-    // there is an empty one, and the room view takes the client back to the
-    // lobby).
-    auto place = [&] {
-        Scene::Node* parent = AppController::Instance->UnitsRoot.Get();
-        for (auto& unit : visualizers->Units) {
-            if (!unit->Root.Get())
-                unit->Root = Scene::Node::Create("unit", parent ? parent : AppController::Instance->Node);
-            unit->Root.Get()->SetPosition(unit->DefaultPosition);
-            unit->Immortal = true;
-        }
-    };
+    auto place = [] { PlaceUnits(); };
     place();
     Quiet(100);
     place();
@@ -626,6 +628,55 @@ TEST_F(HostQuestsTest, ABattleDialogueOpensOnceTheSceneHasSettled) {
     // The level's own first dialogue, which the server's room flow sends once
     // the client reported the battle scene loaded, may open meanwhile.
     EXPECT_EQ(sent->Fields("UseDialogCommand").find("24"), std::string::npos);
+}
+
+// Level 51's first room opens the sample battle dialogue once its units
+// stand: the bubble greets the player by name, waits for the next button,
+// offers two answers, and the one taken is stored as the server approves it
+// before the battle goes on.
+TEST_F(HostQuestsTest, TheFirstRoomsDialogueGreetsByNameWaitsForTheNextButtonAndStoresTheAnswer) {
+    account->IsStuff = true;  // the developer console's start
+    auto* gui = App::GUI();
+    auto* visualizers = App::Manager<Managers::Visualizers>();
+    UI::Driver::Commands sent;
+    StartLevelForceCommand start;
+    start.level = 51;
+    Send(start);
+    ASSERT_TRUE(RunUntil([&] { return CanvasController::Screen == "Battle" && !visualizers->Units.empty(); }));
+    auto& widget = *gui->BattleDialogueWidget;
+    auto* view = widget.View.Get();
+    ASSERT_NE(view, nullptr);
+    ASSERT_TRUE(RunUntil([&] {
+        PlaceUnits();
+        return sent.Fields("UseDialogCommand") == R"({"dialog":26})";
+    }));
+    ASSERT_TRUE(RunUntil([&] { return view->Subtitle->text == "Anna, хранители ждали тебя."; }))
+        << view->Subtitle->text;
+    EXPECT_TRUE(view->BubbleTransform->ActiveSelf()) << "placed at the player's own unit";
+    ASSERT_TRUE(RunUntil([&] { return view->NextSubTitle->GetNode()->ActiveInHierarchy(); }));
+    Quiet(10);
+    EXPECT_TRUE(view->NextSubTitle->GetNode()->ActiveInHierarchy()) << "the pause holds";
+    ASSERT_TRUE(UI::Driver::Tap(view->NextSubTitle->GetNode()));
+    auto answers = [&] {
+        std::vector<Scene::Node*> shown;
+        for (std::size_t i = 0; i < view->Options->ChildCount(); ++i)
+            if (auto* child = view->Options->Child(i); child->ActiveSelf() && !child->IsDestroyQueued()) shown.push_back(child);
+        return shown;
+    };
+    ASSERT_TRUE(RunUntil([&] { return answers().size() == 2; }));
+    EXPECT_EQ(view->Subtitle->text, "Вступишь в бой за них?");
+    EXPECT_TRUE(answers()[0]->Find("Image")->ActiveSelf()) << "the first answer has a picture";
+    EXPECT_FALSE(answers()[1]->Find("Image")->ActiveSelf());
+    ASSERT_TRUE(UI::Driver::Tap(answers()[0]));
+    EXPECT_EQ(sent.Fields("SetStatisticCommand").find(R"("stat":"hallChoice","statValue":1)") != std::string::npos, true)
+        << sent.Fields("SetStatisticCommand");
+    auto* statistics = App::Manager<Managers::Statistics>();
+    EXPECT_TRUE(RunUntil([&] { return statistics->GetStatitic(account->ID, character->ID, "hallChoice") == 1; }))
+        << "approved from the room's dialogue";
+    ASSERT_TRUE(RunUntil([&] { return sent.Contains("ContinueBattleCommand"); }));
+    EXPECT_FALSE(widget.IsShown());
+    Quiet(30);
+    EXPECT_EQ(CanvasController::Screen, "Battle") << "the battle goes on";
 }
 
 // ---- the dialogue files ----
