@@ -1,6 +1,6 @@
 // The client's heap over long play: an hour of client frames of a recorded
-// 2v2 battle stream played on a loop, then an hour in the lobby town, both
-// in frame time (the frames themselves run as fast as they can). Every five
+// 2v2 battle stream played on a loop, then an hour in the lobby town with the
+// general chat running at 10 lines a second, both in frame time (the frames themselves run as fast as they can). Every five
 // minutes of frame time it prints the bytes in use on the heap; the client
 // keeps nothing that grows with play, so after the first minutes the figure
 // stays flat. The counters give the growth over each hour after its first
@@ -14,6 +14,9 @@
 #include "core/client.h"
 #include "core/managers_container.h"
 #include "core/messages/message.h"
+#include "core/serialize_provider.h"
+#include "matchmaking/messages/chat.h"
+#include "persistence/models/chat_message.h"
 #include "platform/loop/engine.h"
 #include "platform/net/network_manager.h"
 #include "platform/scene/scenes.h"
@@ -141,7 +144,30 @@ void BM_ClientHeapOverAnHourOfBattleAndAnHourInTheLobby(benchmark::State& state)
         CanvasController::Screen = CanvasController::ScreenTo = "Lobby";
         if (auto* visuals = App::Manager<Managers::Visualizers>()) visuals->RemoveAll();
         Scene::Scenes::Instance().Load("Lobby");
-        const double lobby = Hour("lobby", Minutes, [](std::uint64_t) {});
+        // The general chat at 10 lines a second, each line its own event,
+        // as the server sends them to a lobby client with the chat closed.
+        SerializeProviderBinaryFormatter serializer;
+        int line = 0;
+        const double lobby = Hour("lobby", Minutes, [&](std::uint64_t i) {
+            const int due = static_cast<int>((i + 1) * 10 / 30);
+            for (; line < due; ++line) {
+                ReceiveChatEvent event;
+                auto m = std::make_shared<Models::ChatMessage>();
+                m->ID = 1000 + line;
+                m->Sender = "Talker" + std::to_string(line % 7);
+                m->Reciever = "*";
+                m->Message = "a line of the general chat number " + std::to_string(line);
+                event.messages.push_back(std::move(m));
+                event.me = "Anna";
+                EventMessage envelope;
+                envelope.Value = serializer.Serialize(event);
+                std::vector<std::uint8_t> body;
+                Wire::Writer writer(body);
+                envelope.Serialize(writer);
+                wire->Send(EventMessage::MessageId, body, Net::ReliableChannel);
+            }
+        });
+        state.counters["chat_lines"] = line;
         if (!App::Client()->Connected()) state.SkipWithError("the stream's connection closed during the battle hour");
         state.counters["battle_growth_bytes"] = battle;
         state.counters["lobby_growth_bytes"] = lobby;

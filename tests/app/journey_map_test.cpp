@@ -8,6 +8,7 @@
 #include "tests/support/database_fixture.h"
 
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -99,4 +100,33 @@ TEST_F(MapJourney, TheMapButtonOpensTheChapterBarAndTakingChapterOnePaysItsRewar
     // Nothing else is open: the bar offers the story watched so far.
     EXPECT_TRUE(WaitText(At(Bar, "Bars/Bar0/passive/Endo"), "СМОТРЕТЬ ПРОЙДЕННУЮ ИСТОРИЮ", 10));
     EXPECT_FALSE(Active(At(Bar, "Bars/Bar0/ready")));
+}
+
+TEST_F(MapJourney, AQuestCardOfTheMapOpensItsQuestOrSaysWhenItWillBeReady) {
+    ReachTheTown();
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(TapMapButton());
+    // The world map window places one card per offered quest.
+    Scene::Node* button = nullptr;
+    auto card = [&] {
+        std::vector<Scene::Node*> open{UI::Driver::Find("AppController/Canvas/Windows/Map")};
+        while (!open.empty() && !button) {
+            Scene::Node* node = open.back();
+            open.pop_back();
+            if (!node) continue;
+            if (node->Name() == "MapQuestWidget" && node->ActiveInHierarchy())
+                if (auto* b = node->Find("QuestButton")) button = b;
+            for (std::size_t i = 0; i < node->ChildCount(); ++i) open.push_back(node->Child(i));
+        }
+        return button != nullptr;
+    };
+    Run(5);
+    if (!card()) return Missing("world map");
+    ASSERT_TRUE(UI::Driver::Tap(button));
+    EXPECT_TRUE(WaitUntil(
+        [] {
+            return Active("AppController/Canvas/Windows/DialogueNpc2") || Active("AppController/Canvas/Windows/FriendSelect") ||
+                   Active("AppController/Canvas/System/Popup");
+        },
+        "the quest's dialogue, the ally selection or the wait's pop-up", 10));
 }
