@@ -60,20 +60,22 @@ void Send(const C& command) {
     if (auto* client = App::Client()) client->Send(command);
 }
 
+// Categories and products are found by their own IDs, not the rows'.
+template <class List>
+const auto* ByOwnId(const List& list, int id) {
+    for (const auto& row : list)
+        if (row.ID == id) return &row;
+    return static_cast<decltype(&*list.begin())>(nullptr);
+}
+
 const Definitions::VipCategory* Category(int id) {
     const auto* definitions = App::Definitions();
-    if (!definitions) return nullptr;
-    for (const auto& c : definitions->VipCategories)
-        if (c.ID == id) return &c;
-    return nullptr;
+    return definitions ? ByOwnId(definitions->VipCategories, id) : nullptr;
 }
 
 const Definitions::VipProduct* Product(int id) {
     const auto* definitions = App::Definitions();
-    if (!definitions) return nullptr;
-    for (const auto& p : definitions->VipProducts)
-        if (p.ID == id) return &p;
-    return nullptr;
+    return definitions ? ByOwnId(definitions->VipProducts, id) : nullptr;
 }
 
 std::string Clock(long long seconds) {
@@ -277,8 +279,8 @@ void VipShopView::Bind() {
 
 float VipShopView::Easing(float x) {
     x = std::clamp(x, 0.0f, 1.0f);
-    // Fast at first, slowing towards the target.
-    return 1.0f - (1.0f - x) * (1.0f - x);
+    // Full speed at the start, slowing to a tenth at the target.
+    return 1.0f - 0.9f * x * x;
 }
 
 void VipShopView::MoveToLocation(Scene::Node* target) {
@@ -299,7 +301,7 @@ Task VipShopView::Move(Scene::Ref<VipShopView> self, Scene::Ref<Scene::Node> tar
     while (self && self->activeBtn && target) {
         Scene::Node* highlight = self->activeBtn.Get();
         const float fraction = travelled / distance;
-        const float step = std::max(Easing(fraction), 0.05f) * speed * Engine::Instance().DeltaTime();
+        const float step = Easing(fraction) * speed * Engine::Instance().DeltaTime();
         auto at = highlight->Position();
         if (fraction > 1.0f || travelled + step >= distance) {
             at.y = goal;
