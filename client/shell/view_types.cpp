@@ -20,6 +20,8 @@
 #include "client/windows/enlarger.h"
 #include "client/windows/labirint_window_view.h"
 #include "client/windows/map_clouds.h"
+#include "client/windows/refuel_view.h"
+#include "client/widgets/small_records.h"
 #include "client/windows/shop_reward_window_controller.h"
 #include "client/windows/vip_shop_controller.h"
 #include "client/widgets/small_behaviours.h"
@@ -146,6 +148,13 @@ void RegisterViewTypes() {
             if (auto it = fields.find("noReward"); it != fields.end() && it->is_string())
                 card->noReward = resources.LoadSprite(it->get<std::string>());
         });
+    }
+    if (!Scene::ComponentTypes::Has("Windows.RefuelView")) {
+        Scene::ComponentTypes::Register("Windows.RefuelView", [](Scene::Node& node, const nlohmann::json&) {
+            node.AddComponent<Windows::RefuelView>();
+        });
+        Scene::ComponentTypes::Register("OneBoss", [](Scene::Node& node, const nlohmann::json&) { node.AddComponent<OneBoss>(); });
+        Scene::ComponentTypes::Register("UnoBP", [](Scene::Node& node, const nlohmann::json&) { node.AddComponent<UnoBP>(); });
     }
     if (!Scene::ComponentTypes::Has("ExtendedButton")) {
         Scene::ComponentTypes::Register("ExtendedButton", [](Scene::Node& node, const nlohmann::json& fields) {

@@ -1,4 +1,7 @@
 #include "client/windows/arena_window_controller.h"
+#include "client/windows/arena_parts.h"
+#include "client/widgets/small_records.h"
+#include "client/windows/party_window_controller.h"
 
 #include "client/shell/alert_window_view.h"
 #include "client/shell/dict_correction.h"
@@ -37,31 +40,9 @@
 
 namespace Windows {
 
+using namespace ArenaParts;
+
 namespace {
-
-void ToServer(const ICommand& command) {
-    if (auto* client = App::Client()) client->Send(command);
-}
-
-void Vote(int state) {
-    RegisterBattleCommand vote;
-    vote.state = static_cast<std::int16_t>(state);
-    ToServer(vote);
-}
-
-// A Lang text by key; a missing row shows nothing.
-std::string LangText(const std::string& key) {
-    const auto* definitions = App::Definitions();
-    const auto* lang = definitions ? definitions->FindLang(key) : nullptr;
-    return lang ? lang->GetText() : std::string();
-}
-
-void Hint(const std::string& text) {
-    if (auto* gui = App::GUI(); gui && gui->HintWidget) {
-        gui->HintWidget->SetContent(text, 5);
-        gui->HintWidget->Show();
-    }
-}
 
 UI::Button* ButtonAt(const Scene::Ref<Scene::Node>& node) {
     auto* n = node.Get();
@@ -78,11 +59,6 @@ void Listen(const Scene::Ref<Scene::Node>& node, std::function<void()> call) {
 void SetBase(const Scene::Ref<Scene::Node>& node, bool base) {
     if (auto* n = node.Get())
         if (auto* button = n->GetComponent<ExtendedButton>()) button->UseAsBaseButton = base;
-}
-
-template <class T>
-void Write(const Scene::Ref<T>& text, const std::string& value) {
-    if (auto* t = text.Get()) t->text = value;
 }
 
 // Minutes and seconds of the remaining span; the hours are dropped.
@@ -196,6 +172,22 @@ void ArenaWindowView::Bind() {
     BindChild(DailyDeltaLowText, "Summary/Daily/Low/DailyDeltaLowText");
     BindChild(PowerDeltaLowText, "Summary/Power/Low/PowerDeltaLowText");
     BindChild(RankDeltaLowText, "Summary/Rank/Low/RankDeltaLowText");
+    if (team.empty())
+        if (auto* row = GetNode()->Find("Team"))
+            for (std::size_t i = 0; i < row->ChildCount(); ++i) team.emplace_back(row->Child(i)->GetComponent<ExtendedButton>());
+    BindChild(aver, "AverTemplate");
+    if (bosses.empty())
+        if (auto* row = GetNode()->Find("Bosses"))
+            for (std::size_t i = 0; i < row->ChildCount(); ++i) bosses.emplace_back(row->Child(i));
+    if (!refuel)
+        if (auto* node = GetNode()->Find("Refuel")) refuel = node->GetComponent<RefuelView>();
+    BindChild(newArena, "Track/Scroll/NewArena");
+    BindChild(marker, "Track/Marker");
+    BindChild(fillBP, "Track/FillBP");
+    BindChild(largeAr, "Track/LargeAr");
+    BindChild(smalAr, "Track/SmalAr");
+    BindChild(mark1, "Track/Mark1");
+    BindChild(mark2, "Track/Mark2");
 }
 
 void ArenaWindowView::Update() {
@@ -304,6 +296,8 @@ void ArenaWindowController::Start() {
         next->onClick.RemoveAllListeners();
         next->onClick.AddListener([this] { NextRevansh(); });
     }
+    for (std::size_t i = 0; i < view->team.size() && i < 3; ++i)
+        if (auto* slot = view->team[i].Get()) slot->onClick.AddListener([this, i] { ClickMember(static_cast<int>(i)); });
     if (auto* buy = view->labirintCards.Get()) buy->onClick.AddListener([this] { BuyLabCard(); });
     for (int i = 0; i < 3; ++i) {
         myParty.push_back(nullptr);
@@ -313,20 +307,25 @@ void ArenaWindowController::Start() {
 }
 
 void ArenaWindowController::Show() {
+    FillBattlePass();
     TutControl::CheckArena();
     RequestBattleResultsCommand results;
     results.typo = 1;
-    if (auto* lobby = App::Manager<Managers::Lobby>())
-        results.pwr = lobby->Attribute(Definitions::AttributeCode::Power, true);
+    if (auto* gui = App::GUI(); gui && gui->PartyWindow) {
+        gui->PartyWindow->Prepare();
+        results.eXcharID = gui->PartyWindow->curParty;
+        results.pwr = gui->PartyWindow->power;
+    }
     results.pref = "";
     results.lastPerc = -1;
     ToServer(results);
     if (doSend) {
-        ToServer(FetchPartyCommand());
+        AskParty();
         WindowController::Show();
         RequestRatings();
     }
     doSend = true;
+    FillBosses();
     if (auto* view = View.Get())
         if (auto* panel = view->enlarger.Get()) panel->onDelarging = [this](BattleType type) { OnDelarging(type); };
     ReplaceCardListeners();
@@ -437,6 +436,10 @@ void ArenaWindowController::RealShow(int cnt) {
         if (!card || card->actualNum < 0 || card->actualNum >= static_cast<int>(definitions->MapCheckoutAtlases.size()))
             return;
         const auto& map = definitions->MapCheckoutAtlases[static_cast<std::size_t>(card->actualNum)];
+        if (auto* boss = cardNode->GetComponent<OneBoss>()) {
+            boss->bossID = map.Level;
+            boss->unlockItem = 403;
+        }
         const Managers::LabData* lab = FindLab(lastResponse.get(), map.ID);
         std::vector<std::string> notReady;
         if (cnt > 1 && map.Requirement <= sum) {
@@ -599,24 +602,31 @@ void ArenaWindowController::GoPartyBattle(short state) {
         default:
             break;
     }
-    // Pending: the world-boss cards; a level vote finds only a stage card,
-    // and the search turns the face as it goes from one list to the other.
+    // The boss path: one face first, then the other, turning the face.
     Scene::Node* card = nullptr;
+    const auto face = [&](int m) {
+        mode = m;
+        if (view->labirint) view->labirint->GetNode()->SetActive(m == 1);
+    };
     if (mode == 0) {
-        mode = 1;
-        if (view->labirint) view->labirint->GetNode()->SetActive(true);
-        card = FindLabCard(state);
+        card = FindBossCard(state);
+        if (!card) {
+            face(1);
+            card = FindLabCard(state);
+        }
     } else {
         card = FindLabCard(state);
         if (!card) {
-            mode = 0;
-            if (view->labirint) view->labirint->GetNode()->SetActive(false);
+            face(0);
+            card = FindBossCard(state);
         }
     }
     if (!card) return;
+    const auto* boss = card->GetComponent<OneBoss>();
+    const int unlockItem = boss ? boss->unlockItem : 403;
     inQueue = false;
     ToBattle(BattleType::Boss, state);
-    if (auto* panel = view->enlarger.Get()) panel->SetEnlarge(card, BattleType::Boss, state, 403, false, "", 0);
+    if (auto* panel = view->enlarger.Get()) panel->SetEnlarge(card, BattleType::Boss, state, unlockItem, false, "", 0);
 }
 
 void ArenaWindowController::ToBattle(BattleType battleType, int bossID) {
@@ -914,13 +924,6 @@ void ArenaWindowController::ResponceHandler(RatingsHolder data) {
         }
     }
     if (auto* gui = App::GUI(); gui && gui->RatingsWindow) gui->RatingsWindow->ResponceHandler(data);
-}
-
-void ArenaWindowController::ReceiveParty(std::vector<std::shared_ptr<Models::PartyChar>> party,
-                                         std::vector<int> allBossCards) {
-    myParty = std::move(party);
-    while (myParty.size() < 3) myParty.push_back(nullptr);
-    bossCards = std::move(allBossCards);
 }
 
 }  // namespace Windows

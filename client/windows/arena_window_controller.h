@@ -4,16 +4,19 @@
 // action, and the arena tickets.
 
 #include "battle/battles.h"
+#include "client/shell/extended_button.h"
 #include "client/shell/ui_controller.h"
 #include "client/windows/enlarger.h"
 #include "client/windows/labirint_window_view.h"
 #include "client/windows/ratings_records.h"
+#include "client/windows/refuel_view.h"
 #include "core/extended_value.h"
 #include "core/models/attribute.h"
 #include "economy/models/battlepass_holder.h"
 #include "economy/models/property.h"
 #include "matchmaking/models/battle_result.h"
 #include "matchmaking/parties.h"
+#include "persistence/definitions/shop.h"
 #include "persistence/models/economy_answers.h"
 #include "platform/routine/task.h"
 #include "platform/scene/render.h"
@@ -23,10 +26,9 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
-
-class ExtendedButton;
 
 
 namespace Windows {
@@ -83,6 +85,20 @@ public:
     // visible range, which its markers read.
     Scene::Ref<Scene::Node> mark1, mark2;
     float lom = 0, him = 0;
+    // The party panel: three member slots and the small avatar that marks a
+    // member's vote on a card.
+    std::vector<Scene::Ref<ExtendedButton>> team;
+    Scene::Ref<Scene::Node> aver;
+    // World-boss cards and the view that sells their unlock items.
+    std::vector<Scene::Ref<Scene::Node>> bosses;
+    Scene::Ref<RefuelView> refuel;
+    // The battle-pass track: child 0 and the last child are not steps.
+    Scene::Ref<Scene::Node> newArena, marker;
+    Scene::Ref<UI::Image> fillBP;
+    Scene::Ref<Scene::Node> largeAr, smalAr;
+
+    // Places the glory marker and the fill once the track has laid out.
+    void Do();
 
     void Read(const nlohmann::json& fields) override;
     void Bind() override;
@@ -196,20 +212,29 @@ public:
     void ClearAll();
     void BuyLabCard();
 
-    // The battle-pass progress to show. Pending: the track itself.
-    void ReceiveBP(const std::shared_ptr<Models::BattlePassResponse<Models::Duo>>& bh) { battlepass = bh; }
-    std::shared_ptr<Models::BattlePassResponse<Models::Duo>> battlepass;
-    // Unlock items the other party members own; cleared so the window asks again.
-    std::vector<int> bossCards;
-    // The view that sells boss cards for crystals. Pending: the view.
-    bool refuelShown = false;
-    // Pending: the party panel. The party as last received, padded to three
-    // slots for the card handlers.
-    void ReceiveParty(std::vector<std::shared_ptr<Models::PartyChar>> party, std::vector<int> allBossCards);
-    // The boss card the ticket panel offers, 0 when closed, and the party
-    // vote it was offered for.
-    int refuelCard = 0;
-    std::int16_t refuelState = 0;
+    // The battle-pass track: every step from the game data, then the
+    // server's word on which rewards were taken.
+    int yy = 0;
+    void FillBattlePass();
+    void FillBig(Scene::Node* root, const Definitions::GloryLevels& curo);
+    void FillSmall(Scene::Node* root, const Definitions::GloryLevels& curo);
+    void ReceiveBattlePass();
+    void ReceiveBP(const std::shared_ptr<Models::BattlePassResponse<Models::Duo>>& bp);
+
+    // Unlock items the other party members own; empty until the first party
+    // answer and after a card purchase.
+    std::optional<std::vector<int>> bossCards;
+    void FillBosses();
+
+    // The party panel.
+    void ReceiveParty(std::vector<std::shared_ptr<Models::PartyChar>> party,
+                      std::optional<std::vector<int>> allBossCards);
+    void FillMember(Scene::Node* root, Models::Character charo, int state);
+    void FillJoined(const Models::Character& charo, int state);
+    void ClickMember(int index);
+    void ShowNotify(const std::string& msg);
+    void ShowMember(const std::shared_ptr<Models::Character>& chr, std::int16_t state);
+    void AskParty();
 
 private:
     void ReplaceCardListeners();
@@ -223,6 +248,11 @@ private:
     static Task RequestProgress(std::weak_ptr<UIControllerBase> self, int req);
     Scene::Node* FindLabCard(int level) const;
     bool PanelMoving() const;
+    Scene::Node* FindBossCard(int level) const;
+    // The common part of a step card: the reward, its tap and the glory.
+    void FillReward(Scene::Node* root, const Definitions::GloryLevels& curo, bool small);
+    void RewardTap(Scene::Ref<Scene::Node> root, int step);
+    int Glory() const;
 };
 
 }  // namespace Windows

@@ -5,6 +5,7 @@
 #include "client/shell/ui_triple.h"
 #include "client/windows/battle_result_windows.h"
 #include "client/windows/battle_stats_window_controller.h"
+#include "client/windows/party_window_controller.h"
 #include "client/windows/ratings_records.h"
 #include "economy/models/reward_item.h"
 #include "matchmaking/models/tournament_match.h"
@@ -18,8 +19,6 @@
 #include <vector>
 
 namespace Windows {
-
-UI_WINDOW_TRIPLE(PartyWindow)
 
 class RatingsWindowView : public WindowView {
 public:

@@ -22,7 +22,7 @@ void BuyCardEvent::Execute() {
     auto* gui = App::GUI();
     if (!gui) return;
     auto& arena = *gui->ArenaWindow;
-    arena.refuelShown = false;
-    arena.bossCards.clear();
+    if (auto* view = arena.View.Get(); view && view->refuel) view->refuel->Close();
+    arena.bossCards.reset();
     arena.Show();
 }

@@ -83,7 +83,9 @@ void CancelSearchEvent::Execute() {
     if (auto* gui = App::Manager<Managers::GUI>()) gui->ArenaWindow->CancelSearch();
 }
 
-void ShowSearchEvent::Execute() {}
+void ShowSearchEvent::Execute() {
+    if (auto* gui = App::Manager<Managers::GUI>(); gui && gui->ArenaWindow) gui->ArenaWindow->ShowMember(who, state);
+}
 
 void HidePrepEvent::Execute() {
     auto* gui = App::Manager<Managers::GUI>();

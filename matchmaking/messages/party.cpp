@@ -271,7 +271,7 @@ void InviteEvent::Execute() {
 
 void FetchPartyEvent::Execute() {
     if (auto* gui = App::Manager<Managers::GUI>())
-        gui->ArenaWindow->ReceiveParty(party, allBossCards ? *allBossCards : std::vector<std::int32_t>());
+        gui->ArenaWindow->ReceiveParty(party, allBossCards ? std::optional<std::vector<int>>(*allBossCards) : std::nullopt);
 }
 
 void HidePopupEvent::Execute() {
@@ -354,8 +354,13 @@ void InviteBattleEvent::AcceptBattle(std::int16_t state) {
         go();
         return;
     }
-    arena.refuelCard = card;
-    arena.refuelState = state;
+    auto* view = arena.View.Get();
+    auto* refuel = view ? view->refuel.Get() : nullptr;
+    if (!refuel) return;
+    refuel->cardID = card;
+    Windows::RefuelView::addAction = go;
+    if (refuel->GetNode()->ActiveSelf()) return refuel->Show();
+    refuel->GetNode()->SetActive(true);
 }
 
 void GoBattleEvent::Execute() {
@@ -368,5 +373,7 @@ void GoBattleEvent::Execute() {
     gui->ArenaWindow->GoPartyBattle(state);
 }
 
-// Pending: the party window's candidate list.
-void ReceivePlayersEvent::Execute() { Log::Info("PARTY: {} candidates", selected.size()); }
+void ReceivePlayersEvent::Execute() {
+    Log::Info("PARTY: {} candidates", selected.size());
+    if (auto* gui = App::Manager<Managers::GUI>(); gui && gui->PartyWindow) gui->PartyWindow->SetPlayers(selected);
+}

@@ -601,7 +601,8 @@ void CheckStatisticsAndTexts(Checker& c) {
     for (const char* key : {"obituary_good", "obituary_bad", "blacksmith_text", "finish_best_popup", "arena_2x2_popup",
                             "ratings_daily_popup", "hard_battle_header_172", "window_tournament_exit", "sint_button_text",
                             "sint_choice_item_text", "sint_choice_item_main_text", "hints_arena", "popup_tutor_shield",
-                            "create_warrior_name", "create_rogue_name"})
+                            "create_warrior_name", "create_rogue_name", "card_purchase_header_popup",
+                            "card_purchase_popup"})
         c.Text("Lang", key);
     // The client's fixed captions and dialogs show these texts.
     for (const auto& key : DictCorrection::Keys()) c.Text("Lang", key);

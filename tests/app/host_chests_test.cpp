@@ -26,6 +26,7 @@
 #include "economy/statistics.h"
 #include "platform/loop/engine.h"
 #include "platform/scene/resources.h"
+#include "platform/ui/driver.h"
 #include "tests/support/client_shell.h"
 #include "tests/support/signed_in_host.h"
 
@@ -252,13 +253,15 @@ TEST_F(HostChestsTest, FreeLotsVipProductsBossCardsAndTheBattlePass) {
     EXPECT_EQ(StoredBalances(anna->ID), "10500 50");
 
     // A boss card for 50 crystals answers BuyCardEvent; a type that opens no level, nothing.
-    gui.ArenaWindow->bossCards = {1, 2};
-    gui.ArenaWindow->refuelShown = true;
+    gui.ArenaWindow->bossCards = std::vector<int>{1, 2};
+    auto* refuel = gui.ArenaWindow->View->refuel.Get();
+    ASSERT_NE(refuel, nullptr);
+    refuel->GetNode()->SetActive(true);
     BuyCardCommand card;
     card.Prototype = 470;
     Send(card);
-    ASSERT_TRUE(RunUntil([&] { return gui.ArenaWindow->bossCards.empty(); }));
-    EXPECT_FALSE(gui.ArenaWindow->refuelShown);
+    ASSERT_TRUE(RunUntil([&] { return !refuel->GetNode()->ActiveSelf(); })) << "the answer closes the refuel view";
+    EXPECT_FALSE(gui.ArenaWindow->bossCards.has_value());
     EXPECT_EQ(lobby->Crystal, 0);
     EXPECT_EQ(LobbyAmountOf(470), 1);
     card.Prototype = 243;
@@ -266,11 +269,17 @@ TEST_F(HostChestsTest, FreeLotsVipProductsBossCardsAndTheBattlePass) {
     Quiet(100);
     EXPECT_EQ(LobbyAmountOf(243), 0);
 
-    // The battle pass: an empty first answer, then the progress; a reached
-    // step pays once.
-    Send(RequestBattlepassCommand());
-    ASSERT_TRUE(RunUntil([&] { return gui.ArenaWindow->battlepass != nullptr; }));
-    EXPECT_TRUE(gui.ArenaWindow->battlepass->data.empty());
+    // The battle pass, read on the track's first two cards: nothing taken
+    // before the claim; a reached step pays once and then shows taken.
+    auto* track = gui.ArenaWindow->View->newArena.Get();
+    ASSERT_NE(track, nullptr);
+    const auto taken = [track](std::size_t step) { return track->Child(step)->Find("lock")->Child(1)->ActiveSelf(); };
+    {
+        UI::Driver::Logs logs;
+        Send(RequestBattlepassCommand());
+        ASSERT_TRUE(RunUntil([&] { return logs.ContainsPart("BPBP"); }));
+    }
+    EXPECT_FALSE(taken(1));
     Quiet(100);
     anna->Set(Definitions::AttributeCode::Experience, 150);
     for (int i = 0; i < 2; ++i) {
@@ -287,12 +296,13 @@ TEST_F(HostChestsTest, FreeLotsVipProductsBossCardsAndTheBattlePass) {
     EXPECT_EQ(Scalar("SELECT COUNT(*) FROM webapi_battlepass WHERE character_id = ? AND level_id = 1",
                      {std::int64_t{anna->ID}}),
               1);
-    gui.ArenaWindow->battlepass = nullptr;
-    Send(RequestBattlepassCommand());
-    ASSERT_TRUE(RunUntil([&] { return gui.ArenaWindow->battlepass != nullptr; }));
-    ASSERT_EQ(gui.ArenaWindow->battlepass->data.size(), 30u);
-    EXPECT_TRUE(gui.ArenaWindow->battlepass->data[0].value);
-    EXPECT_FALSE(gui.ArenaWindow->battlepass->data[1].value);
+    {
+        UI::Driver::Logs logs;
+        Send(RequestBattlepassCommand());
+        ASSERT_TRUE(RunUntil([&] { return logs.Contains("BPBP 30"); }));
+    }
+    EXPECT_TRUE(taken(1));
+    EXPECT_FALSE(taken(2));
 }
 
 TEST_F(HostChestsTest, TheDailyGiftAndVipTimeForATestReceipt) {

@@ -238,13 +238,14 @@ void Server::AddBattleRoutes() {
 
     AddDbRoute(*this, "ratings/get/", [](Store& s, const Call& call) {
         if (!call.data) return Missing("data");
-        if (!Int32(*call.data, "id")) return Missing("id");
+        const auto asker = Int32(*call.data, "id");
+        if (!asker) return Missing("id");
         Answer a;
         a.body = Json::object();
         a.body["error"] = "";
         for (auto [member, rating] : {std::pair{"topWins", "wins"}, std::pair{"topStrength", "strength"},
                                       std::pair{"topRank", "rank"}}) {
-            auto table = s.RatingTable(rating, 100);
+            auto table = s.RatingTable(rating, 100, *asker);
             if (!table) return Failed();
             a.body[member] = std::move(*table);
         }

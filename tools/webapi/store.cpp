@@ -684,22 +684,37 @@ long long Store::RatingSeconds(const std::string& rating) {
     return set != ratingSeconds_.end() ? set->second : RatingSecondsLeft(rating);
 }
 
-std::optional<Json> Store::RatingTable(const std::string& rating, int limit) {
+std::optional<Json> Store::RatingTable(const std::string& rating, int limit, int asker) {
     std::lock_guard lock(mutex_);
     Json table = Json::object();
     int place = 0;
+    bool listed = false;
     const long long period = Now() / RatingPeriodSeconds(rating);
+    const auto score = [&table](const Db::Row& row, int at) {
+        table[std::to_string(at)] = Json{{"ID", Int(row, "character_id")},
+                                         {"Name", Text(row, "name")},
+                                         {"Value", Int(row, "amount")},
+                                         {"Delta", Int(row, "amount") - Int(row, "start")}};
+    };
     if (!impl_->Run("SELECT r.character_id, r.amount, c.name, COALESCE(s.amount, r.amount) AS start "
                     "FROM webapi_rating r LEFT JOIN character_character c ON c.id = r.character_id "
                     "LEFT JOIN webapi_ratingstart s ON s.character_id = r.character_id AND s.rating = r.rating "
                     "AND s.period = ? WHERE r.rating = ? ORDER BY r.amount DESC, r.character_id LIMIT ?",
                     {std::int64_t(period), rating, std::int64_t(limit)}, [&](const Db::Row& row) {
-                        Json score = {{"ID", Int(row, "character_id")},
-                                      {"Name", Text(row, "name")},
-                                      {"Value", Int(row, "amount")},
-                                      {"Delta", Int(row, "amount") - Int(row, "start")}};
-                        table[std::to_string(++place)] = std::move(score);
+                        if (Int(row, "character_id") == asker) listed = true;
+                        score(row, ++place);
                     }))
+        return std::nullopt;
+    if (listed || asker <= 0) return table;
+    // The asker below the listed places: its own place in the same order.
+    if (!impl_->Run("SELECT r.character_id, r.amount, c.name, COALESCE(s.amount, r.amount) AS start, "
+                    "(SELECT COUNT(*) FROM webapi_rating o WHERE o.rating = r.rating AND (o.amount > r.amount OR "
+                    "(o.amount = r.amount AND o.character_id < r.character_id))) AS ahead "
+                    "FROM webapi_rating r LEFT JOIN character_character c ON c.id = r.character_id "
+                    "LEFT JOIN webapi_ratingstart s ON s.character_id = r.character_id AND s.rating = r.rating "
+                    "AND s.period = ? WHERE r.rating = ? AND r.character_id = ?",
+                    {std::int64_t(period), rating, std::int64_t(asker)},
+                    [&](const Db::Row& row) { score(row, static_cast<int>(Int(row, "ahead")) + 1); }))
         return std::nullopt;
     return table;
 }

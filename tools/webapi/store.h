@@ -105,7 +105,9 @@ public:
     // value the game posted with the last one is kept beside the count.
     std::optional<int> AcceptedToday(int characterId);
     bool AddAcceptedToday(int characterId, int value);
-    std::optional<Json> RatingTable(const std::string& rating, int limit);
+    // The first `limit` places, and the asker's own entry where it stands
+    // below them.
+    std::optional<Json> RatingTable(const std::string& rating, int limit, int asker = 0);
     // Moves gold (never below 0); the amount that moved.
     std::optional<int> Rob(int whom, int amount, int percent);
     std::optional<std::optional<int>> Gold(int characterId);

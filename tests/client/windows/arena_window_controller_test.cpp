@@ -138,7 +138,7 @@ TEST_F(ArenaWindowTest, TheCardsVoteOrQueueByPartySizeAndTickets) {
         bool offer, held;
     } cases[] = {
         {"1v1 alone", 1, 3, "GoToScrimmageButton", {"RegisterBattleCommand"}, false, false},
-        {"1v1 in a party", 2, -1, "GoToScrimmageButton", {"RegisterBattleCommand"}, false, false},
+        {"1v1 in a party: its overlay takes the tap", 2, -1, "GoToScrimmageButton", {}, false, false},
         {"2v2 alone with 0 tickets", 1, 0, "GoToQuickBattleButton", {"ToBattleCommand"}, false, true},
         {"2v2 alone with -1 tickets", 1, -1, "GoToQuickBattleButton", {}, true, false},
         {"3v3 alone", 0, 2, "GoToBattle3Button", {"ToBattleCommand"}, false, true},

@@ -93,10 +93,26 @@ TEST_F(PartyClientTest, TheTicketDialogBuysThreeThenVotesAndABossCardSetsTheMode
         EXPECT_EQ(gui->ArenaWindow->ArenaCards, 2);
     }
     {
+        // No card: the refuel view offers it, and its purchase accepts the
+        // invitation once.
         UI::Driver::Commands sent;
+        lobby->SetCurrencies(0, 100000, 0);
         InviteBattleEvent::AcceptBattle(53);
-        EXPECT_TRUE(sent.Sent().empty()) << "no card: the ticket panel offers it";
-        EXPECT_EQ(gui->ArenaWindow->refuelCard, 403);
+        EXPECT_TRUE(sent.Sent().empty());
+        auto* refuel = gui->ArenaWindow->View->refuel.Get();
+        ASSERT_NE(refuel, nullptr);
+        ASSERT_TRUE(refuel->GetNode()->ActiveInHierarchy());
+        EXPECT_EQ(refuel->cardID, 403);
+        ASSERT_TRUE(Tap(refuel->buy.Get()));
+        EXPECT_EQ(sent.Sent(), (Sent{"BuyCardCommand", "AcceptBattleInviteCommand"}));
+        EXPECT_EQ(sent.Fields("BuyCardCommand"), R"({"prototype":403,"option":1})");
+        EXPECT_EQ(Windows::ArenaWindowController::mode, 1);
+        ASSERT_TRUE(Tap(refuel->buy.Get()));
+        EXPECT_EQ(sent.Sent().back(), "BuyCardCommand") << "a second purchase accepts nothing";
+    }
+    {
+        UI::Driver::Commands sent;
+        Windows::ArenaWindowController::mode = 0;
         Models::Property card;
         card.Prototype = 403;
         lobby->Properties.push_back(card);

@@ -87,6 +87,11 @@ TEST(SampleDocument, TheValidatorNamesBrokenReferences) {
              lang.erase(std::remove_if(lang.begin(), lang.end(), [](auto& l) { return l.Key == "hard_options_button_104"; }), lang.end());
          },
          "Lang: no text \"hard_options_button_104\""},
+        {"a text of the refuel view", [](Models::DefinitionsHolder& h) {
+             auto& lang = h.Lang;
+             lang.erase(std::remove_if(lang.begin(), lang.end(), [](auto& l) { return l.Key == "card_purchase_popup"; }), lang.end());
+         },
+         "Lang: no text \"card_purchase_popup\""},
         {"fixed prototype", [](Models::DefinitionsHolder& h) { h.ItemTypes.Get(385)->ID = 386; },
          "ItemTypes: no item prototype 385"},
         {"effect uid", [](Models::DefinitionsHolder& h) { h.Effects.Get(184)->UID = "InteractWithObject"; },

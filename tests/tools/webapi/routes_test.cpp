@@ -212,6 +212,30 @@ TEST_F(WebApiTest, ABoardEntrysDeltaCountsFromItsPeriodsStartAndEachPeriodsSecon
     }
 }
 
+TEST_F(WebApiTest, TheAskerBelowTheTopHundredIsListedAtItsOwnPlace) {
+    // 101 characters above the asker, one tied with it but of a higher ID.
+    Exec("INSERT INTO character_character (name, clas_id, gold) VALUES ('Asker', 10, 0), ('Tied', 10, 0)");
+    const int asker = static_cast<int>(Scalar("SELECT id FROM character_character WHERE name = 'Asker'"));
+    const int tied = static_cast<int>(Scalar("SELECT id FROM character_character WHERE name = 'Tied'"));
+    for (int i = 0; i < 101; ++i)
+        Exec("INSERT INTO webapi_rating (character_id, rating, amount) VALUES (?, 'wins', ?)",
+             {std::int64_t{100000 + i}, std::int64_t{1000 - i}});
+    Exec("INSERT INTO webapi_rating (character_id, rating, amount) VALUES (?, 'wins', 5), (?, 'wins', 5), (?, 'rank', 9)",
+         {std::int64_t{asker}, std::int64_t{tied}, std::int64_t{asker}});
+    auto ratings = Post("/ratings/get/", nlohmann::json{{"id", asker}}.dump());
+    ASSERT_EQ(ratings["topWins"].size(), 101u);
+    EXPECT_EQ(ratings["topWins"]["102"]["ID"], asker);
+    EXPECT_EQ(ratings["topWins"]["102"]["Name"], "Asker");
+    EXPECT_EQ(ratings["topWins"]["102"]["Value"], 5);
+    EXPECT_TRUE(ratings["topWins"]["100"].is_object());
+    EXPECT_FALSE(ratings["topWins"].contains("101"));
+    ASSERT_EQ(ratings["topRank"].size(), 1u) << "listed already: no second entry";
+    EXPECT_EQ(ratings["topRank"]["1"]["ID"], asker);
+    EXPECT_TRUE(ratings["topStrength"].empty()) << "no entry on a board it is not on";
+    auto other = Post("/ratings/get/", nlohmann::json{{"id", tied}}.dump());
+    EXPECT_EQ(other["topWins"]["103"]["ID"], tied);
+}
+
 TEST_F(WebApiTest, TheTestPathSetsValueDeltaAndSecondsLeftOfTheBoards) {
     Exec("INSERT INTO character_character (name, clas_id, gold) VALUES ('Seeded', 10, 0)");
     const int id = static_cast<int>(Scalar("SELECT id FROM character_character WHERE name = 'Seeded'"));
