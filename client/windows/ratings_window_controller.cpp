@@ -207,9 +207,16 @@ void RatingsWindowController::FillTable(int index, const Sys::Dictionary<int, Sc
     auto* view = View.Get();
     if (!view) return;
     auto& table = view->tables[index];
+    const bool listed = std::any_of(rows.begin(), rows.end(), [&](const auto& row) { return row.second.ID == character; });
     std::vector<std::pair<int, const Score*>> ordered;
-    for (const auto& [place, score] : rows) ordered.emplace_back(place, &score);
+    // A board without the player shows its top ten and earns nothing.
+    for (const auto& [place, score] : rows)
+        if (listed || place < 11) ordered.emplace_back(place, &score);
     std::stable_sort(ordered.begin(), ordered.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    if (!listed) {
+        if (table.CoinsText) table.CoinsText->text = "0";
+        SetShown(table.DescrText, false);
+    }
     for (const auto& [place, score] : ordered) {
         const bool mine = score->ID == character;
         auto* prefab = mine ? view->MyPrefab.Get() : view->OtherPrefab.Get();
