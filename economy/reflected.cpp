@@ -164,6 +164,7 @@ REFLECT_DEFINE(Managers::Score)
 // economy/models/reward_item.h
 #include "economy/models/reward_item.h"
 REFLECT_DEFINE(Windows::RewardItem)
+REFLECT_DEFINE(Windows::RewardItemRequest)
 
 // economy/messages/ratings.h
 #include "economy/messages/ratings.h"

@@ -178,6 +178,22 @@ Media::SkeletonDataPtr PortraitSkeleton() {
     return portrait;
 }
 
+// The results window's wings: a win and a defeat skin, a swing and an idle.
+Media::SkeletonDataPtr WingsSkeleton() {
+    static const Media::SkeletonDataPtr wings = [] {
+        auto data = std::make_shared<SkeletonData>();
+        data->name = "wings";
+        data->Bone("root", {0, 0});
+        data->Slot("wings", "root", "");
+        data->Attachment("win", "wings", "wings_win");
+        data->Attachment("loose", "wings", "wings_loose");
+        data->Animation("swing", 1.0f);
+        data->Animation("idle", 2.0f);
+        return data;
+    }();
+    return wings;
+}
+
 void RegisterTypes() {
     if (Scene::ComponentTypes::Has("SkeletonGraphic")) return;
     Scene::ComponentTypes::Register("SkeletonGraphic", [](Scene::Node& node, const nlohmann::json& f) {
@@ -185,6 +201,8 @@ void RegisterTypes() {
         const std::string data = f.value("skeletonData", std::string());
         if (data == "portrait")
             graphic->skeletonData = PortraitSkeleton();
+        else if (data == "wings")
+            graphic->skeletonData = WingsSkeleton();
         else
             Log::Error("Template: no skeleton \"{}\" on \"{}\"", data, node.Name());
         graphic->initialSkinName = f.value("initialSkinName", std::string());

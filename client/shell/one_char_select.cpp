@@ -47,6 +47,16 @@ void OneCharSelect::Fill(const Models::Character& record, int pl, int gp) {
     if (power) power->text = std::to_string(record.Strength + record.Intelligence + record.Constitution + 300);
 }
 
+void OneCharSelect::Fill(const CompactEquip& entry, int pl, int value, int change) {
+    const std::size_t n = TextCase::FirstLength(entry.name);
+    if (charName) charName->text = TextCase::Upper(entry.name.substr(0, n)) + TextCase::Lower(entry.name.substr(n));
+    if (charClass) charClass->text = DictCorrection::GetStr(entry.Class == 10 ? "create_warrior_name" : "create_rogue_name");
+    if (lvl) lvl->text = std::to_string(entry.level);
+    if (place && pl >= 0) place->text = std::to_string(pl);
+    if (gloryPower && value >= 0) gloryPower->text = std::to_string(value);
+    if (delta && change >= 0) delta->text = std::to_string(change);
+}
+
 void OneCharSelect::FillPower(const Models::Character& record, const CompactEquip& cq) {
     if (power) power->text = std::to_string(record.Strength + record.Constitution + record.Intelligence + cq.power + 300);
 }

@@ -18,6 +18,8 @@ public:
     // The parts by path below the card, as the template names them.
     void Bind();
     void Fill(const Models::Character& chr, int pl, int gp);
+    // A board entry: place, value and change are left out when negative.
+    void Fill(const CompactEquip& entry, int pl, int value, int change);
     void FillPower(const Models::Character& chr, const CompactEquip& cq);
     void Show(bool val);
     static std::string ParseClass(const std::string& what);

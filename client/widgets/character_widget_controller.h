@@ -98,6 +98,10 @@ public:
     RoutineHandle tick;
     float requestTime = 0;
     std::vector<Windows::RewardItem> savedItems;
+    // A ratings request is under way.
+    bool inProcess = false;
+    // Added to every period end time of the ratings; nothing changes it.
+    static inline float deltaFake = 0;
     std::vector<std::string> check{"wins", "strength", "rank"};
 
 private:

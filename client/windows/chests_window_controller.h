@@ -4,9 +4,11 @@
 
 #include "battle/messages/result_events.h"
 #include "client/shell/ui_controller.h"
+#include "client/windows/chest_reward_card.h"
 #include "economy/models/property.h"
 #include "platform/ui/widgets.h"
 
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -46,11 +48,24 @@ public:
     void RemoveProperty(int) {}
 
     // An opened chest's rewards, kept for the reward window. Pending: showing them.
+    // A battle's class chest (js 0 or more) fills the battle results
+    // window's two locked cards: the first reward the last card, the second
+    // the one before.
     void SetRewards(const std::vector<EndBattleEvent::RewardItem>& items, int js) {
         rewards = items;
         justOpen = js;
         ++rewardsShown;
+        if (js < 0) return;
+        auto& cards = Reward.rewards;
+        for (std::size_t i = 0; i < items.size() && i < 2 && i < cards.size(); ++i) {
+            auto& card = cards[cards.size() - 1 - i];
+            if (!card) continue;
+            SetShown(card->content2, false);
+            card->SetItem(items[i], items[i].Rarity.value_or("common"));
+        }
     }
+    // Makes sure the reward window exists. Pending: it is made with the chests window.
+    void RecreateReward() {}
     std::vector<EndBattleEvent::RewardItem> rewards;
     int justOpen = -1;
     int rewardsShown = 0;
@@ -59,6 +74,14 @@ public:
     struct RewardWindow {
         void ReceiveStones(int item, int stones) { received.push_back({item, stones}); }
         std::vector<std::pair<int, int>> received;
+        using Card = std::shared_ptr<ChestRewardWindowController::Reward>;
+        // The current card list; the battle results window lends its own.
+        std::vector<Card> rewards;
+        void SetRewards(std::vector<Card> cards) { rewards = std::move(cards); }
+        // Pending: the tap handlers and the stones on a lent card.
+        void ReceiveStones(const std::vector<Card>&, int, int) {}
+        void OnClickHandler(const EndBattleEvent::RewardItem&) {}
+        void OnClickHandlerP(const std::shared_ptr<Models::Property>&, int) {}
     } Reward;
 };
 

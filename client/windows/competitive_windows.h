@@ -7,6 +7,7 @@
 #include "client/windows/battle_stats_window_controller.h"
 #include "client/windows/party_window_controller.h"
 #include "client/windows/ratings_records.h"
+#include "client/windows/ratings_window_controller.h"
 #include "economy/models/reward_item.h"
 #include "matchmaking/models/tournament_match.h"
 #include "matchmaking/models/uno_result.h"
@@ -19,29 +20,6 @@
 #include <vector>
 
 namespace Windows {
-
-class RatingsWindowView : public WindowView {
-public:
-    // The format of a rating's description, in the client's language.
-    std::string DescFormat;
-    // Seconds left of the daily, strength and season periods; the character
-    // card counts them down.
-    float DailyEndTime = 0;
-    float CombatEndTime = 0;
-    float SeasonEndTime = 0;
-    // The word for a number of days in the client's language.
-    static std::string GetTime(int days);
-};
-class RatingsWindowModel : public WindowModel {};
-// Pending: the ratings window itself; the card hands it the rewards and
-// the answers it asked for, which it does not show yet.
-class RatingsWindowController : public WindowController<RatingsWindowView, RatingsWindowModel> {
-public:
-    void Start() override {}
-    void Clear() override {}
-    void SetReward(const RewardItem&) {}
-    void ResponceHandler(const RatingsHolder&) {}
-};
 
 class TournamentWindowView : public WindowView {};
 class TournamentWindowModel : public WindowModel {};

@@ -39,6 +39,8 @@ public:
     std::shared_ptr<Models::LobbyMatch> match;
     // The local player's card.
     OnePerc* FindMe() const;
+    // Pending: the round's choices, cleared when a battle ends.
+    void ClearAllChose() {}
 };
 
 }  // namespace Windows

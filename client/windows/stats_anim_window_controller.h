@@ -1,47 +1,64 @@
 #pragma once
-// The ratings animation window, as far as the character selection uses it.
-// Pending: the window comes with the competitive windows.
+// The rating change window: after a climb in the daily wins board the
+// player's card rises past the neighbours scrolling down, with the leader
+// on top, then the window shakes. A tap outside its area closes it.
 
 #include "client/shell/ui_controller.h"
 #include "core/models/character.h"
 #include "core/models/compact_equip.h"
+#include "economy/ratings.h"
+#include "platform/media/curves.h"
+#include "platform/routine/task.h"
+#include "platform/scene/math.h"
+#include "platform/scene/ref.h"
+#include "platform/ui/widgets.h"
 
 #include <memory>
 #include <vector>
 
+class OneCharSelect;
+
 namespace Windows {
 
-class StatsAnimWindowView : public WindowView {};
+class StatsAnimWindowView : public WindowView {
+public:
+    Scene::Ref<Scene::Node> lo, high, lop, hip;
+    Scene::Ref<OneCharSelect> whiteChar, leaderChar;
+    std::vector<Scene::Ref<OneCharSelect>> places;
+    std::vector<Scene::Vec3> poses;
+    Scene::Ref<UI::CanvasGroup> change;
+    Media::AnimationCurve poso, scalo, alpho, shako;
+    Scene::Ref<UI::Text> rewardText, rewardTime, rewardChange;
+    Scene::Ref<UI::Image> rewardImg;
+    float spd = 13.05f;
+    float minDst = 0;
+
+    void Read(const nlohmann::json& fields) override;
+    void Bind() override;
+    void Update() override;
+
+    void Restore();
+    void MoveDown(float dt);
+    static Task Going(Scene::Ref<StatsAnimWindowView> self);
+    static Task Shake(Scene::Ref<StatsAnimWindowView> self);
+};
 class StatsAnimWindowModel : public WindowModel {};
 
 class StatsAnimWindowController : public WindowController<StatsAnimWindowView, StatsAnimWindowModel> {
 public:
+    int lastAdd = 0;
+    Managers::RatingType rato = Managers::RatingType::Strength;
+    int lastPlace = 1000000;
+
     void Start() override {}
     void Clear() override {}
-    // One asked-for rating: "wins" 0, "strength" 1, "rank" 2.
-    struct Asked {
-        bool add = false;
-        int rt = 0;
-        bool real = false;
-    };
-
-    // Keeps the request; fetching and showing the ratings is not built yet.
-    void Request(bool add, int rt, bool real) { Requests.push_back({add, rt, real}); }
-
-    std::vector<Asked> Requests;
-
-    // The neighbours on a board and its leader, as the server answered.
+    void Show() override;
+    void Request(int add, Managers::RatingType rt, bool real);
     void ReceiveRatings(const std::vector<std::shared_ptr<CompactEquip>>& equips,
-                        const std::shared_ptr<Models::Character>& leader, const std::shared_ptr<CompactEquip>& leaderEquip) {
-        Equips = equips;
-        Leader = leader;
-        LeaderEquip = leaderEquip;
-    }
-    std::vector<std::shared_ptr<CompactEquip>> Equips;
-    std::shared_ptr<Models::Character> Leader;
-    std::shared_ptr<CompactEquip> LeaderEquip;
-    // The character's place before the change the window animates.
-    int lastPlace = 0;
+                        const std::shared_ptr<Models::Character>& leader, const std::shared_ptr<CompactEquip>& leaderEquip);
+
+private:
+    void Animate();
 };
 
 }  // namespace Windows

@@ -36,6 +36,10 @@ namespace Managers {
 class LocResponse;
 }
 
+namespace Widgets {
+class CurrencyWidgetController;
+}
+
 namespace Windows {
 
 // The world map, as far as the map's events reach it, with the cloud cover
@@ -227,6 +231,8 @@ public:
     bool needUpdate = false;
     // The panel that shows a bought reward.
     Scene::Ref<Scene::Node> rewardWindow;
+    // Pending: the coin counter, made with the shop window.
+    std::shared_ptr<Widgets::CurrencyWidgetController> coins;
 };
 
 class SkillDescriptionWindowView : public WindowView {

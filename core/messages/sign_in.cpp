@@ -305,7 +305,7 @@ void LoggedCharEvent::Execute() {
     if (!gui) return;
     if (!isRec) gui->ArenaWindow->ArenaCards = 0;
     // The wins rating.
-    gui->StatsAnimWindow->Request(true, 0, false);
+    gui->StatsAnimWindow->Request(1, Managers::RatingType::Wins, false);
 }
 
 void LogoutEvent::Execute() {

@@ -19,4 +19,12 @@ public:
     REFLECT(RewardItem, "Windows.RewardItem", FIELD(id), FIELD(amount), FIELD(prototype), FIELD(source))
 };
 
+// The body of a reward claim.
+class RewardItemRequest {
+public:
+    std::int32_t id = 0;
+
+    REFLECT(RewardItemRequest, "Windows.RewardItemRequest", FIELD(id))
+};
+
 }  // namespace Windows

@@ -6,6 +6,7 @@
 #include "client/shell/gui.h"
 #include "client/shell/lobby.h"
 #include "client/widgets/character_widget_controller.h"
+#include "client/windows/ratings_window_controller.h"
 #include "core/app.h"
 #include "core/client.h"
 #include "core/entities/character.h"
@@ -233,3 +234,57 @@ TEST_F(HostCharacterCardTest, TheRatingStripFollowsTheBoardAndAsksAgainOnlyOnceT
 }
 
 }  // namespace
+
+TEST_F(HostCharacterCardTest, ARatingRewardIsTakenFromTheRatingsWindowAndPaidOnce) {
+    // The claim, the refresh and the delete in the natural order, and with the
+    // delete held until after a refresh: either way it pays once.
+    for (bool deleteLate : {false, true}) {
+        SCOPED_TRACE(deleteLate);
+        auto hero = Create(deleteLate ? "Mira" : "Tess");
+        ASSERT_NE(hero, nullptr);
+        auto reward = Post("stand-in/reward/", {{"character", hero->ID}, {"amount", 50}, {"prototype", 91}, {"source", "wins"}});
+        ASSERT_EQ(reward["error"], "") << reward.dump();
+        const int asked = webapi->Requests("character/rewards/");
+        Revisit();
+        ASSERT_TRUE(RunUntil([&] { return webapi->Requests("character/rewards/") > asked; }));
+        Quiet(60);
+        const int crystals = lobby->Crystal;
+
+        ASSERT_TRUE(UI::Driver::Tap(card->View->RankGiftButton->GetNode()));
+        auto* ratings = App::GUI()->RatingsWindow.get();
+        ASSERT_TRUE(RunUntil([&] { return ratings->IsShown(); }));
+        Quiet(30);
+        auto& daily = ratings->View->tables[0];
+        ASSERT_TRUE(Shown(daily.take));
+        EXPECT_EQ(daily.rewardAmnt->text, "50");
+        EXPECT_EQ(daily.rewardImg->sprite->name, "Icons/Currencies/Crystal");
+
+        const int deletes = webapi->Requests("character/reward/delete");
+        if (deleteLate) {
+            ASSERT_FALSE(webapi->Control("hold?count=1&path=character/reward/delete").empty());
+        }
+        UI::Driver::Logs logs;
+        ASSERT_TRUE(UI::Driver::Tap(daily.take->GetNode()));
+        EXPECT_FALSE(Shown(daily.take));
+        if (deleteLate) {
+            // The card refreshes before the delete lands: the button stays away.
+            Revisit();
+            Quiet(60);
+            EXPECT_FALSE(Shown(daily.take));
+            webapi->Control("release");
+        }
+        ASSERT_TRUE(RunUntil([&] { return webapi->Requests("character/reward/delete") > deletes; }));
+        ASSERT_TRUE(RunUntil([&] { return lobby->Crystal == crystals + 50; }));
+        // The delete's answer asks for the boards again.
+        EXPECT_TRUE(RunUntil([&] { return logs.Contains("Рейтинги получены"); }));
+        Quiet(100);
+        EXPECT_EQ(lobby->Crystal, crystals + 50);
+        EXPECT_EQ(Scalar("SELECT crystal FROM character_character WHERE id = ?", {std::int64_t{hero->ID}}), crystals + 50);
+        EXPECT_FALSE(Shown(daily.take));
+        // A second tap finds nothing to claim.
+        ratings->TakeReward("wins");
+        Quiet(60);
+        EXPECT_EQ(lobby->Crystal, crystals + 50);
+        ratings->Close();
+    }
+}

@@ -5,6 +5,7 @@
 #include "client/shell/gui.h"
 #include "client/shell/lobby.h"
 #include "client/widgets/lobby_widgets.h"
+#include "client/shell/one_char_select.h"
 #include "client/windows/stats_anim_window_controller.h"
 #include "client/windows/world_windows.h"
 #include "core/app.h"
@@ -178,17 +179,26 @@ TEST_F(HostProgressionTest, PowerFollowsTheEquipmentAndTheBoardsAnswer) {
               worn);
 
     auto& window = *App::GUI()->StatsAnimWindow;
+    // No place known yet: any place is a climb, so the window shows the slice.
+    window.lastPlace = 1000000;
     AskRatingsCommand ask;
     ask.charID = hero->ID;
     ask.rato = Managers::RatingType::Strength;
     ask.real = true;
     App::Client()->Send(ask);
-    ASSERT_TRUE(RunUntil([&] { return window.LeaderEquip != nullptr; }));
-    EXPECT_EQ(window.LeaderEquip->place, 1);
-    ASSERT_FALSE(window.Equips.empty());
-    for (std::size_t i = 1; i < window.Equips.size(); ++i)
-        EXPECT_LE(window.Equips[i - 1]->place, window.Equips[i]->place);
-    EXPECT_EQ(window.Equips.front()->charid, hero->ID);
+    ASSERT_TRUE(RunUntil([&] { return window.IsShown(); }));
+    auto* view = window.View.Get();
+    ASSERT_NE(view, nullptr);
+    // The player's card first among the neighbours, then the places below it.
+    std::vector<int> places;
+    for (auto& card : view->places)
+        if (card->GetNode()->ActiveSelf()) places.push_back(std::atoi(card->place->text.c_str()));
+    ASSERT_FALSE(places.empty());
+    EXPECT_TRUE(std::is_sorted(places.begin(), places.end()));
+    EXPECT_EQ(view->whiteChar->place->text, std::to_string(places.front()));
+    EXPECT_EQ(window.lastPlace, places.front());
+    // The leader's card carries no place.
+    EXPECT_FALSE(view->leaderChar->charName->text.empty());
 }
 
 TEST_F(HostProgressionTest, ARatingRewardIsPaidOnceEvenWhenTheClientsDeleteComesFirst) {

@@ -46,6 +46,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "tests/support/finish_window.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -188,10 +190,10 @@ TEST_F(HostPvETest, ALimitedLevelStartedTwiceKeepsOneRunAndWonPaysOnceAndOpensAR
     run = Run();
     const int expBefore = character->Attribute(Code::Experience);
     const auto savesBefore = Bodies("/pveprogress/set/").size();
-    gui->BattleFinishWindow->Contents.clear();
+    gui->BattleFinishWindow->ForceClose();
     pve->FinishLevel(account->ID, true, false, nullptr);
     EXPECT_EQ(Run(), nullptr);
-    ASSERT_TRUE(RunUntil([&] { return !gui->BattleFinishWindow->Contents.empty(); }));
+    ASSERT_TRUE(RunUntil([&] { return gui->BattleFinishWindow->IsShown(); }));
     ASSERT_TRUE(RunUntil([&] { return !Seen("//labprogess/set/").empty() && holder->Mask && (*holder->Mask)[1] == '1'; }));
     EXPECT_EQ(Scalar("SELECT COUNT(*) FROM user_levels WHERE char_name = 'Anna' AND level_name = 51"), 1);
     EXPECT_EQ(character->Attribute(Code::Experience), expBefore + 50);
@@ -207,18 +209,19 @@ TEST_F(HostPvETest, ALimitedLevelStartedTwiceKeepsOneRunAndWonPaysOnceAndOpensAR
     EXPECT_EQ(opened[0]["form"]["location_id"], "1");
     ASSERT_TRUE(RunUntil([&] { return Bodies("/pveprogress/set/").size() > savesBefore; }));
     RunUntil([] { return false; }, 30);
-    ASSERT_EQ(gui->BattleFinishWindow->Contents.size(), 1u);
-    const auto& shown = gui->BattleFinishWindow->Contents[0];
-    EXPECT_TRUE(shown.winner);
-    EXPECT_EQ(shown.add, 50);
-    EXPECT_EQ(gui->BattleFinishWindow->keys, 3);
-    // Every item line carries the item it made; the rows are stored.
+    // The counter runs for about 1.5 s.
+    EXPECT_TRUE(RunUntil([] { return FinishWindowShown::Read().exp == "50"; }));
+    const auto shown = FinishWindowShown::Read();
+    EXPECT_TRUE(shown.won);
+    // Three keys: the panel's first child.
+    EXPECT_EQ(shown.keys, 1);
+    // Every item card holds the owned item its tap acts on; the rows are stored.
     int items = 0;
-    for (const auto& line : shown.items)
-        if (line.Prototype != 89 && line.Prototype != 91) {
+    for (const auto& card : gui->BattleFinishWindow->rewards)
+        if (card->item.Prototype != 89 && card->item.Prototype != 91) {
             ++items;
-            ASSERT_NE(line.item, nullptr);
-            EXPECT_EQ(line.item->Prototype, line.Prototype);
+            ASSERT_NE(card->itemP, nullptr);
+            EXPECT_EQ(card->itemP->Prototype, card->item.Prototype);
         }
     if (items > 0) {
         EXPECT_GE(Scalar("SELECT COUNT(*) FROM item_item WHERE character_id = ?", {character->ID}), items);
@@ -262,8 +265,7 @@ TEST_F(HostPvETest, TheAwardFollowsTheResultTheTimeGoalsAndVip) {
         const int rowsBefore = static_cast<int>(Scalar("SELECT COUNT(*) FROM user_levels"));
         const int expBefore = character->Attribute(Code::Experience);
         const int goldBefore = character->Gold.Value(), crystalsBefore = character->Crystal.Value();
-        gui->BattleFinishWindow->Contents.clear();
-        gui->BattleFinishWindow->keys = 0;
+        gui->BattleFinishWindow->ForceClose();
         pve->FinishLevel(account->ID, c.winner, false, nullptr);
         EXPECT_EQ(Run(), nullptr);
         if (c.level == 55) {
@@ -271,12 +273,12 @@ TEST_F(HostPvETest, TheAwardFollowsTheResultTheTimeGoalsAndVip) {
             EXPECT_EQ(character->Attribute(Code::Experience), expBefore + c.exp);
             EXPECT_EQ(character->Gold.Value() - goldBefore + (character->Crystal.Value() - crystalsBefore) * 10, 100);
         }
-        ASSERT_TRUE(RunUntil([&] { return !gui->BattleFinishWindow->Contents.empty(); }));
-        RunUntil([] { return false; }, 20);
-        ASSERT_EQ(gui->BattleFinishWindow->Contents.size(), 1u);
-        EXPECT_EQ(gui->BattleFinishWindow->Contents[0].add, c.exp);
-        EXPECT_EQ(gui->BattleFinishWindow->Contents[0].winner, c.winner);
-        EXPECT_EQ(gui->BattleFinishWindow->keys, c.keys);
+        ASSERT_TRUE(RunUntil([&] { return gui->BattleFinishWindow->IsShown(); }));
+        EXPECT_TRUE(RunUntil([&] { return FinishWindowShown::Read().exp == std::to_string(c.exp); }));
+        const auto shown = FinishWindowShown::Read();
+        EXPECT_EQ(shown.won, c.winner);
+        // The panel shows its first child for three keys or more, else its second.
+        EXPECT_EQ(shown.keys, c.keys == 0 ? 0 : (c.keys >= 3 ? 1 : 2));
         EXPECT_EQ(character->Attribute(Code::Experience), expBefore + c.exp);
         // One row per character and won level.
         if (c.winner) {
@@ -286,7 +288,7 @@ TEST_F(HostPvETest, TheAwardFollowsTheResultTheTimeGoalsAndVip) {
         }
         EXPECT_EQ(Seen("//labprogess/set/").size(), labBefore + (c.labPost ? 1 : 0));
         if (!c.winner) {
-            EXPECT_TRUE(gui->BattleFinishWindow->Contents[0].items.empty());
+            EXPECT_EQ(shown.cards, 0);
         }
     }
 }
@@ -772,14 +774,14 @@ TEST_F(HostPvETest, ARunWhoseOtherMembersAreGoneForGoodIsTakenApart) {
     // A finish for an account in no run posts the battle-end notice only.
     auto* gui = App::GUI();
     RunUntil([] { return false; }, 20);
-    gui->BattleFinishWindow->Contents.clear();
+    gui->BattleFinishWindow->ForceClose();
     const auto notices = Seen("/info/battleend/").size();
     const auto rows = Scalar("SELECT COUNT(*) FROM user_levels");
     const int exp = character->Attribute(Code::Experience);
     pve->FinishLevel(account->ID, true, false, nullptr);
     ASSERT_TRUE(RunUntil([&] { return Seen("/info/battleend/").size() == notices + 1; }));
     RunUntil([] { return false; }, 20);
-    EXPECT_TRUE(gui->BattleFinishWindow->Contents.empty());
+    EXPECT_FALSE(gui->BattleFinishWindow->IsShown());
     EXPECT_EQ(Scalar("SELECT COUNT(*) FROM user_levels"), rows);
     EXPECT_EQ(character->Attribute(Code::Experience), exp);
 }

@@ -42,6 +42,8 @@
 
 #include "platform/ui/driver.h"
 
+#include "tests/support/finish_window.h"
+
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -494,13 +496,13 @@ TEST_F(HostQuestsTest, ADialogueEndsTheLevelOnlyWhileItRunsAndMayEndIt) {
         Quiet(40);
         EXPECT_EQ(Run(), run);
     }
-    gui->BattleFinishWindow->Contents.clear();
+    gui->BattleFinishWindow->ForceClose();
     run->CurrentRoom->roomCurDialogue = Talking(1, 23);
     DialogueFinishBattle finish;
     Send(finish);
     ASSERT_TRUE(RunUntil([&] { return Run() == nullptr; }));
-    ASSERT_TRUE(RunUntil([&] { return !gui->BattleFinishWindow->Contents.empty(); }));
-    EXPECT_TRUE(gui->BattleFinishWindow->Contents[0].winner);
+    ASSERT_TRUE(RunUntil([&] { return gui->BattleFinishWindow->IsShown(); }));
+    EXPECT_TRUE(FinishWindowShown::Read().won);
 }
 
 TEST_F(HostQuestsTest, TheFlowersCutSceneWalksMaraToHerPlace) {

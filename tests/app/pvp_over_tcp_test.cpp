@@ -17,6 +17,8 @@
 #include "core/tools.h"
 #include "tests/support/client_role_tcp_fixture.h"
 
+#include "tests/support/finish_window.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -187,7 +189,8 @@ TEST_F(PvpClientOverTcpTest, TheFinishWindowShowsTheGloryTheCrystalsAndG1) {
     auto* gui = App::GUI();
     ASSERT_NE(gui, nullptr);
     // The rival leaves each game once it is under way: the duel ends 2-0.
-    for (int game = 0; game < 2 && gui->BattleFinishWindow->Contents.empty(); ++game) {
+    gui->BattleFinishWindow->ForceClose();
+    for (int game = 0; game < 2 && !gui->BattleFinishWindow->IsShown(); ++game) {
         const auto starts = rival->Count<PVPStartEvent>();
         ASSERT_TRUE(Await([&] { return rival->Count<PVPStartEvent>() > starts; }, 120s)) << Tail();
         Pump(4s);
@@ -195,17 +198,19 @@ TEST_F(PvpClientOverTcpTest, TheFinishWindowShowsTheGloryTheCrystalsAndG1) {
         ASSERT_TRUE(Await([&] { return rival->Count<EndRoundEvent>() + rival->Count<EndBattleEvent>() > static_cast<std::size_t>(game); }, 60s))
             << Tail();
     }
-    ASSERT_TRUE(Await([&] { return !gui->BattleFinishWindow->Contents.empty(); }, 60s)) << Tail();
-    const auto& shown = gui->BattleFinishWindow->Contents.back();
-    EXPECT_TRUE(shown.glory);
-    EXPECT_TRUE(shown.winner);
-    EXPECT_GT(shown.add, 0);
+    ASSERT_TRUE(Await([&] { return gui->BattleFinishWindow->IsShown(); }, 60s)) << Tail();
+    // The experience counts up for a while after the window opens.
+    Pump(3s);
+    const auto shown = FinishWindowShown::Read();
+    EXPECT_TRUE(shown.won);
+    EXPECT_GT(std::atoi(shown.exp.c_str()), 0);
     const auto crystals = std::find_if(shown.items.begin(), shown.items.end(),
-                                       [](const auto& line) { return line.Prototype == BloodCrystal; });
+                                       [](const auto& line) { return line.first == BloodCrystal; });
     ASSERT_NE(crystals, shown.items.end());
-    EXPECT_GT(crystals->Amount, 0);
+    EXPECT_GT(crystals->second, 0);
     TcpPlayer self;
     self.characterId = id();
-    EXPECT_EQ(shown.g1, Statistic(&self, "G3"));
+    // The VIP buttons show only once the tutorial counter is 1 or more.
+    EXPECT_EQ(shown.vipShown, Statistic(&self, "G3") >= 1);
     EXPECT_EQ(Statistic(&self, "victories"), 1);
 }

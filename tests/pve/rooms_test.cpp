@@ -48,6 +48,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "tests/support/finish_window.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -220,7 +222,7 @@ TEST_F(HostRoomsTest, AShortLevelIsPlayedRoomByRoomToItsFinish) {
     EXPECT_EQ(run->AppliedEffects[0].Effect->Target.lock(), run->Avatar.lock());
 
     gui->RewardEffectsWindow->Clear();
-    gui->BattleFinishWindow->Contents.clear();
+    gui->BattleFinishWindow->ForceClose();
     gui->PveWidget->ShowArrow(true);
     auto current = [] { return App::Manager<Managers::Players>()->players[0]->Account->CurrentCharacter(); };
     const auto expBefore = current()->Attribute(Code::Experience);
@@ -230,9 +232,10 @@ TEST_F(HostRoomsTest, AShortLevelIsPlayedRoomByRoomToItsFinish) {
     EXPECT_EQ(Run(), run);
     ASSERT_TRUE(RunUntil([&] { return Run() == nullptr; }, 300));
     EXPECT_EQ(run->Goals->Left, 0);
-    const auto& shown = gui->BattleFinishWindow->Contents;
+    // A PvE win: the experience counted up to the award, and no locked cards.
     ASSERT_TRUE(RunUntil([&] {
-        return std::any_of(shown.begin(), shown.end(), [](const auto& c) { return !c.glory && c.winner && c.add == 50; });
+        const auto shown = FinishWindowShown::Read();
+        return shown.shown && shown.won && shown.exp == "50";
     }));
     EXPECT_TRUE(OfferedCards().empty());
     // The award is stored (a kill's experience may come on top).

@@ -12,6 +12,8 @@
 #include "pve/models/t_battle.h"
 #include "tests/support/battle_events_client.h"
 
+#include "tests/support/finish_window.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -37,11 +39,13 @@ TEST_F(BattleEventsClientTest, TheResultShowsTheFinishWindowAtOnceOrAfterTheEnd)
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.withoutAnimation << c.win << c.conceded);
         AnalyticsController::lastGlobal = GlobalMessage();
-        gui->BattleFinishWindow->Contents.clear();
+        gui->BattleFinishWindow->ForceClose();
         gui->RewardEffectsWindow->Show();
         lobby->lastReasonLeave = -1;
         if (c.conceded) ConcedeEvent().Execute();
         Widgets::UltimateSkillWidgetView::accel = 2.0f;
+        // The server added the glory to the experience before it reported.
+        lobby->SetAttribute(Definitions::AttributeCode::Experience, 62);
         EndBattleEvent event(0, 0, {{38, 1}}, c.win, false, 12, 0, false, false, false, false, 7, 3, 0,
                                    c.withoutAnimation, 0, 0, 2, nullptr);
         event.Execute();
@@ -50,20 +54,20 @@ TEST_F(BattleEventsClientTest, TheResultShowsTheFinishWindowAtOnceOrAfterTheEnd)
         // alone calls it back.
         if (!c.withoutAnimation) {
             Frames(120, 1.0f / 30);
-            EXPECT_TRUE(gui->BattleFinishWindow->Contents.empty());
+            EXPECT_FALSE(gui->BattleFinishWindow->IsShown());
             Frames(30, 1.0f / 30);
         }
         EXPECT_EQ(AnalyticsController::lastGlobal.eventName, c.success ? "level_success" : "");
         EXPECT_EQ(lobby->lastReasonLeave, c.win ? -1 : (c.conceded ? 1 : -1));
-        ASSERT_EQ(gui->BattleFinishWindow->Contents.size(), 1u);
-        const auto& shown = gui->BattleFinishWindow->Contents[0];
-        EXPECT_TRUE(shown.glory);
-        EXPECT_EQ(shown.add, 12);
-        EXPECT_EQ(shown.winner, c.win);
-        EXPECT_EQ(shown.g1, 3);
-        EXPECT_EQ(shown.place, 2);
-        ASSERT_EQ(shown.items.size(), 1u);
-        EXPECT_EQ(shown.items[0].Prototype, 38);
+        Frames(90, 1.0f / 30);
+        const auto shown = FinishWindowShown::Read();
+        ASSERT_TRUE(shown.shown);
+        // Place 2 of a tournament counts as a win, whatever the flag.
+        EXPECT_TRUE(shown.won);
+        EXPECT_EQ(shown.header, "2-ое место");
+        EXPECT_EQ(shown.exp, "12");
+        // The blood crystal, and two locked cards for a won battle with glory.
+        EXPECT_EQ(shown.cards, 3);
         EXPECT_EQ(Widgets::UltimateSkillWidgetView::accel, 1.0f);
     }
 }

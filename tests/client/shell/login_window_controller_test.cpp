@@ -398,17 +398,15 @@ TEST_F(LoginWindowTest, SocialAnswersRefusalsAndTheAnalyticsUser) {
 TEST_F(LoginWindowTest, ASelectionResetsTheArenaTicketsAndAsksForTheWinsRating) {
     for (bool reconnection : {false, true}) {
         gui->ArenaWindow->ArenaCards = 2;
-        gui->StatsAnimWindow->Requests.clear();
+        gui->StatsAnimWindow->lastAdd = 0;
+        gui->StatsAnimWindow->rato = Managers::RatingType::Strength;
         LoggedCharEvent logged;
         logged.Character = 7;
         logged.isRec = reconnection;
         logged.Execute();
         EXPECT_EQ(gui->ArenaWindow->ArenaCards, reconnection ? 2 : 0) << reconnection;
-        ASSERT_EQ(gui->StatsAnimWindow->Requests.size(), 1u);
-        const auto& asked = gui->StatsAnimWindow->Requests[0];
-        EXPECT_TRUE(asked.add);
-        EXPECT_EQ(asked.rt, 0);  // the wins rating
-        EXPECT_FALSE(asked.real);
+        EXPECT_EQ(gui->StatsAnimWindow->lastAdd, 1);
+        EXPECT_EQ(gui->StatsAnimWindow->rato, Managers::RatingType::Wins);
     }
 }
 
