@@ -137,17 +137,31 @@ Task JoinLobbyEvent::Join(std::shared_ptr<Models::LobbyMatch> match, float waitS
     auto* gui = App::Manager<Managers::GUI>();
     if (!gui) co_return;
     gui->Rematch->Show();
-    gui->Rematch->match = match;
+    gui->Rematch->SetContent(match);
     co_await Seconds(1);
     gui = App::Manager<Managers::GUI>();
     // Pending: the battle chat panel's searching flag.
     if (gui) gui->ArenaWindow->CancelSearch();
 }
 
-void PlayerChoseEvent::Execute() {}
+void PlayerChoseEvent::Execute() {
+    if (auto* gui = App::GUI(); gui && gui->Rematch) gui->Rematch->SetSkl(skl, me);
+}
 
-void PlayerReadyEvent::Execute() {}
+void PlayerReadyEvent::Execute() {
+    if (auto* gui = App::GUI(); gui && gui->Rematch) gui->Rematch->SetReady(who, state ? 1 : 0);
+}
 
-void ShowSwapEvent::Execute() {}
+void ShowSwapEvent::Execute() {
+    auto* gui = App::GUI();
+    if (auto* view = gui && gui->Rematch ? gui->Rematch->View.Get() : nullptr) view->Swappy(charId, from1, to1, itemIco);
+}
 
-void ShowSwapFullEvent::Execute() {}
+void ShowSwapFullEvent::Execute() {
+    auto* gui = App::GUI();
+    auto* card = gui && gui->Rematch ? gui->Rematch->FindOne(charId) : nullptr;
+    if (!card) return;
+    card->charo.Skills = skills;
+    card->items = props;
+    card->FillStuff();
+}
