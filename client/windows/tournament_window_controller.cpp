@@ -223,6 +223,7 @@ void TournamentWindowController::Start() {
             auto closePopup = [] {
                 if (auto* g = App::GUI(); g && g->PopupWindow) g->PopupWindow->Close();
             };
+            popup->Show();
             auto yes = [self, closePopup] {
                 auto window = self.lock();
                 if (window && window->can) {
