@@ -1,9 +1,11 @@
-// A tournament end to end in host mode: the game's own graphs, the stand-in
-// web back end and the database. A knight queues from the arena window, the
-// round fills the bracket with seven bots, and the player works the bracket
-// only by taps: its own cell and bonus, another entrant's cell, a refused
-// leave, and the fight phase that closes the window.
+// The duel lobby and the tournament end to end in host mode: the game's own
+// graphs, the stand-in web back end and the database. A knight queues from
+// the arena window and works the windows only by taps: in a duel against a
+// newbie bot its bonus and ready mark; in a bracket filled with seven bots
+// its own cell and bonus, another entrant's cell, a refused leave, and the
+// fight phase that closes the window.
 
+#include "client/shell/dict_correction.h"
 #include "client/shell/gui.h"
 #include "client/shell/lobby.h"
 #include "client/shell/popup_window_controller.h"
@@ -32,7 +34,7 @@ namespace {
 
 constexpr float Frame = 1.0f / 30.0f;
 
-class HostTournamentTest : public SignedInHostFixture {
+class HostDuelWindowsTest : public SignedInHostFixture {
 protected:
     void SetUp() override {
         seedBots = true;
@@ -81,7 +83,7 @@ protected:
 
 }  // namespace
 
-TEST_F(HostTournamentTest, AKnightQueuesPlaysItsBracketByTapsAndTheFightPhaseClosesTheWindow) {
+TEST_F(HostDuelWindowsTest, AKnightQueuesPlaysItsBracketByTapsAndTheFightPhaseClosesTheWindow) {
     auto* matchmaker = App::Manager<Managers::Matchmaker>();
     ASSERT_NE(matchmaker, nullptr);
     gui->ArenaWindow->Show();
@@ -158,4 +160,48 @@ TEST_F(HostTournamentTest, AKnightQueuesPlaysItsBracketByTapsAndTheFightPhaseClo
     EXPECT_EQ(window->match->effects[static_cast<std::size_t>(me)], std::vector<int>{x});
     ASSERT_TRUE(Until([&] { return view->lodo->ActiveSelf(); }, 30));
     ASSERT_TRUE(Until([&] { return !window->IsShown(); }, 420));
+}
+
+TEST_F(HostDuelWindowsTest, ADuelAgainstANewbieBotOpensTheDuelLobbyAndTheBonusIsChosenByTaps) {
+    auto* matchmaker = App::Manager<Managers::Matchmaker>();
+    ASSERT_NE(matchmaker, nullptr);
+    auto* rematch = gui->Rematch.get();
+    auto* duel = rematch->View.Get();
+    ASSERT_NE(duel, nullptr);
+    gui->ArenaWindow->Show();
+    UI::Driver::Commands sent;
+    ASSERT_TRUE(HoldTap(gui->ArenaWindow->View->GoToScrimmageButton.Get()));
+    ASSERT_TRUE(Until([&] { return matchmaker->scrimmageQueue.size() == 1; }, 300))
+        << "sent " << fmt::format("{}", fmt::join(sent.Sent(), ", "));
+    matchmaker->startTime1 = 0;
+
+    ASSERT_TRUE(Until([&] { return rematch->IsShown() && rematch->match != nullptr; }));
+    EXPECT_EQ(duel->round->text, "Первый раунд");
+    auto* me = rematch->FindMe();
+    ASSERT_NE(me, nullptr);
+    EXPECT_EQ(me, duel->players->Child(0)->GetComponent<OnePerc>());
+    EXPECT_EQ(duel->players->Child(0)->Find("OneMessage/Name")->GetComponent<UI::Text>()->text, "Ann");
+    EXPECT_TRUE(On(duel->roomEffectsButtons[0].Get(), "plus"));
+    EXPECT_TRUE(On(duel->roomEffectsButtonsNotMine[0].Get(), "plus"));
+    const std::string before = duel->timer->text;
+    Quiet(40);
+    EXPECT_NE(duel->timer->text, before) << "the countdown runs";
+
+    ASSERT_TRUE(HoldTap(duel->roomEffectsButtons[0]->GetNode()));
+    auto* effects = gui->RewardEffectsWindow.get();
+    ASSERT_TRUE(effects->IsShown());
+    EXPECT_EQ(effects->View->header->text, DictCorrection::GetStr("hard_battle_header_173"));
+    int offered = 0;
+    for (const auto& card : effects->elements) offered += card->root->ActiveInHierarchy() ? 1 : 0;
+    EXPECT_EQ(offered, 3);
+    const int x = effects->elements[1]->Definition->ID;
+    ASSERT_TRUE(HoldTap(effects->elements[1]->root.Get()));
+    EXPECT_FALSE(effects->IsShown());
+    EXPECT_EQ(sent.Fields("PlayerChoseCommand"), fmt::format(R"({{"state":{},"isTour":false}})", x));
+    EXPECT_TRUE(On(duel->roomEffectsButtons[0].Get(), "sel"));
+    EXPECT_EQ(Windows::BonusButtons::ChosenOf(duel->roomEffectsButtons[0].Get()), x);
+
+    // Ready on the own card.
+    ASSERT_TRUE(HoldTap(me->btn->GetNode()));
+    EXPECT_EQ(sent.Fields("PlayerReadyCommand"), R"({"state":1})");
 }
