@@ -3,6 +3,7 @@
 
 #include "battle/models/skill_info.h"
 #include "client/shell/gui.h"
+#include "client/widgets/battle_chat_panel_widget_view.h"
 #include "client/windows/arena_window_controller.h"
 #include "client/windows/rematch_window_controller.h"
 #include "core/app.h"
@@ -140,8 +141,9 @@ Task JoinLobbyEvent::Join(std::shared_ptr<Models::LobbyMatch> match, float waitS
     gui->Rematch->SetContent(match);
     co_await Seconds(1);
     gui = App::Manager<Managers::GUI>();
-    // Pending: the battle chat panel's searching flag.
-    if (gui) gui->ArenaWindow->CancelSearch();
+    if (!gui) co_return;
+    gui->ArenaWindow->CancelSearch();
+    gui->BattleChatPanelWidget->searching = false;
 }
 
 void PlayerChoseEvent::Execute() {

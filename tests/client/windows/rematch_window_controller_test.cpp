@@ -5,6 +5,7 @@
 
 #include "client/shell/canvas_controller.h"
 #include "client/shell/dict_correction.h"
+#include "client/widgets/battle_chat_panel_widget_view.h"
 #include "client/widgets/small_behaviours.h"
 #include "client/windows/overlayer_window_controller.h"
 #include "client/windows/rematch_window_controller.h"
@@ -14,6 +15,7 @@
 #include "persistence/definitions/definitions_holder.h"
 #include "platform/random/random.h"
 #include "tests/support/battle_windows.h"
+#include "tests/support/bonus_choice.h"
 
 #include <gtest/gtest.h>
 
@@ -89,21 +91,8 @@ protected:
         Scene::Node* node = view->players->Child(card)->Find(std::string("OneMessage/") + part);
         return node ? node->GetComponent<UI::Text>()->text : "<missing>";
     }
-    static std::string Marks(UI::Button* button) {
-        std::string out;
-        Scene::Node* node = button->GetNode();
-        for (std::size_t i = 0; i < 3; ++i)
-            if (node->Child(i)->ActiveSelf()) out += (out.empty() ? "" : ",") + node->Child(i)->Name();
-        return out;
-    }
-    // The effects the bonus window shows, in order; empty when it is closed.
-    std::vector<int> Offered() const {
-        std::vector<int> ids;
-        if (!effects->IsShown()) return ids;
-        for (const auto& card : effects->elements)
-            if (card->root->ActiveInHierarchy() && card->Definition) ids.push_back(card->Definition->ID);
-        return ids;
-    }
+    static std::string Marks(UI::Button* button) { return BonusChoice::Marks(button); }
+    std::vector<int> Offered() const { return BonusChoice::Offered(*effects); }
     std::string Header() const { return effects->View->header->text; }
     bool TapMine(int i) { return UI::Driver::Tap(view->roomEffectsButtons[static_cast<std::size_t>(i)]->GetNode()); }
     bool TapTheirs(int i) {
@@ -277,9 +266,11 @@ TEST_F(RematchWindowTest, TheCountdownReadsMinutesAndSecondsAndStopsAtZero) {
     }
     auto match = Lobby(0, 0);
     match->timeLeft = 65.5f;
+    gui->BattleChatPanelWidget->searching = true;
     Join(match);
     Run(1.0f);
     EXPECT_EQ(view->timer->text, "01:04");
+    EXPECT_FALSE(gui->BattleChatPanelWidget->searching) << "the search ended a second after the lobby came";
     Run(70);
     EXPECT_LT(view->t, 0) << "the countdown runs on";
     EXPECT_EQ(view->timer->text, "00:00");

@@ -16,6 +16,7 @@
 #include "platform/log/log.h"
 #include "platform/random/random.h"
 #include "tests/support/battle_windows.h"
+#include "tests/support/bonus_choice.h"
 
 #include <gtest/gtest.h>
 
@@ -106,20 +107,8 @@ protected:
                            on("unknown") ? "" : text("pwrtxt") + " " + text("type"));
     }
     UnoAttack* Marker(const char* name) const { return view->rootAtk->Find(name)->GetComponent<UnoAttack>(); }
-    static std::string Marks(UI::Button* button) {
-        std::string out;
-        Scene::Node* node = button->GetNode();
-        for (std::size_t i = 0; i < 3; ++i)
-            if (node->Child(i)->ActiveSelf()) out += (out.empty() ? "" : ",") + node->Child(i)->Name();
-        return out;
-    }
-    std::vector<int> Offered() const {
-        std::vector<int> ids;
-        if (!effects->IsShown()) return ids;
-        for (const auto& card : effects->elements)
-            if (card->root->ActiveInHierarchy() && card->Definition) ids.push_back(card->Definition->ID);
-        return ids;
-    }
+    static std::string Marks(UI::Button* button) { return BonusChoice::Marks(button); }
+    std::vector<int> Offered() const { return BonusChoice::Offered(*effects); }
     bool TapCell(int i) { return UI::Driver::Tap(view->quarterFinals[static_cast<std::size_t>(i)]->GetNode()); }
     bool TapSlot(int i) {
         return UI::Driver::Tap(view->roomEffectsButtonsNotMine[static_cast<std::size_t>(i)]->GetNode());
