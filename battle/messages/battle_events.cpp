@@ -73,7 +73,8 @@ void BattleEvent::Execute() {
     if (gui) {
         gui->BattleTimerWidget->HideTimer();
         gui->Rematch->wasSel.clear();
-        gui->Tournament->RoundShown = false;
+        if (auto* tournament = gui->Tournament->View.Get(); tournament && tournament->round)
+            tournament->round->SetActive(false);
         gui->RewardEffectsWindow->Close();
     }
     AnalyticsController::instance.llid = CurrentLevel;

@@ -103,9 +103,9 @@ void BattleTimerWidgetController::HideTextParent() {
 Task BattleTimerWidgetController::StartTimer() {
     if (auto* gui = App::GUI(); gui && gui->Tournament) {
         auto& tournament = *gui->Tournament;
-        tournament.lodo = false;
+        if (auto* view = tournament.View.Get(); view && view->lodo) view->lodo->SetActive(false);
         tournament.Close();
-        if (tournament.tour) tournament.ShowAttack();
+        if (tournament.match) tournament.ShowAttack();
     }
     if (battleWithStaff) {
         UsableElementWidgetView::WaitingForSrart = false;

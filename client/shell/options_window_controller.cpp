@@ -92,7 +92,7 @@ void OptionsWindowController::SwitchLang() {
 
 void OptionsWindowController::ChangePerc() {
     auto* gui = App::GUI();
-    if (gui) gui->Tournament->match = false;
+    if (gui) gui->Tournament->match = nullptr;
     if (auto* client = App::Client()) {
         client->Send(LeaveTournamentCommand());
         client->Send(LeaveFromPartyCommand());

@@ -36,6 +36,7 @@
 #include "client/widgets/property_widget_controller.h"
 #include "client/widgets/simple_toggler.h"
 #include "client/widgets/small_controls.h"
+#include "client/windows/tournament_window_controller.h"
 #include "platform/scene/resources.h"
 #include "platform/scene/templates.h"
 
@@ -100,6 +101,7 @@ void RegisterViewTypes() {
     LoadoutItems::RegisterTypes();
     SmallControls::RegisterTypes();
     VipShop::RegisterTypes();
+    TournamentParts::RegisterTypes();
     if (!Scene::ComponentTypes::Has("Tims")) {
         Scene::ComponentTypes::Register("Tims", [](Scene::Node& node, const nlohmann::json&) { node.AddComponent<Tims>(); });
     }

@@ -283,7 +283,7 @@ void ArenaWindowController::Start() {
         if (!lobby || lobby->level <= 2) return Hint(LangText("arena_tur_popup"));
         if (auto* gui = App::GUI()) {
             if (gui->Rematch) gui->Rematch->match = nullptr;
-            if (gui->Tournament) gui->Tournament->match = false;
+            if (gui->Tournament) gui->Tournament->match = nullptr;
         }
         Vote(8);
     });

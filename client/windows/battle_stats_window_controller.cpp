@@ -65,8 +65,8 @@ void BattleFinishRoundWindowView::End() {
     if (!tour) return;
     // The player may have left the tournament meanwhile.
     auto* tournament = gui->Tournament.get();
-    if (!tournament || !tournament->tour) return;
-    ++tournament->tour->round;
+    if (!tournament || !tournament->match) return;
+    ++tournament->match->round;
     tournament->Show();
 }
 

@@ -3,6 +3,7 @@
 
 #include "battle/models/skill_info.h"
 #include "client/shell/gui.h"
+#include "client/widgets/battle_chat_panel_widget_view.h"
 #include "client/windows/arena_window_controller.h"
 #include "client/windows/rematch_window_controller.h"
 #include "core/app.h"
@@ -137,17 +138,32 @@ Task JoinLobbyEvent::Join(std::shared_ptr<Models::LobbyMatch> match, float waitS
     auto* gui = App::Manager<Managers::GUI>();
     if (!gui) co_return;
     gui->Rematch->Show();
-    gui->Rematch->match = match;
+    gui->Rematch->SetContent(match);
     co_await Seconds(1);
     gui = App::Manager<Managers::GUI>();
-    // Pending: the battle chat panel's searching flag.
-    if (gui) gui->ArenaWindow->CancelSearch();
+    if (!gui) co_return;
+    gui->ArenaWindow->CancelSearch();
+    gui->BattleChatPanelWidget->searching = false;
 }
 
-void PlayerChoseEvent::Execute() {}
+void PlayerChoseEvent::Execute() {
+    if (auto* gui = App::GUI(); gui && gui->Rematch) gui->Rematch->SetSkl(skl, me);
+}
 
-void PlayerReadyEvent::Execute() {}
+void PlayerReadyEvent::Execute() {
+    if (auto* gui = App::GUI(); gui && gui->Rematch) gui->Rematch->SetReady(who, state ? 1 : 0);
+}
 
-void ShowSwapEvent::Execute() {}
+void ShowSwapEvent::Execute() {
+    auto* gui = App::GUI();
+    if (auto* view = gui && gui->Rematch ? gui->Rematch->View.Get() : nullptr) view->Swappy(charId, from1, to1, itemIco);
+}
 
-void ShowSwapFullEvent::Execute() {}
+void ShowSwapFullEvent::Execute() {
+    auto* gui = App::GUI();
+    auto* card = gui && gui->Rematch ? gui->Rematch->FindOne(charId) : nullptr;
+    if (!card) return;
+    card->charo.Skills = skills;
+    card->items = props;
+    card->FillStuff();
+}

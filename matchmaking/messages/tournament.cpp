@@ -25,17 +25,23 @@ Task Join(float waitSec) {
     gui->BattleChatPanelWidget->searching = false;
 }
 
+void SetLodo(bool shown) {
+    auto* gui = App::GUI();
+    auto* view = gui && gui->Tournament ? gui->Tournament->View.Get() : nullptr;
+    if (view && view->lodo) view->lodo->SetActive(shown);
+}
+
 // After 0.5 s: nothing for a beaten local character, else the loading
 // overlay for 12 s and the window closed.
 Task Loading() {
     co_await Seconds(0.5f);
     auto* gui = App::GUI();
-    if (!gui || gui->Tournament->LocalLost()) co_return;
-    gui->Tournament->lodo = true;
+    if (!gui || (gui->Tournament->match && gui->Tournament->CheckLose())) co_return;
+    SetLodo(true);
     co_await Seconds(12);
     gui = App::GUI();
     if (!gui) co_return;
-    gui->Tournament->lodo = false;
+    SetLodo(false);
     gui->Tournament->Close();
 }
 

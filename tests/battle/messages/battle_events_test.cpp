@@ -141,9 +141,11 @@ TEST_F(BattleEventsClientTest, AnOtherBattleOpensTheScreenAndResetsTheHud) {
         Device::ProductAnalytics::Reset();
         AnalyticsController::dropCnt = 4;
         gui->Rematch->match = c.match;
-        gui->Rematch->wasSel[1] = 1;
+        gui->Rematch->wasSel = {{52, 1}};
         gui->BattleTimerWidget->TimerShown = true;
-        gui->Tournament->RoundShown = true;
+        Scene::Node* roundPanel = gui->Tournament->View->round.Get();
+        ASSERT_NE(roundPanel, nullptr);
+        roundPanel->SetActive(true);
         for (auto* bar : {gui->BattleSkillsWidget.get(), gui->BattleItemsWidget.get()})
             for (const auto& cell : bar->elements)
                 if (auto* view = cell->View.Get()) view->CooldownStartTime = view->cooldownEndTime = 0;
@@ -159,7 +161,7 @@ TEST_F(BattleEventsClientTest, AnOtherBattleOpensTheScreenAndResetsTheHud) {
         EXPECT_TRUE(log.Contains("BattleEvent"));
         EXPECT_EQ(CanvasController::ScreenTo.empty() ? CanvasController::Screen : CanvasController::ScreenTo, "Battle");
         EXPECT_FALSE(gui->BattleTimerWidget->TimerShown);
-        EXPECT_FALSE(gui->Tournament->RoundShown);
+        EXPECT_FALSE(roundPanel->ActiveSelf()) << "the bracket's round panel is hidden";
         EXPECT_TRUE(gui->Rematch->wasSel.empty());
         EXPECT_EQ(AnalyticsController::instance.llid, 5);
         EXPECT_FALSE(Widgets::UsableElementWidgetView::OutOfBattle);

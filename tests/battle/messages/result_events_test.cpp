@@ -73,8 +73,8 @@ TEST_F(BattleEventsClientTest, TheResultShowsTheFinishWindowAtOnceOrAfterTheEnd)
 }
 
 TEST_F(BattleEventsClientTest, TheRoundEndClearsTheSelectionsAndTheSceneASecondLater) {
-    gui->Tournament->wasSel[1] = 2;
-    gui->Rematch->wasSel[3] = 4;
+    gui->Tournament->wasSel = {{52, 1}};
+    gui->Rematch->wasSel = {{53, 1}};
     visuals->Units.push_back(std::make_shared<Entites::EntityVisualizer>(4));
     EndRoundEvent().Execute();
     EXPECT_TRUE(gui->Tournament->wasSel.empty());

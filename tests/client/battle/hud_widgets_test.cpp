@@ -507,9 +507,11 @@ TEST_F(BattleHudTest, TheStartCountdownKeepsTheCellsInertAndTheTextCountsDownInR
                                            {"a tournament round", false, Frame, true}}) {
         SCOPED_TRACE(c.name);
         tournament.Show();
-        tournament.lodo = true;
-        tournament.attacksShown = 0;
-        if (c.tournamentRound) tournament.tour = std::make_shared<Models::TournamentMatch>();
+        auto* bracket = tournament.View.Get();
+        ASSERT_TRUE(bracket && bracket->lodo && bracket->timerAtk);
+        bracket->lodo->SetActive(true);
+        bracket->timerAtk->SetActive(false);
+        if (c.tournamentRound) tournament.match = std::make_shared<Models::TournamentMatch>();
         timer.SetContent(3, "НАЧАЛО БОЯ", c.staff, false);
         timer.StartCoroutines();
         // The first number comes from index 2; a staff battle shows none.
@@ -521,8 +523,8 @@ TEST_F(BattleHudTest, TheStartCountdownKeepsTheCellsInertAndTheTextCountsDownInR
         };
         EXPECT_EQ(UsableElementWidgetView::WaitingForSrart, !c.staff);
         EXPECT_FALSE(tournament.IsShown());
-        EXPECT_FALSE(tournament.lodo);
-        EXPECT_EQ(tournament.attacksShown, c.tournamentRound ? 1 : 0);
+        EXPECT_FALSE(bracket->lodo->ActiveSelf());
+        EXPECT_EQ(bracket->timerAtk->ActiveSelf(), c.tournamentRound) << "the round's attack markers run";
         EXPECT_EQ(view->StartTimerWhite->GetNode()->ActiveSelf(), !c.staff);
         Frames(1, c.frame);
         EXPECT_EQ(view->TimerText->text, "0:02");
@@ -556,7 +558,7 @@ TEST_F(BattleHudTest, TheStartCountdownKeepsTheCellsInertAndTheTextCountsDownInR
         EXPECT_FALSE(view->StartTimerWhite->GetNode()->ActiveSelf());
         EXPECT_FALSE(view->StartTimerRed->GetNode()->ActiveSelf());
         EXPECT_EQ(view->TimerText->text, "0:00");
-        tournament.tour.reset();
+        tournament.match.reset();
     }
     timer.SetOver(75);
     EXPECT_EQ(view->TimerText->text, "75");

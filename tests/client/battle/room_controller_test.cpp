@@ -357,14 +357,14 @@ TEST_F(RoomControllerTest, AnEmptyBattleGoesBackToTheLobbyUnlessSomethingIsStill
         visuals->ShowCharacter(1, {-2, 0, 0}, {-2, 0, 0}, 10, 0, false, 100, 0, "A", 0, false, false);
         if (!c.unitShown) visuals->HideCharacter(1);
         gui->PveWidget->ArrowShown = c.arrow;
-        gui->Tournament->match = c.tournament;
+        gui->Tournament->match = c.tournament ? std::make_shared<Models::TournamentMatch>() : nullptr;
         room->t = 1;
         Run(0.9f);
         EXPECT_EQ(CanvasController::ScreenTo, "Battle") << "never within the first second";
         Run(0.2f);
         EXPECT_EQ(CanvasController::ScreenTo == "Lobby", c.lobby);
         gui->PveWidget->ArrowShown = false;
-        gui->Tournament->match = false;
+        gui->Tournament->match = nullptr;
         visuals->RemoveAll();
         Step();
     }

@@ -20,7 +20,7 @@ using SystemDialogsTest = SystemDialogsFixture;
 
 TEST_F(SystemDialogsTest, ChangingCharacterSendsItsThreeCommandsInOrder) {
     auto& options = *gui->OptionsWindow;
-    gui->Tournament->match = true;
+    gui->Tournament->match = std::make_shared<Models::TournamentMatch>();
     lobby->Properties.resize(3);
     UI::Driver::Commands sent;
     options.ChangePerc();

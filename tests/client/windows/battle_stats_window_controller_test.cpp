@@ -119,8 +119,8 @@ TEST_F(BattleStatsWindowTest, TheRoundBannerShowsTheRoundAndClosesTwoSecondsLate
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         lobby->SetLanguage(c.language);
-        gui->Rematch->wasSel[52] = 1;
-        gui->Tournament->wasSel[53] = 1;
+        gui->Rematch->wasSel = {{52, 1}};
+        gui->Tournament->wasSel = {{53, 1}};
         Unit(7, 2, 2);
         Log::Capture log;
         RoundWonEvent(c.num, c.win, false, nullptr).Execute();
@@ -151,7 +151,7 @@ TEST_F(BattleStatsWindowTest, ATournamentRoundRaisesTheMatchRoundOnlyWhileAMatch
         gui->Tournament->ForceClose();
         auto match = std::make_shared<Models::TournamentMatch>();
         match->round = 1;
-        gui->Tournament->tour = held ? match : nullptr;
+        gui->Tournament->match = held ? match : nullptr;
         banner->Show();
         banner->SetNum(2, false, true);
         Run(2.1f);
