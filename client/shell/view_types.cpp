@@ -78,6 +78,10 @@ void RegisterViewTypes() {
     RegisterView<Widgets::SkillsTreeSubwidgetView>("Widgets.SkillsTreeSubwidgetView");
     RegisterView<Widgets::ShopWidgetView>("Widgets.ShopWidgetView");
     RegisterView<Windows::ShopRewardWindowView>("Windows.ShopRewardWindowView");
+    if (!Scene::ComponentTypes::Has("CDAnimate"))
+        Scene::ComponentTypes::Register("CDAnimate", [](Scene::Node& node, const nlohmann::json& f) {
+            node.AddComponent<CDAnimate>()->tEvery = f.value("tEvery", 0.1f);
+        });
     if (!Scene::ComponentTypes::Has("OneBar"))
         Scene::ComponentTypes::Register("OneBar", [](Scene::Node& node, const nlohmann::json&) { node.AddComponent<Widgets::OneBar>(); });
     RegisterView<Widgets::BlacksmithWidgetView>("Widgets.BlacksmithWidgetView");

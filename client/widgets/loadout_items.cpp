@@ -138,8 +138,8 @@ void OneSmall::Click() {
         if (!entry) return;
         entry->Call();
         if (auto* view = gui->SkillDescriptionWindow ? gui->SkillDescriptionWindow->View.Get() : nullptr) {
-            Shown(view->UpgradeButton.Get(), false);
-            Shown(view->ToshopButton.Get(), false);
+            SetShown(view->UpgradeButton, false);
+            SetShown(view->ToshopButton, false);
         }
         return;
     }
@@ -597,7 +597,6 @@ void OneChose::ClickUse() {
             description->SwapActives(*skl, [self](int first, int picked) {
                 if (self) self->Swaps(first, picked);
             });
-        if (gui->SelectSkillWindow) gui->SelectSkillWindow->Show();
         return;
     }
     if (!property || !gui->BackpackWindow) return;

@@ -31,22 +31,4 @@ void ShopWindowController::SetProduct(int id, int item, int amount, int cost, bo
     else products.push_back(product);
 }
 
-std::string SkillDescriptionWindowController::GetDescription(int characteristic) {
-    auto* lobby = App::Manager<Managers::Lobby>();
-    const bool en = lobby && lobby->Language() == "en";
-    switch (characteristic) {
-        case 1: return en ? "strength" : "силы";
-        case 2: return en ? "intelligence" : "интеллекта";
-        case 35: return en ? "battle power" : "боевой мощи";
-        case 37: return en ? "improvement" : "улучшения";
-        default: return en ? "constitution" : "телосложения";
-    }
-}
-
-void SelectedSkill::Call() {
-    Log::Info("call selector");
-    if (!Skill) return;
-    if (auto* gui = App::GUI(); gui && gui->SkillDescriptionWindow) gui->SkillDescriptionWindow->Show();
-}
-
 }  // namespace Windows

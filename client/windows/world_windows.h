@@ -3,10 +3,12 @@
 // the shell calls them. Pending: their contents come with the character and
 // world windows.
 
-#include "battle/models/skill_info.h"
 #include "client/shell/ui_triple.h"
+#include "client/windows/abilities_window_controller.h"
 #include "client/windows/property_window_controller.h"
 #include "client/windows/replace_window_controller.h"
+#include "client/windows/select_skill_window_controller.h"
+#include "client/windows/skill_description_window_controller.h"
 #include "core/models/character_statistic.h"
 #include "core/models/compact_equip.h"
 #include "economy/models/achievement_progress.h"
@@ -86,36 +88,6 @@ public:
     std::map<std::string, std::shared_ptr<UnoTown>> towers;
 };
 
-// The four frame sprites the skill tree cells read; the rest is pending.
-class AbilitiesWindowView : public WindowView {
-public:
-    Scene::SpritePtr passImgDisAct, passImgDisDis, actImgDisAct, actImgDisDis;
-};
-class AbilitiesWindowModel : public WindowModel {};
-// One equipped-skill slot of the skill tree window. Pending: its image, and
-// filling the skill card when called.
-class SelectedSkill {
-public:
-    // The skill shown, possibly a variant; null while the slot is empty.
-    const Definitions::Skill* Skill = nullptr;
-    // Opens the skill card for the slot's skill.
-    void Call();
-};
-class AbilitiesWindowController : public WindowController<AbilitiesWindowView, AbilitiesWindowModel> {
-public:
-    using SelectedSkill = Windows::SelectedSkill;
-
-    void Start() override {}
-    void Clear() override {}
-    // The equipped slots by slot index and the class's skills. Pending: the
-    // window fills them from the lobby copy's skills.
-    std::vector<std::shared_ptr<SelectedSkill>> activeSkills, passiveSkills;
-    std::vector<const Definitions::Skill*> skills;
-    // Pending: the skill tree and the rune slots; the lobby copy pushes here.
-    void SetContent(const std::vector<std::shared_ptr<Models::SkillInfo>>&) {}
-    void SetRuneProperty(const Models::Property&) {}
-};
-
 // The dungeon map of a level. Pending: its grid, its direction presses and
 // the current room's marks come with the world windows; the automatic
 // battle mode reads the tiles and presses the buttons.
@@ -171,8 +143,6 @@ public:
     std::string battleName;
     std::function<void()> overAction;
 };
-
-UI_WINDOW_TRIPLE(SelectSkillWindow)
 
 // The synthesis window as far as its answer reaches it. Pending: the
 // window's contents come with the character and world windows.
@@ -233,34 +203,6 @@ public:
     Scene::Ref<Scene::Node> rewardWindow;
     // Pending: the coin counter, made with the shop window.
     std::shared_ptr<Widgets::CurrencyWidgetController> coins;
-};
-
-class SkillDescriptionWindowView : public WindowView {
-public:
-    // Format texts of the requirement lines, in the client's language.
-    std::string RequiredLevelFormat;
-    std::string DependencyFormat;
-    Scene::Ref<Scene::Node> UpgradeButton;
-    Scene::Ref<Scene::Node> ToshopButton;
-    void Bind() override {
-        WindowView::Bind();
-        BindChild(UpgradeButton, "Upgrade");
-        BindChild(ToshopButton, "Button57");
-    }
-};
-class SkillDescriptionWindowModel : public WindowModel {};
-class SkillDescriptionWindowController
-    : public WindowController<SkillDescriptionWindowView, SkillDescriptionWindowModel> {
-public:
-    void Start() override {}
-    void Clear() override {}
-    // Pending: another player's skill with its level; the card's texts.
-    void SetContentNotMine(const Definitions::Skill&, int /*level*/, int /*maxLevel*/) {}
-    // Pending: the skill picker offering the equipped active skills, whose
-    // pick calls swaps(from, picked).
-    void SwapActives(const Definitions::Skill&, std::function<void(int, int)> /*swaps*/) {}
-    // The characteristic's name in the genitive, in the client's language.
-    static std::string GetDescription(int characteristic);
 };
 
 class AchievementsWindowView : public WindowView {

@@ -106,12 +106,13 @@ TEST_F(AnalyticsLoadoutTest, TheLoadoutFillsTheRecordAndTheFinishReportsKeys) {
     const auto& skills = App::Definitions()->Skills;
     // Three active slots (the second empty), one passive slot; four places:
     // a potion, an unknown prototype, an empty place and a potion.
-    gui->AbilitiesWindow->activeSkills = {Holding(skills.Get(12)), Holding(nullptr), Holding(skills.Get(13))};
-    gui->AbilitiesWindow->passiveSkills = {Holding(skills.Get(30))};
-    gui->PanelWidget->slots = {Place(101), Place(999), Place(0), Place(101)};
     lobby->SetSkillsInfo({std::make_shared<Models::SkillInfo>(Models::SkillInfo{12, 3, 1}),
                           std::make_shared<Models::SkillInfo>(Models::SkillInfo{13, 2, 3}),
                           std::make_shared<Models::SkillInfo>(Models::SkillInfo{30, 5, 1})});
+    // The skill tree refills its slots from the skills; these stand for three slots.
+    gui->AbilitiesWindow->activeSkills = {Holding(skills.Get(12)), Holding(nullptr), Holding(skills.Get(13))};
+    gui->AbilitiesWindow->passiveSkills = {Holding(skills.Get(30))};
+    gui->PanelWidget->slots = {Place(101), Place(999), Place(0), Place(101)};
     auto& record = AnalyticsController::lastGlobal;
     record.skill2 = "kept";
     record.skill4 = "kept";

@@ -347,8 +347,8 @@ TEST_F(LoadoutTest, ATapOnAPositionDescribesWhatItShows) {
     // the upgrade and shop buttons.
     ASSERT_TRUE(Tap(SkillAt(own, 0)->Find("Button")));
     EXPECT_TRUE(description->IsShown());
-    EXPECT_FALSE(Shown(description->View->UpgradeButton.Get()));
-    EXPECT_FALSE(Shown(description->View->ToshopButton.Get()));
+    EXPECT_FALSE(Shown(description->View->UpgradeButton->GetNode()));
+    EXPECT_FALSE(Shown(description->View->ToshopButton->GetNode()));
     description->Close();
     // The own worn potion: the battle panel's place opens the item card; an
     // empty place the backpack.

@@ -31,7 +31,7 @@ protected:
         abilities->actImgDisAct = Scene::Sprite::Blank("actImgDisAct");
         abilities->actImgDisDis = Scene::Sprite::Blank("actImgDisDis");
         cell = Managers::GUI::Create<Widgets::SkillsTreeSubwidgetController>(
-            "Widgets/SkillsTreeColumn", CanvasController::Instance->SystemContainer.Get(), false);
+            "Subwidget/SkillsTreeElement", CanvasController::Instance->SystemContainer.Get(), false);
         ASSERT_TRUE(cell && cell->View);
         cell->Show();
         ClientFrames(1);
