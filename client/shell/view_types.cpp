@@ -80,7 +80,9 @@ void RegisterViewTypes() {
     RegisterView<Windows::ShopRewardWindowView>("Windows.ShopRewardWindowView");
     if (!Scene::ComponentTypes::Has("CDAnimate"))
         Scene::ComponentTypes::Register("CDAnimate", [](Scene::Node& node, const nlohmann::json& f) {
-            node.AddComponent<CDAnimate>()->tEvery = f.value("tEvery", 0.1f);
+            auto* anim = node.AddComponent<CDAnimate>();
+            anim->isLoop = f.value("isLoop", anim->isLoop);
+            anim->tEvery = f.value("tEvery", anim->tEvery);
         });
     if (!Scene::ComponentTypes::Has("OneBar"))
         Scene::ComponentTypes::Register("OneBar", [](Scene::Node& node, const nlohmann::json&) { node.AddComponent<Widgets::OneBar>(); });

@@ -616,12 +616,6 @@ void RegisterTypes() {
         Scene::ComponentTypes::Register("EffectChose", [](Scene::Node& node, const nlohmann::json& fields) {
             node.AddComponent<EffectChose>()->mine = fields.value("mine", false);
         });
-    if (!Scene::ComponentTypes::Has("CDAnimate"))
-        Scene::ComponentTypes::Register("CDAnimate", [](Scene::Node& node, const nlohmann::json& fields) {
-            auto* anim = node.AddComponent<CDAnimate>();
-            anim->isLoop = fields.value("isLoop", true);
-            anim->tEvery = fields.value("tEvery", anim->tEvery);
-        });
 }
 
 }  // namespace TournamentParts
