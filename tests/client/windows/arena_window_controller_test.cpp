@@ -22,6 +22,7 @@
 #include "platform/loop/engine.h"
 #include "platform/ui/driver.h"
 #include "tests/support/sample_document.h"
+#include "tests/support/arena_window_fixture.h"
 #include "tests/support/shell_fixture.h"
 
 #include <gtest/gtest.h>
@@ -35,26 +36,14 @@ namespace {
 using Sent = std::vector<std::string>;
 using Type = Managers::Battles::BattleType;
 
-class ArenaWindowTest : public ShellFixture {
+class ArenaWindowTest : public ArenaWindowFixture {
 protected:
     void SetUp() override {
-        ShellFixture::SetUp();
-        auto document = SampleDocument::Make();
-        Adjust(*document);
-        SampleDocument::Register(document);
-        ManagersContainer::RegisterManager(std::make_shared<Managers::Client>());
-        lobby = App::Manager<Managers::Lobby>();
-        lobby->Character = 7;
-        lobby->level = 12;
-        arena = gui->ArenaWindow.get();
-        arena->Set(true, true);
-        arena->Show();
-        view = arena->View.Get();
+        ArenaWindowFixture::SetUp();
         panel = view->enlarger.Get();
-        ClientFrames(1);
     }
+    void Prepare() override { arena->Set(true, true); }
 
-    virtual void Adjust(Models::DefinitionsHolder&) {}
     Scene::Node* Card(const Scene::Ref<Scene::Node>& button) { return button->Child(0); }
     static std::string TextOf(const Scene::Ref<UI::Text>& text) { return text ? text->text : "<none>"; }
     void Party(int members) {
@@ -77,9 +66,6 @@ protected:
         return frames;
     }
 
-    Managers::Lobby* lobby = nullptr;
-    Windows::ArenaWindowController* arena = nullptr;
-    Windows::ArenaWindowView* view = nullptr;
     Windows::Enlarger* panel = nullptr;
 };
 
