@@ -25,8 +25,6 @@ const ::Config& Settings() {
     return AppController::Instance ? AppController::Instance->Config : defaults;
 }
 
-std::string Now() { return WallClock::InvariantText(WallClock::LocalNow()); }
-
 // Today's midnight in the default format, as a file name.
 std::string DayName() {
     const double now = WallClock::LocalNow();
@@ -90,9 +88,12 @@ void Debugger::WriteLine(std::string_view prefix, std::string_view text) {
         std::fprintf(stdout, "The per-day log is off: %s cannot be written\n", Log::Escape(path_).c_str());
         return;
     }
-    std::string line;
-    if (first) line = Now() + " RESTARTED\n";
-    line += Now() + " " + std::string(prefix) + std::string(text) + "\n";
+    // One buffer for every line: a line costs its one write and no
+    // allocation.
+    std::string& line = line_;
+    line.clear();
+    if (first) line.append(Now()).append(" RESTARTED\n");
+    line.append(Now()).append(" ").append(prefix).append(text).append("\n");
     const auto& config = Settings();
     const auto bound = static_cast<std::uint64_t>(std::max(config.LagLogMaxBytes, 1));
     if (size_ > 0 && size_ + line.size() > bound) {
@@ -116,10 +117,20 @@ void Debugger::WriteLine(std::string_view prefix, std::string_view text) {
     size_ += line.size();
 }
 
+// The time text changes once a second; every line of that second shares it.
+const std::string& Debugger::Now() {
+    const double now = std::floor(WallClock::LocalNow());
+    if (now != nowSecond_) {
+        nowSecond_ = now;
+        nowText_ = WallClock::InvariantText(now);
+    }
+    return nowText_;
+}
+
 void Debugger::OnMessage(std::string_view message, std::string_view stackTrace, Log::Kind kind) {
     if (!Tools::IsHeadless()) return;
     std::lock_guard lock(mutex_);
-    WriteLine("LOG:", Log::Escape(Diagnostics::CutCharacters(message, MaxCharacters)));
+    WriteLine("LOG:", Log::Escape(Diagnostics::CutView(message, MaxCharacters)));
     if (kind != Log::Kind::Log && !stackTrace.empty())
-        WriteLine("ERROR:", Log::Escape(Diagnostics::CutCharacters(stackTrace, MaxCharacters)));
+        WriteLine("ERROR:", Log::Escape(Diagnostics::CutView(stackTrace, MaxCharacters)));
 }

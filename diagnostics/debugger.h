@@ -27,11 +27,15 @@ private:
     bool Open();
     void WriteLine(std::string_view prefix, std::string_view text);
     void Close();
+    const std::string& Now();
     std::uint64_t subscription_ = 0;
     // The open writer (a descriptor in append mode), -1 before the first line.
     int sw_ = -1;
     std::string path_;
     std::uint64_t size_ = 0;
     bool broken_ = false;
+    std::string line_;
+    double nowSecond_ = -1;
+    std::string nowText_;
     std::mutex mutex_;
 };

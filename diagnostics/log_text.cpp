@@ -7,15 +7,19 @@
 
 namespace Diagnostics {
 
-std::string CutCharacters(std::string_view text, std::size_t characters) {
+std::string_view CutView(std::string_view text, std::size_t characters) {
     std::size_t at = 0, count = 0;
     while (at < text.size()) {
-        if (count == characters) return std::string(text.substr(0, at));
+        if (count == characters) return text.substr(0, at);
         ++at;
         while (at < text.size() && (static_cast<unsigned char>(text[at]) & 0xC0) == 0x80) ++at;
         ++count;
     }
-    return std::string(text);
+    return text;
+}
+
+std::string CutCharacters(std::string_view text, std::size_t characters) {
+    return std::string(CutView(text, characters));
 }
 
 std::string LocalTimeText(const char* format) {

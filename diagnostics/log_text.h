@@ -9,6 +9,7 @@
 namespace Diagnostics {
 
 // The text's first `characters` characters (UTF-8), never half of one.
+std::string_view CutView(std::string_view text, std::size_t characters);
 std::string CutCharacters(std::string_view text, std::size_t characters);
 // The local time now in a strftime format ("%Y%m%d.%H%M%S").
 std::string LocalTimeText(const char* format);

@@ -1,13 +1,15 @@
 // Every sample level is won by a client that plays by the rules: a peer
 // signed in to the server the host graphs run, over the in-memory
-// transport. It fights with its bar skills, uses the room's object, sees
-// each battle dialogue through the steps its file takes, takes a reward
-// and walks the dungeon map's exits to the rooms it has not entered yet.
-// The levels are shared out over a few test cases, each with a character
-// of its own, so that ctest runs them side by side.
+// transport. It fights with its bar skills (a heal it learnt among them),
+// walks with the joystick to the enemy it can hurt, uses the room's
+// object, sees each battle dialogue through the steps its file takes,
+// takes a reward and walks the dungeon map's exits to the rooms it has not
+// entered yet. The levels are shared out over a few test cases, each with
+// a character of its own, so that ctest runs them side by side.
 
 #include "battle/messages/battle_commands.h"
 #include "battle/messages/battle_events.h"
+#include "battle/messages/scene_events.h"
 #include "battle/models/battle.h"
 #include "battle/battles.h"
 #include "battle/entities/unit.h"
@@ -15,6 +17,7 @@
 #include "core/entities/account.h"
 #include "core/entities/character.h"
 #include "core/messages/characters.h"
+#include "core/messages/progression.h"
 #include "core/messages/sign_in.h"
 #include "core/models/character.h"
 #include "core/players.h"
@@ -33,6 +36,8 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <deque>
 #include <fstream>
@@ -51,11 +56,9 @@ constexpr int Shards = 16;
 constexpr float Step = 0.05f;
 // Of the level's own clock; a level still running then has failed.
 constexpr float LevelSeconds = 1200.0f;
-// Levels this client does not win on every run yet, with why. They are
-// played only when SAMPLE_LEVELS names them.
-const std::map<int, std::string> NotYetReliable = {
-    {17, "its four guarded rooms wear the hero down: about one run in two it dies in the last one"},
-};
+// The Knight's heal over time, learnt for gold from level 1 like any skill
+// of its class: four guarded rooms in a row wear down a hero without one.
+constexpr int Regeneration = 169;
 
 // What a dialogue file makes the client send: each dialogue it switches
 // to, and how it ends.
@@ -142,10 +145,6 @@ protected:
         add.chr->CharacterClass = "Knight";
         peer->Send(add);
         ASSERT_TRUE(RunUntil([&] { return peer->Last<AddCharEvent>() != nullptr; }));
-        if (const auto& made = peer->Last<AddCharEvent>()->charo)
-            for (const auto& s : made->Skills)
-                if (s && s->Slot > 0) skills.push_back(s->Skill);
-        ASSERT_FALSE(skills.empty());
         pve = App::Manager<Managers::PvE>();
         ASSERT_TRUE(RunUntil([&] {
             account = Account();
@@ -153,10 +152,23 @@ protected:
             return holder && holder->Mask.has_value();
         }));
         // A seasoned character: the levels' monsters are made for every
-        // stage of the story, not for a newcomer's first fight.
+        // stage of the story, not for a newcomer's first fight. It has the
+        // gold to learn its heal, which takes the free place on the bar.
         auto character = account->CurrentCharacter();
         using Code = Definitions::AttributeCode;
         for (auto code : {Code::Strength, Code::Constitution}) character->Set(code, 400);
+        ASSERT_TRUE(character->ChangeGold(character->GetSkillUpgradeCost(Regeneration)));
+        UpgradeSkillCommand learn;
+        learn.Skill = Regeneration;
+        peer->Send(learn);
+        const auto onBar = [&] {
+            skills.clear();
+            if (const auto info = peer->Last<SetSkillsInfoEvent>())
+                for (const auto& s : info->skills)
+                    if (s && s->Slot > 0) skills.push_back(s->Skill);
+            return std::find(skills.begin(), skills.end(), Regeneration) != skills.end();
+        };
+        ASSERT_TRUE(RunUntil(onBar)) << "the heal is not on the bar";
     }
     void TearDown() override {
         if (peer) peer->StopClient();
@@ -180,31 +192,92 @@ protected:
         std::this_thread::sleep_for(std::chrono::microseconds(500));
     }
 
+    // The hero, the nearest living enemy it can hurt (one that cannot die
+    // only when no other is left) and the nearest living enemy of all.
+    struct Sight {
+        std::shared_ptr<Entites::Unit> hero, aimed, nearest;
+    };
+    Sight Look() const {
+        Sight sight;
+        auto run = pve->GetProgressAny(account->ID);
+        sight.hero = run ? run->Avatar.lock() : nullptr;
+        auto battle = run && run->CurrentRoom ? run->CurrentRoom->Battle.lock() : nullptr;
+        if (!sight.hero || !battle) return sight;
+        const auto& hero = *sight.hero;
+        std::pair<bool, float> best{true, std::numeric_limits<float>::max()};
+        float closest = std::numeric_limits<float>::max();
+        for (const auto& handle : battle->Units) {
+            auto unit = handle.lock();
+            if (!unit || unit->IsDead || unit->Team == hero.Team) continue;
+            const float dx = unit->PosX - hero.PosX, dy = unit->PosY - hero.PosY;
+            const std::pair<bool, float> rank{unit->IsImmortal(), dx * dx + dy * dy};
+            if (rank < best) {
+                best = rank;
+                sight.aimed = unit;
+            }
+            if (rank.second < closest) {
+                closest = rank.second;
+                sight.nearest = unit;
+            }
+        }
+        return sight;
+    }
+
     // What a player aims a skill at: for a skill that strikes enemies the
-    // nearest living enemy it can hurt (one that cannot die only when no
-    // other is left), itself (0) for the rest.
+    // enemy it can hurt, itself (0) for the rest.
     int AimedAt(int skillId) const {
         const auto* skill = App::Definitions()->Skills.Get(skillId);
         if (!skill || std::find(skill->Targets.begin(), skill->Targets.end(), ::Definitions::TargetCode::Enemies) ==
                           skill->Targets.end())
             return 0;
-        auto run = pve->GetProgressAny(account->ID);
-        auto hero = run ? run->Avatar.lock() : nullptr;
-        auto battle = run && run->CurrentRoom ? run->CurrentRoom->Battle.lock() : nullptr;
-        if (!hero || !battle) return 0;
-        int nearest = 0;
-        std::pair<bool, float> best{true, std::numeric_limits<float>::max()};
-        for (const auto& handle : battle->Units) {
-            auto unit = handle.lock();
-            if (!unit || unit->IsDead || unit->Team == hero->Team) continue;
-            const float dx = unit->PosX - hero->PosX, dy = unit->PosY - hero->PosY;
-            const std::pair<bool, float> rank{unit->IsImmortal(), dx * dx + dy * dy};
-            if (rank < best) {
-                best = rank;
-                nearest = unit->ID;
-            }
+        const auto aimed = Look().aimed;
+        return aimed ? aimed->ID : 0;
+    }
+
+    static bool Wounded(const std::shared_ptr<Entites::Unit>& hero) {
+        if (!hero) return false;
+        const auto health = hero->Attribute(::Definitions::AttributeCode::Health);
+        return hero->CombatAttribute(::Definitions::CombatAttributeCode::Damage) * 10 > health;
+    }
+
+    static bool CloseRange(int skillId) {
+        const auto* skill = App::Definitions()->Skills.Get(skillId);
+        return skill && skill->Range == "melee";
+    }
+
+    // A close-range strike lands on the nearest enemy, so a player whose
+    // nearest one cannot die (a knocked-out "It Will Not Die" monster) walks
+    // round to the far side of the one it can hurt; when the two stand on
+    // one spot, to a stride before it, where strikes ahead of the hero
+    // reach it. One joystick step of the way, or false when the hero stands
+    // there already.
+    bool StepBeside() {
+        const auto sight = Look();
+        if (!sight.hero || !sight.aimed || sight.aimed == sight.nearest) return false;
+        const auto& aimed = *sight.aimed;
+        const auto& hero = *sight.hero;
+        // A strike under way lands first: a joystick step would cancel it.
+        if (hero.CurrentUsable() || hero.InUsingState) return false;
+        float ax = aimed.PosX - sight.nearest->PosX, ay = aimed.PosY - sight.nearest->PosY;
+        const float apart = std::hypot(ax, ay);
+        float x = aimed.PosX, y = aimed.PosY;
+        if (apart >= 0.5f) {
+            x += ax / apart, y += ay / apart;
+        } else {
+            const float ahead = std::fabs(aimed.PosX - hero.PosX);
+            if (ahead > 0.05f && ahead < 4 && std::fabs(aimed.PosY - hero.PosY) < 1.2f) return false;
+            x += hero.PosX < aimed.PosX ? -1.5f : 1.5f;
         }
-        return nearest;
+        x = std::clamp(x, -SyncMoveCommand::MaxAbsX + 1, SyncMoveCommand::MaxAbsX - 1);
+        y = std::clamp(y, SyncMoveCommand::MinY + 1, SyncMoveCommand::MaxY - 1);
+        const float dx = x - hero.PosX, dy = y - hero.PosY;
+        const float way = std::hypot(dx, dy);
+        // The server takes no step under a unit, nor more than its pace.
+        if (way < 1) return false;
+        const float step = std::min(way, 1.5f) / way;
+        peer->Send(SyncJoystCommand(true));
+        peer->Send(SyncMoveCommand(hero.PosX + dx * step, hero.PosY + dy * step, dx < 0, false));
+        return true;
     }
 
     // The room's units as they stand: who is left when a level is not won.
@@ -290,7 +363,7 @@ protected:
         std::optional<float> dialogueAt, walkAt;
         int dialogue = 0;
         std::size_t handled = 0;
-        float clock = 0, nextSkill = 0, nextUse = 0;
+        float clock = 0, nextSkill = 0, nextUse = 0, joystickLock = 0;
         std::size_t skill = 0;
         std::string standing = "no room battle";
         float nextLook = 0;
@@ -333,6 +406,8 @@ protected:
                     // Read once it has opened and settled.
                     dialogue = talk->Dialogue;
                     dialogueAt = clock + talk->delay + 2.0f;
+                } else if (auto lock = std::dynamic_pointer_cast<AddTimeEvent>(e)) {
+                    joystickLock = clock + lock->tm;
                 } else if (std::dynamic_pointer_cast<CompleteRoomEvent>(e)) {
                     cleared = true;
                     walkAt = clock + 2.0f;
@@ -366,8 +441,16 @@ protected:
             }
             if (dialogueAt) continue;
             if (!cleared && clock >= nextSkill) {
-                const int id = skills[skill++ % skills.size()];
-                peer->Send(UseSkillCommand_Skill(id, AimedAt(id)));
+                // The joystick is locked for a moment after a close strike.
+                if (clock < joystickLock || !StepBeside()) {
+                    const int id = skills[skill++ % skills.size()];
+                    // A close strike would go to the nearest, not the aimed;
+                    // the heal waits for a wound worth it.
+                    const auto sight = Look();
+                    const bool wasted = CloseRange(id) ? sight.aimed != sight.nearest
+                                                       : id == Regeneration && !Wounded(sight.hero);
+                    if (!wasted) peer->Send(UseSkillCommand_Skill(id, AimedAt(id)));
+                }
                 nextSkill = clock + 0.25f;
             }
             if (objectSkill >= 0 && usesLeft != 0 && clock >= nextUse) {
@@ -393,6 +476,7 @@ protected:
         if (!finished) pve->FinishLevel(account->ID, false, true, nullptr);
         for (int i = 0; i < 2000 && pve->GetProgressAny(account->ID); ++i) Frame();
         for (int i = 0; i < 100; ++i) Frame();
+        played = clock;
         if (won) return std::nullopt;
         std::string blows;
         for (auto [monster, amount] : struck) blows += fmt::format(" {}:{}", monster, amount);
@@ -405,6 +489,8 @@ protected:
     }
 
     std::unique_ptr<EventPeer> peer;
+    // The level clock when the last level played ended.
+    float played = 0;
     std::string name;
     std::vector<int> skills;
     Managers::PvE* pve = nullptr;
@@ -418,14 +504,10 @@ TEST_P(SampleLevelsTest, EachLevelIsWonByAClientPlayingByTheRules) {
     for (std::size_t i = static_cast<std::size_t>(GetParam()); i < levels.size(); i += Shards) {
         const auto& level = levels[i];
         if (!chosen.empty() && !chosen.count(level.ID)) continue;
-        if (const auto marginal = NotYetReliable.find(level.ID); chosen.empty() && marginal != NotYetReliable.end()) {
-            fmt::print("level {}: not played, {}\n", level.ID, marginal->second);
-            continue;
-        }
         const auto began = std::chrono::steady_clock::now();
         if (auto failed = Play(level)) ADD_FAILURE() << "level " << level.ID << ": " << *failed;
-        fmt::print("level {} played in {:.1f} s\n", level.ID,
-                   std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count());
+        fmt::print("level {} played in {:.1f} s, {:.0f} s of its clock\n", level.ID,
+                   std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count(), played);
     }
 }
 
