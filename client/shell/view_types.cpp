@@ -20,6 +20,7 @@
 #include "client/windows/enlarger.h"
 #include "client/windows/labirint_window_view.h"
 #include "client/windows/map_clouds.h"
+#include "client/windows/map_window_controller.h"
 #include "client/windows/shop_reward_window_controller.h"
 #include "client/widgets/small_behaviours.h"
 #include "client/widgets/achievements_elements_sub_widget_controller.h"
@@ -28,6 +29,7 @@
 #include "client/widgets/confirmation.h"
 #include "client/widgets/loadout_items.h"
 #include "client/widgets/lobby_widgets.h"
+#include "client/widgets/map_quest_widget.h"
 #include "client/widgets/promo_container_widget_controller.h"
 #include "client/widgets/property_widget_controller.h"
 #include "client/widgets/simple_toggler.h"
@@ -71,6 +73,7 @@ void RegisterViewTypes() {
     RegisterView<Widgets::AchievementsElementsSubWidgetView>("Widgets.AchievementsElementsSubWidgetView");
     RegisterView<Widgets::SkillsTreeSubwidgetView>("Widgets.SkillsTreeSubwidgetView");
     RegisterView<Widgets::ShopWidgetView>("Widgets.ShopWidgetView");
+    RegisterView<Widgets::MapQuestWidgetView>("Widgets.MapQuestWidgetView");
     RegisterView<Windows::ShopRewardWindowView>("Windows.ShopRewardWindowView");
     if (!Scene::ComponentTypes::Has("OneBar"))
         Scene::ComponentTypes::Register("OneBar", [](Scene::Node& node, const nlohmann::json&) { node.AddComponent<Widgets::OneBar>(); });
@@ -232,6 +235,11 @@ void RegisterViewTypes() {
             auto* group = node.AddComponent<Otvod>();
             group->koefT = fields.value("koefT", group->koefT);
             group->koefS = fields.value("koefS", group->koefS);
+        });
+    }
+    if (!Scene::ComponentTypes::Has("UnoTown")) {
+        Scene::ComponentTypes::Register("UnoTown", [](Scene::Node& node, const nlohmann::json& fields) {
+            node.AddComponent<Windows::UnoTown>()->townName = fields.value("townName", std::string());
         });
     }
     if (!Scene::ComponentTypes::Has("OneCloud")) {
