@@ -11,6 +11,7 @@
 #include "client/windows/map_clouds.h"
 #include "client/windows/world_windows.h"
 #include "core/app.h"
+#include "core/app_controller.h"
 #include "core/client.h"
 #include "core/managers_container.h"
 #include "persistence/definitions/world.h"
@@ -279,3 +280,31 @@ TEST_F(MapWindowTest, ATowerShowsItsMarkByTheFogOfTheNearestRegionTheFirstOfEqua
 }
 
 }  // namespace
+
+TEST_F(MapWindowTest, StaffInADevelopmentBuildGetTheQuestResetAndTheConsole) {
+    // The process root holds the build's configuration.
+    auto root = std::make_unique<AppController>();
+    ASSERT_EQ(AppController::Instance, root.get());
+    struct Case {
+        bool staff, production, shown;
+    };
+    for (const Case& c : {Case{false, false, false}, Case{true, true, false}, Case{true, false, true}}) {
+        SCOPED_TRACE(::testing::Message() << c.staff << c.production);
+        lobby->Staff = c.staff;
+        AppController::Instance->Config.IsProduction = c.production;
+        map->Close();
+        map->Show();
+        ClientFrames(1);
+        EXPECT_EQ(view->console->GetNode()->ActiveSelf(), c.shown);
+        EXPECT_EQ(view->resetQuests->GetNode()->ActiveSelf(), c.shown);
+    }
+    UI::Driver::Commands sent;
+    ASSERT_TRUE(Tap(view->resetQuests->GetNode()));
+    EXPECT_EQ(sent.Sent(), std::vector<std::string>{"DebugResetQuestsCommand"});
+    // Each showing asks for the map and the towns.
+    UI::Driver::Commands shown;
+    map->Close();
+    map->Show();
+    EXPECT_EQ(shown.Fields("UpdateMapCommand"), R"({"location":0})");
+    EXPECT_EQ(shown.Fields("FullTownsCommand"), R"({"char1":41})");
+}
