@@ -81,15 +81,8 @@ protected:
     // the first four goal levels of story chapter 1, back in its town;
     // `seed` runs on the database while the client is away.
     void ReachTheTown(const std::function<void()>& seed = {}) {
-        StartClient();
-        ASSERT_TRUE(Tap(At(Popup, "Yes")));
-        ASSERT_TRUE(Tap(At(Login, "ConfirmAsGuest")));
-        ASSERT_TRUE(WaitFor(Creation));
-        ASSERT_TRUE(Tap(At(Creation, "Classes/Class1")));
-        name = FreshName("Map");
-        ASSERT_TRUE(Type(At(Creation, "InputField"), name));
-        ASSERT_TRUE(Tap(At(Creation, "Create")));
-        ASSERT_TRUE(Tap("AppController/Canvas/Overlay/Video/ButtonClose"));
+        StartTheFirstLevel("Map");
+        if (HasFatalFailure()) return;
         StopClient();
         GrantStatistic(name, "G1", 8);
         std::string why;
@@ -102,6 +95,18 @@ protected:
         if (seed) seed();
         if (HasFatalFailure()) return;
         ComeBack();
+    }
+    // A new guest creates a warlock and skips the intro to the first level.
+    void StartTheFirstLevel(const char* prefix) {
+        StartClient();
+        ASSERT_TRUE(Tap(At(Popup, "Yes")));
+        ASSERT_TRUE(Tap(At(Login, "ConfirmAsGuest")));
+        ASSERT_TRUE(WaitFor(Creation));
+        ASSERT_TRUE(Tap(At(Creation, "Classes/Class1")));
+        name = FreshName(prefix);
+        ASSERT_TRUE(Type(At(Creation, "InputField"), name));
+        ASSERT_TRUE(Tap(At(Creation, "Create")));
+        ASSERT_TRUE(Tap("AppController/Canvas/Overlay/Video/ButtonClose"));
     }
     // The server keeps signed-in characters in memory until it stops: what
     // is seeded meanwhile reaches it through a restart.
@@ -248,15 +253,8 @@ TEST_F(MapJourney, TheMapShowsTheFogAndTheTowersAndATowerPanelAsksForThePrice) {
 }
 
 TEST_F(MapJourney, TheFirstStoryLevelLaysOutItsRoomsOnTheDungeonMap) {
-    StartClient();
-    ASSERT_TRUE(Tap(At(Popup, "Yes")));
-    ASSERT_TRUE(Tap(At(Login, "ConfirmAsGuest")));
-    ASSERT_TRUE(WaitFor(Creation));
-    ASSERT_TRUE(Tap(At(Creation, "Classes/Class1")));
-    name = FreshName("Dng");
-    ASSERT_TRUE(Type(At(Creation, "InputField"), name));
-    ASSERT_TRUE(Tap(At(Creation, "Create")));
-    ASSERT_TRUE(Tap("AppController/Canvas/Overlay/Video/ButtonClose"));
+    StartTheFirstLevel("Dng");
+    if (HasFatalFailure()) return;
     ASSERT_TRUE(WaitFor("Room/Room1"));
     const std::string grid = "AppController/Canvas/Windows/Dungeon/Scroll/Grid";
     std::vector<Scene::Node*> tiles;

@@ -4,6 +4,7 @@
 // towers' fog marks and the region answers that must not repaint the fog.
 
 #include "client/shell/alert_window_view.h"
+#include "client/shell/canvas_controller.h"
 #include "client/shell/gui.h"
 #include "client/shell/lobby.h"
 #include "client/shell/tut_control.h"
@@ -14,6 +15,7 @@
 #include "core/app_controller.h"
 #include "core/client.h"
 #include "core/managers_container.h"
+#include "core/messages/progression.h"
 #include "persistence/definitions/world.h"
 #include "platform/log/log.h"
 #include "platform/loop/wall_clock.h"
@@ -307,4 +309,19 @@ TEST_F(MapWindowTest, StaffInADevelopmentBuildGetTheQuestResetAndTheConsole) {
     map->Show();
     EXPECT_EQ(shown.Fields("UpdateMapCommand"), R"({"location":0})");
     EXPECT_EQ(shown.Fields("FullTownsCommand"), R"({"char1":41})");
+}
+
+TEST_F(MapWindowTest, TheCloseButtonLeadsToTheLobbyOnceTheTutorialLetsGo) {
+    map->Show();
+    ClientFrames(1);
+    UnlockContentEvent event;
+    event.locked = 1;
+    event.Execute();
+    EXPECT_FALSE(view->ButtonClose->GetNode()->ActiveSelf());
+    event.locked = 0;
+    event.Execute();
+    ASSERT_TRUE(Tap(view->ButtonClose->GetNode()));
+    EXPECT_EQ(view->ButtonClose->clicks, 1);
+    Seconds(3);
+    EXPECT_EQ(CanvasController::Screen, "Lobby");
 }
