@@ -5,6 +5,7 @@
 
 #include "bench/client_bench_world.h"
 #include "client/shell/gui.h"
+#include "client/widgets/map_quest_widget.h"
 #include "client/windows/world_windows.h"
 #include "core/app.h"
 #include "core/managers_container.h"
@@ -36,18 +37,21 @@ void Stop(std::unique_ptr<AppController>& root) {
 void BM_WorldMapStart(benchmark::State& state) {
     auto root = ClientBench::StartWorld();
     ClientBench::StartShell();
-    auto* map = App::GUI()->MapWindow.get();
-    auto* parent = map->View ? map->View->GetNode()->Parent() : nullptr;
+    auto* view = App::GUI()->MapWindow->View.Get();
+    if (!view) state.SkipWithError("no map template");
     std::size_t cards = 0;
     for (auto _ : state) {
+        // The start on the map's own view: the locations and their cards.
+        Windows::MapWindowController fresh;
+        fresh.View = view;
+        fresh.Start();
         state.PauseTiming();
-        auto fresh = Managers::GUI::Create<Windows::MapWindowController>("Windows/Map", parent, true);
-        state.ResumeTiming();
-        // Create ran Start: the locations and their cards.
         cards = 0;
-        for (const auto& l : fresh->locations) cards += l->QuestControllers.size();
-        state.PauseTiming();
-        Scene::DestroyImmediate(fresh->View->GetNode());
+        for (const auto& l : fresh.locations)
+            for (const auto& card : l->QuestControllers) {
+                ++cards;
+                if (auto* node = card->ViewNode()) Scene::DestroyImmediate(node);
+            }
         state.ResumeTiming();
     }
     state.counters["cards"] = static_cast<double>(cards);
