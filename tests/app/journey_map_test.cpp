@@ -57,22 +57,22 @@ void LoadCharacterSeed() {
     }
 }
 
-std::int64_t StoredCharacterId(const std::string& character) {
+// One number of the named character's stored row, by a fixed query; -1 without one.
+std::int64_t StoredNumber(const char* query, const std::string& character) {
     auto sql = TestDb::GameServerDatabase();
-    std::int64_t id = -1;
+    std::int64_t value = -1;
     if (sql)
-        sql->Execute("SELECT id FROM character_character WHERE name = ?", {Db::Value{character}},
-                     [&](const Db::Row& row) { id = std::stoll(Db::ToText(row.At(0))); });
-    return id;
+        sql->Execute(query, {Db::Value{character}},
+                     [&](const Db::Row& row) { value = std::stoll(Db::ToText(row.At(0))); });
+    return value;
+}
+
+std::int64_t StoredCharacterId(const std::string& character) {
+    return StoredNumber("SELECT id FROM character_character WHERE name = ?", character);
 }
 
 std::int64_t StoredGold(const std::string& character) {
-    auto sql = TestDb::GameServerDatabase();
-    std::int64_t gold = -1;
-    if (sql)
-        sql->Execute("SELECT gold FROM character_character WHERE name = ?", {Db::Value{character}},
-                     [&](const Db::Row& row) { gold = std::stoll(Db::ToText(row.At(0))); });
-    return gold;
+    return StoredNumber("SELECT gold FROM character_character WHERE name = ?", character);
 }
 
 class MapJourney : public Journey {
