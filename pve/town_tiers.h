@@ -15,6 +15,9 @@ int Tier(const std::string& nm);
 int GetPrice(const std::string& nm);
 // The payout note's text key; "diamond" outranks an earlier word.
 std::string GetDictNotify(const std::string& nm);
+// The tower panel's title and reward text, in the client's language.
+std::string GetDict(const std::string& nm);
+std::string GetDictReward(const std::string& nm);
 // The conquest note's text key; tested from "diamond" down.
 std::string GetTwr(const std::string& nm);
 

@@ -1,6 +1,7 @@
 // The PvE manager's frame step: the run clocks, then, once a minute, the
 // payouts of held towns as system chat notes.
 
+#include "client/shell/dict_correction.h"
 #include "core/app.h"
 #include "core/entities/account.h"
 #include "core/entities/character.h"
@@ -37,6 +38,18 @@ int GetPrice(const std::string& nm) {
 std::string GetDictNotify(const std::string& nm) {
     const int tier = Tier(nm);
     return "hard_notifications_text_" + std::to_string(322 + (tier < 0 ? 0 : tier));
+}
+
+std::string GetDict(const std::string& nm) {
+    const int tier = Tier(nm);
+    return DictCorrection::GetStr("hard_towers_header_" + std::to_string(300 + (tier < 0 ? 0 : tier)));
+}
+
+std::string GetDictReward(const std::string& nm) {
+    // The silver text follows an unused key.
+    static const std::array<int, 4> keys{304, 306, 307, 308};
+    const int tier = Tier(nm);
+    return DictCorrection::GetStr("hard_towers_text_" + std::to_string(keys[static_cast<std::size_t>(tier < 0 ? 0 : tier)]));
 }
 
 std::string GetTwr(const std::string& nm) {

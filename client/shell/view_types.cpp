@@ -22,6 +22,7 @@
 #include "client/windows/map_clouds.h"
 #include "client/windows/refuel_view.h"
 #include "client/widgets/small_records.h"
+#include "client/windows/map_window_controller.h"
 #include "client/windows/shop_reward_window_controller.h"
 #include "client/windows/vip_shop_controller.h"
 #include "client/widgets/small_behaviours.h"
@@ -32,6 +33,7 @@
 #include "client/widgets/confirmation.h"
 #include "client/widgets/loadout_items.h"
 #include "client/widgets/lobby_widgets.h"
+#include "client/widgets/map_quest_widget.h"
 #include "client/widgets/promo_container_widget_controller.h"
 #include "client/widgets/property_widget_controller.h"
 #include "client/widgets/simple_toggler.h"
@@ -253,6 +255,11 @@ void RegisterViewTypes() {
             auto* group = node.AddComponent<Otvod>();
             group->koefT = fields.value("koefT", group->koefT);
             group->koefS = fields.value("koefS", group->koefS);
+        });
+    }
+    if (!Scene::ComponentTypes::Has("UnoTown")) {
+        Scene::ComponentTypes::Register("UnoTown", [](Scene::Node& node, const nlohmann::json& fields) {
+            node.AddComponent<Windows::UnoTown>()->townName = fields.value("townName", std::string());
         });
     }
     if (!Scene::ComponentTypes::Has("OneCloud")) {

@@ -2,12 +2,12 @@
 
 #include "client/shell/gui.h"
 #include "client/shell/lobby.h"
-#include "client/windows/world_windows.h"
+#include "client/windows/map_window_controller.h"
 #include "core/app.h"
 #include "core/app_controller.h"
 #include "persistence/models/direct_answers.h"
-#include "platform/json/json.h"
 #include "platform/http/http.h"
+#include "platform/json/json.h"
 #include "platform/log/log.h"
 #include "platform/loop/engine.h"
 #include "platform/random/random.h"
@@ -100,7 +100,7 @@ void Otvod::Unraz() {
     Tint(node->Child(0), 0.5f);
 }
 
-// ---- the map's repaint ----
+// ---- the map's region request ----
 
 namespace Windows {
 
@@ -120,16 +120,6 @@ std::shared_ptr<Managers::LocResponse> ReadProgress(const std::string& body) {
 }
 
 }  // namespace
-
-void MapWindowView::Bind() {
-    UIView::Bind();
-    BindChild(clouds, "Clouds");
-}
-
-void MapWindowView::OnEnable() {
-    if (!App::Manager<Managers::Lobby>()) return;
-    AppController::Run(MapWindowController::RequestRegions());
-}
 
 Task MapWindowController::RequestRegions() {
     auto* lobby = App::Manager<Managers::Lobby>();
@@ -153,11 +143,12 @@ Task MapWindowController::RequestRegions() {
 
 void MapWindowController::Paint() {
     Scene::Node* clouds = View ? View->clouds.Get() : nullptr;
-    if (!clouds || !lastMap || !lastMap->data) return;
+    // An answer with an error or without progress keeps the fog as it was.
+    if (!clouds || !lastMap || !lastMap->error.empty() || !lastMap->data) return;
     const std::string& progress = lastMap->data->progress;
     for (std::size_t i = 1; i <= clouds->ChildCount() && i < progress.size(); ++i) {
         auto* group = clouds->Child(i - 1)->GetComponent<Otvod>();
-        if (!group) continue;
+        if (!group || progress[i] < '0' || progress[i] > '2') continue;
         group->state = progress[i] - '0';
         group->OnEnable();
     }

@@ -5,6 +5,8 @@
 
 #include "client/shell/ui_triple.h"
 #include "client/windows/abilities_window_controller.h"
+#include "client/windows/dungeon_window_controller.h"
+#include "client/windows/map_window_controller.h"
 #include "client/windows/property_window_controller.h"
 #include "client/windows/replace_window_controller.h"
 #include "client/windows/select_skill_window_controller.h"
@@ -29,104 +31,12 @@
 class TBattle;
 
 namespace Definitions {
-class MapLevel;
 class Quest;
 class Skill;
 }
 
-namespace Managers {
-class LocResponse;
-}
-
-namespace Widgets {
-class CurrencyWidgetController;
-}
-
 namespace Windows {
 
-// The world map, as far as the map's events reach it, with the cloud cover
-// of its locations. Pending: its quests and towers come with the world
-// windows; it keeps each location given.
-class MapWindowView : public UIView {
-public:
-    // The map's scroll view, as the development press log reads it.
-    Scene::Ref<UI::ScrollRect> scroll;
-    // One cloud group (`Otvod`) per location, in location order.
-    Scene::Ref<Scene::Node> clouds;
-
-    void Bind() override;
-    // Each showing asks the web back end for the location progress.
-    void OnEnable() override;
-};
-class MapWindowModel : public UIModel {};
-// One town of the world map. Pending: its scene object; it keeps the
-// holders, the conquest date and what its avatar and info texts show.
-class UnoTown {
-public:
-    std::string townName;
-    std::vector<std::shared_ptr<CompactEquip>> units;
-    Sys::DateTime conqDate;
-    std::shared_ptr<CompactEquip> avatar;  // the holder drawn on the avatar child
-    std::string infoName;                  // "info/name"
-    std::string infoPower;                 // "info/power"
-};
-
-class MapWindowController : public UIController<MapWindowView, MapWindowModel> {
-public:
-    void Start() override {}
-    void Clear() override {}
-    // Each cloud group i takes digit i + 1 of the progress as its state and
-    // is redrawn; groups without a digit keep theirs.
-    void Paint();
-    // The progress answer last read; its data may be missing.
-    std::shared_ptr<Managers::LocResponse> lastMap;
-    // Reads the location progress into lastMap, then paints a frame later.
-    static Task RequestRegions();
-    void SetLocation(int id, std::shared_ptr<Models::Location> location) { Locations[id] = std::move(location); }
-    std::map<int, std::shared_ptr<Models::Location>> Locations;
-    // The towers of the map, by town name.
-    std::map<std::string, std::shared_ptr<UnoTown>> towers;
-};
-
-// The dungeon map of a level. Pending: its grid, its direction presses and
-// the current room's marks come with the world windows; the automatic
-// battle mode reads the tiles and presses the buttons.
-class DungeonWindowView : public WindowView {
-public:
-    Scene::Ref<UI::Button> ToTop, ToBottom, ToLeft, ToRight;
-    // A pointer whose first child shows while it points.
-    Scene::Ref<Scene::Node> finger;
-
-    void Bind() override {
-        WindowView::Bind();
-        BindChild(ToTop, "Buttons/ToTop");
-        BindChild(ToBottom, "Buttons/ToBottom");
-        BindChild(ToLeft, "Buttons/ToLeft");
-        BindChild(ToRight, "Buttons/ToRight");
-        BindChild(finger, "Finger");
-    }
-};
-class DungeonWindowModel : public WindowModel {};
-class DungeonWindowController : public WindowController<DungeonWindowView, DungeonWindowModel> {
-public:
-    // One tile of the map with the marks that tell a neighbour and its kind.
-    class Room {
-    public:
-        Scene::Ref<Scene::Node> Root;
-        Scene::Ref<UI::Image> avaliableBg, simpleIcon, activeIcon;
-        Scene::Ref<Scene::Node> ActiveQuestion;
-    };
-    void Start() override {}
-    void Clear() override {}
-    // In grid order, row by row.
-    std::vector<std::shared_ptr<Room>> rooms;
-    std::shared_ptr<Room> current;
-    void BuildMap(const Definitions::MapLevel* level) { BuiltLevel = level; }
-    const Definitions::MapLevel* BuiltLevel = nullptr;
-    // The room graph row the party stands in.
-    void SetCurrentRoom(int room) { CurrentRoom = room; }
-    int CurrentRoom = 0;
-};
 // The ally selection for towns and quests. Pending: its contents; it keeps
 // the line-up the server last completed.
 class FriendSelectWindowView : public WindowView {};
@@ -142,6 +52,9 @@ public:
     static inline int locOpen = 0;
     std::string battleName;
     std::function<void()> overAction;
+    // Pending: the town's line-up and the ally list; the tower panel calls them.
+    void Prepare(const std::string& /*townName*/, const std::vector<std::shared_ptr<CompactEquip>>& /*units*/) {}
+    void ClearSelect() {}
 };
 
 // The synthesis window as far as its answer reaches it. Pending: the

@@ -6,6 +6,7 @@
 #include "client/shell/video_window_controller.h"
 #include "client/widgets/lobby_widgets.h"
 #include "client/windows/arena_window_controller.h"
+#include "client/windows/map_window_controller.h"
 #include "core/app.h"
 #include "core/characters.h"
 #include "core/entities/account.h"
@@ -279,7 +280,11 @@ void StrengthCoefChanged::Execute() {
 }
 
 void UnlockContentEvent::Execute() {
-    if (auto* gui = App::GUI()) gui->contentLocked = locked;
+    auto* gui = App::GUI();
+    if (!gui) return;
+    gui->contentLocked = locked;
+    // The tutorial keeps the player on the map until it is done.
+    if (auto* map = gui->MapWindow ? gui->MapWindow->View.Get() : nullptr) SetShown(map->ButtonClose, locked == 0);
 }
 
 void TutorABEvent::Execute() {

@@ -2,10 +2,12 @@
 
 #include "pve/messages/towns.h"
 
+#include "client/battle/visualizers.h"
 #include "client/shell/gui.h"
 #include "client/shell/lobby.h"
 #include "client/windows/world_windows.h"
 #include "core/app.h"
+#include "platform/ui/widgets.h"
 
 #include <string>
 #include <vector>
@@ -26,17 +28,21 @@ int ReceiveTownEvent::Shown(const std::vector<std::shared_ptr<CompactEquip>>& un
 
 void ReceiveTownEvent::Execute() {
     auto* gui = App::GUI();
-    if (!gui) return;
-    auto found = gui->MapWindow->towers.find(town);
-    if (found == gui->MapWindow->towers.end() || !found->second) return;
-    auto& tower = *found->second;
-    tower.units = comp;
-    tower.conqDate = dt;
+    auto* view = gui && gui->MapWindow ? gui->MapWindow->View.Get() : nullptr;
+    auto* tower = view ? view->FindTower(town) : nullptr;
+    if (!tower) return;
+    tower->units = comp;
+    tower->conqDate = dt;
     auto* lobby = App::Manager<Managers::Lobby>();
     const int shown = Shown(comp, lobby && lobby->Name ? *lobby->Name : std::string());
     if (shown < 0) return;
-    const auto& holder = comp[static_cast<std::size_t>(shown)];
-    tower.avatar = holder;
-    tower.infoName = holder->name;
-    tower.infoPower = std::to_string(holder->power);
+    const auto& holder = *comp[static_cast<std::size_t>(shown)];
+    Scene::Node* node = tower->GetNode();
+    Managers::Visualizers::SetCharacterAvatarView(node->Child(1), Managers::Lobby::GetVisual(holder));
+    if (auto* name = node->Find("info/name")) {
+        if (auto* text = name->GetComponent<UI::Text>()) text->text = holder.name;
+    }
+    if (auto* power = node->Find("info/power")) {
+        if (auto* text = power->GetComponent<UI::Text>()) text->text = std::to_string(holder.power);
+    }
 }

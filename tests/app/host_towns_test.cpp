@@ -29,6 +29,8 @@
 #include "pve/pve.h"
 #include "tests/support/signed_in_host.h"
 
+#include "platform/ui/widgets.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -302,27 +304,28 @@ TEST_F(HostTownsTest, TheTownListAnswersOncePerTownWithItsHoldersInOrder) {
     Town("bronzeTower1", 1, 1000, {14300, 14301, 14302});
     Town("goldTower2", 1, 1000, {14306, 14307, 999999});
     auto* gui = App::GUI();
-    for (const char* name : {"bronzeTower1", "goldTower2"}) {
-        auto town = std::make_shared<Windows::UnoTown>();
-        town->townName = name;
-        gui->MapWindow->towers[name] = town;
-    }
+    auto* view = gui->MapWindow->View.Get();
+    ASSERT_NE(view, nullptr);
+    auto* bronzeTower = view->FindTower("bronzeTower1");
+    auto* goldTower = view->FindTower("goldTower2");
+    ASSERT_TRUE(bronzeTower && goldTower) << "the map's template carries the seeded towers";
     FullTownsCommand list;
     App::Client()->Send(list);
-    ASSERT_TRUE(RunUntil([&] {
-        return gui->MapWindow->towers["bronzeTower1"]->units.size() == 3u &&
-               gui->MapWindow->towers["goldTower2"]->units.size() == 2u;
-    }));
-    const auto& bronze = *gui->MapWindow->towers["bronzeTower1"];
+    ASSERT_TRUE(RunUntil([&] { return bronzeTower->units.size() == 3u && goldTower->units.size() == 2u; }));
+    const auto& bronze = *bronzeTower;
     EXPECT_EQ(bronze.units[0]->charid, 14300);
     EXPECT_EQ(bronze.units[1]->charid, 14301);
     EXPECT_EQ(bronze.units[2]->charid, 14302);
     EXPECT_GT(bronze.conqDate.Ticks, 0);
-    ASSERT_NE(bronze.avatar, nullptr);
-    EXPECT_EQ(bronze.infoName, bronze.avatar->name);
-    EXPECT_EQ(bronze.infoPower, std::to_string(bronze.avatar->power));
+    // The strongest holder is drawn, with its name and power.
+    const CompactEquip* strongest = nullptr;
+    for (const auto& unit : bronze.units)
+        if (!strongest || unit->power > strongest->power) strongest = unit.get();
+    auto text = [&](const char* path) { return bronze.GetNode()->Find(path)->GetComponent<UI::Text>()->text; };
+    EXPECT_EQ(text("info/name"), strongest->name);
+    EXPECT_EQ(text("info/power"), std::to_string(strongest->power));
     // An unknown holder is left out.
-    EXPECT_EQ(gui->MapWindow->towers["goldTower2"]->units[1]->charid, 14307);
+    EXPECT_EQ(goldTower->units[1]->charid, 14307);
 }
 
 }  // namespace

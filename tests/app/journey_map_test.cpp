@@ -3,10 +3,17 @@
 
 #include "tests/support/journey.h"
 
+#include "client/windows/map_clouds.h"
 #include "platform/db/db.h"
+#include "platform/http/http.h"
 #include "platform/random/random.h"
+#include "platform/ui/widgets.h"
 #include "tests/support/database_fixture.h"
 
+#include <nlohmann/json.hpp>
+
+#include <cstdlib>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -26,29 +33,56 @@ std::string FreshName(const char* prefix) {
     return name;
 }
 
-std::int64_t StoredGold(const std::string& character) {
+void Seed(const std::string& statement, const std::vector<Db::Value>& values) {
+    std::string why;
+    auto sql = TestDb::GameServerDatabase(&why);
+    ASSERT_TRUE(sql) << why;
+    ASSERT_TRUE(sql->Execute(statement, values).Ok) << statement;
+}
+
+// The stand-in's stored characters (bots), as the run script loads them.
+void LoadCharacterSeed() {
+    std::ifstream in(std::string(std::getenv("GAME_SOURCE_DIR")) + "/tools/webapi/seed.sql");
+    ASSERT_TRUE(in);
+    std::string statement, line;
+    while (std::getline(in, line)) {
+        if (line.rfind("--", 0) == 0) continue;
+        statement += line + "\n";
+        if (!line.empty() && line.back() == ';') {
+            statement.resize(statement.size() - 2);
+            Seed(statement, {});
+            if (::testing::Test::HasFatalFailure()) return;
+            statement.clear();
+        }
+    }
+}
+
+// One number of the named character's stored row, by a fixed query; -1 without one.
+std::int64_t StoredNumber(const char* query, const std::string& character) {
     auto sql = TestDb::GameServerDatabase();
-    std::int64_t gold = -1;
+    std::int64_t value = -1;
     if (sql)
-        sql->Execute("SELECT gold FROM character_character WHERE name = ?", {Db::Value{character}},
-                     [&](const Db::Row& row) { gold = std::stoll(Db::ToText(row.At(0))); });
-    return gold;
+        sql->Execute(query, {Db::Value{character}},
+                     [&](const Db::Row& row) { value = std::stoll(Db::ToText(row.At(0))); });
+    return value;
+}
+
+std::int64_t StoredCharacterId(const std::string& character) {
+    return StoredNumber("SELECT id FROM character_character WHERE name = ?", character);
+}
+
+std::int64_t StoredGold(const std::string& character) {
+    return StoredNumber("SELECT gold FROM character_character WHERE name = ?", character);
 }
 
 class MapJourney : public Journey {
 protected:
     // A new character that has played the tutorial's first chapter and won
-    // the first four goal levels of story chapter 1, back in its town.
-    void ReachTheTown() {
-        StartClient();
-        ASSERT_TRUE(Tap(At(Popup, "Yes")));
-        ASSERT_TRUE(Tap(At(Login, "ConfirmAsGuest")));
-        ASSERT_TRUE(WaitFor(Creation));
-        ASSERT_TRUE(Tap(At(Creation, "Classes/Class1")));
-        name = FreshName("Map");
-        ASSERT_TRUE(Type(At(Creation, "InputField"), name));
-        ASSERT_TRUE(Tap(At(Creation, "Create")));
-        ASSERT_TRUE(Tap("AppController/Canvas/Overlay/Video/ButtonClose"));
+    // the first four goal levels of story chapter 1, back in its town;
+    // `seed` runs on the database while the client is away.
+    void ReachTheTown(const std::function<void()>& seed = {}) {
+        StartTheFirstLevel("Map");
+        if (HasFatalFailure()) return;
         StopClient();
         GrantStatistic(name, "G1", 8);
         std::string why;
@@ -58,10 +92,55 @@ protected:
             ASSERT_TRUE(sql->Execute("INSERT INTO user_levels (char_name, level_name) VALUES (?, ?)",
                                      {Db::Value{name}, Db::Value{std::int64_t{level}}})
                             .Ok);
+        if (seed) seed();
+        if (HasFatalFailure()) return;
+        ComeBack();
+    }
+    // A new guest creates a warlock and skips the intro to the first level.
+    void StartTheFirstLevel(const char* prefix) {
+        StartClient();
+        ASSERT_TRUE(Tap(At(Popup, "Yes")));
+        ASSERT_TRUE(Tap(At(Login, "ConfirmAsGuest")));
+        ASSERT_TRUE(WaitFor(Creation));
+        ASSERT_TRUE(Tap(At(Creation, "Classes/Class1")));
+        name = FreshName(prefix);
+        ASSERT_TRUE(Type(At(Creation, "InputField"), name));
+        ASSERT_TRUE(Tap(At(Creation, "Create")));
+        ASSERT_TRUE(Tap("AppController/Canvas/Overlay/Video/ButtonClose"));
+    }
+    // The server keeps signed-in characters in memory until it stops: what
+    // is seeded meanwhile reaches it through a restart.
+    void RestartServerAround(const std::function<void()>& seed) {
+        EXPECT_EQ(server.Stop(), 0);
+        seed();
+        std::string why;
+        ASSERT_TRUE(server.Start(why)) << why;
+    }
+    void ComeBack() {
         StartClient();
         ASSERT_TRUE(Tap(At(Login, "ConfirmAsGuest")));
         ASSERT_TRUE(Tap(At(Selection, "Play")));
         ASSERT_TRUE(WaitFor("Lobby/LayerFront/Blacksmith"));
+    }
+    // The world map window: the lobby's map button bears the same name.
+    static Scene::Node* MapWindow() {
+        auto* widgets = UI::Driver::Find("AppController/Canvas/Widgets");
+        for (std::size_t i = 0; widgets && i < widgets->ChildCount(); ++i)
+            if (widgets->Child(i)->Name() == "Map" && widgets->Child(i)->Find("Clouds")) return widgets->Child(i);
+        return nullptr;
+    }
+    bool OpenTheMap() {
+        if (!TapMapButton()) return false;
+        return WaitUntil([] { return MapWindow() && MapWindow()->ActiveInHierarchy(); }, "the world map");
+    }
+    // A form post to the stand-in, as a won level makes it.
+    void OpenRegion(std::int64_t character, int location) {
+        Http::Request open;
+        open.Url = "http://" + server.ApiAddress() + "/map/open_location/";
+        open.Form = Http::Fields{{"character_id", std::to_string(character)}, {"location_id", std::to_string(location)}};
+        auto answer = Http::Client::Shared().Send(open);
+        ASSERT_TRUE(WaitUntil([answer] { return answer->Done; }, "the region opened", 20));
+        ASSERT_EQ(nlohmann::json::parse(answer->Body, nullptr, false).value("error", "?"), "") << answer->Body;
     }
     // The lobby's map button: the map window's root bears the same name
     // in the same container, so the path alone finds the window.
@@ -100,6 +179,104 @@ TEST_F(MapJourney, TheMapButtonOpensTheChapterBarAndTakingChapterOnePaysItsRewar
     // Nothing else is open: the bar offers the story watched so far.
     EXPECT_TRUE(WaitText(At(Bar, "Bars/Bar0/passive/Endo"), "СМОТРЕТЬ ПРОЙДЕННУЮ ИСТОРИЮ", 10));
     EXPECT_FALSE(Active(At(Bar, "Bars/Bar0/ready")));
+}
+
+TEST_F(MapJourney, TheMapShowsTheFogAndTheTowersAndATowerPanelAsksForThePrice) {
+    ReachTheTown([this] {
+        RestartServerAround([this] {
+            const std::int64_t id = StoredCharacterId(name);
+            ASSERT_GT(id, 0);
+            Seed("UPDATE character_character SET crystal = 49 WHERE id = ?", {Db::Value{id}});
+            // Held for one hour by three of the stand-in's characters.
+            LoadCharacterSeed();
+            Seed("DELETE FROM character_characterconqueredtowns WHERE townName = 'silverTower1'", {});
+            Seed("INSERT INTO character_characterconqueredtowns (townName, time, user1_id, user2_id, user3_id, lastAttempt, "
+                 "lastReward) VALUES ('silverTower1', UTC_TIMESTAMP() - INTERVAL 3601 SECOND, 14306, 14307, 14308, "
+                 "UTC_TIMESTAMP() - INTERVAL 1000 SECOND, 0)",
+                 {});
+        });
+    });
+    if (HasFatalFailure()) return;
+    const char* Crystals = "AppController/Canvas/Widgets/Resources/CrystalText";
+    ASSERT_TRUE(WaitText(Crystals, "49"));
+    OpenRegion(StoredCharacterId(name), 1);
+    if (HasFatalFailure()) return;
+
+    UI::Driver::Commands sent;
+    ASSERT_TRUE(OpenTheMap());
+    ASSERT_TRUE(WaitUntil([&] { return sent.Contains("FullTownsCommand"); }, "the map's requests"));
+    EXPECT_EQ(sent.Fields("UpdateMapCommand"), R"({"location":0})");
+    EXPECT_EQ(sent.Fields("FullTownsCommand"), "{\"char1\":" + std::to_string(StoredCharacterId(name)) + "}");
+    Scene::Node* map = MapWindow();
+    // Region 1 is open at the back end: its clouds blow away, region 2's stay.
+    auto cloudAlpha = [map](const char* path) { return map->Find(path)->GetComponent<UI::Image>()->color.a; };
+    ASSERT_TRUE(WaitUntil([&] { return cloudAlpha("Clouds/Location1/Cloud1") == 0; }, "region 1's fog lifted", 30));
+    EXPECT_EQ(cloudAlpha("Clouds/Location2/Cloud1"), 1);
+    EXPECT_EQ(map->Find("Clouds/Location1")->GetComponent<Otvod>()->state, 1);
+
+    // The tower shows its strongest holder.
+    Scene::Node* tower = map->Find("Towers/silverTower1");
+    ASSERT_NE(tower, nullptr);
+    auto holder = [tower] { return tower->Find("info/name")->GetComponent<UI::Text>()->text; };
+    ASSERT_TRUE(WaitUntil([&] { return !holder().empty(); }, "the tower's holder", 30));
+
+    ASSERT_TRUE(UI::Driver::Tap(tower));
+    const char* Panel = "AppController/Canvas/Widgets/BattleView";
+    ASSERT_TRUE(WaitFor(Panel));
+    EXPECT_TRUE(sent.Contains("ListFriendsCommand"));
+    EXPECT_NE(Text(At(Panel, "Header")).find("hard_towers_header_301"), std::string::npos) << Text(At(Panel, "Header"));
+    EXPECT_EQ(Text(At(Panel, "Price")), "50");
+    EXPECT_EQ(Text(At(Panel, "Buff")).substr(Text(At(Panel, "Buff")).size() - 4), "290%");
+    EXPECT_TRUE(Active(At(Panel, "Countdown")));
+    EXPECT_NE(Text(At(Panel, "Names/Name0")), "");
+    // 49 crystals are short of the silver price.
+    ASSERT_TRUE(Tap(At(Panel, "Storm")));
+    ASSERT_TRUE(WaitFor("AppController/Canvas/Windows/Alert/Popup"));
+    EXPECT_TRUE(Active(Panel)) << "the panel stays open";
+    EXPECT_FALSE(Active("AppController/Canvas/Windows/FriendSelect"));
+    StopClient();
+
+    // With the price in crystals the assault goes on to the ally choice.
+    RestartServerAround([this] { Seed("UPDATE character_character SET crystal = 50 WHERE name = ?", {Db::Value{name}}); });
+    ComeBack();
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(WaitText(Crystals, "50"));
+    ASSERT_TRUE(OpenTheMap());
+    tower = MapWindow()->Find("Towers/silverTower1");
+    ASSERT_TRUE(UI::Driver::Tap(tower));
+    ASSERT_TRUE(WaitFor(Panel));
+    ASSERT_TRUE(Tap(At(Panel, "Storm")));
+    ASSERT_TRUE(WaitFor("AppController/Canvas/Windows/FriendSelect"));
+    EXPECT_FALSE(Active(Panel));
+    // The ally choice and the assault it sends come with the friend selection.
+    Missing("FriendSelectWindowController");
+}
+
+TEST_F(MapJourney, TheFirstStoryLevelLaysOutItsRoomsOnTheDungeonMap) {
+    StartTheFirstLevel("Dng");
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(WaitFor("Room/Room1"));
+    const std::string grid = "AppController/Canvas/Windows/Dungeon/Scroll/Grid";
+    std::vector<Scene::Node*> tiles;
+    auto laidOut = [&] {
+        tiles.clear();
+        auto* node = UI::Driver::Find(grid);
+        for (std::size_t i = 0; node && i < node->ChildCount(); ++i)
+            if (node->Child(i)->Name() == "DungeonRoom") tiles.push_back(node->Child(i));
+        return !tiles.empty();
+    };
+    ASSERT_TRUE(WaitUntil(laidOut, "the level's rooms on the dungeon map"));
+    // The first level's four rooms in a row, each showing its kind.
+    EXPECT_EQ(tiles.size(), 4u) << UI::Driver::Dump(UI::Driver::Find(grid));
+    EXPECT_EQ(UI::Driver::Find(grid)->GetComponent<UI::GridLayoutGroup>()->constraintCount, 4);
+    const char* kinds[] = {"map_pve_ico02", "map_pve_ico03", "map_pve_ico04", "map_pve_ico05"};
+    for (std::size_t i = 0; i < tiles.size() && i < 4; ++i) {
+        auto* icon = tiles[i]->Find("SimpleIcon")->GetComponent<UI::Image>();
+        ASSERT_TRUE(icon->sprite) << i;
+        EXPECT_EQ(icon->sprite->name, kinds[i]) << i;
+    }
+    // No direction before the first room is cleared.
+    EXPECT_FALSE(Active(grid + "/Buttons/ToRight"));
 }
 
 TEST_F(MapJourney, AQuestCardOfTheMapOpensItsQuestOrSaysWhenItWillBeReady) {

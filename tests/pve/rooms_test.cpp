@@ -178,7 +178,10 @@ TEST_F(HostRoomsTest, AShortLevelIsPlayedRoomByRoomToItsFinish) {
     EXPECT_EQ(EnemyMonsters(), std::vector<int>{61});
 
     KillEnemies();
-    ASSERT_TRUE(RunUntil([&] { return gui->DungeonWindow->CurrentRoom == 520; }));
+    ASSERT_TRUE(RunUntil([&] {
+        const auto& current = gui->DungeonWindow->current;
+        return current && current->Transition && current->Transition->ID == 520;
+    }));
     EXPECT_TRUE(first->Completed);
     EXPECT_EQ(run->Goals->Left, 1);
     EXPECT_EQ(gui->PveWidget->GoalLeft, 1);
@@ -433,10 +436,11 @@ TEST_F(HostRoomsTest, TriggersCountTheirEventsAndFireOnceInTheirOrder) {
     // A trigger in a completed room without enemies completes it again and
     // offers anew while no reward is chosen.
     gui->RewardEffectsWindow->Clear();
-    gui->DungeonWindow->CurrentRoom = 0;
+    // The completion shows the map button again.
+    gui->PveWidget->ShowArrow(false);
     AddTrigger(room, TriggerRow(BattleTriggerType::unit_in_default_position, 0, 0));
     room->TriggerHandler(BattleTriggerType::unit_in_default_position, 0, 0);
-    ASSERT_TRUE(RunUntil([&] { return gui->DungeonWindow->CurrentRoom == room->Transitions.ID; }));
+    ASSERT_TRUE(RunUntil([&] { return gui->PveWidget->ArrowShown; }));
     ASSERT_TRUE(RunUntil([&] { return !OfferedCards().empty(); }));
 }
 

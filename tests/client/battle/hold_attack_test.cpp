@@ -274,6 +274,8 @@ protected:
         ASSERT_NE(hand, nullptr);
         const std::pair<Scene::Ref<UI::Button>*, const char*> buttons[] = {
             {&view->ToTop, "top"}, {&view->ToRight, "right"}, {&view->ToBottom, "bottom"}, {&view->ToLeft, "left"}};
+        // As a current room with an exit every way shows them.
+        for (auto [button, name] : buttons) (*button)->GetNode()->SetActive(true);
         for (auto [button, name] : buttons)
             (*button)->onClick.AddListener([this, name = std::string(name)] {
                 pressed.push_back(name);

@@ -104,6 +104,40 @@ TEST_F(MapPaintTest, APaintedOpenLocationBlowsItsCloudsAwayAndAClosedOneGetsThem
     EXPECT_EQ(cloud->GetComponent<UI::Image>()->color, Scene::Color::White());
 }
 
+TEST_F(MapPaintTest, AnAnswerWithAnErrorOrWithoutProgressOrANonDigitKeepsTheFog) {
+    auto* map = gui->MapWindow.get();
+    Scene::Node* clouds = map->View->clouds.Get();
+    auto group = [&](std::size_t i) { return clouds->Child(i)->GetComponent<Otvod>(); };
+    struct Case {
+        const char* name;
+        std::shared_ptr<Managers::LocResponse> answer;
+        std::vector<int> states;
+    };
+    auto answer = [](const char* progress, const char* error) {
+        auto a = std::make_shared<Managers::LocResponse>();
+        if (progress) {
+            a->data = std::make_shared<Managers::LocResp>();
+            a->data->progress = progress;
+        }
+        a->error = error;
+        return a;
+    };
+    const std::vector<Case> cases{
+        {"painted", answer("0120", ""), {1, 2, 0}},
+        {"an error", answer("0111", "no such character"), {2, 2, 2}},
+        {"no data", answer(nullptr, ""), {2, 2, 2}},
+        {"not digits", answer("0a9/1", ""), {2, 2, 2}},
+        {"one bad digit among good ones", answer("01x0", ""), {1, 2, 0}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (std::size_t i = 0; i < 3; ++i) group(i)->state = 2;
+        map->lastMap = c.answer;
+        map->Paint();
+        for (std::size_t i = 0; i < 3; ++i) EXPECT_EQ(group(i)->state, c.states[i]) << i;
+    }
+}
+
 class MapRegionsTest : public HostFixture {
 protected:
     void SetUp() override {
