@@ -25,6 +25,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 
 namespace Windows {
 
@@ -215,6 +216,8 @@ void AbilitiesWindowController::Start() {
         auto column =
             Managers::GUI::Create<Widgets::SkillsTreeSubwidgetController>("Subwidget/SkillsTreeElement", view->Content.Get(), true);
         if (!column) break;
+        // Columns are found by index in the scene as in the list.
+        if (auto* node = column->ViewNode()) node->SetName("Column" + std::to_string(i));
         column->OnTopSkillClicked = click(i, 0);
         column->OnMiddleSkillClicked = click(i, 1);
         column->OnBottomSkillClicked = click(i, 2);
