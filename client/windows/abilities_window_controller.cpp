@@ -1,4 +1,5 @@
 #include "client/windows/abilities_window_controller.h"
+#include "client/windows/skill_changes.h"
 
 #include "client/battle/music_control.h"
 #include "client/shell/canvas_controller.h"
@@ -494,19 +495,9 @@ void AbilitiesWindowController::SwapSkills(const Definitions::Skill& from) {
 }
 
 const Definitions::Skill* AbilitiesWindowController::CheckReplace(const Definitions::Skill& original) const {
-    const auto* definitions = Defs();
-    for (const auto& change : replaces)
-        if (change.FromSkill == original.ID) {
-            const auto* to = definitions ? definitions->Skills.Get(change.ToSkill) : nullptr;
-            return to ? to : &original;
-        }
-    return &original;
+    return SkillChanges::CheckReplace(replaces, original);
 }
 
-int AbilitiesWindowController::CheckOriginal(int id) const {
-    for (const auto& change : replaces)
-        if (change.ToSkill == id) return change.FromSkill;
-    return id;
-}
+int AbilitiesWindowController::CheckOriginal(int id) const { return SkillChanges::CheckOriginal(replaces, id); }
 
 }  // namespace Windows
