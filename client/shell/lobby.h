@@ -102,7 +102,7 @@ public:
     int Gold = 0;
     int Crystal = 0;
     int Jetoni = 0;
-    // Runes: nothing in the client writes them yet.
+    // Blood crystals, as the skill tree counts them.
     int runes = 0;
 
     std::vector<std::shared_ptr<Models::Attribute>> Attributes;

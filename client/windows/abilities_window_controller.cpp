@@ -1,4 +1,5 @@
 #include "client/windows/abilities_window_controller.h"
+#include "client/windows/skill_changes.h"
 
 #include "client/battle/music_control.h"
 #include "client/shell/canvas_controller.h"
@@ -25,6 +26,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 
 namespace Windows {
 
@@ -215,6 +217,8 @@ void AbilitiesWindowController::Start() {
         auto column =
             Managers::GUI::Create<Widgets::SkillsTreeSubwidgetController>("Subwidget/SkillsTreeElement", view->Content.Get(), true);
         if (!column) break;
+        // Columns are found by index in the scene as in the list.
+        if (auto* node = column->ViewNode()) node->SetName("Column" + std::to_string(i));
         column->OnTopSkillClicked = click(i, 0);
         column->OnMiddleSkillClicked = click(i, 1);
         column->OnBottomSkillClicked = click(i, 2);
@@ -491,19 +495,9 @@ void AbilitiesWindowController::SwapSkills(const Definitions::Skill& from) {
 }
 
 const Definitions::Skill* AbilitiesWindowController::CheckReplace(const Definitions::Skill& original) const {
-    const auto* definitions = Defs();
-    for (const auto& change : replaces)
-        if (change.FromSkill == original.ID) {
-            const auto* to = definitions ? definitions->Skills.Get(change.ToSkill) : nullptr;
-            return to ? to : &original;
-        }
-    return &original;
+    return SkillChanges::CheckReplace(replaces, original);
 }
 
-int AbilitiesWindowController::CheckOriginal(int id) const {
-    for (const auto& change : replaces)
-        if (change.ToSkill == id) return change.FromSkill;
-    return id;
-}
+int AbilitiesWindowController::CheckOriginal(int id) const { return SkillChanges::CheckOriginal(replaces, id); }
 
 }  // namespace Windows

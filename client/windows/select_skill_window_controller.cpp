@@ -1,4 +1,5 @@
 #include "client/windows/select_skill_window_controller.h"
+#include "client/windows/skill_changes.h"
 
 #include "core/app.h"
 #include "persistence/definitions/definitions_holder.h"
@@ -119,19 +120,9 @@ void SelectSkillWindowController::Clear() {
 }
 
 const Definitions::Skill* SelectSkillWindowController::CheckReplace(const Definitions::Skill& original) const {
-    const auto* definitions = App::Definitions();
-    for (const auto& change : replaces)
-        if (change.FromSkill == original.ID) {
-            const auto* to = definitions ? definitions->Skills.Get(change.ToSkill) : nullptr;
-            return to ? to : &original;
-        }
-    return &original;
+    return SkillChanges::CheckReplace(replaces, original);
 }
 
-int SelectSkillWindowController::CheckOriginal(int id) const {
-    for (const auto& change : replaces)
-        if (change.ToSkill == id) return change.FromSkill;
-    return id;
-}
+int SelectSkillWindowController::CheckOriginal(int id) const { return SkillChanges::CheckOriginal(replaces, id); }
 
 }  // namespace Windows

@@ -8,6 +8,7 @@
 #include "client/widgets/small_behaviours.h"
 #include "client/windows/abilities_window_controller.h"
 #include "client/windows/select_skill_window_controller.h"
+#include "client/windows/skill_changes.h"
 #include "client/windows/skill_placeholders.h"
 #include "core/app.h"
 #include "core/app_controller.h"
@@ -233,11 +234,7 @@ void SkillDescriptionWindowController::Clear() {
     if (view->UpgradeButton) view->UpgradeButton->interactable = false;
 }
 
-int SkillDescriptionWindowController::CheckOriginal(int id) const {
-    for (const auto& change : replaces)
-        if (change.ToSkill == id) return change.FromSkill;
-    return id;
-}
+int SkillDescriptionWindowController::CheckOriginal(int id) const { return SkillChanges::CheckOriginal(replaces, id); }
 
 std::string SkillDescriptionWindowController::Expand(std::string text, const Definitions::Skill& skill, bool marked,
                                                      bool raw) const {

@@ -1,5 +1,6 @@
 #include "tests/support/widget_data.h"
 
+#include "battle/models/skill_info.h"
 #include "client/shell/lobby.h"
 #include "core/client.h"
 #include "core/managers_container.h"
@@ -39,6 +40,14 @@ void Slot(Models::DefinitionsHolder& d, int id, int position, Definitions::Attri
 }
 
 }  // namespace
+
+std::shared_ptr<Models::SkillInfo> Learnt(int skill, int level, int slot) {
+    auto info = std::make_shared<Models::SkillInfo>();
+    info->Skill = skill;
+    info->Level = level;
+    info->Slot = slot;
+    return info;
+}
 
 std::shared_ptr<Models::DefinitionsHolder> Make() {
     auto document = SampleDocument::Make();

@@ -7,6 +7,7 @@
 
 namespace Models {
 class DefinitionsHolder;
+class SkillInfo;
 }
 
 namespace WidgetData {
@@ -30,6 +31,8 @@ constexpr int GoldGift = 111;
 constexpr int SwordGift = 112;
 
 std::shared_ptr<Models::DefinitionsHolder> Make();
+// A skill the character has learnt, at its level and slot (0: not worn).
+std::shared_ptr<Models::SkillInfo> Learnt(int skill, int level, int slot);
 // The document, and an image cache whose sprites are the icon names.
 void Register();
 

@@ -50,14 +50,6 @@ void AddSkills(Models::DefinitionsHolder& d) {
     d.Skills.back().SkillChange[0].ToSkill = 215;
 }
 
-std::shared_ptr<Models::SkillInfo> Learnt(int skill, int level, int slot) {
-    auto info = std::make_shared<Models::SkillInfo>();
-    info->Skill = skill;
-    info->Level = level;
-    info->Slot = slot;
-    return info;
-}
-
 class LoadoutTest : public WidgetShellTest {
 protected:
     void SetUp() override {

@@ -144,13 +144,7 @@ std::shared_ptr<Models::DefinitionsHolder> Document() {
     return document;
 }
 
-std::shared_ptr<Models::SkillInfo> Learnt(int skill, int level, int slot) {
-    auto info = std::make_shared<Models::SkillInfo>();
-    info->Skill = skill;
-    info->Level = level;
-    info->Slot = slot;
-    return info;
-}
+using WidgetData::Learnt;
 
 class SkillWindowsTest : public WidgetShellTest {
 protected:
