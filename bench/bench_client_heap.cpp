@@ -9,6 +9,8 @@
 #include "bench/client_bench_world.h"
 #include "client/battle/visualizers.h"
 #include "client/shell/canvas_controller.h"
+#include "client/shell/gui.h"
+#include "client/widgets/battle_chat_panel_widget_view.h"
 #include "core/app.h"
 #include "core/app_controller.h"
 #include "core/client.h"
@@ -168,6 +170,8 @@ void BM_ClientHeapOverAnHourOfBattleAndAnHourInTheLobby(benchmark::State& state)
             }
         });
         state.counters["chat_lines"] = line;
+        // The lines reached the chat: its general cache holds the newest.
+        if (auto* gui = App::GUI()) state.counters["chat_cached"] = static_cast<double>(gui->BattleChatPanelWidget->cachedMessages.size());
         if (!App::Client()->Connected()) state.SkipWithError("the stream's connection closed during the battle hour");
         state.counters["battle_growth_bytes"] = battle;
         state.counters["lobby_growth_bytes"] = lobby;
