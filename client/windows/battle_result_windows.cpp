@@ -56,11 +56,7 @@ namespace Windows {
 
 namespace {
 
-std::string GameText(const std::string& key) {
-    auto* defs = App::Definitions();
-    const auto* lang = defs ? defs->FindLang(key) : nullptr;
-    return lang ? lang->GetText() : std::string();
-}
+std::string GameText(const std::string& key) { return Definitions::LocalisedText(key); }
 
 std::string OwnName() {
     auto* lobby = App::Manager<Managers::Lobby>();
