@@ -368,9 +368,9 @@ void BattleFinishWindowController::VipPopup(bool enabled) {
     gui->PopupWindow->Show();
 }
 
+// The framework's show takes the fader's hold; a second one would never be released.
 void BattleFinishWindowController::Show() {
     isHidden = false;
-    if (auto* gui = App::GUI(); gui && gui->FaderWidget) gui->FaderWidget->Show();
     WindowController::Show();
 }
 
