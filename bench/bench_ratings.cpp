@@ -56,4 +56,16 @@ void BM_RatingsAnswerBoundCutAndLaidOut(benchmark::State& state) {
 }
 BENCHMARK(BM_RatingsAnswerBoundCutAndLaidOut)->Unit(benchmark::kMillisecond);
 
+void BM_RatingsAnswerBoundOnly(benchmark::State& state) {
+    const std::string text = Answer();
+    for (auto _ : state) {
+        Windows::RatingsHolder data;
+        if (!Json::FromText(text, data)) state.SkipWithError("the answer did not bind");
+        benchmark::DoNotOptimize(data);
+    }
+}
+BENCHMARK(BM_RatingsAnswerBoundOnly)->Unit(benchmark::kMillisecond);
+
 }  // namespace
+
+BENCHMARK_MAIN();

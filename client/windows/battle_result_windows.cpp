@@ -56,11 +56,7 @@ namespace Windows {
 
 namespace {
 
-std::string GameText(const std::string& key) {
-    auto* defs = App::Definitions();
-    const auto* lang = defs ? defs->FindLang(key) : nullptr;
-    return lang ? lang->GetText() : std::string();
-}
+std::string GameText(const std::string& key) { return Definitions::LocalisedText(key); }
 
 std::string OwnName() {
     auto* lobby = App::Manager<Managers::Lobby>();
@@ -372,9 +368,9 @@ void BattleFinishWindowController::VipPopup(bool enabled) {
     gui->PopupWindow->Show();
 }
 
+// The framework's show takes the fader's hold; a second one would never be released.
 void BattleFinishWindowController::Show() {
     isHidden = false;
-    if (auto* gui = App::GUI(); gui && gui->FaderWidget) gui->FaderWidget->Show();
     WindowController::Show();
 }
 

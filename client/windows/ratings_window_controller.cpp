@@ -12,6 +12,7 @@
 #include "core/client.h"
 #include "economy/messages/ratings.h"
 #include "persistence/definitions/definitions_holder.h"
+#include "persistence/definitions/lang.h"
 #include "persistence/models/responce.h"
 #include "persistence/requests.h"
 #include "platform/log/log.h"
@@ -73,11 +74,7 @@ void ShowAt(Scene::Node* root, const char* path, bool shown) {
     if (auto* node = root ? root->Find(path) : nullptr) node->SetActive(shown);
 }
 
-std::string GameText(const std::string& key) {
-    auto* defs = App::Definitions();
-    const auto* lang = defs ? defs->FindLang(key) : nullptr;
-    return lang ? lang->GetText() : std::string();
-}
+std::string GameText(const std::string& key) { return Definitions::LocalisedText(key); }
 
 // The board's reward definition: daily 2, strength 3, season 1.
 const Definitions::RatingReward* RewardOf(int table) {

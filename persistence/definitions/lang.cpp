@@ -15,10 +15,11 @@ const std::string& Lang::GetText() const {
     return CurrentLanguage() == "en" ? EnText : Text;
 }
 
-std::string LocalisedText(std::string_view prefix, int id) {
+std::string LocalisedText(std::string_view prefix, int id) { return LocalisedText(std::string(prefix) + std::to_string(id)); }
+
+std::string LocalisedText(const std::string& key) {
     const Models::DefinitionsHolder* holder = App::Definitions();
     if (!holder) return {};
-    std::string key = std::string(prefix) + std::to_string(id);
     const Lang* lang = holder->FindLang(key);
     return lang ? lang->GetText() : std::string();
 }

@@ -30,5 +30,7 @@ public:
 // GetText of the first Lang record of the loaded document whose key equals
 // prefix + id; empty when the key is missing or nothing is loaded.
 std::string LocalisedText(std::string_view prefix, int id);
+// The same for a whole key.
+std::string LocalisedText(const std::string& key);
 
 }  // namespace Definitions

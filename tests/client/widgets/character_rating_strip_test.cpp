@@ -149,7 +149,11 @@ TEST_F(CharacterRatingStripTest, TheBoardIsAskedAgainEveryFiveSecondsOnlyOnceAPe
     EXPECT_EQ(webapi->Requests("ratings/get/"), 1 + arena) << "no request while every period runs";
     // The next answer reports the daily period over, and keeps doing so.
     Seed({{"seconds", {{"wins", 0}}}});
-    Run(5.0);  // the daily period ended about 2 s in; 5 s later it asks again
+    // The arena's answer a second in reaches the ratings window too and
+    // restarts the daily count: it ends about 3 s in, and 5 s later the card asks.
+    Run(5.0);
+    EXPECT_EQ(webapi->Requests("ratings/get/"), 1 + arena);
+    Run(1.0);
     EXPECT_EQ(webapi->Requests("ratings/get/"), 1 + arena);
     Run(1.0);
     EXPECT_EQ(webapi->Requests("ratings/get/"), 2 + arena);
