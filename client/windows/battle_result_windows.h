@@ -5,6 +5,7 @@
 
 #include "battle/messages/result_events.h"
 #include "client/shell/ui_controller.h"
+#include "client/windows/reward_card.h"
 
 #include <memory>
 #include <utility>
@@ -49,6 +50,8 @@ public:
     void ReceiveKeys(int amount) { keys += amount; }
     std::vector<std::pair<int, int>> received;
     int keys = 0;
+    // The reward cards laid out last, in order; a class chest opened from here fills the last two.
+    std::vector<std::shared_ptr<RewardCard>> rewards;
 };
 
 }  // namespace Windows
