@@ -194,6 +194,7 @@ void BlacksmithWindowView::Stop(bool quiet) {
     extraSpined = false;
     Rolling = false;
     easing = false;
+    passedOnce = false;
     if (!quiet && onEndRolling) onEndRolling();
 }
 
@@ -321,7 +322,11 @@ void BlacksmithWindowView::Update() {
         if (fakeSpinsSeconds > 0.2f && fakeSpinsSeconds < 0.7f)
             diff = diff > 0 ? std::max(0.0f, diff - dt / 20) : std::min(0.0f, diff + dt / 20);
         diffcopy = diff;
-        if (fakeSpinsSeconds <= 0 && std::abs(d) < 20) fakeSpinsSeconds += 0.1f;
+        // One more pass, once: on a short strip the target is always that close.
+        if (fakeSpinsSeconds <= 0 && std::abs(d) < 20 && !passedOnce) {
+            fakeSpinsSeconds += 0.1f;
+            passedOnce = true;
+        }
         ++algs[0];
         lastAlgo = 0;
         return;
@@ -829,6 +834,8 @@ void BlacksmithWindowController::ShowEmpty() {
     auto* view = View.Get();
     if (!view) return;
     if (tier1Stone && stone) stone->SetItem(*tier1Stone, 1);
+    // The empty look has no item card beside the "no item" text.
+    if (auto* card = property ? property->ViewNode() : nullptr) card->SetActive(false);
     SetShown(view->NoItemText, true);
     ParentShown(view->NoItemText, true);
     SetShown(view->NoStones, true);

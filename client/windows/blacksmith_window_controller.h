@@ -88,6 +88,8 @@ public:
     void EaseOut(bool quiet);
     bool easing = false;
     bool easingQuiet = false;
+    // The extra pass near the target has been given.
+    bool passedOnce = false;
     // The marker's animation clip playing; "" when none.
     std::string playingClip;
 
