@@ -11,6 +11,7 @@
 #include "client/windows/backpack_window_controller.h"
 #include "client/windows/property_window_controller.h"
 #include "client/windows/vip_shop_controller.h"
+#include "client/windows/window_calls.h"
 #include "core/app.h"
 #include "core/app_controller.h"
 #include "core/client.h"
@@ -35,23 +36,19 @@ namespace Windows {
 
 namespace {
 
+using Calls::Send;
+using Calls::TypeOf;
+
 Managers::Lobby* Lobby() { return App::Manager<Managers::Lobby>(); }
 
 const Models::DefinitionsHolder* Defs() { return App::Definitions(); }
 
-const Definitions::ItemType* TypeOf(int id) {
-    const auto* definitions = Defs();
-    return definitions ? definitions->ItemTypes.Get(id) : nullptr;
-}
 
 BlacksmithWindowController* Forge() {
     auto* gui = App::GUI();
     return gui ? gui->BlacksmithWindow.get() : nullptr;
 }
 
-void Send(const ICommand& command) {
-    if (auto* client = App::Client()) client->Send(command);
-}
 
 template <class T>
 void ParentShown(const Scene::Ref<T>& ref, bool shown) {

@@ -8,6 +8,7 @@
 #include "client/windows/chests_window_controller.h"
 #include "client/windows/property_window_controller.h"
 #include "client/windows/replace_window_controller.h"
+#include "client/windows/window_calls.h"
 #include "core/app.h"
 #include "core/app_controller.h"
 #include "core/client.h"
@@ -24,11 +25,10 @@ namespace Windows {
 
 namespace {
 
+using Calls::Send;
+
 Managers::Lobby* Lobby() { return App::Manager<Managers::Lobby>(); }
 
-void Send(const ICommand& command) {
-    if (auto* client = App::Client()) client->Send(command);
-}
 
 void CloseFader() {
     if (auto* gui = App::GUI(); gui && gui->FaderWidget) gui->FaderWidget->Close();

@@ -9,6 +9,7 @@
 #include "client/windows/battle_result_windows.h"
 #include "client/windows/chest_reward_window_controller.h"
 #include "client/windows/vip_shop_controller.h"
+#include "client/windows/window_calls.h"
 #include "core/app.h"
 #include "core/client.h"
 #include "economy/messages/chests.h"
@@ -21,16 +22,11 @@ namespace Windows {
 
 namespace {
 
+using Calls::Send;
+using Calls::TypeOf;
+
 Managers::Lobby* Lobby() { return App::Manager<Managers::Lobby>(); }
 
-const Definitions::ItemType* TypeOf(int id) {
-    const auto* definitions = App::Definitions();
-    return definitions ? definitions->ItemTypes.Get(id) : nullptr;
-}
-
-void Send(const ICommand& command) {
-    if (auto* client = App::Client()) client->Send(command);
-}
 
 void ToVipshop() {
     VipShopController::stageClick = 0;

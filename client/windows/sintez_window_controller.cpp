@@ -11,6 +11,7 @@
 #include "client/windows/backpack_window_controller.h"
 #include "client/windows/property_window_controller.h"
 #include "client/windows/vip_shop_controller.h"
+#include "client/windows/window_calls.h"
 #include "core/app.h"
 #include "core/app_controller.h"
 #include "core/client.h"
@@ -32,16 +33,11 @@ namespace Windows {
 
 namespace {
 
+using Calls::Send;
+using Calls::TypeOf;
+
 Managers::Lobby* Lobby() { return App::Manager<Managers::Lobby>(); }
 
-const Definitions::ItemType* TypeOf(int id) {
-    const auto* definitions = App::Definitions();
-    return definitions ? definitions->ItemTypes.Get(id) : nullptr;
-}
-
-void Send(const ICommand& command) {
-    if (auto* client = App::Client()) client->Send(command);
-}
 
 void ToVipshop(int stage) {
     VipShopController::stageClick = stage;
