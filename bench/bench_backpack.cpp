@@ -65,3 +65,5 @@ void BM_SlotChooserOf300(benchmark::State& state) {
 BENCHMARK(BM_SlotChooserOf300)->Unit(benchmark::kMillisecond);
 
 }  // namespace
+
+BENCHMARK_MAIN();

@@ -395,7 +395,13 @@ void BlacksmithWindowController::Start() {
                                                                view->PropertyContainer.Get(), true);
     stone = Managers::GUI::Create<PropertyWindowController>("Subwidget/StoneProperty", view->StoneContainer.Get(), false);
     if (auto* node = stone->ViewNode()) node->SetName("StoneProperty(Clone)");
-    property->OnCloseClicked = [me] { if (auto* c = me()) c->OnSelectItemHandler(); };
+    // Panels of this window, not windows: their closes hold no backdrop.
+    property->withFader = false;
+    // The GUI reset closes the card after the forge itself: no picker then.
+    property->OnCloseClicked = [me] {
+        auto* c = me();
+        if (c && c->ViewNode() && c->ViewNode()->ActiveInHierarchy()) c->OnSelectItemHandler();
+    };
     tier1Stone = TypeOf(78);
     tier2Stone = TypeOf(80);
     tier3Stone = TypeOf(79);

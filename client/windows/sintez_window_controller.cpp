@@ -201,6 +201,8 @@ void SintezWindowController::Start() {
                                                                 view->PropertyContainer2.Get(), true);
     propertyEndo = Managers::GUI::Create<PropertyWindowController>("Subwidget/BlacksmithProperty",
                                                                    view->endoContainer.Get(), true);
+    // Panels of this window, not windows: their closes hold no backdrop.
+    for (auto* card : {property.get(), property2.get(), propertyEndo.get()}) card->withFader = false;
     std::weak_ptr<UIControllerBase> self = weak_from_this();
     auto me = [self]() -> SintezWindowController* {
         auto locked = self.lock();
