@@ -89,6 +89,9 @@ public:
     // Client: how long a screen fade's opaque cover waits for the new scene
     // or the first map dialogue before it clears anyway.
     double ScreenWaitSeconds = 20.0;
+    // Client: how long the forge and synthesis wait for the server's answer
+    // before they unlock; above the server's settlement limit.
+    double AnswerWaitSeconds = 40.0;
     // Client: the community invite link the options window opens (none: the button does nothing).
     std::string CommunityLink;
     // Every battle's source of chance is seeded from this and the battle's
@@ -137,7 +140,7 @@ public:
             FIELD(WebTimeoutSeconds), FIELD(WebParkedSeconds), FIELD(SettlementSeconds),
             FIELD(SignInAddressMaxDelay), FIELD(SignInNicknameMaxDelay),
             FIELD(SignInNewAccountsPerHour), FIELD(SocialTestTokens), FIELD(TrafficLogMaxBytes),
-            FIELD(TrafficLogKeep), FIELD(ScreenWaitSeconds), FIELD(CommunityLink), FIELD(BattleSeed),
+            FIELD(TrafficLogKeep), FIELD(ScreenWaitSeconds), FIELD(AnswerWaitSeconds), FIELD(CommunityLink), FIELD(BattleSeed),
             FIELD(PurchaseTestReceipts), FIELD(PurchaseVerifyUrl), FIELD(ChatMaxLength), FIELD(ChatBurst), FIELD(ChatInterval),
             FIELD(ChatGeneralPerSecond),
             FIELD(TestTownHolders), FIELD(VectorTypeName), FIELD(VectorLibraryName), FIELD(LogMaxValueLength),

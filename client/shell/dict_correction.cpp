@@ -4,6 +4,8 @@
 #include "client/shell/gui_row_types.h"
 #include "client/shell/lobby.h"
 #include "client/shell/text_case.h"
+#include "client/windows/chest_reward_window_controller.h"
+#include "client/windows/chests_window_controller.h"
 #include "core/app.h"
 #include "core/app_controller.h"
 #include "persistence/definitions/definitions_holder.h"
@@ -389,7 +391,7 @@ void DictCorrection::Backsy() {
     auto* gui = App::GUI();
     if (!gui) return;
     const auto& chests = gui->ChestsWindow;
-    Scene::Node* reward = chests->rewardWindow.Get();
+    Scene::Node* reward = chests->rewardWindow ? chests->rewardWindow->ViewNode() : nullptr;
     PlaceText(TextAt(reward, "Content/Header/Text"), "hard_shop_text_78");
     PlaceText(TextAt(reward, "Content/Text1/Name"), "hard_shop_text_79");
     PlaceText(TextAt(reward, "Footer/ButtonOk/Image/Text"), "hard_shop_button_77");

@@ -17,6 +17,8 @@
 #include "client/shell/shell_widgets.h"
 #include "client/shell/stream_video.h"
 #include "client/shell/tut_parts.h"
+#include "client/windows/blacksmith_window_controller.h"
+#include "client/windows/chest_reward_window_controller.h"
 #include "client/windows/enlarger.h"
 #include "client/windows/labirint_window_view.h"
 #include "client/windows/map_clouds.h"
@@ -86,6 +88,8 @@ void RegisterViewTypes() {
             anim->isLoop = f.value("isLoop", anim->isLoop);
             anim->tEvery = f.value("tEvery", anim->tEvery);
         });
+    RegisterView<Windows::ChestRewardWindowView>("Windows.ChestRewardWindowView");
+    Windows::OneChance::RegisterType();
     if (!Scene::ComponentTypes::Has("OneBar"))
         Scene::ComponentTypes::Register("OneBar", [](Scene::Node& node, const nlohmann::json&) { node.AddComponent<Widgets::OneBar>(); });
     RegisterView<Widgets::BlacksmithWidgetView>("Widgets.BlacksmithWidgetView");

@@ -20,14 +20,6 @@
 
 namespace Windows {
 
-int ChestRewardWindowController::CalculatePrice(const Models::Property& property) {
-    const auto* type = property.Definition();
-    const int base = type && type->SellingPrice != 0 ? type->SellingPrice : 100;
-    const float price =
-        static_cast<float>(base) * static_cast<float>(property.Shank * property.Shank + 100) / 100.0f;
-    return static_cast<int>(std::ceil(price));
-}
-
 namespace {
 
 Managers::Lobby* Lobby() { return App::Manager<Managers::Lobby>(); }
@@ -199,6 +191,25 @@ void BackpackWindowController::SetContent(std::vector<Models::Property>& charact
     for (const auto& item : characterItems) CreateSlot(&item, onClick, item.Slot > 0);
     const int blanks = count - static_cast<int>(characterItems.size() + accItems.size());
     for (int i = 0; i < blanks; ++i) CreateSlot(nullptr, onClick, false);
+}
+
+std::vector<Models::Property> BackpackWindowController::ForgeItems(bool synthesis, int exceptIndex) {
+    std::vector<Models::Property> items;
+    const auto* lobby = Lobby();
+    const auto* definitions = App::Definitions();
+    if (!lobby || !definitions) return items;
+    std::vector<int> allowed;
+    for (const auto& slot : definitions->Slots)
+        if (!slot.IsBattleSlot && slot.Capability != Definitions::AttributeCode::NonBattle) allowed.push_back(slot.ID);
+    for (const auto& item : lobby->Properties) {
+        const auto* type = item.Definition();
+        if (!type || !OwnCharacter(item)) continue;
+        const bool fits = std::any_of(allowed.begin(), allowed.end(), [&](int slot) { return Fits(item, slot); });
+        if (!fits && !type->ForgeUpgradable) continue;
+        if (synthesis && (type->SynthesisCost <= 0 || item.Index == exceptIndex)) continue;
+        items.push_back(item);
+    }
+    return items;
 }
 
 void BackpackWindowController::PlaceClickedHandler(const Models::Property* property, int targetSlot) {

@@ -49,6 +49,10 @@ public:
     // Items below one piece are removed from both lists.
     void SetContent(std::vector<Models::Property>& characterItems, std::vector<Models::Property>& accItems,
                     std::function<void(const Models::Property&)> onClick);
+    // The character's items the forge and synthesis take: types that fit a
+    // non-battle-kind slot, or forge-upgradable ones; for synthesis only those
+    // with a synthesis cost, and never the item of index exceptIndex.
+    static std::vector<Models::Property> ForgeItems(bool synthesis, int exceptIndex);
     void CreateSlot(const Models::Property* item, int targetSlot, std::function<void(int)> over);
     void CreateSlot(const Models::Property* item, std::function<void(const Models::Property&)> onClick, bool equipped);
     void PlaceClickedHandler(const Models::Property* property, int targetSlot);

@@ -16,6 +16,7 @@
 #include "client/widgets/battle_chat_panel_widget_view.h"
 #include "client/widgets/currency_widget_controller.h"
 #include "client/windows/arena_window_controller.h"
+#include "client/windows/chest_reward_window_controller.h"
 #include "client/windows/chests_window_controller.h"
 #include "client/windows/competitive_windows.h"
 #include "client/windows/rematch_window_controller.h"
@@ -57,6 +58,11 @@ namespace Windows {
 namespace {
 
 std::string GameText(const std::string& key) { return Definitions::LocalisedText(key); }
+
+ChestRewardWindowController* ChestRewards() {
+    auto* gui = App::GUI();
+    return gui && gui->ChestsWindow ? gui->ChestsWindow->rewardWindow.get() : nullptr;
+}
 
 std::string OwnName() {
     auto* lobby = App::Manager<Managers::Lobby>();
@@ -479,19 +485,20 @@ void BattleFinishWindowController::AddCard(const EndBattleEvent::RewardItem& ite
     if (!view || !view->rewardPrefab || !view->Items || !gui) return;
     Scene::Node* card = Scene::Instantiate(view->rewardPrefab.Get(), view->Items.Get());
     card->SetActive(true);
-    auto reward = Reward::Make(
+    // The chests window's reward window answers the taps on these cards too.
+    auto reward = std::make_shared<Reward>(
         card,
-        [](const EndBattleEvent::RewardItem& r) {
-            if (auto* g = App::GUI()) g->ChestsWindow->Reward.OnClickHandler(r);
+        [](std::shared_ptr<EndBattleEvent::RewardItem> r) {
+            if (auto* window = ChestRewards()) window->OnClickHandler(std::move(r));
         },
-        [](const std::shared_ptr<Models::Property>& p, int index) {
-            if (auto* g = App::GUI()) g->ChestsWindow->Reward.OnClickHandlerP(p, index);
+        [](std::shared_ptr<Models::Property> p, int index) {
+            if (auto* window = ChestRewards()) window->OnClickHandlerP(std::move(p), index);
         },
         static_cast<int>(rewards.size()));
     rewards.push_back(reward);
     SetShown(reward->content, false);
     if (!locked) {
-        reward->SetItem(item, item.Rarity.value_or(""));
+        reward->SetItem(std::make_shared<EndBattleEvent::RewardItem>(item), item.Rarity.value_or(""));
         return;
     }
     if (auto* face = reward->content2.Get()) {
@@ -603,7 +610,8 @@ void BattleFinishWindowController::SetContent(bool glory, int add, bool winner,
         }
     }
 
-    if (gui) gui->ChestsWindow->Reward.SetRewards(rewards);
+    if (gui) gui->ChestsWindow->RecreateReward();
+    if (auto* window = ChestRewards()) window->SetRewards(rewards);
     if (gold1 == 0 && gold2 == 0) {
         SetShown(view->grabej, false);
         return;
@@ -695,7 +703,7 @@ void BattleFinishWindowController::ReceiveKeys(int num) {
 }
 
 void BattleFinishWindowController::ReceiveStones(int stoneItemIdentifier, int stones) {
-    if (auto* gui = App::GUI()) gui->ChestsWindow->Reward.ReceiveStones(rewards, stoneItemIdentifier, stones);
+    if (auto* window = ChestRewards()) window->ReceiveStones(rewards, stoneItemIdentifier, stones);
 }
 
 void BattleFinishWindowController::AddFriends() {

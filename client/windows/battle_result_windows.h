@@ -6,7 +6,7 @@
 
 #include "battle/messages/result_events.h"
 #include "client/shell/ui_controller.h"
-#include "client/windows/chest_reward_card.h"
+#include "client/windows/reward_card.h"
 #include "core/extended_value.h"
 #include "platform/media/skeleton_components.h"
 #include "platform/routine/task.h"
@@ -64,7 +64,7 @@ public:
 
 class BattleFinishWindowController : public WindowController<BattleFinishWindowView, BattleFinishWindowModel> {
 public:
-    using Reward = ChestRewardWindowController::Reward;
+    using Reward = RewardCard;
 
     std::vector<std::shared_ptr<Reward>> rewards;
     int place = 0;

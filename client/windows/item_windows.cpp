@@ -12,18 +12,6 @@
 
 namespace Windows {
 
-Task BlacksmithWindowController::ResetForge(int) {
-    ++resets;
-    lastResponce = 0;
-    lastItem = lastAmount = -1;
-    co_return;
-}
-
-Task SintezWindowController::Endo(std::shared_ptr<Models::Property> prop) {
-    made = std::move(prop);
-    co_return;
-}
-
 void ShopWindowController::SetProduct(int id, int item, int amount, int cost, bool bought, const std::string& rarity) {
     auto found = std::find_if(products.begin(), products.end(), [id](const Product& p) { return p.ID == id; });
     Product product{id, item, amount, cost, bought, rarity};

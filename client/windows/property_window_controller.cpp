@@ -127,6 +127,9 @@ void PropertyWindowView::Bind() {
     BindChild(RequiredLevelText, "RequiredLevelText");
     BindChild(upgrade, "upgrade");
     BindChild(upgradeNA, "upgradeNA");
+    // The forge's price card names them after its captioned button.
+    BindChild(upgrade, "Upgrade");
+    BindChild(upgradeNA, "Upgrade/Image/NA");
     BindChild(lefto, "lefto");
     BindChild(righto, "righto");
     if (closeButtons.empty())
@@ -321,14 +324,7 @@ void PropertyWindowController::SetItem(std::shared_ptr<Models::Property> p) {
     std::string ids;
     for (int bonus : p->Bonuses) ids += fmt::format("  {}", bonus);
     Log::Info(ids);
-    for (int id : p->Bonuses) {
-        const auto* bonus = definitions ? definitions->Bonuses.Get(id) : nullptr;
-        const auto* attribute = bonus ? definitions->Attributes.Get(bonus->Attribute) : nullptr;
-        if (!attribute) continue;
-        const int column = bonus->Type == "weak" ? 1 : bonus->Type == "normal" ? 2 : 3;
-        SetDownsideAttributeInfo(attribute->Name(), fmt::format("{}{}", bonus->Amount, attribute->Fixed ? "" : "%"),
-                                 column);
-    }
+    AddBonusRows(p->Bonuses);
     AddSkillLine(skill);
     const auto* lobby = App::Manager<Managers::Lobby>();
     const int level = lobby ? lobby->Attribute(Code::Level) : 0;
@@ -339,6 +335,46 @@ void PropertyWindowController::SetItem(std::shared_ptr<Models::Property> p) {
     if (characterClass && std::find(characterClass->AvalibleItemtypes.begin(), characterClass->AvalibleItemtypes.end(),
                                     type->Itemtype) == characterClass->AvalibleItemtypes.end())
         SetDownsideInfo(fmt::format("<color=#B11A15FF>{}</color>", DictCorrection::GetStr("hard_object_text_277")));
+}
+
+void PropertyWindowController::AddBonusRows(const std::vector<int>& bonuses) {
+    const auto* definitions = Defs();
+    for (int id : bonuses) {
+        const auto* bonus = definitions ? definitions->Bonuses.Get(id) : nullptr;
+        const auto* attribute = bonus ? definitions->Attributes.Get(bonus->Attribute) : nullptr;
+        if (!attribute) continue;
+        const int column = bonus->Type == "weak" ? 1 : bonus->Type == "normal" ? 2 : 3;
+        SetDownsideAttributeInfo(attribute->Name(), fmt::format("{}{}", bonus->Amount, attribute->Fixed ? "" : "%"),
+                                 column);
+    }
+}
+
+void PropertyWindowController::SetOwnedItem(const Models::Property& p, bool animated, const std::string& color,
+                                            const Models::Property* previous) {
+    Clear();
+    const auto* type = p.Definition();
+    if (!type) return;
+    itemKind_ = type->Itemtype;
+    SetProperty(type->ID, p.Amount, p.Shank, p.Slot > 0);
+    SetTitle(type->Name(), p.Shank, color, animated, previous ? previous->Shank : -1);
+    bool baseRows = false;
+    const std::pair<Code, std::pair<int, int>> rows[] = {
+        {Code::Strength, {p.GetActualStrength(), previous ? previous->GetActualStrength() : -1}},
+        {Code::Intelligence, {p.GetActualIntelligence(), previous ? previous->GetActualIntelligence() : -1}},
+        {Code::Constitution, {p.GetActualConstitution(), previous ? previous->GetActualConstitution() : -1}}};
+    for (const auto& [key, values] : rows) {
+        if (values.first <= 0) continue;
+        SetUpsideAttributeInfo(AttributeName(key), values.first, color, animated, values.second);
+        baseRows = true;
+    }
+    const auto* definitions = Defs();
+    const auto* skill = definitions ? definitions->Skills.Get(type->Skill) : nullptr;
+    const int n = type->Rarity == "legendary" ? 3 : type->Rarity == "rare" ? 2 : 1;
+    const bool skillSlot = std::find(type->Slots.begin(), type->Slots.end(), 8) != type->Slots.end();
+    if (const std::string description = type->Description(); !description.empty())
+        SetDescription(description, !baseRows, skill, skillSlot ? n : 1);
+    AddBonusRows(p.Bonuses);
+    AddSkillLine(skill);
 }
 
 void PropertyWindowController::SetItem(const Definitions::ItemType& t, int amount) {

@@ -80,6 +80,10 @@ public:
     void SetItem(int itemType, int amount);
     void SetItem(std::shared_ptr<Models::Property> property, int amount);
     void SetGold(int amount);
+    // An owned item as the forge and synthesis show it: numbers in the colour,
+    // counting up from the earlier item's (none: from -1) when animated.
+    void SetOwnedItem(const Models::Property& item, bool animated, const std::string& color,
+                      const Models::Property* previous);
     void ShowMe(const Scene::SpritePtr& sprite, int amount, const std::string& description, const std::string& header,
                 const std::string& value);
 
@@ -129,6 +133,7 @@ private:
     // A row of the lower list with its caption; null without the template.
     Scene::Node* AddDownsideRow(const std::string& caption);
     void AddSkillLine(const Definitions::Skill* skill);
+    void AddBonusRows(const std::vector<int>& bonuses);
     void SetPrice(const Scene::Ref<UI::Text>& amount, const Scene::Ref<UI::Image>& icon, int price,
                   const Scene::SpritePtr& sprite);
     Task TitleRoutine(std::string title, int shank, std::string color, bool animated, int animateFrom,

@@ -11,6 +11,7 @@
 #include "client/windows/replace_window_controller.h"
 #include "client/windows/select_skill_window_controller.h"
 #include "client/windows/skill_description_window_controller.h"
+#include "client/windows/sintez_window_controller.h"
 #include "core/models/character_statistic.h"
 #include "core/models/compact_equip.h"
 #include "economy/models/achievement_progress.h"
@@ -57,22 +58,6 @@ public:
     void ClearSelect() {}
 };
 
-// The synthesis window as far as its answer reaches it. Pending: the
-// window's contents come with the character and world windows.
-// Pending: the synthesis window; its crystal text follows the lobby counter.
-class SintezWindowView : public WindowView {
-public:
-    Scene::Ref<UI::Text> crysText;
-};
-class SintezWindowModel : public WindowModel {};
-class SintezWindowController : public WindowController<SintezWindowView, SintezWindowModel> {
-public:
-    void Start() override {}
-    void Clear() override {}
-    // Shows the made item; the last one is kept for the window.
-    Task Endo(std::shared_ptr<Models::Property> prop);
-    std::shared_ptr<Models::Property> made;
-};
 
 // The shop window as far as the shop's events reach it. Pending: the
 // window's contents come with the character and world windows.

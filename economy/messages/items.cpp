@@ -3,6 +3,7 @@
 #include "client/shell/gui.h"
 #include "client/shell/lobby.h"
 #include "client/windows/battle_result_windows.h"
+#include "client/windows/chest_reward_window_controller.h"
 #include "client/windows/chests_window_controller.h"
 #include "core/app.h"
 #include "core/entities/account.h"
@@ -212,8 +213,9 @@ void RemovePropertyEvent::Execute() {
 void ViewStonesEvent::Execute() {
     auto* gui = App::Manager<Managers::GUI>();
     if (!gui) return;
-    if (gui->BattleFinishWindow->IsHidden()) gui->ChestsWindow->Reward.ReceiveStones(stoneItemIdentifier, stones);
-    else gui->BattleFinishWindow->ReceiveStones(stoneItemIdentifier, stones);
+    if (gui->BattleFinishWindow->IsHidden()) {
+        if (auto& reward = gui->ChestsWindow->rewardWindow) reward->ReceiveStones(stoneItemIdentifier, stones);
+    } else gui->BattleFinishWindow->ReceiveStones(stoneItemIdentifier, stones);
 }
 
 void SendKeysEvent::Execute() {

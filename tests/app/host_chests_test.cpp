@@ -8,6 +8,9 @@
 #include "client/shell/lobby.h"
 #include "client/widgets/lobby_widgets.h"
 #include "client/windows/arena_window_controller.h"
+#include "client/shell/canvas_controller.h"
+#include "client/widgets/property_widget_controller.h"
+#include "client/windows/chest_reward_window_controller.h"
 #include "client/windows/chests_window_controller.h"
 #include "client/windows/vip_shop_controller.h"
 #include "core/app.h"
@@ -102,6 +105,14 @@ protected:
         auto* statistics = App::Manager<Managers::Statistics>();
         return statistics ? statistics->GetStatitic(players->GetAccountByCharacter(who->ID), who->ID, key) : -1;
     }
+    // The reward window's revealed cards: {item type, amount} as their cells show them.
+    std::vector<std::pair<int, int>> RevealedCards() {
+        std::vector<std::pair<int, int>> shown;
+        for (const auto& card : App::GUI()->ChestsWindow->rewardWindow->rewards)
+            if (card->Root && card->Root->ActiveSelf() && card->content && card->content->ActiveSelf() && card->property)
+                shown.emplace_back(card->property->Model->Item.Value(), card->property->Model->Amount.Value());
+        return shown;
+    }
     template <class C>
     void Send(const C& command) {
         App::Client()->Send(command);
@@ -115,43 +126,53 @@ TEST_F(HostChestsTest, ChestItemsOpenOnceEachAndTheirRewardsAreStored) {
     // 452 opens gold and crystals, 451 nothing, 453 potions and a sword.
     auto erik = Prepare("Erik", {{452, 2}, {451, 1}, {453, 1}}, 0, 0);
     ASSERT_NE(erik, nullptr);
-    auto& chests = *App::GUI()->ChestsWindow;
+    // The reward window is made when the chests screen first shows.
+    CanvasController::SetScreen("Chests");
+    ASSERT_TRUE(RunUntil([&] { return App::GUI()->ChestsWindow->rewardWindow != nullptr; }));
+    Scene::Node* reward = App::GUI()->ChestsWindow->rewardWindow->ViewNode();
+    ASSERT_NE(reward, nullptr);
+    Scene::Node* footer = reward->Find("Footer");
+    // A laid-out chest hides the footer until its last card is revealed.
+    auto revealed = [&] {
+        return RunUntil([&] { return !footer->ActiveSelf(); }) && RunUntil([&] { return footer->ActiveSelf(); });
+    };
     OpenChestCommand open;
     open.Index = LobbyIndexOf(452);
     Send(open);
-    ASSERT_TRUE(RunUntil([&] { return chests.rewardsShown == 1; }));
+    ASSERT_TRUE(revealed());
     Quiet();
     int gold = 0, crystals = 0;
-    for (const auto& r : chests.rewards) {
-        EXPECT_TRUE(r.Prototype == 89 || r.Prototype == 91);
-        EXPECT_EQ(r.item, nullptr);
-        (r.Prototype == 89 ? gold : crystals) += r.Amount;
+    const auto shown = RevealedCards();
+    ASSERT_FALSE(shown.empty());
+    for (const auto& [prototype, amount] : shown) {
+        EXPECT_TRUE(prototype == 89 || prototype == 91);
+        (prototype == 89 ? gold : crystals) += amount;
     }
     EXPECT_EQ(lobby->Gold, gold);
     EXPECT_EQ(lobby->Crystal, crystals);
     EXPECT_EQ(StoredBalances(erik->ID), fmt::format("{} {}", gold, crystals));
     EXPECT_EQ(StoredAmountOf(erik->ID, 452), 1);
 
-    // The empty chest is used up and answers nothing.
+    // The empty chest is used up and answers nothing: the cards stay.
     open.Index = LobbyIndexOf(451);
     Send(open);
     ASSERT_TRUE(RunUntil([&] { return LobbyIndexOf(451) == 0; }));
     Quiet();
-    EXPECT_EQ(chests.rewardsShown, 1);
+    EXPECT_TRUE(footer->ActiveSelf());
+    EXPECT_EQ(RevealedCards(), shown);
     EXPECT_EQ(StoredAmountOf(erik->ID, 451), 0);
 
     // Mixed rewards are answered once their items exist.
     open.Index = LobbyIndexOf(453);
     Send(open);
-    ASSERT_TRUE(RunUntil([&] { return chests.rewardsShown == 2; }));
+    ASSERT_TRUE(revealed());
     Quiet();
-    ASSERT_FALSE(chests.rewards.empty());
-    for (const auto& r : chests.rewards) {
-        if (r.Prototype == 89 || r.Prototype == 91) continue;
-        ASSERT_NE(r.item, nullptr) << r.Prototype;
-        EXPECT_EQ(r.item->Prototype, r.Prototype);
-        EXPECT_GE(StoredAmountOf(erik->ID, r.Prototype), r.Amount);
-        EXPECT_EQ(LobbyAmountOf(r.Prototype), StoredAmountOf(erik->ID, r.Prototype));
+    const auto mixed = RevealedCards();
+    ASSERT_FALSE(mixed.empty());
+    for (const auto& [prototype, amount] : mixed) {
+        if (prototype == 89 || prototype == 91) continue;
+        EXPECT_GE(StoredAmountOf(erik->ID, prototype), amount);
+        EXPECT_EQ(LobbyAmountOf(prototype), StoredAmountOf(erik->ID, prototype));
     }
     EXPECT_EQ(StoredAmountOf(erik->ID, 453), 0);
     EXPECT_EQ(Counted(erik, "totalChestsOpened"), 3);
@@ -159,26 +180,26 @@ TEST_F(HostChestsTest, ChestItemsOpenOnceEachAndTheirRewardsAreStored) {
     // After a first place the class reward chest holds 448 and 403, once.
     erik->LastBattlePlace = 1;
     erik->ChestUnlockPaid = true;
-    OpenChestCommand reward;
-    reward.justOpen = 1;
-    reward.place = 3;
-    Send(reward);
-    ASSERT_TRUE(RunUntil([&] { return chests.rewardsShown == 3; }));
+    OpenChestCommand classChest;
+    classChest.justOpen = 1;
+    classChest.place = 3;
+    Send(classChest);
+    ASSERT_TRUE(RunUntil([&] { return LobbyAmountOf(448) == 1; }));
     Quiet();
-    ASSERT_EQ(chests.rewards.size(), 2u);
-    EXPECT_EQ(chests.rewards[0].Prototype, 448);
-    EXPECT_EQ(chests.rewards[1].Prototype, 403);
-    EXPECT_EQ(chests.justOpen, 1);
-    Send(reward);
+    EXPECT_EQ(StoredAmountOf(erik->ID, 448), 1);
+    EXPECT_EQ(StoredAmountOf(erik->ID, 403), LobbyAmountOf(403));
+    EXPECT_GE(LobbyAmountOf(403), 1);
+    // The results window's chest leaves the chests window's cards alone.
+    EXPECT_EQ(RevealedCards(), mixed);
+    Send(classChest);
     Quiet(100);
-    EXPECT_EQ(chests.rewardsShown, 3);
     EXPECT_EQ(StoredAmountOf(erik->ID, 448), 1);
     // Another finished battle allows it again.
     erik->LastBattlePlace = 2;
     erik->ChestUnlockPaid = true;
-    Send(reward);
-    ASSERT_TRUE(RunUntil([&] { return chests.rewardsShown == 4; }));
-    EXPECT_EQ(chests.rewards[0].Prototype, 447);
+    Send(classChest);
+    ASSERT_TRUE(RunUntil([&] { return LobbyAmountOf(447) == 1; }));
+    EXPECT_EQ(StoredAmountOf(erik->ID, 447), 1);
 
     // The chests window sells 243: 25 for 25 times its price, or one.
     erik->Crystal.SetValue(600);

@@ -2,11 +2,15 @@
 // stand-in web back end and the database; the client's lobby copy and the
 // stored rows after each item command.
 
+#include "client/shell/canvas_controller.h"
 #include "client/shell/gui.h"
 #include "client/shell/lobby.h"
 #include "client/shell/login_window_controller.h"
 #include "client/windows/blacksmith_window_controller.h"
+#include "client/widgets/property_widget_controller.h"
+#include "client/windows/chest_reward_window_controller.h"
 #include "client/windows/chests_window_controller.h"
+#include "client/windows/property_window_controller.h"
 #include "client/windows/world_windows.h"
 #include "core/app.h"
 #include "core/client.h"
@@ -20,6 +24,7 @@
 #include "economy/messages/shop.h"
 #include "economy/power.h"
 #include "economy/properties.h"
+#include "platform/log/log.h"
 #include "tests/support/client_shell.h"
 #include "tests/support/received_events.h"
 #include "tests/support/signed_in_host.h"
@@ -119,15 +124,16 @@ TEST_F(HostEconomyTest, ItemCommandsLeaveTheDatabaseAndTheLobbyCopyAlike) {
     EXPECT_EQ(LobbyItems(), StoredItems(erik->ID));
 
     // A sale of price 0 at level 3: 109 gold, answered to the chests' reward window.
+    CanvasController::SetScreen("Chests");
+    ASSERT_TRUE(RunUntil([&] { return App::GUI()->ChestsWindow->rewardWindow != nullptr; }));
+    Log::Capture log;
     BreakCommand sell;
     sell.PropertyIndex = LobbyIndexOf(1106);
     sell.sendBack = true;
     App::Client()->Send(sell);
     ASSERT_TRUE(RunUntil([&] { return lobby->Gold == 109; }));
     Quiet();
-    auto& rewards = App::GUI()->ChestsWindow->Reward.received;
-    ASSERT_EQ(rewards.size(), 1u);
-    EXPECT_EQ(rewards[0], (std::pair<int, int>{89, 109}));
+    EXPECT_EQ(log.Count("stones received 89 109"), 1);
     EXPECT_EQ(LobbyIndexOf(1106), 0);
 
     // A card for the game data's 30 crystals, whatever the command names.
@@ -313,23 +319,29 @@ TEST_F(HostEconomyTest, ForgeSynthesisAndShopReachTheirWindows) {
     EXPECT_EQ(shopWindow.luckyCrystalsCost, 150);
 
     // An enchant of the amulet worn nowhere: the forge window hears of it.
+    Log::Capture log;
     auto& forge = *App::GUI()->BlacksmithWindow;
     ShankItemCommand enchant;
     enchant.Index = LobbyIndexOf(1902);
     App::Client()->Send(enchant);
-    ASSERT_TRUE(RunUntil([&] { return forge.responces == 1; }));
-    EXPECT_NE(forge.lastResponce, 0);
+    ASSERT_TRUE(RunUntil([&] { return log.ContainsPart("SHANK DEBUGzz: "); }));
+    EXPECT_FALSE(log.ContainsPart("SHANK DEBUGzz: 0   ")) << "an enchant always moves the level";
     EXPECT_EQ(lobby->Gold, 4500);
     Quiet();
     ExpectAlike(key, "enchant");
 
     // The 50/50 upgrade of the one shield: 1000 gold or a card, and the window reset.
+    auto* noStones = forge.View->NoStones.Get();
+    ASSERT_NE(noStones, nullptr);
+    noStones->SetActive(false);
+    log.Clear();
     ShankItemCommand upgrade;
     upgrade.Index = LobbyIndexOf(1202);
     App::Client()->Send(upgrade);
-    ASSERT_TRUE(RunUntil([&] { return forge.resets == 1; }));
+    ASSERT_TRUE(RunUntil([&] { return log.ContainsPart("SHANK DEBUGzz: 3   "); }));
+    // The reset empties the forge 3 s after its event.
+    ASSERT_TRUE(RunUntil([&] { return noStones->ActiveSelf(); }));
     Quiet();
-    EXPECT_EQ(forge.lastResponce, 3) << "the reset comes before the answer";
     EXPECT_EQ(LobbyIndexOf(1202), 0);
     EXPECT_TRUE(lobby->Gold == 5000 || LobbyIndexOf(403) != 0);
     ExpectAlike(key, "upgrade");
@@ -342,9 +354,11 @@ TEST_F(HostEconomyTest, ForgeSynthesisAndShopReachTheirWindows) {
     synthesis.Index1 = first;
     synthesis.Index2 = second;
     App::Client()->Send(synthesis);
-    ASSERT_TRUE(RunUntil([&] { return App::GUI()->SintezWindow->made != nullptr; }));
+    auto& sintez = *App::GUI()->SintezWindow;
+    ASSERT_TRUE(RunUntil([&] { return sintez.View->endo && sintez.View->endo->ActiveSelf(); }));
     Quiet();
-    EXPECT_EQ(App::GUI()->SintezWindow->made->Prototype, 1902);
+    ASSERT_TRUE(sintez.propertyEndo && sintez.propertyEndo->property);
+    EXPECT_EQ(sintez.propertyEndo->property->Model->Item.Value(), 1902);
     EXPECT_EQ(Scalar("SELECT amount FROM item_item WHERE character_id = ? AND prototype_id = 404", {key}), 20);
     ExpectAlike(key, "synthesis");
 

@@ -220,10 +220,10 @@ TEST_F(HostPvETest, ALimitedLevelStartedTwiceKeepsOneRunAndWonPaysOnceAndOpensAR
     // Every item card holds the owned item its tap acts on; the rows are stored.
     int items = 0;
     for (const auto& card : gui->BattleFinishWindow->rewards)
-        if (card->item.Prototype != 89 && card->item.Prototype != 91) {
+        if (card->item && card->item->Prototype != 89 && card->item->Prototype != 91) {
             ++items;
             ASSERT_NE(card->itemP, nullptr);
-            EXPECT_EQ(card->itemP->Prototype, card->item.Prototype);
+            EXPECT_EQ(card->itemP->Prototype, card->item->Prototype);
         }
     if (items > 0) {
         EXPECT_GE(Scalar("SELECT COUNT(*) FROM item_item WHERE character_id = ?", {character->ID}), items);

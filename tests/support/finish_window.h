@@ -39,7 +39,7 @@ struct FinishWindowShown {
             for (std::size_t i = 0; i < items->ChildCount(); ++i)
                 if (items->Child(i)->ActiveSelf()) ++out.cards;
         for (const auto& card : window->rewards)
-            if (card && card->item.Prototype != 0) out.items.emplace_back(card->item.Prototype, card->item.Amount);
+            if (card && card->item && card->item->Prototype != 0) out.items.emplace_back(card->item->Prototype, card->item->Amount);
         for (auto* vip : {view->enabledVip.Get(), view->disabledVip.Get()})
             if (vip && vip->GetNode()->ActiveSelf()) out.vipShown = true;
         if (auto* keys = view->keys.Get(); keys && keys->ActiveSelf())

@@ -11,6 +11,7 @@
 #include "client/widgets/battle_chat_panel_widget_view.h"
 #include "client/widgets/lobby_widgets.h"
 #include "client/windows/arena_window_controller.h"
+#include "client/windows/chest_reward_window_controller.h"
 #include "client/windows/chests_window_controller.h"
 #include "client/windows/world_windows.h"
 #include "core/app.h"
@@ -186,8 +187,9 @@ TEST_F(CaptionsTest, WaitingPlacementsLandOnTheFirstFrameTheirConditionHolds) {
 TEST_F(CaptionsTest, TheChestsCaptionsChangeOnlyInEnglishAndOnlyWhenTheRussianNameMatches) {
     GameDataArrives();
     Scene::Node* chests = gui->ChestsWindow->ViewNode();
+    gui->ChestsWindow->RecreateReward();
     auto* caption = TextOf(chests, "Prices/Chest2/Caption");
-    auto* reward = TextOf(chests, "RewardWindow/Content/Text1/Name");
+    auto* reward = TextOf(gui->ChestsWindow->rewardWindow->ViewNode(), "Content/Text1/Name");
     ASSERT_TRUE(caption && reward);
     struct Case {
         const char* language;
