@@ -208,19 +208,19 @@ TEST_F(HostDuelWindowsTest, AKnightQueuesPlaysItsBracketByTapsAndConcedesItsQuar
     EXPECT_EQ(semi->charID, opponent);
     EXPECT_FALSE(semi->GetNode()->Find("unknown")->ActiveSelf());
 
-    // The result is a defeat with a quarter-final place (5 to 8). The window
-    // shows its place text only once it is rebuilt; today it records it.
-    auto* finish = gui->BattleFinishWindow.get();
-    ASSERT_TRUE(Until([&] { return finish->IsShown() && !finish->Contents.empty(); }, 300));
-    EXPECT_FALSE(finish->Contents.back().winner);
-    EXPECT_GE(finish->Contents.back().place, 5);
-    EXPECT_LE(finish->Contents.back().place, 8);
-    // The seat went to a bot with the place: a leave now would change nothing.
+    // The result is a defeat with the quarter-final place of the knight's
+    // strength mark (5 to 8). The window shows its place text only once it
+    // is rebuilt; today it records the place it was given.
     auto* tournaments = App::Manager<Managers::TournamentLobby>();
     ASSERT_FALSE(tournaments->allTour.empty());
     const auto& held = *tournaments->allTour.front();
     const int seat = held.IndexOf(character->ID);
     ASSERT_GE(seat, 0);
+    auto* finish = gui->BattleFinishWindow.get();
+    ASSERT_TRUE(Until([&] { return finish->IsShown() && !finish->Contents.empty(); }, 300));
+    EXPECT_FALSE(finish->Contents.back().winner);
+    EXPECT_EQ(finish->Contents.back().place, 5 + held.bmMark[static_cast<std::size_t>(seat)]);
+    // The seat went to a bot with the place: a leave now would change nothing.
     EXPECT_EQ(held.conns[static_cast<std::size_t>(seat)], nullptr);
 }
 
