@@ -231,24 +231,32 @@ Task Battle::TrackerParams(std::weak_ptr<Battle> self, bool tour) {
         auto battle = self.lock();
         if (!battle) co_return;
         if (!(Now() < t0 + roundEnd && !battle->isStop)) break;
-        if (!(Now() > next)) {
-            battle.reset();
-            co_await NextFrame();
-            continue;
-        }
-        next = Now() + 1;
         std::int64_t health1 = 0, health2 = 0, damage1 = 0, damage2 = 0;
+        int living1 = 0, living2 = 0;
         for (const auto& handle : battle->Units) {
             auto unit = handle.lock();
             if (!unit) continue;
             (SideOne(*unit) ? health1 : health2) += unit->Attribute(Code::Health);
             (SideOne(*unit) ? damage1 : damage2) += unit->CombatAttribute(Definitions::CombatAttributeCode::Damage);
+            if (!unit->IsDead) ++(SideOne(*unit) ? living1 : living2);
         }
+        // A side wiped out is reported in the frame it falls: within the
+        // second the award step hands a beaten entrant's seat to a bot, and
+        // that entrant would never hear of its own defeat.
+        const bool wiped = (health1 > 0 && living1 == 0) || (health2 > 0 && living2 == 0);
+        if (!(Now() > next) && !wiped) {
+            battle.reset();
+            co_await NextFrame();
+            continue;
+        }
+        next = Now() + 1;
         if (health1 == 0 || health2 == 0) co_return;
         if (!battle->unoReso) battle->unoReso = std::make_shared<UnoResult>();
         auto& reso = *battle->unoReso;
-        reso.fill1 = 1.0f - static_cast<float>(damage1) / static_cast<float>(health1);
-        reso.fill2 = 1.0f - static_cast<float>(damage2) / static_cast<float>(health2);
+        // A side with no living unit has lost, whatever damage it took: a
+        // concede kills without dealing damage.
+        reso.fill1 = living1 == 0 ? 0.0f : 1.0f - static_cast<float>(damage1) / static_cast<float>(health1);
+        reso.fill2 = living2 == 0 ? 0.0f : 1.0f - static_cast<float>(damage2) / static_cast<float>(health2);
         if (tour && battle->match)
             if (auto* server = App::Server())
                 for (const auto& conn : battle->match->conns)

@@ -2,16 +2,24 @@
 // graphs, the stand-in web back end and the database. A knight queues from
 // the arena window and works the windows only by taps: in a duel against a
 // newbie bot its bonus and ready mark; in a bracket filled with seven bots
-// its own cell and bonus, another entrant's cell, a refused leave, and the
-// fight phase that closes the window.
+// its own cell and bonus, another entrant's cell, a refused leave, the
+// fight phase that closes the window, and a concede that the bracket shows.
 
+#include "battle/battles.h"
+#include "battle/entities/unit.h"
+#include "battle/models/battle.h"
+#include "client/battle/battle_side_panels.h"
+#include "client/shell/canvas_controller.h"
 #include "client/shell/dict_correction.h"
 #include "client/shell/gui.h"
 #include "client/shell/lobby.h"
 #include "client/shell/popup_window_controller.h"
+#include "client/shell/video_window_controller.h"
 #include "client/widgets/small_behaviours.h"
 #include "client/widgets/small_records.h"
 #include "client/windows/arena_window_controller.h"
+#include "client/windows/battle_result_windows.h"
+#include "client/windows/battle_stats_window_controller.h"
 #include "client/windows/reward_effects_window_controller.h"
 #include "client/windows/tournament_window_controller.h"
 #include "core/models/character.h"
@@ -83,7 +91,7 @@ protected:
 
 }  // namespace
 
-TEST_F(HostDuelWindowsTest, AKnightQueuesPlaysItsBracketByTapsAndTheFightPhaseClosesTheWindow) {
+TEST_F(HostDuelWindowsTest, AKnightQueuesPlaysItsBracketByTapsAndConcedesItsQuarterFinal) {
     auto* matchmaker = App::Manager<Managers::Matchmaker>();
     ASSERT_NE(matchmaker, nullptr);
     gui->ArenaWindow->Show();
@@ -160,6 +168,60 @@ TEST_F(HostDuelWindowsTest, AKnightQueuesPlaysItsBracketByTapsAndTheFightPhaseCl
     EXPECT_EQ(window->match->effects[static_cast<std::size_t>(me)], std::vector<int>{x});
     ASSERT_TRUE(Until([&] { return view->lodo->ActiveSelf(); }, 30));
     ASSERT_TRUE(Until([&] { return !window->IsShown(); }, 420));
+
+    // The quarter-final. The intro video the new knight got at its creation
+    // is skipped as a player outside the tutorial skips it.
+    ASSERT_TRUE(Until([] { return CanvasController::Screen == "Battle"; }, 600));
+    auto* video = gui->VideoWindow.get();
+    if (video->IsShown()) {
+        video->tutor = 0;
+        ASSERT_TRUE(Until([&] { return video->CloseButtonShown(); }, 600));
+        ASSERT_TRUE(UI::Driver::Tap(video->View->ButtonClose->GetNode()));
+    }
+    auto* battles = App::Manager<Managers::Battles>();
+    ASSERT_NE(battles, nullptr);
+    auto fighting = [&] {
+        for (const auto& battle : battles->All())
+            if (battle->match && battle->State() == Models::Battle::BattleState::Active)
+                for (const auto& handle : battle->Units)
+                    if (auto unit = handle.lock(); unit && !unit->IsBot && unit->CharacterPrototype &&
+                                                   unit->CharacterPrototype->ID == character->ID)
+                        return true;
+        return false;
+    };
+    ASSERT_TRUE(Until(fighting, 600));
+
+    // The concede, from the statistics window.
+    ASSERT_TRUE(HoldTap(gui->BattleStatsTabWidget->View->BattleStatsButton->GetNode()));
+    auto* stats = gui->BattleStatsWindow.get();
+    ASSERT_TRUE(Until([&] { return stats->IsShown(); }, 60));
+    ASSERT_TRUE(HoldTap(stats->View->EndBattleButton->GetNode()));
+    ASSERT_TRUE(Until([&] { return sent.Contains("LeaveBattleCommand"); }, 30));
+
+    // The pair update marks the own cell beaten and moves the bot on.
+    const int opponent = otherCell->charID;
+    auto* semi = view->semifinals[static_cast<std::size_t>(own / 2)].Get();
+    ASSERT_TRUE(Until([&] { return ownCell->GetNode()->Find("dead")->ActiveSelf(); }, 150))
+        << "no pair update marked the concede";
+    EXPECT_EQ(ownCell->GetNode()->GetComponent<UI::Image>()->sprite, view->dead);
+    EXPECT_EQ(otherCell->GetNode()->GetComponent<UI::Image>()->sprite, view->win);
+    EXPECT_EQ(semi->charID, opponent);
+    EXPECT_FALSE(semi->GetNode()->Find("unknown")->ActiveSelf());
+
+    // The result is a defeat with the quarter-final place of the knight's
+    // strength mark (5 to 8). The window shows its place text only once it
+    // is rebuilt; today it records the place it was given.
+    auto* tournaments = App::Manager<Managers::TournamentLobby>();
+    ASSERT_FALSE(tournaments->allTour.empty());
+    const auto& held = *tournaments->allTour.front();
+    const int seat = held.IndexOf(character->ID);
+    ASSERT_GE(seat, 0);
+    auto* finish = gui->BattleFinishWindow.get();
+    ASSERT_TRUE(Until([&] { return finish->IsShown() && !finish->Contents.empty(); }, 300));
+    EXPECT_FALSE(finish->Contents.back().winner);
+    EXPECT_EQ(finish->Contents.back().place, 5 + held.bmMark[static_cast<std::size_t>(seat)]);
+    // The seat went to a bot with the place: a leave now would change nothing.
+    EXPECT_EQ(held.conns[static_cast<std::size_t>(seat)], nullptr);
 }
 
 TEST_F(HostDuelWindowsTest, ADuelAgainstANewbieBotOpensTheDuelLobbyAndTheBonusIsChosenByTaps) {

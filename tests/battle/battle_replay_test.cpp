@@ -18,11 +18,11 @@
 namespace {
 
 // Renewed only by a change that says it alters battles.
-constexpr std::uint64_t GoldenFirst = 0x8f9220057e0d2c8c;
-constexpr std::uint64_t GoldenSecond = 0xcfa672021f1a3d97;
+constexpr std::uint64_t GoldenFirst = 0x190a46e9d99bc60c;
+constexpr std::uint64_t GoldenSecond = 0x10cc07b4b2bc9f97;
 // The queued 3v3 round of seed 20261229, as each of its two players heard it.
-constexpr std::uint64_t GoldenQueuedFirst = 0x7fed559ae7d5637e;
-constexpr std::uint64_t GoldenQueuedSecond = 0xcd623e29c7c009d4;
+constexpr std::uint64_t GoldenQueuedFirst = 0x20014161aede8eaa;
+constexpr std::uint64_t GoldenQueuedSecond = 0xf9f2db90fe33a378;
 
 class BattleReplayTest : public BattleFixture {
 protected:

@@ -220,6 +220,39 @@ TEST_F(BattleRoomTest, TheTimeOutKillsOnlyTheLivingUnitsOfTheWeakerSide) {
     }
 }
 
+// A concede kills without damage: the fallen side's fill must still drop to 0
+// at once, or the tracker would wait out the round and kill the other side.
+TEST_F(BattleRoomTest, ASideKilledWithoutDamageLosesInTheFrameItFalls) {
+    for (const bool side1Falls : {true, false}) {
+        ResetEngine();
+        const auto config = Arena("arena");
+        auto battle = Room(config, true);
+        auto a = Mob(battle, 1);
+        auto b = Mob(battle, 2);
+        // The side that falls took less damage, so the fills alone favour it.
+        (side1Falls ? b : a)->SetCombatAttribute(Definitions::CombatAttributeCode::Damage, 40);
+        (side1Falls ? a : b)->SetCombatAttribute(Definitions::CombatAttributeCode::Damage, 10);
+        battle->Start();
+        Frames(10 * (7 + 3) + 15);
+        ASSERT_EQ(battle->State(), State::Active);
+        ASSERT_TRUE(battle->unoReso);
+        ASSERT_GT(battle->unoReso->fill1, 0.0f);
+        int deaths = 0;
+        for (auto& u : {a, b}) u->OnDeath.Add([&](Entites::Unit&) { ++deaths; });
+        (side1Falls ? a : b)->ForceDeath();
+        Frames(2);
+        const float fallen = side1Falls ? battle->unoReso->fill1 : battle->unoReso->fill2;
+        const float standing = side1Falls ? battle->unoReso->fill2 : battle->unoReso->fill1;
+        EXPECT_EQ(fallen, 0.0f) << "side 1 falls: " << side1Falls;
+        EXPECT_FLOAT_EQ(standing, 0.6f) << "side 1 falls: " << side1Falls;
+        EXPECT_TRUE(battle->isStop);
+        Frames(35);
+        EXPECT_EQ(deaths, 1) << "nobody else is killed";
+        EXPECT_FALSE((side1Falls ? b : a)->IsDead);
+        EXPECT_TRUE(battle->Units.empty()) << "finished 3 s after the fall";
+    }
+}
+
 TEST_F(BattleRoomTest, ASideWithoutHealthEndsTheTrackerWithoutATimeOut) {
     const auto config = Arena("arena");
     auto battle = Room(config, false);

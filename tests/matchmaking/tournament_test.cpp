@@ -4,6 +4,8 @@
 // stand-in web back end and MariaDB.
 
 #include "battle/bots.h"
+#include "battle/entities/unit.h"
+#include "battle/messages/battle_commands.h"
 #include "battle/models/battle.h"
 #include "core/app.h"
 #include "core/entities/account.h"
@@ -247,6 +249,40 @@ TEST_F(TournamentTest, AMatchNobodyDecidesIsLostByItsLeftSideAfterTheBound) {
     ASSERT_EQ(semi.size(), 2u);
     EXPECT_EQ(semi[0]->who1, quarter[0]->who2) << "the right fighter goes on";
     EXPECT_EQ(semi[0]->who2, quarter[1]->who2);
+}
+
+TEST_F(TournamentTest, AnEntrantWhoConcedesHearsItsDefeatAndTheBracketGoesOn) {
+    auto match = ByCommand(alpha);
+    ASSERT_NE(match, nullptr);
+    ASSERT_TRUE(StepUntil([&] { return !alpha->recorder->Events<TickingTourEvent>().empty(); }, 230));
+    auto own = [&]() -> std::shared_ptr<Models::Battle> {
+        for (const auto& battle : Battles()->All())
+            if (battle->match == match)
+                for (const auto& handle : battle->Units)
+                    if (auto unit = handle.lock();
+                        unit && !unit->IsBot && unit->CharacterPrototype &&
+                        unit->CharacterPrototype->ID == alpha->character->ID)
+                        return battle;
+        return nullptr;
+    };
+    ASSERT_TRUE(StepUntil([&] { return own() && own()->State() == Models::Battle::BattleState::Active; }, 200));
+    const auto quarter = Round(*match, 0);
+    ASSERT_EQ(quarter[0]->who1, alpha->character->ID);
+    ASSERT_FALSE(quarter[0]->Decided());
+    alpha->recorder->Clear();
+    alpha->recorder->Send(LeaveBattleCommand());
+    Step(3);
+    auto told = alpha->recorder->Events<TournamentSimpleEvent>();
+    ASSERT_FALSE(told.empty()) << "the beaten entrant hears of it before its seat goes to a bot";
+    EXPECT_EQ(told.back()->uno->who1, alpha->character->ID);
+    EXPECT_LE(told.back()->uno->fill1, 0.0f);
+    EXPECT_GT(told.back()->uno->fill2, 0.0f);
+    EXPECT_LE(quarter[0]->fill1, 0.0f);
+    // The other quarter-finals end within the round's bound; the conceded one
+    // must not wait for the undecided grace.
+    ASSERT_LT(Lobby::roundEnd + 5, Lobby::undecidedGrace);
+    ASSERT_TRUE(StepUntil([&] { return match->round == 1; }, static_cast<int>((Lobby::roundEnd + 5) * 10)));
+    EXPECT_EQ(Round(*match, 1)[0]->who1, quarter[0]->who2) << "the opponent goes on";
 }
 
 TEST_F(TournamentTest, ARoundDrawsFromItsOwnSeedWhateverTheSharedSourceHolds) {
