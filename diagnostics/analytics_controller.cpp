@@ -221,6 +221,14 @@ void AnalyticsController::UserTryLogin(const std::string& way) {
 void AnalyticsController::PlayerLogin(const std::string& login) {
     lastGlobal.accID = login;
     JustSend("Login Entered");
+    pendingLogin = login;
+}
+
+void AnalyticsController::SendLoginWhenSignedIn() {
+    if (pendingLogin.empty()) return;
+    const auto* lobby = TheLobby();
+    if (!lobby || lobby->AccName.value_or("") != pendingLogin) return;
+    pendingLogin.clear();
     Send("login_entered");
 }
 
@@ -513,11 +521,13 @@ void AnalyticsController::ResetStatics() {
     lastSkillResp = -1.0f;
     instance = AnalyticsController();
     lastGlobal = GlobalMessage();
+    pendingLogin.clear();
     dropCnt = 0;
 }
 
 void AnalyticsFrames::Update() {
     AnalyticsController::ReadAttribution();
+    AnalyticsController::SendLoginWhenSignedIn();
     const auto& engine = Engine::Instance();
     AnalyticsController::CountFrame(engine.DeltaTime(), engine.UnscaledDeltaTime(),
                                     CanvasController::ScreenTo == "Battle");

@@ -77,6 +77,12 @@ public:
     static void UserTryLogin(const std::string& way);
     static void UserOpenApp();
     static void PlayerLogin(const std::string& login);
+    // The login confirmed by the server whose "login_entered" record waits
+    // for the session ("" for none): the server stores records of signed-in
+    // sessions only, and the confirmation comes before the sign-in ends.
+    static inline std::string pendingLogin;
+    // Sends the waiting record once the lobby holds that login's session.
+    static void SendLoginWhenSignedIn();
     static void CreateCharacter(int num, const std::string& cls, int tutor);
     // The room the battle view moved into; only the tutorial's rooms are reported.
     static void OpenRoom(const std::string& room);
@@ -129,7 +135,7 @@ private:
 inline AnalyticsController AnalyticsController::instance;
 
 // The reporter's per-frame part on the client's root node: install
-// attribution, then slow-frame counting.
+// attribution, the waiting login record, then slow-frame counting.
 class AnalyticsFrames : public Scene::Component {
 public:
     void Update() override;

@@ -19,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -96,10 +97,22 @@ TEST_F(AnalyticsControllerTest, TheSignInSequenceReportsItsEventsAndTheLoginReco
     EXPECT_EQ(EventNames(), (std::vector<std::string>{"user_open_app", "user_try_login", "Login Entered"}));
     EXPECT_EQ(Text(*LastEvent("user_try_login"), "type"), "guest");
     EXPECT_TRUE(LastEvent("Login Entered")->properties.empty());
+    EXPECT_EQ(AnalyticsController::lastGlobal.accID, "Guest_ab12");
+    // The server drops a record sent before the session exists: it waits for
+    // the lobby to hold that login, an earlier or other name does not count.
+    lobby->AccName.reset();
+    AnalyticsController::SendLoginWhenSignedIn();
+    lobby->AccName = "Guest_other";
+    AnalyticsController::SendLoginWhenSignedIn();
+    EXPECT_FALSE(sent.Contains("SetAnalyticsCommand"));
+    lobby->AccName = "Guest_ab12";
+    AnalyticsController::SendLoginWhenSignedIn();
     ASSERT_TRUE(sent.Contains("SetAnalyticsCommand"));
     const std::string record = sent.Fields("SetAnalyticsCommand");
     EXPECT_NE(record.find("login_entered"), std::string::npos) << record;
     EXPECT_NE(record.find("Guest_ab12"), std::string::npos) << record;
+    AnalyticsController::SendLoginWhenSignedIn();
+    EXPECT_EQ(std::count(sent.Sent().begin(), sent.Sent().end(), "SetAnalyticsCommand"), 1) << "sent once";
 }
 
 TEST_F(AnalyticsControllerTest, LevelAndBattleStartsFillTheRecordAndRoundThePowerDown) {

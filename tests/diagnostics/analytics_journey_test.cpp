@@ -4,7 +4,10 @@
 
 #include "client/shell/lobby.h"
 #include "core/app.h"
+#include "diagnostics/analytics_controller.h"
 #include "platform/db/db.h"
+#include "platform/device/preferences.h"
+#include "platform/device/services.h"
 #include "platform/random/random.h"
 #include "tests/support/analytics_calls.h"
 #include "tests/support/database_fixture.h"
@@ -86,6 +89,55 @@ TEST_F(AnalyticsJourney, ANewPlayersFirstStepsAreReportedAsTheyHappen) {
     // The server stored the two records under the session's account.
     const std::vector<std::string> expected{"create_character  -1 0", "level_attempt G1L1 0 0"};
     const bool stored = WaitUntil([&] { return Rows(account) == expected; }, "the analytics rows", 20);
+    EXPECT_TRUE(stored) << testing::PrintToString(Rows(account));
+}
+
+// The server takes the test tokens ("test:" and the provider's ID), so a
+// social sign-in goes through as on a device.
+class SocialAnalyticsJourney : public Journey {
+protected:
+    void SetUp() override {
+        server.SetFlag("SocialTestTokens", true);
+        Journey::SetUp();
+    }
+    void TearDown() override {
+        Journey::TearDown();
+        Device::SocialSignIn::Reset();
+    }
+};
+
+TEST_F(SocialAnalyticsJourney, ASocialSignInReportsLoginEnteredUnderItsAccount) {
+    Device::ProductAnalytics::Reset();
+    // A new provider ID each run: the shared database keeps earlier bindings.
+    std::string id = "fb";
+    for (int i = 0; i < 12; ++i) id += static_cast<char>('0' + Random::Shared().Range(0, 10));
+    Device::SocialSignIn::Script(Device::SignInProvider::Facebook, {true, false, id, "test:" + id, ""});
+    StartClient();
+    // The device kept a guest name that never reached the server. Without
+    // one the server draws a guest name, and a restarted server draws the
+    // same first name again, which an earlier run already holds.
+    std::string guest = "Guest_";
+    for (int i = 0; i < 8; ++i) guest += static_cast<char>('a' + Random::Shared().Range(0, 26));
+    Device::Preferences::Shared().SetString("player", guest);
+    ASSERT_TRUE(Tap("AppController/Canvas/System/Popup/Yes"));
+    ASSERT_TRUE(Tap(std::string(Login) + "/facebookLogin"));
+    ASSERT_TRUE(WaitFor(Creation));
+
+    const std::string account = App::Manager<Managers::Lobby>()->AccName.value_or("");
+    ASSERT_EQ(account, guest);
+    EXPECT_TRUE(InOrder({"user_open_app", "user_try_login", "Login Entered"}))
+        << testing::PrintToString(AnalyticsCalls::EventNames());
+    EXPECT_EQ(AnalyticsCalls::Count("Login Entered"), 1);
+    EXPECT_EQ(AnalyticsCalls::Text(*AnalyticsCalls::Last("user_try_login"), "type"), "facebook");
+    EXPECT_EQ(AnalyticsController::lastGlobal.accID, account) << "the confirmed login names the record";
+
+    // The record reached the server after the sign-in, so it is stored.
+    const bool stored = WaitUntil(
+        [&] {
+            const auto rows = Rows(account);
+            return !rows.empty() && rows.front().rfind("login_entered ", 0) == 0;
+        },
+        "the login_entered row", 20);
     EXPECT_TRUE(stored) << testing::PrintToString(Rows(account));
 }
 

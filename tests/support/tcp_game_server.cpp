@@ -71,6 +71,7 @@ bool TcpGameServer::Start(std::string& why, std::chrono::milliseconds limit) {
                               {"DatabasePassword", (*db)["GAME_DB_PASSWORD"]},
                               {"DataFolder", (folder_ / "server").string()}};
         for (const auto& [key, value] : settings_) settings[key] = value;
+        for (const auto& [key, value] : flags_) settings[key] = value;
         out << settings.dump(2);
     }
     const std::string source = Env("GAME_SOURCE_DIR");

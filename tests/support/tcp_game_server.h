@@ -23,6 +23,8 @@ public:
 
     // A text setting of the server's configuration, for the next Start.
     void Set(const std::string& key, const std::string& value) { settings_.emplace_back(key, value); }
+    // A yes/no setting: the server reads those only from a JSON true or false.
+    void SetFlag(const std::string& key, bool value) { flags_.emplace_back(key, value); }
     // Starts it and waits until it listens; false with the reason.
     bool Start(std::string& why, std::chrono::milliseconds limit = std::chrono::seconds(120));
     // SIGTERM and the exit code (see ChildProcess::Stop).
@@ -47,4 +49,5 @@ private:
     std::string api_;
     int port_ = 0;
     std::vector<std::pair<std::string, std::string>> settings_;
+    std::vector<std::pair<std::string, bool>> flags_;
 };
