@@ -27,6 +27,7 @@
 #include "matchmaking/tournament_lobby.h"
 #include "platform/ui/driver.h"
 #include "platform/ui/event_system.h"
+#include "tests/support/finish_window.h"
 #include "tests/support/signed_in_host.h"
 
 #include <gtest/gtest.h>
@@ -209,17 +210,19 @@ TEST_F(HostDuelWindowsTest, AKnightQueuesPlaysItsBracketByTapsAndConcedesItsQuar
     EXPECT_FALSE(semi->GetNode()->Find("unknown")->ActiveSelf());
 
     // The result is a defeat with the quarter-final place of the knight's
-    // strength mark (5 to 8). The window shows its place text only once it
-    // is rebuilt; today it records the place it was given.
+    // strength mark (5 to 8), in the window's header.
     auto* tournaments = App::Manager<Managers::TournamentLobby>();
     ASSERT_FALSE(tournaments->allTour.empty());
     const auto& held = *tournaments->allTour.front();
     const int seat = held.IndexOf(character->ID);
     ASSERT_GE(seat, 0);
     auto* finish = gui->BattleFinishWindow.get();
-    ASSERT_TRUE(Until([&] { return finish->IsShown() && !finish->Contents.empty(); }, 300));
-    EXPECT_FALSE(finish->Contents.back().winner);
-    EXPECT_EQ(finish->Contents.back().place, 5 + held.bmMark[static_cast<std::size_t>(seat)]);
+    ASSERT_TRUE(Until([&] { return finish->IsShown() && finish->place != 0; }, 300));
+    const auto shown = FinishWindowShown::Read();
+    EXPECT_FALSE(shown.won);
+    const int place = 5 + held.bmMark[static_cast<std::size_t>(seat)];
+    EXPECT_EQ(finish->place, place);
+    EXPECT_EQ(shown.header, std::to_string(place) + "-ое место");
     // The seat went to a bot with the place: a leave now would change nothing.
     EXPECT_EQ(held.conns[static_cast<std::size_t>(seat)], nullptr);
 }
