@@ -5,7 +5,6 @@
 #include "tests/support/journey.h"
 
 #include "platform/db/db.h"
-#include "platform/random/random.h"
 #include "platform/ui/event_system.h"
 #include "tests/support/database_fixture.h"
 
@@ -15,10 +14,6 @@
 
 namespace {
 
-constexpr const char* Popup = "AppController/Canvas/System/Popup";
-constexpr const char* Login = "AppController/Canvas/System/Login";
-constexpr const char* Creation = "Creation/CharCreation";
-constexpr const char* Selection = "Creation/CharSelection";
 constexpr const char* Arena = "AppController/Canvas/Windows/Arena";
 constexpr const char* Building = "Lobby/LayerBack/Arena/Button";
 
@@ -31,28 +26,15 @@ std::string PathOf(const Scene::Node* node) {
     return path;
 }
 
-std::string FreshName(const char* prefix) {
-    std::string name = prefix;
-    for (int i = 0; i < 5; ++i) name += static_cast<char>('a' + Random::Shared().Range(0, 26));
-    return name;
-}
-
 class ArenaJourney : public Journey {
 protected:
-    // A new character past the tutorial's first chapter, at level 5 where
-    // the arena opens, in its town.
+    // A new character past the tutorial's first chapter and its first
+    // chest, at level 5 where the arena opens, in its town.
     void ReachTheTown() {
-        StartClient();
-        ASSERT_TRUE(Tap(At(Popup, "Yes")));
-        ASSERT_TRUE(Tap(At(Login, "ConfirmAsGuest")));
-        ASSERT_TRUE(WaitFor(Creation));
-        ASSERT_TRUE(Tap(At(Creation, "Classes/Class1")));
-        name = FreshName("Arena");
-        ASSERT_TRUE(Type(At(Creation, "InputField"), name));
-        ASSERT_TRUE(Tap(At(Creation, "Create")));
-        ASSERT_TRUE(Tap("AppController/Canvas/Overlay/Video/ButtonClose"));
-        StopClient();
-        GrantStatistic(name, "G1", 8);
+        CreateGuestCharacter("Arena", name);
+        if (HasFatalFailure()) return;
+        // Past the tutorial's chest step too, which would cover the town.
+        GrantStatistic(name, "totalChestsOpened", 1);
         std::string why;
         auto sql = TestDb::GameServerDatabase(&why);
         ASSERT_TRUE(sql) << why;
@@ -62,10 +44,8 @@ protected:
         // reaches it through a restart.
         EXPECT_EQ(server.Stop(), 0);
         ASSERT_TRUE(server.Start(why)) << why;
-        StartClient();
-        ASSERT_TRUE(Tap(At(Login, "ConfirmAsGuest")));
-        ASSERT_TRUE(Tap(At(Selection, "Play")));
-        ASSERT_TRUE(WaitFor("Lobby/LayerFront/Blacksmith"));
+        EnterTown();
+        if (HasFatalFailure()) return;
         ASSERT_TRUE(WaitGone("Lobby/LayerBack/Arena/Cont/Lock")) << "the arena opens at level 5";
     }
     // A press held past the hundredth of a second after which the arena's
@@ -79,7 +59,11 @@ protected:
                                                return hit && hit->IsChildOf(node);
                                            },
                                            std::string(path) + " under the finger", 10);
-        if (!reachable || !UI::Driver::Press(node)) return false;
+        if (!reachable) {
+            ADD_FAILURE() << "under the finger: " << PathOf(UI::EventSystem::Raycast(UI::Driver::ScreenPointOf(node)));
+            return false;
+        }
+        if (!UI::Driver::Press(node)) return false;
         std::this_thread::sleep_for(std::chrono::milliseconds(30));
         UI::Driver::RunFrames(1);
         UI::Driver::Release();
