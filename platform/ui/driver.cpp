@@ -1,5 +1,7 @@
 #include "platform/ui/driver.h"
 
+#include "platform/ui/widgets.h"
+
 #include "platform/loop/engine.h"
 #include "platform/scene/input.h"
 #include "platform/scene/render.h"
@@ -71,7 +73,18 @@ void Driver::RunSeconds(double seconds, float dt) { Engine::Instance().Advance(s
 
 Vec2 Driver::ScreenPointOf(const Scene::Node* node) {
     if (!node) return {};
-    if (auto* rt = node->GetComponent<RectTransform>()) return rt->ScreenRect().Center();
+    if (auto* rt = node->GetComponent<RectTransform>()) {
+        // A rectangle placed in the world (no canvas, or a world canvas with
+        // no camera of its own) is drawn by the main camera: press where its
+        // centre shows on screen, not at its world coordinates.
+        const Canvas* canvas = Canvas::Of(node);
+        const bool inWorld = !canvas || (canvas->renderMode == RenderMode::WorldSpace && !canvas->worldCamera);
+        auto* camera = Scene::Camera::Main();
+        if (!inWorld || !camera) return rt->ScreenRect().Center();
+        Vec3 corners[4];
+        rt->GetWorldCorners(corners);
+        return camera->WorldToScreenPoint((corners[0] + corners[2]) * 0.5f).XY();
+    }
     Vec3 world = node->Position();
     if (auto* collider = node->GetComponent<Scene::Collider2D>()) world = node->TransformPoint(collider->offset);
     if (auto* camera = Scene::Camera::Main()) return camera->WorldToScreenPoint(world).XY();

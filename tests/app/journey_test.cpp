@@ -6,7 +6,6 @@
 #include "persistence/definitions/enums.h"
 #include "platform/db/db.h"
 #include "platform/loop/wall_clock.h"
-#include "platform/random/random.h"
 #include "platform/ui/widgets.h"
 #include "tests/support/database_fixture.h"
 
@@ -54,13 +53,6 @@ std::string Look() {
         at = end == std::string::npos || dress[end] == '}' ? std::string::npos : end;
     }
     return out;
-}
-
-// A name nobody in the shared database has taken yet.
-std::string FreshName(const char* prefix) {
-    std::string name = prefix;
-    for (int i = 0; i < 5; ++i) name += static_cast<char>('a' + Random::Shared().Range(0, 26));
-    return name;
 }
 
 // A statement on the game server's database, for seeding between runs.

@@ -177,6 +177,33 @@ void Journey::GrantStatistic(const std::string& character, const char* key, int 
                     .Ok);
 }
 
+std::string Journey::FreshName(const char* prefix) {
+    std::string name = prefix;
+    for (int i = 0; i < 5; ++i) name += static_cast<char>('a' + Random::Shared().Range(0, 26));
+    return name;
+}
+
+void Journey::CreateGuestCharacter(const char* prefix, std::string& name) {
+    StartClient();
+    ASSERT_TRUE(Tap("AppController/Canvas/System/Popup/Yes"));
+    ASSERT_TRUE(Tap("AppController/Canvas/System/Login/ConfirmAsGuest"));
+    ASSERT_TRUE(WaitFor("Creation/CharCreation"));
+    ASSERT_TRUE(Tap("Creation/CharCreation/Classes/Class1"));
+    name = FreshName(prefix);
+    ASSERT_TRUE(Type("Creation/CharCreation/InputField", name));
+    ASSERT_TRUE(Tap("Creation/CharCreation/Create"));
+    ASSERT_TRUE(Tap("AppController/Canvas/Overlay/Video/ButtonClose"));
+    StopClient();
+    GrantStatistic(name, "G1", 8);
+}
+
+void Journey::EnterTown() {
+    StartClient();
+    ASSERT_TRUE(Tap("AppController/Canvas/System/Login/ConfirmAsGuest"));
+    ASSERT_TRUE(Tap("Creation/CharSelection/Play"));
+    ASSERT_TRUE(WaitFor("Lobby/LayerFront/Blacksmith"));
+}
+
 std::string Journey::StoredCardPower(const std::string& character) {
     auto sql = TestDb::GameServerDatabase();
     if (!sql) return "";

@@ -67,6 +67,15 @@ protected:
     // The power a card shows for the named character, from its stored row:
     // attributes, equipment power and the base of 300 ("" when not found).
     static std::string StoredCardPower(const std::string& character);
+    // A name nobody in the shared database has taken yet.
+    static std::string FreshName(const char* prefix);
+    // A fresh device's guest creates a character of the first class named
+    // FreshName(prefix), closes the intro and stops the client; the
+    // tutorial's first chapter counts as played.
+    void CreateGuestCharacter(const char* prefix, std::string& name);
+    // The known device signs in again and plays its first character into
+    // the town.
+    void EnterTown();
     // A journey that needs a window not built yet stops here with its name.
     void Missing(std::string_view window);
 

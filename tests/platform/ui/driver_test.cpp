@@ -53,6 +53,41 @@ TEST_F(UiTest, DriverTapsWorldCollidersThroughTheMainCamera) {
     EXPECT_FALSE(Driver::Tap(temple));
 }
 
+// A button placed in the world, as the town's buildings are: a rectangle
+// with no canvas, drawn by the main camera. The press must land on its
+// centre as the camera shows it, whatever the camera's place and size.
+TEST_F(UiTest, DriverPressesAWorldRectangleWhereTheMainCameraShowsItsCentre) {
+    Node* cameraNode = Node::Create("Main Camera");
+    cameraNode->SetTag("MainCamera");
+    auto* camera = cameraNode->AddComponent<Scene::Camera>();
+    Node* arena = Node::Create("Arena");
+    arena->SetLocalPosition({-1.8f, -1.0f, 0});
+    Node* button = Node::Create("Button");
+    button->SetParent(arena, false);
+    auto* rt = UI::RectTransform::Ensure(button);
+    rt->SetPivot({0, 0});
+    rt->SetSize({3, 3});
+    struct Case {
+        Scene::Vec3 cameraAt;
+        float size;
+    };
+    for (const Case& c : {Case{{0, 0, -10}, 5}, Case{{2, -1, -10}, 6}, Case{{-3, 2, -10}, 3.5f}}) {
+        cameraNode->SetLocalPosition(c.cameraAt);
+        camera->orthographicSize = c.size;
+        const UI::Vec2 at = Driver::ScreenPointOf(button);
+        const Scene::Vec3 world = camera->ScreenToWorldPoint({at.x, at.y, 0});
+        EXPECT_NEAR(world.x, -0.3f, 1e-3f) << c.size;
+        EXPECT_NEAR(world.y, 0.5f, 1e-3f) << c.size;
+        ASSERT_TRUE(Driver::Press(button));
+        const Scene::Vec3 pointer = camera->ScreenToWorldPoint(Scene::Input::Instance().MousePosition());
+        EXPECT_TRUE((UI::Rect{-1.8f, -1.0f, 3, 3}).Contains(pointer.XY())) << pointer.x << "," << pointer.y;
+        Driver::Release();
+    }
+    // Under a screen canvas the same rectangle is in pixels already.
+    button->SetParent(canvas, false);
+    EXPECT_EQ(Driver::ScreenPointOf(button), rt->ScreenRect().Center());
+}
+
 TEST_F(UiTest, CommandCaptureCollectsWhileItLives) {
     Driver::RecordCommand("Lost");
     {
