@@ -1,12 +1,9 @@
 // A player's way from the town to a chest's rewards through the real client
 // against the real server over TCP: only taps and frames.
 
-#include "tests/support/journey.h"
+#include "tests/app/town_journey.h"
 
-#include "platform/db/db.h"
-#include "platform/random/random.h"
 #include "platform/ui/widgets.h"
-#include "tests/support/database_fixture.h"
 
 #include <fmt/format.h>
 
@@ -15,34 +12,12 @@
 
 namespace {
 
-constexpr const char* Login = "AppController/Canvas/System/Login";
-constexpr const char* Popup = "AppController/Canvas/System/Popup";
-constexpr const char* Creation = "Creation/CharCreation";
-constexpr const char* Selection = "Creation/CharSelection";
+using namespace TownSteps;
+
 constexpr const char* Reward = "AppController/Canvas/Widgets/ChestsReward";
 // The chest that opens gold and crystals in the sample data.
 constexpr int GoldChest = 452;
 
-std::string At(const char* root, const std::string& rest) { return std::string(root) + "/" + rest; }
-
-std::string FreshName(const char* prefix) {
-    std::string name = prefix;
-    for (int i = 0; i < 5; ++i) name += static_cast<char>('a' + Random::Shared().Range(0, 26));
-    return name;
-}
-
-std::int64_t StoredNumber(const std::string& sql, const std::string& character) {
-    auto db = TestDb::GameServerDatabase();
-    std::int64_t value = -1;
-    if (db)
-        db->Execute(sql, {Db::Value{character}},
-                    [&](const Db::Row& row) { value = std::stoll(Db::ToText(row.At(0))); });
-    return value;
-}
-
-std::int64_t StoredGold(const std::string& who) {
-    return StoredNumber("SELECT gold FROM character_character WHERE name = ?", who);
-}
 std::int64_t StoredCrystals(const std::string& who) {
     return StoredNumber("SELECT crystal FROM character_character WHERE name = ?", who);
 }
@@ -53,22 +28,13 @@ std::int64_t StoredChests(const std::string& who) {
                         who);
 }
 
-class ChestsJourney : public Journey {
+class ChestsJourney : public TownJourney {
 protected:
     // A new character past the tutorial's first chapter, holding one chest,
     // back in its town.
     void ReachTheTownWithAChest() {
-        StartClient();
-        ASSERT_TRUE(Tap(At(Popup, "Yes")));
-        ASSERT_TRUE(Tap(At(Login, "ConfirmAsGuest")));
-        ASSERT_TRUE(WaitFor(Creation));
-        ASSERT_TRUE(Tap(At(Creation, "Classes/Class1")));
-        name = FreshName("Chests");
-        ASSERT_TRUE(Type(At(Creation, "InputField"), name));
-        ASSERT_TRUE(Tap(At(Creation, "Create")));
-        ASSERT_TRUE(Tap("AppController/Canvas/Overlay/Video/ButtonClose"));
-        StopClient();
-        GrantStatistic(name, "G1", 8);
+        CreateCharacter("Chests");
+        if (HasFatalFailure()) return;
         std::string why;
         auto sql = TestDb::GameServerDatabase(&why);
         ASSERT_TRUE(sql) << why;
@@ -82,10 +48,7 @@ protected:
                                  {Db::Value{std::int64_t{GoldChest}}, Db::Value{name}})
                         .Ok);
         ASSERT_EQ(StoredChests(name), 1);
-        StartClient();
-        ASSERT_TRUE(Tap(At(Login, "ConfirmAsGuest")));
-        ASSERT_TRUE(Tap(At(Selection, "Play")));
-        ASSERT_TRUE(WaitFor("Lobby/LayerFront/Blacksmith"));
+        EnterTheTown();
     }
     // The lobby's chests widget and the chests window share their root's
     // name in one container: the one holding the part is meant.
@@ -112,7 +75,6 @@ protected:
         }
         return shown;
     }
-    std::string name;
 };
 
 }  // namespace

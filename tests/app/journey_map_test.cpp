@@ -1,55 +1,23 @@
 // A player's way to the world map and its story-chapter bar through the real
 // client against the real server over TCP: only taps and frames.
 
-#include "tests/support/journey.h"
-
-#include "platform/db/db.h"
-#include "platform/random/random.h"
-#include "tests/support/database_fixture.h"
+#include "tests/app/town_journey.h"
 
 #include <string>
 
 namespace {
 
-constexpr const char* Popup = "AppController/Canvas/System/Popup";
-constexpr const char* Login = "AppController/Canvas/System/Login";
-constexpr const char* Creation = "Creation/CharCreation";
-constexpr const char* Selection = "Creation/CharSelection";
+using namespace TownSteps;
+
 constexpr const char* Bar = "AppController/Canvas/Widgets/RewardsBar";
 
-std::string At(const char* root, const std::string& rest) { return std::string(root) + "/" + rest; }
-
-std::string FreshName(const char* prefix) {
-    std::string name = prefix;
-    for (int i = 0; i < 5; ++i) name += static_cast<char>('a' + Random::Shared().Range(0, 26));
-    return name;
-}
-
-std::int64_t StoredGold(const std::string& character) {
-    auto sql = TestDb::GameServerDatabase();
-    std::int64_t gold = -1;
-    if (sql)
-        sql->Execute("SELECT gold FROM character_character WHERE name = ?", {Db::Value{character}},
-                     [&](const Db::Row& row) { gold = std::stoll(Db::ToText(row.At(0))); });
-    return gold;
-}
-
-class MapJourney : public Journey {
+class MapJourney : public TownJourney {
 protected:
     // A new character that has played the tutorial's first chapter and won
     // the first four goal levels of story chapter 1, back in its town.
     void ReachTheTown() {
-        StartClient();
-        ASSERT_TRUE(Tap(At(Popup, "Yes")));
-        ASSERT_TRUE(Tap(At(Login, "ConfirmAsGuest")));
-        ASSERT_TRUE(WaitFor(Creation));
-        ASSERT_TRUE(Tap(At(Creation, "Classes/Class1")));
-        name = FreshName("Map");
-        ASSERT_TRUE(Type(At(Creation, "InputField"), name));
-        ASSERT_TRUE(Tap(At(Creation, "Create")));
-        ASSERT_TRUE(Tap("AppController/Canvas/Overlay/Video/ButtonClose"));
-        StopClient();
-        GrantStatistic(name, "G1", 8);
+        CreateCharacter("Map");
+        if (HasFatalFailure()) return;
         std::string why;
         auto sql = TestDb::GameServerDatabase(&why);
         ASSERT_TRUE(sql) << why;
@@ -57,10 +25,7 @@ protected:
             ASSERT_TRUE(sql->Execute("INSERT INTO user_levels (char_name, level_name) VALUES (?, ?)",
                                      {Db::Value{name}, Db::Value{std::int64_t{level}}})
                             .Ok);
-        StartClient();
-        ASSERT_TRUE(Tap(At(Login, "ConfirmAsGuest")));
-        ASSERT_TRUE(Tap(At(Selection, "Play")));
-        ASSERT_TRUE(WaitFor("Lobby/LayerFront/Blacksmith"));
+        EnterTheTown();
     }
     // The lobby's map button: the map window's root bears the same name
     // in the same container, so the path alone finds the window.
@@ -75,7 +40,6 @@ protected:
         };
         return WaitUntil(find, "the lobby's map button") && UI::Driver::Tap(button);
     }
-    std::string name;
 };
 
 }  // namespace
