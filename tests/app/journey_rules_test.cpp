@@ -14,8 +14,9 @@ TEST(JourneyRules, NoJourneyFileReachesAroundTheInterface) {
     const char* source = std::getenv("GAME_SOURCE_DIR");
     ASSERT_NE(source, nullptr);
     const std::regex forbidden(R"(\bShow\(|\bInvoke\(|OnPointer|\bPlay\(\)|\bSend\()");
-    for (const char* file : {"tests/app/journey_test.cpp", "tests/app/journey_skills_test.cpp", "tests/support/journey.h",
-                             "tests/support/journey.cpp"}) {
+    for (const char* file : {"tests/app/journey_test.cpp", "tests/app/journey_skills_test.cpp", "tests/app/journey_chests_test.cpp",
+                             "tests/app/journey_arena_test.cpp", "tests/app/journey_vip_test.cpp", "tests/app/town_journey.h",
+                             "tests/support/journey.h", "tests/support/journey.cpp"}) {
         SCOPED_TRACE(file);
         std::ifstream in(std::string(source) + "/" + file);
         ASSERT_TRUE(in) << "missing";
