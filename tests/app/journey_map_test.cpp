@@ -27,12 +27,6 @@ constexpr const char* Bar = "AppController/Canvas/Widgets/RewardsBar";
 
 std::string At(const char* root, const std::string& rest) { return std::string(root) + "/" + rest; }
 
-std::string FreshName(const char* prefix) {
-    std::string name = prefix;
-    for (int i = 0; i < 5; ++i) name += static_cast<char>('a' + Random::Shared().Range(0, 26));
-    return name;
-}
-
 void Seed(const std::string& statement, const std::vector<Db::Value>& values) {
     std::string why;
     auto sql = TestDb::GameServerDatabase(&why);

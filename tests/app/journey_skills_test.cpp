@@ -27,12 +27,6 @@ constexpr const char* Buttons = "AppController/Canvas/Overlay/SkillDescription/I
 
 std::string At(const char* root, const std::string& rest) { return std::string(root) + "/" + rest; }
 
-std::string FreshName(const char* prefix) {
-    std::string name = prefix;
-    for (int i = 0; i < 5; ++i) name += static_cast<char>('a' + Random::Shared().Range(0, 26));
-    return name;
-}
-
 // One column of the named character's row as text ("" when not found).
 std::string Stored(const std::string& character, const char* column) {
     auto sql = TestDb::GameServerDatabase();
