@@ -83,7 +83,12 @@ TEST_F(ArenaJourney, TheArenaBuildingOpensTheArenaWhereOneOnOneQueuesAndCancels)
     ASSERT_NE(building, nullptr);
     EXPECT_EQ(UI::EventSystem::Raycast(UI::Driver::ScreenPointOf(building)), nullptr)
         << PathOf(UI::EventSystem::Raycast(UI::Driver::ScreenPointOf(building)));
-    ASSERT_TRUE(Tap(Building));
+    // The town may still be settling its locks just after entering (a tap
+    // then only hints): a player taps again.
+    for (int attempt = 0; attempt < 5 && !Active(Arena); ++attempt) {
+        ASSERT_TRUE(Tap(Building));
+        Run(1);
+    }
     ASSERT_TRUE(WaitFor(Arena)) << "a tap on the building opens the arena";
     EXPECT_TRUE(Active(At(Arena, "GoToScrimmageButton")));
     EXPECT_FALSE(Active(At(Arena, "Enlarger/Background")));

@@ -111,13 +111,15 @@ TEST_F(ChestsJourney, TheChestsButtonOpensAChestByTapsAndItsRewardsAreStored) {
                           fmt::format("{} gold and crystals stored and the chest used up", total), 20))
         << gained() << " gained, " << StoredChests(name) << " chests left";
 
-    // OK goes back to the chests window, where the emptied card offers
-    // nothing to open.
+    // OK goes back to the chests window, where nothing offers an opening:
+    // the emptied card, or, when the server's count came first, the chests
+    // to buy in its place.
     ASSERT_TRUE(Tap(At(Reward, "Footer/ButtonOk")));
     ASSERT_TRUE(WaitGone(Reward));
     EXPECT_TRUE(WaitUntil([] { return ChestsPart("Header82") != nullptr; }, "the chests window again", 10));
-    EXPECT_NE(ChestsPart("CurrentChestsView/Content/Chest0"), nullptr);
-    EXPECT_EQ(ChestsPart("CurrentChestsView/Content/Chest0/Image/Image"), nullptr)
-        << UI::Driver::Dump(ChestsPart("CurrentChestsView"));
+    EXPECT_TRUE(WaitUntil(
+        [] { return ChestsPart("CurrentChestsView/Content/Chest0") != nullptr || ChestsPart("BuyChestsView") != nullptr; },
+        "the emptied card or the chests to buy", 10));
+    EXPECT_EQ(ChestsPart("CurrentChestsView/Content/Chest0/Image/Image"), nullptr);
     EXPECT_EQ(ChestsPart("CurrentChestsView/Content/Chest0/Image/Bottom"), nullptr);
 }

@@ -533,9 +533,12 @@ TEST_F(Journeys, APlayerReadsPagesSendsAndClaimsInTheChat) {
     SkipIntro();
     StopClient();
     GrantStatistic(name, "G1", 8);
+    // Past the tutorial's chest step, whose dimmed town would take the taps.
+    GrantStatistic(name, "totalChestsOpened", 1);
     SeedChat(name);
 
     StartClient();
+    CardHintFollowed();
     SignInAsGuest(false);
     ASSERT_TRUE(Tap(At(Selection, "Play")));
     ASSERT_TRUE(WaitFor("Lobby/LayerFront/Blacksmith"));
@@ -566,8 +569,10 @@ TEST_F(Journeys, APlayerReadsPagesSendsAndClaimsInTheChat) {
     // Pulled down at the top: one request for the older page, then the page.
     Scene::Node* scroll = UI::Driver::Find(std::string(ChatWindow) + "/Scroll");
     ASSERT_TRUE(UI::Driver::Drag(scroll, {0, -6000}, 20));
-    EXPECT_EQ(std::count(sent.Sent().begin(), sent.Sent().end(), "RequestChatNextCommand"), 1);
+    const auto asked = [&] { return std::count(sent.Sent().begin(), sent.Sent().end(), "RequestChatNextCommand"); };
+    ASSERT_TRUE(WaitUntil([&] { return asked() >= 1; }, "the older page's request", 5));
     ASSERT_TRUE(WaitUntil([&] { return HasLine(name + " older 1"); }, "the older page", 10));
+    EXPECT_EQ(asked(), 1);
     // Sending: the text as typed, then a cool-down.
     const std::string input = std::string(ChatWindow) + "/Inp/Input";
     ASSERT_TRUE(Type(input, "Привет {0} %s"));

@@ -65,6 +65,7 @@ protected:
     void EnterTheTown() {
         using namespace TownSteps;
         StartClient();
+        CardHintFollowed();
         ASSERT_TRUE(Tap(At(Login, "ConfirmAsGuest")));
         ASSERT_TRUE(Tap(At(Selection, "Play")));
         ASSERT_TRUE(WaitFor("Lobby/LayerFront/Blacksmith"));

@@ -3,6 +3,7 @@
 #include "core/roles.h"
 #include "core/tools.h"
 #include "platform/db/db.h"
+#include "platform/device/preferences.h"
 #include "platform/random/random.h"
 #include "platform/scene/resources.h"
 #include "platform/scene/world.h"
@@ -197,8 +198,11 @@ void Journey::CreateGuestCharacter(const char* prefix, std::string& name) {
     GrantStatistic(name, "G1", 8);
 }
 
+void Journey::CardHintFollowed() { Device::Preferences::Shared().SetInt("lobby_time", 2); }
+
 void Journey::EnterTown() {
     StartClient();
+    CardHintFollowed();
     ASSERT_TRUE(Tap("AppController/Canvas/System/Login/ConfirmAsGuest"));
     ASSERT_TRUE(Tap("Creation/CharSelection/Play"));
     ASSERT_TRUE(WaitFor("Lobby/LayerFront/Blacksmith"));

@@ -76,6 +76,11 @@ protected:
     // The known device signs in again and plays its first character into
     // the town.
     void EnterTown();
+    // The device of a player who has already followed the lobby tutorial's
+    // pointer to the character card: without it that step dims the town
+    // (and takes every tap) once the statistics arrive, which on a loaded
+    // machine is after the journey's first tap.
+    static void CardHintFollowed();
     // A journey that needs a window not built yet stops here with its name.
     void Missing(std::string_view window);
 
