@@ -5,11 +5,11 @@
 
 #include "client/windows/map_clouds.h"
 #include "platform/db/db.h"
-#include "platform/http/http.h"
 #include "platform/random/random.h"
 #include "platform/ui/widgets.h"
 #include "tests/support/database_fixture.h"
 
+#include <httplib.h>
 #include <nlohmann/json.hpp>
 
 #include <cstdlib>
@@ -91,17 +91,7 @@ protected:
         ComeBack();
     }
     // A new guest creates a warlock and skips the intro to the first level.
-    void StartTheFirstLevel(const char* prefix) {
-        StartClient();
-        ASSERT_TRUE(Tap(At(Popup, "Yes")));
-        ASSERT_TRUE(Tap(At(Login, "ConfirmAsGuest")));
-        ASSERT_TRUE(WaitFor(Creation));
-        ASSERT_TRUE(Tap(At(Creation, "Classes/Class1")));
-        name = FreshName(prefix);
-        ASSERT_TRUE(Type(At(Creation, "InputField"), name));
-        ASSERT_TRUE(Tap(At(Creation, "Create")));
-        ASSERT_TRUE(Tap("AppController/Canvas/Overlay/Video/ButtonClose"));
-    }
+    void StartTheFirstLevel(const char* prefix) { StartNewGuest(prefix, name); }
     // The server keeps signed-in characters in memory until it stops: what
     // is seeded meanwhile reaches it through a restart.
     void RestartServerAround(const std::function<void()>& seed) {
@@ -128,13 +118,15 @@ protected:
         return WaitUntil([] { return MapWindow() && MapWindow()->ActiveInHierarchy(); }, "the world map");
     }
     // A form post to the stand-in, as a won level makes it.
+    // Arranged at the back end by the test itself, not through the client.
     void OpenRegion(std::int64_t character, int location) {
-        Http::Request open;
-        open.Url = "http://" + server.ApiAddress() + "/map/open_location/";
-        open.Form = Http::Fields{{"character_id", std::to_string(character)}, {"location_id", std::to_string(location)}};
-        auto answer = Http::Client::Shared().Send(open);
-        ASSERT_TRUE(WaitUntil([answer] { return answer->Done; }, "the region opened", 20));
-        ASSERT_EQ(nlohmann::json::parse(answer->Body, nullptr, false).value("error", "?"), "") << answer->Body;
+        const std::string address = server.ApiAddress();
+        const auto colon = address.rfind(':');
+        httplib::Client backEnd(address.substr(0, colon), std::stoi(address.substr(colon + 1)));
+        auto answer = backEnd.Post("/map/open_location/", httplib::Params{{"character_id", std::to_string(character)},
+                                                                           {"location_id", std::to_string(location)}});
+        ASSERT_TRUE(answer) << "the back end did not answer";
+        ASSERT_EQ(nlohmann::json::parse(answer->body, nullptr, false).value("error", "?"), "") << answer->body;
     }
     // The lobby's map button: the map window's root bears the same name
     // in the same container, so the path alone finds the window.

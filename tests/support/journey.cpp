@@ -184,7 +184,7 @@ std::string Journey::FreshName(const char* prefix) {
     return name;
 }
 
-void Journey::CreateGuestCharacter(const char* prefix, std::string& name) {
+void Journey::StartNewGuest(const char* prefix, std::string& name) {
     StartClient();
     ASSERT_TRUE(Tap("AppController/Canvas/System/Popup/Yes"));
     ASSERT_TRUE(Tap("AppController/Canvas/System/Login/ConfirmAsGuest"));
@@ -194,6 +194,11 @@ void Journey::CreateGuestCharacter(const char* prefix, std::string& name) {
     ASSERT_TRUE(Type("Creation/CharCreation/InputField", name));
     ASSERT_TRUE(Tap("Creation/CharCreation/Create"));
     ASSERT_TRUE(Tap("AppController/Canvas/Overlay/Video/ButtonClose"));
+}
+
+void Journey::CreateGuestCharacter(const char* prefix, std::string& name) {
+    StartNewGuest(prefix, name);
+    if (::testing::Test::HasFatalFailure()) return;
     StopClient();
     GrantStatistic(name, "G1", 8);
 }

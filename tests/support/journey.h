@@ -70,8 +70,10 @@ protected:
     // A name nobody in the shared database has taken yet.
     static std::string FreshName(const char* prefix);
     // A fresh device's guest creates a character of the first class named
-    // FreshName(prefix), closes the intro and stops the client; the
-    // tutorial's first chapter counts as played.
+    // FreshName(prefix) and closes the intro; the first story level starts.
+    void StartNewGuest(const char* prefix, std::string& name);
+    // StartNewGuest, then the client stops; the tutorial's first chapter
+    // counts as played.
     void CreateGuestCharacter(const char* prefix, std::string& name);
     // The known device signs in again and plays its first character into
     // the town.
