@@ -121,3 +121,12 @@ void WidgetShellTest::SetUp() {
     ManagersContainer::RegisterManager(std::make_shared<Managers::Client>());
     lobby = App::Manager<Managers::Lobby>();
 }
+
+void WidgetShellTest::LoadWithKnight(const std::function<void(Models::DefinitionsHolder&)>& add) {
+    auto document = WidgetData::Make();
+    if (add) add(*document);
+    App::Manager<Managers::Definitions>()->SetLoaded(document);
+    lobby->Character = 7;
+    lobby->Class = 10;
+    lobby->SetAttribute(Definitions::AttributeCode::Level, 20);
+}

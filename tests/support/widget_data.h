@@ -3,6 +3,7 @@
 // a handful of item types and slots, a gift table and the captions the
 // widgets read, and an image cache that holds every icon already.
 
+#include <functional>
 #include <memory>
 
 namespace Models {
@@ -48,5 +49,8 @@ class Lobby;
 class WidgetShellTest : public ShellFixture {
 protected:
     void SetUp() override;
+    // Loads the widget data with what `add` puts in, and selects character 7,
+    // a level-20 knight.
+    void LoadWithKnight(const std::function<void(Models::DefinitionsHolder&)>& add);
     Managers::Lobby* lobby = nullptr;
 };

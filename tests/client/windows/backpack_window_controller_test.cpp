@@ -99,12 +99,7 @@ class BackpackTest : public WidgetShellTest {
 protected:
     void SetUp() override {
         WidgetShellTest::SetUp();
-        auto document = WidgetData::Make();
-        AddData(*document);
-        App::Manager<Managers::Definitions>()->SetLoaded(document);
-        lobby->Character = 7;
-        lobby->Class = 10;
-        lobby->SetAttribute(Code::Level, 20);
+        LoadWithKnight(AddData);
         lobby->SetAttribute(Code::Strength, 100);
         backpack = gui->BackpackWindow.get();
         card = gui->PropertyWindow.get();

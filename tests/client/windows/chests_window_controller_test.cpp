@@ -89,12 +89,7 @@ class ChestsWindowTest : public WidgetShellTest {
 protected:
     void SetUp() override {
         WidgetShellTest::SetUp();
-        auto document = WidgetData::Make();
-        AddData(*document);
-        App::Manager<Managers::Definitions>()->SetLoaded(document);
-        lobby->Character = 7;
-        lobby->Class = 10;
-        lobby->SetAttribute(Definitions::AttributeCode::Level, 20);
+        LoadWithKnight(AddData);
         chests = gui->ChestsWindow.get();
         VipShopController::stageClick = 5;
         // What the chests screen step does.

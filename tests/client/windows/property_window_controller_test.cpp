@@ -115,12 +115,7 @@ class PropertyWindowTest : public WidgetShellTest {
 protected:
     void SetUp() override {
         WidgetShellTest::SetUp();
-        auto document = WidgetData::Make();
-        AddData(*document);
-        App::Manager<Managers::Definitions>()->SetLoaded(document);
-        lobby->Character = 7;
-        lobby->Class = 10;
-        lobby->SetAttribute(Code::Level, 20);
+        LoadWithKnight(AddData);
         lobby->SetAttribute(Code::Strength, 150);
         card = gui->PropertyWindow.get();
         ASSERT_TRUE(card && card->View);

@@ -74,12 +74,7 @@ class SintezTest : public WidgetShellTest {
 protected:
     void SetUp() override {
         WidgetShellTest::SetUp();
-        auto document = WidgetData::Make();
-        AddData(*document);
-        App::Manager<Managers::Definitions>()->SetLoaded(document);
-        lobby->Character = 7;
-        lobby->Class = 10;
-        lobby->SetAttribute(Definitions::AttributeCode::Level, 20);
+        LoadWithKnight(AddData);
         window = gui->SintezWindow.get();
         ASSERT_TRUE(window->View && window->property && window->property2 && window->propertyEndo);
         view = window->View.Get();
