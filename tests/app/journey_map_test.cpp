@@ -1,6 +1,7 @@
 // A player's way to the world map and its story-chapter bar through the real
 // client against the real server over TCP: only taps and frames.
 
+#include "tests/app/town_journey.h"
 #include "tests/support/journey.h"
 
 #include "client/windows/map_clouds.h"
@@ -51,23 +52,11 @@ void LoadCharacterSeed() {
     }
 }
 
-// One number of the named character's stored row, by a fixed query; -1 without one.
-std::int64_t StoredNumber(const char* query, const std::string& character) {
-    auto sql = TestDb::GameServerDatabase();
-    std::int64_t value = -1;
-    if (sql)
-        sql->Execute(query, {Db::Value{character}},
-                     [&](const Db::Row& row) { value = std::stoll(Db::ToText(row.At(0))); });
-    return value;
-}
-
 std::int64_t StoredCharacterId(const std::string& character) {
-    return StoredNumber("SELECT id FROM character_character WHERE name = ?", character);
+    return TownSteps::StoredNumber("SELECT id FROM character_character WHERE name = ?", character);
 }
 
-std::int64_t StoredGold(const std::string& character) {
-    return StoredNumber("SELECT gold FROM character_character WHERE name = ?", character);
-}
+using TownSteps::StoredGold;
 
 class MapJourney : public Journey {
 protected:
