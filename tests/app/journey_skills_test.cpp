@@ -78,7 +78,9 @@ protected:
         Seed("INSERT INTO character_characterskills (slot, skill_id, character_id, level) "
              "SELECT 0, 19, id, 1 FROM character_character WHERE name = ?",
              {Db::Value{name}});
-        // Without the first level's chest the town opens without the chests' tutorial step.
+        // A player who has opened the first level's chest: the lobby tutorial's
+        // chest step, which dims the town and takes every tap, is behind it.
+        GrantStatistic(name, "totalChestsOpened", 1);
         Seed("DELETE FROM item_item WHERE character_id IN (SELECT id FROM character_character WHERE name = ?)",
              {Db::Value{name}});
         if (seedMore) seedMore();
@@ -87,6 +89,7 @@ protected:
         std::string why;
         ASSERT_TRUE(server.Start(why)) << why;
         StartClient();
+        CardHintFollowed();
         ASSERT_TRUE(Tap(At(Login, "ConfirmAsGuest")));
         ASSERT_TRUE(Tap(At(Selection, "Play")));
         ASSERT_TRUE(WaitFor("Lobby/LayerFront/Blacksmith"));
