@@ -60,6 +60,10 @@ protected:
         EnterTown();
         if (HasFatalFailure()) return;
         ASSERT_TRUE(WaitGone("Lobby/LayerBack/Arena/Cont/Lock")) << "the arena opens at level 5";
+        // The town has its character and inventory once its widgets show
+        // them: a window opened before fills from what had arrived.
+        ASSERT_TRUE(WaitText("Lobby/LayerBack/Arena/GloryLeft", "3/3"));
+        ASSERT_TRUE(WaitText("AppController/Canvas/Widgets/Character/CharacterButton/LevelBadge/Level", "8"));
     }
     // A press held past the hundredth of a second after which the arena's
     // extended buttons act, once nothing covers the node.
@@ -230,6 +234,10 @@ protected:
         EnterTown();
         if (HasFatalFailure()) return;
         ASSERT_TRUE(WaitGone("Lobby/LayerBack/Arena/Cont/Lock")) << "the arena opens at level 5";
+        // The town has its character and inventory once its widgets show
+        // them: a window opened before fills from what had arrived.
+        ASSERT_TRUE(WaitText("Lobby/LayerBack/Arena/GloryLeft", "3/3"));
+        ASSERT_TRUE(WaitText("AppController/Canvas/Widgets/Character/CharacterButton/LevelBadge/Level", "8"));
     }
 
     // Taps the building until its window opens: the town may still be
