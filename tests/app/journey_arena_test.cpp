@@ -60,10 +60,12 @@ protected:
         EnterTown();
         if (HasFatalFailure()) return;
         ASSERT_TRUE(WaitGone("Lobby/LayerBack/Arena/Cont/Lock")) << "the arena opens at level 5";
-        // The town has its character and inventory once its widgets show
-        // them: a window opened before fills from what had arrived.
-        ASSERT_TRUE(WaitText("Lobby/LayerBack/Arena/GloryLeft", "3/3"));
-        ASSERT_TRUE(WaitText("AppController/Canvas/Widgets/Character/CharacterButton/LevelBadge/Level", "8"));
+        TownShows("5");
+    }
+    // The town has the character once its widget shows the level: a window
+    // opened before fills from what had arrived.
+    void TownShows(const char* level) {
+        ASSERT_TRUE(WaitText("AppController/Canvas/Widgets/Character/CharacterButton/LevelBadge/Level", level));
     }
     // A press held past the hundredth of a second after which the arena's
     // extended buttons act, once nothing covers the node.
@@ -234,10 +236,9 @@ protected:
         EnterTown();
         if (HasFatalFailure()) return;
         ASSERT_TRUE(WaitGone("Lobby/LayerBack/Arena/Cont/Lock")) << "the arena opens at level 5";
-        // The town has its character and inventory once its widgets show
-        // them: a window opened before fills from what had arrived.
+        TownShows("8");
+        // ... and the inventory once the building shows the tickets.
         ASSERT_TRUE(WaitText("Lobby/LayerBack/Arena/GloryLeft", "3/3"));
-        ASSERT_TRUE(WaitText("AppController/Canvas/Widgets/Character/CharacterButton/LevelBadge/Level", "8"));
     }
 
     // Taps the building until its window opens: the town may still be
@@ -304,7 +305,9 @@ TEST_F(ArenaWithRivalJourney, TheArenaShowsWhatTheServerHoldsAndPaysAStepOnce) {
     EXPECT_TRUE(WaitText(At(Arena, "LeagueNumberText"), "8"));
     for (const char* place : {"Summary/Daily/DailyPlaceText", "Summary/Power/PowerPlaceText", "Summary/Rank/RankPlaceText"})
         EXPECT_TRUE(WaitUntil([&] { return !Text(At(Arena, place)).empty(); }, place, 20));
-    EXPECT_TRUE(Active(At(Arena, "Summary/ProgressImage")));
+    // Level 8's glory exactly: the bar at its start.
+    ASSERT_TRUE(WaitFor(At(Arena, "Summary/ProgressImage")));
+    EXPECT_NEAR(UI::Driver::Find(At(Arena, "Summary/ProgressImage"))->GetComponent<UI::Image>()->fillAmount, 0.09f, 1e-4);
     ASSERT_TRUE(WaitFor(At(Arena, "Bosses/Boss0")));
     EXPECT_EQ(Text(At(Arena, "Bosses/Boss0/Info/Amount")), "1");
     EXPECT_EQ(Text(At(Arena, "Bosses/Boss0/Info/Power")), "300");
@@ -402,7 +405,10 @@ TEST_F(ArenaWithRivalJourney, APartyQueuesTwoOnTwoAndANewRevengeChallengeRunsOut
     // B cancels: A leaves the queue, keeps its tickets and crystals.
     rival->Issue(CancelSearchCommand());
     ASSERT_TRUE(WaitGone(At(Arena, "Enlarger/Background")));
-    EXPECT_TRUE(WaitFor(At(Arena, "GoToQuickBattleButton/Card")));
+    EXPECT_EQ(sent.Fields("ToBattleCommand"), R"({"invert":true,"battleType":1,"bossID":-1})") << "A left the queue";
+    ASSERT_TRUE(WaitFor(At(Arena, "GoToQuickBattleButton/Card")));
+    EXPECT_EQ(UI::Driver::Find(At(Arena, "GoToQuickBattleButton"))->Child(0)->Name(), "Card")
+        << "the card is back at its old place";
     Run(2);
     EXPECT_FALSE(sent.Contains("ArenaCardCommand"));
     EXPECT_EQ(Text(At(Arena, "Tickets/GloryValueText")), "3/3");
