@@ -293,8 +293,10 @@ TEST_F(ArenaWithRivalJourney, TheArenaShowsWhatTheServerHoldsAndPaysAStepOnce) {
     ASSERT_TRUE(WaitUntil([&] { return !Logged("RequestBattlepassCommand").empty(); }, "the battle pass asked for", 20));
     EXPECT_NE(Logged("FetchPartyCommand"), "");
     const std::string results = Logged("RequestBattleResultsCommand");
-    EXPECT_NE(results.find("|typo:1"), std::string::npos) << results;
-    EXPECT_NE(results.find("|lastPerc:-1"), std::string::npos) << results;
+    // {1, [], the power the window shows, "", -1}
+    EXPECT_NE(results.find("|typo:1|"), std::string::npos) << results;
+    EXPECT_NE(results.find("|pwr:" + Text(At(Arena, "CharacterPowerText")) + "|pref:|lastPerc:-1"), std::string::npos)
+        << results;
 
     // Tickets, countdowns, the summary, the boss card, the track and B.
     EXPECT_TRUE(WaitText(At(Arena, "Tickets/GloryValueText"), "3/3"));
