@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 namespace {
 
 using Sent = std::vector<std::string>;
@@ -115,6 +117,32 @@ TEST_F(ArenaBossesTest, AnOwnCardVotesAndAPartyCardOffersItsUnlockItem) {
             EXPECT_EQ(sent.Fields("BuyCardCommand"), R"({"prototype":471,"option":1})");
         }
     }
+}
+
+TEST_F(ArenaBossesTest, AnAcceptedBossInvitationWaitsForOnePurchaseThroughACloseOfTheOffer) {
+    lobby->Crystal = 500;
+    auto sent = std::make_unique<UI::Driver::Commands>();
+    InviteBattleEvent::AcceptBattle(301);
+    auto* refuel = view->refuel.Get();
+    ASSERT_TRUE(refuel->GetNode()->ActiveSelf()) << "B's unlock item is not held: the offer";
+    EXPECT_EQ(refuel->cardID, 471);
+    EXPECT_TRUE(sent->Sent().empty());
+    ASSERT_TRUE(Tap(refuel->GetNode()->Find("Close")));
+    EXPECT_FALSE(refuel->GetNode()->ActiveSelf());
+    EXPECT_TRUE(sent->Sent().empty()) << "closing accepts nothing";
+
+    // The party's card offers the item again; its purchase accepts once.
+    PartyOwns({471});
+    sent.reset();  // a capture ends before the next begins
+    sent = std::make_unique<UI::Driver::Commands>();
+    ASSERT_TRUE(Tap(Card(1)));
+    ASSERT_TRUE(refuel->GetNode()->ActiveSelf());
+    ASSERT_TRUE(Tap(refuel->buy.Get()));
+    EXPECT_EQ(sent->Sent(), (Sent{"BuyCardCommand", "AcceptBattleInviteCommand"}));
+    EXPECT_EQ(sent->Fields("AcceptBattleInviteCommand"), R"({"state":301})");
+    ASSERT_TRUE(Tap(refuel->buy.Get()));
+    EXPECT_EQ(sent->Sent(), (Sent{"BuyCardCommand", "AcceptBattleInviteCommand", "BuyCardCommand"}))
+        << "a second purchase accepts nothing";
 }
 
 }  // namespace

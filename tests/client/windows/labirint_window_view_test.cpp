@@ -184,6 +184,38 @@ TEST_F(LabyrinthTest, APartyMemberShortOfKeysMakesTheStageNotReady) {
     EXPECT_FALSE(gui->ResetWindow->IsShown());
 }
 
+TEST_F(LabyrinthTest, AnOvertakenRequestFillsNothingWhenItsAnswerComesLast) {
+    Post(4242, 1, 1);
+    Post(4343, 1, 3);
+    Open();
+    ASSERT_EQ(Keys(0), (std::vector<bool>{true, false, false}));
+    // A request's answer is held back while a newer one, for another
+    // character, is answered and fills the cards.
+    ASSERT_FALSE(webapi->Control("hold?count=1").empty());
+    arena->DoRequest();
+    for (int i = 0; i < 600 && webapi->Held() == 0; ++i) {
+        ClientFrames(1);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ASSERT_EQ(webapi->Held(), 1);
+    lobby->Character = 4343;
+    arena->DoRequest();
+    for (int i = 0; i < 600 && Keys(0) != std::vector<bool>{true, true, true}; ++i) {
+        ClientFrames(1);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ASSERT_EQ(Keys(0), (std::vector<bool>{true, true, true}));
+    ASSERT_FALSE(webapi->Control("release").empty());
+    for (int i = 0; i < 600 && Http::Client::Shared().InFlight() > 0; ++i) {
+        ClientFrames(1);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ClientFrames(3);
+    EXPECT_EQ(Http::Client::Shared().InFlight(), 0u);
+    EXPECT_EQ(Keys(0), (std::vector<bool>{true, true, true})) << "the older answer is dropped";
+    EXPECT_EQ(Windows::ArenaWindowController::sum, 3);
+}
+
 TEST(LabAnswer, UnreadableAnswersAreRefusedAndValuesKeptWithinZeroToThree) {
     const struct {
         const char* body;
