@@ -350,8 +350,8 @@ TEST_F(ChatPanelTest, FriendListsFillTheGridAndTheAllySelection) {
 TEST_F(ChatPanelTest, DeletingAFriendAsksWithTheNameAsItIs) {
     Open();
     Windows::UnoChar entry;
-    entry.ID = 4;
-    entry.name = "{0}%s";
+    entry.charID = 4;
+    entry.nm = "{0}%s";
     panel->DeletePerc(entry);
     ASSERT_TRUE(Part("DeleteFriend")->ActiveSelf());
     EXPECT_EQ(Part("DeleteFriend/Text")->GetComponent<UI::Text>()->text, "Удалить {0}%s из друзей ?");
