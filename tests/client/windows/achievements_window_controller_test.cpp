@@ -3,6 +3,7 @@
 // never destroyed, hidden achievements without progress left out, the stable
 // order of the rows, one row after a reward, and the server's tab marks.
 
+#include "client/shell/fader_widget_controller.h"
 #include "client/shell/gui.h"
 #include "client/shell/shell_widgets.h"
 #include "client/widgets/achievements_elements_sub_widget_controller.h"
@@ -95,6 +96,7 @@ TEST_F(AchievementsWindowTest, HiddenAchievementsWithoutProgressGetNoRowAndPosit
     // Progress 10, 50 and 30 of 100: the most advanced first.
     Fill({{First, 10}, {First + 1, 50}, {First + 2, 30}});
     EXPECT_TRUE(window->IsShown()) << "the answer shows the window";
+    EXPECT_TRUE(gui->FaderWidget->IsShown());
     EXPECT_EQ(Shown(), (std::vector<int>{First + 1, First + 2, First}));
     ASSERT_EQ(Rows(), 3u);
 
@@ -243,6 +245,18 @@ TEST_F(AchievementsWindowTest, TheServersMarksAndTotalReachTheTabsAndTheCounter)
     ClientFrames(1);
     ASSERT_TRUE(Tap(Part("Hint")));
     EXPECT_TRUE(gui->HintWidget->IsShown());
+}
+
+TEST_F(AchievementsWindowTest, TheBackdropStaysUnderTheWindowAndGoesWithIt) {
+    Fill({{First, 10}});
+    ASSERT_TRUE(window->IsShown());
+    gui->FaderWidget->Close();
+    ClientFrames(2);
+    EXPECT_TRUE(gui->FaderWidget->IsShown()) << "held while the window is open";
+    ASSERT_TRUE(Tap(Part("ButtonClose")));
+    ClientFrames(2);
+    EXPECT_FALSE(window->IsShown());
+    EXPECT_FALSE(gui->FaderWidget->IsShown());
 }
 
 }  // namespace
