@@ -361,6 +361,29 @@ TEST_F(ChatPanelTest, DeletingAFriendAsksWithTheNameAsItIs) {
     EXPECT_FALSE(Part("DeleteFriend")->ActiveSelf());
 }
 
+TEST_F(ChatPanelTest, AFriendsDeleteButtonAsksAboutThatFriendAndAGridEntryIsNoAlly) {
+    Open();
+    std::vector<std::shared_ptr<CompactEquip>> list;
+    for (int id : {100, 101}) {
+        auto f = std::make_shared<CompactEquip>();
+        f->charid = id;
+        f->name = "F" + std::to_string(id);
+        f->lastlogin = Sys::DateTime::FromUnixSeconds(WallClock::UtcNow() - (id - 100) * 3600.0);
+        list.push_back(f);
+    }
+    UpdateFriendsEvent(list).Execute();
+    TapTab(3);
+    ClientFrames(1);
+    Scene::Node* second = Part("ContFriend")->Child(0)->Child(1);
+    ASSERT_TRUE(second->Find("Delete")->ActiveSelf());
+    ASSERT_TRUE(Tap(second->Find("Delete")));
+    ASSERT_TRUE(Part("DeleteFriend")->ActiveSelf());
+    EXPECT_EQ(Part("DeleteFriend/Text")->GetComponent<UI::Text>()->text, "Удалить F101 из друзей ?");
+    // A press on the chat's own entry chooses no ally.
+    second->GetComponent<Windows::UnoChar>()->Toggle();
+    EXPECT_TRUE(gui->FriendSelect->allies.empty());
+}
+
 TEST_F(ChatPanelTest, RobberyNotesCountDownAlikeAndTheRevengeSearchRunsTenSeconds) {
     Open();
     auto note = [&](int id, float left) {
