@@ -247,6 +247,25 @@ TEST_F(AchievementsWindowTest, TheServersMarksAndTotalReachTheTabsAndTheCounter)
     EXPECT_TRUE(gui->HintWidget->IsShown());
 }
 
+TEST_F(AchievementsWindowTest, ADelayedFillAndUnlockWaitForThePressTimer) {
+    Fill({{First, 10}});
+    auto* view = window->View.Get();
+    view->ResetTimer();
+    auto entry = std::make_shared<Models::AchievementProgress>();
+    entry->achievement = std::make_shared<Definitions::Achievement>(*App::Definitions()->Achievements.Find(
+        [](const Definitions::Achievement& a) { return a.ID == First + 1; }));
+    view->SetDelayedContent({entry}, {});
+    auto* hint = view->Hint.Get();
+    hint->interactable = false;
+    view->UnlockAfter(hint);
+    Seconds(0.5);
+    EXPECT_EQ(Shown(), (std::vector<int>{First}));
+    EXPECT_FALSE(hint->interactable);
+    Seconds(0.7);
+    EXPECT_EQ(Shown(), (std::vector<int>{First + 1}));
+    EXPECT_TRUE(hint->interactable);
+}
+
 TEST_F(AchievementsWindowTest, TheBackdropStaysUnderTheWindowAndGoesWithIt) {
     Fill({{First, 10}});
     ASSERT_TRUE(window->IsShown());
