@@ -87,7 +87,7 @@ void LobbyScreen::Enter(Managers::GUI& gui) {
     if (lobby && lobby->Staff && app && app->IsDevelopment()) {
         gui.KillServerWidget->Show();
     } else if (auto& view = gui.AchievementsWindow->View; view && view->DebugSetNull) {
-        view->DebugSetNull->SetActive(false);
+        view->DebugSetNull->GetNode()->SetActive(false);
     }
     if (auto* input = App::Manager<Managers::Input>()) input->isLobby = true;
 }

@@ -17,6 +17,7 @@
 #include "client/shell/shell_widgets.h"
 #include "client/shell/stream_video.h"
 #include "client/shell/tut_parts.h"
+#include "client/windows/achievements_window_controller.h"
 #include "client/windows/blacksmith_window_controller.h"
 #include "client/windows/chest_reward_window_controller.h"
 #include "client/windows/enlarger.h"
@@ -90,6 +91,7 @@ void RegisterViewTypes() {
         });
     RegisterView<Windows::ChestRewardWindowView>("Windows.ChestRewardWindowView");
     Windows::OneChance::RegisterType();
+    Windows::AchievementsTypeSelectorTab::RegisterType();
     if (!Scene::ComponentTypes::Has("OneBar"))
         Scene::ComponentTypes::Register("OneBar", [](Scene::Node& node, const nlohmann::json&) { node.AddComponent<Widgets::OneBar>(); });
     RegisterView<Widgets::BlacksmithWidgetView>("Widgets.BlacksmithWidgetView");

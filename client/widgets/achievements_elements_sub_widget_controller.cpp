@@ -267,7 +267,7 @@ void AchievementsElementsSubWidgetController::ShowReward(const Definitions::Achi
             take.AchievementID = id;
             auto* gui = App::GUI();
             if (gui && gui->AchievementsWindow)
-                take.type = static_cast<AchievementType>(gui->AchievementsWindow->GetCategory());
+                take.type = gui->AchievementsWindow->currentCategory;
             client->Send(take);
             client->Send(GetAchievementsPickupCommand());
         });

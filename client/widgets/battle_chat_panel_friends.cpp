@@ -60,9 +60,9 @@ void BattleChatPanelWidgetController::FillFriendGrid(Scene::Node* grid, bool cha
         }
         auto* uno = entry->GetComponent<Windows::UnoChar>();
         if (!uno) uno = entry->AddComponent<Windows::UnoChar>();
-        uno->ID = f->charid;
-        uno->name = f->name;
-        uno->chat = chat;
+        uno->charID = f->charid;
+        uno->nm = f->name;
+        uno->isChat = chat;
         Scene::Node* holder = aver && aver->Parent() ? aver->Parent() : entry;
         Write(holder->Find("First"), f->name);
         const long long d = DaysSince(*f);
@@ -77,6 +77,8 @@ void BattleChatPanelWidgetController::FillFriendGrid(Scene::Node* grid, bool cha
     }
     if (count % 2 == 1)
         if (Scene::Node* last = grid->Child(count / 2); last && last->ChildCount() > 1) last->Child(1)->SetActive(false);
+    // Rows copied from the first lie on it until laid out, and a press would reach the wrong friend.
+    UI::LayoutRebuilder::ForceRebuildLayoutImmediate(UI::RectTransform::Of(grid));
 }
 
 void BattleChatPanelWidgetController::UpdateFriends(const std::vector<std::shared_ptr<CompactEquip>>& chars) {
@@ -98,7 +100,7 @@ void BattleChatPanelWidgetController::UpdateFriends(const std::vector<std::share
 }
 
 void BattleChatPanelWidgetController::DeletePerc(const Windows::UnoChar& entry) {
-    const std::string name = entry.name;
+    const std::string name = entry.nm;
     auto* view = View.Get();
     auto* confirm = view ? view->deleteFriend.Get() : nullptr;
     if (!confirm) return;

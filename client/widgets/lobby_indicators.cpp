@@ -89,8 +89,7 @@ void AchievementsWidgetController::Start() {
     if (view->AchievementsButton) view->AchievementsButton->onClick.AddListener([] {
         auto* gui = App::GUI();
         if (!gui || !gui->AchievementsWindow) return;
-        gui->AchievementsWindow->currentCategory = gui->AchievementsWindow->GetCategory();
-        gui->AchievementsWindow->Show();
+        gui->AchievementsWindow->GetCategory(gui->AchievementsWindow->currentCategory);
         if (auto* client = App::Client()) client->Send(GetAchievementsPickupCommand());
     });
     Scene::Ref<AchievementsWidgetView> ref = view;

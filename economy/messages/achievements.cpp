@@ -84,12 +84,15 @@ void ToggleNewAchievementsIndicator::Execute() {
     auto* gui = App::Manager<Managers::GUI>();
     if (!gui) return;
     gui->AchievementsWidget->SetNew(IsNewOne || IsNewTwo || IsNewThird);
-    auto& tabs = gui->AchievementsWindow->Tabs;
-    tabs[2].ChangeNewStatus(IsNewOne);
-    tabs[1].ChangeNewStatus(IsNewTwo);
-    tabs[0].ChangeNewStatus(IsNewThird);
+    auto* view = gui->AchievementsWindow->View.Get();
+    if (!view) return;
+    const bool marks[] = {IsNewThird, IsNewTwo, IsNewOne};
+    for (std::size_t i = 0; i < view->tabs.size() && i < 3; ++i)
+        if (auto* tab = view->tabs[i].Get()) tab->ChangeNewStatus(marks[i]);
 }
 
 void SetTotalAchievementsEvent::Execute() {
-    if (auto* gui = App::Manager<Managers::GUI>()) gui->AchievementsWindow->TotalText = std::to_string(Total);
+    auto* gui = App::Manager<Managers::GUI>();
+    auto* view = gui ? gui->AchievementsWindow->View.Get() : nullptr;
+    if (view && view->TotalAchievements) view->TotalAchievements->text = std::to_string(Total);
 }

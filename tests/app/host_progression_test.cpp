@@ -57,14 +57,18 @@ protected:
                  {key, std::int64_t{prototype}, std::int64_t{amount}, std::int64_t{slot}});
         hero->Gold.SetValue(gold);
         hero->Crystal.SetValue(crystals);
-        App::GUI()->AchievementsWindow->TotalText.clear();
+        TotalText()->text.clear();
         SelectCharCommand select;
         select.charName = name;
         App::Client()->Send(select);
-        if (!RunUntil([&] { return lobby->Properties.size() == items.size() && !App::GUI()->AchievementsWindow->TotalText.empty(); }))
+        if (!RunUntil([&] { return lobby->Properties.size() == items.size() && !TotalText()->text.empty(); }))
             return nullptr;
         Quiet(100);
         return ServerCharacter(name);
+    }
+    // The window's total of achievements, which the server sends at selection.
+    static UI::Text* TotalText() {
+        return App::GUI()->AchievementsWindow->ViewNode()->Find("TotalAchievements")->GetComponent<UI::Text>();
     }
     int IndexOf(int prototype) {
         for (const auto& p : lobby->Properties)
@@ -103,7 +107,8 @@ TEST_F(HostProgressionTest, AForgedLevelIsAnnouncedClaimedOnceAndItsOfferBoughtO
         return view && view->RedPoint && view->RedPoint->GetNode()->ActiveSelf();
     };
     EXPECT_TRUE(redPoint());
-    EXPECT_TRUE(App::GUI()->AchievementsWindow->Tabs[1].IsNew);
+    // The peaceful tab (the second) shows the claimable reward.
+    EXPECT_TRUE(App::GUI()->AchievementsWindow->ViewNode()->Find("Tabs/Peaceful/New")->ActiveSelf());
 
     // The first enchant meets the forge promotion's condition.
     ASSERT_TRUE(RunUntil([&] { return !lobby->Promos.empty(); }));

@@ -221,10 +221,18 @@ TEST_F(MapJourney, TheMapShowsTheFogAndTheTowersAndATowerPanelAsksForThePrice) {
     ASSERT_TRUE(UI::Driver::Tap(tower));
     ASSERT_TRUE(WaitFor(Panel));
     ASSERT_TRUE(Tap(At(Panel, "Storm")));
-    ASSERT_TRUE(WaitFor("AppController/Canvas/Windows/FriendSelect"));
+    const char* Allies = "AppController/Canvas/Windows/FriendSelect";
+    ASSERT_TRUE(WaitFor(Allies));
     EXPECT_FALSE(Active(Panel));
-    // The ally choice and the assault it sends come with the friend selection.
-    Missing("FriendSelectWindowController");
+    // A new character has no friends: the start goes on with bots alone.
+    EXPECT_TRUE(WaitText(At(Allies, "full/ToBattle/Text"), "hard_battle_button_333"));
+    ASSERT_TRUE(Tap(At(Allies, "full/ToBattle")));
+    ASSERT_TRUE(WaitUntil([&] { return sent.Contains("ShturmCommand"); }, "the assault's line-up"));
+    EXPECT_EQ(sent.Fields("ShturmCommand").rfind(R"({"btl":{"townName":"silverTower1","allies":[],)", 0), 0u)
+        << sent.Fields("ShturmCommand");
+    EXPECT_TRUE(WaitUntil(
+        [&] { return TownSteps::StoredNumber("SELECT crystal FROM character_character WHERE name = ?", name) == 0; },
+        "the silver price of 50 crystals charged", 30));
 }
 
 TEST_F(MapJourney, TheFirstStoryLevelLaysOutItsRoomsOnTheDungeonMap) {

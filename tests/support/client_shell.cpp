@@ -78,7 +78,8 @@ void Reset() {
     Windows::PromoWindowView::ResetStatics();
     Windows::ArenaWindowController::ResetStatics();
     VipShopController::ResetStatics();
-    Windows::FriendSelectWindowController::locOpen = 0;
+    Windows::FriendSelectWindowController::ResetStatics();
+    Windows::AchievementsWindowController::ResetStatics();
     Widgets::RewardsBarWidgetController::ResetStatics();
     Widgets::UltimateSkillWidgetView::ResetStatics();
     Widgets::RoomSkillsPanelWidgetController::ResetStatics();

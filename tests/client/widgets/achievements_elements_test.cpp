@@ -216,7 +216,7 @@ TEST_F(AchievementRowTest, TheBarFillsFromATenthOfItsTarget) {
 }
 
 TEST_F(AchievementRowTest, TheRewardButtonClaimsUnlessTheRowIsTheSame) {
-    gui->AchievementsWindow->currentCategory = 2;
+    gui->AchievementsWindow->currentCategory = AchievementType::epic;
     Fill(Stepped, 0, 150);
     {
         UI::Driver::Commands sent;

@@ -350,8 +350,8 @@ TEST_F(ChatPanelTest, FriendListsFillTheGridAndTheAllySelection) {
 TEST_F(ChatPanelTest, DeletingAFriendAsksWithTheNameAsItIs) {
     Open();
     Windows::UnoChar entry;
-    entry.ID = 4;
-    entry.name = "{0}%s";
+    entry.charID = 4;
+    entry.nm = "{0}%s";
     panel->DeletePerc(entry);
     ASSERT_TRUE(Part("DeleteFriend")->ActiveSelf());
     EXPECT_EQ(Part("DeleteFriend/Text")->GetComponent<UI::Text>()->text, "Удалить {0}%s из друзей ?");
@@ -359,6 +359,29 @@ TEST_F(ChatPanelTest, DeletingAFriendAsksWithTheNameAsItIs) {
     ASSERT_TRUE(Tap(Part("DeleteFriend/Confirm")));
     EXPECT_NE(sent.Fields("FriendsCommand").find(R"("char1":"Anna","char2":"{0}%s","type":3)"), std::string::npos);
     EXPECT_FALSE(Part("DeleteFriend")->ActiveSelf());
+}
+
+TEST_F(ChatPanelTest, AFriendsDeleteButtonAsksAboutThatFriendAndAGridEntryIsNoAlly) {
+    Open();
+    std::vector<std::shared_ptr<CompactEquip>> list;
+    for (int id : {100, 101}) {
+        auto f = std::make_shared<CompactEquip>();
+        f->charid = id;
+        f->name = "F" + std::to_string(id);
+        f->lastlogin = Sys::DateTime::FromUnixSeconds(WallClock::UtcNow() - (id - 100) * 3600.0);
+        list.push_back(f);
+    }
+    UpdateFriendsEvent(list).Execute();
+    TapTab(3);
+    ClientFrames(1);
+    Scene::Node* second = Part("ContFriend")->Child(0)->Child(1);
+    ASSERT_TRUE(second->Find("Delete")->ActiveSelf());
+    ASSERT_TRUE(Tap(second->Find("Delete")));
+    ASSERT_TRUE(Part("DeleteFriend")->ActiveSelf());
+    EXPECT_EQ(Part("DeleteFriend/Text")->GetComponent<UI::Text>()->text, "Удалить F101 из друзей ?");
+    // A press on the chat's own entry chooses no ally.
+    second->GetComponent<Windows::UnoChar>()->Toggle();
+    EXPECT_TRUE(gui->FriendSelect->allies.empty());
 }
 
 TEST_F(ChatPanelTest, RobberyNotesCountDownAlikeAndTheRevengeSearchRunsTenSeconds) {
