@@ -14,10 +14,12 @@
 #include "tests/support/event_peer.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -48,6 +50,18 @@ void SeedChat(const std::string& name) {
     std::string why;
     auto db = TestDb::GameServerDatabase(&why);
     ASSERT_TRUE(db) << why;
+    // A run just before left general lines of its own: the seed's must all
+    // be newer, or they would share the pages.
+    const auto quiet = [&] {
+        std::int64_t since = 1000;
+        db->Execute("SELECT TIMESTAMPDIFF(SECOND, MAX(datetime), NOW()) FROM chat_chatmessage WHERE reciever = '*'",
+                    {}, [&](const Db::Row& row) {
+                        if (!Db::IsNull(row.At(0))) since = std::stoll(Db::ToText(row.At(0)));
+                    });
+        return since > 23;
+    };
+    for (int i = 0; i < 300 && !quiet(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    ASSERT_TRUE(quiet()) << "general lines keep coming";
     for (int i = 1; i <= 20; ++i) {
         const std::string text = i == 20 ? LongLine(name) : name + " older " + std::to_string(i);
         ASSERT_TRUE(db->Execute("INSERT INTO chat_chatmessage (datetime, text, sender, reciever) "
