@@ -1,12 +1,16 @@
 // Chat texts from other players: the notice grammar with its reward pairs,
-// the lobby strip's line and its cut, and the time of a message. Any bytes
-// are read without a crash; a cut is a prefix that ends on a character and
-// keeps to its length; only the server's name makes a note claimable.
+// the lobby strip's line and its cut, and the time of a message; and the
+// times of a subtitle key from game data. Any bytes are read without a
+// crash; a cut is a prefix that ends on a character and keeps to its
+// length; only the server's name makes a note claimable; a key's time is a
+// plain number of seconds or none.
 
 #include "client/widgets/chat_elements_sub_widget_controller.h"
 #include "client/widgets/chat_notice.h"
+#include "client/widgets/rewards_bar_widget_controller.h"
 #include "persistence/models/chat_message.h"
 
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -36,5 +40,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Sys::DateTime at;
     at.Ticks = ticks;
     Widgets::ChatElementsSubWidgetController::ProcessTime(at, 1798000000.0, system);
+    for (const char* tag : {"st_", "fn_"}) {
+        const auto time = Widgets::RewardsBarWidgetController::KeyTime(text, tag);
+        if (time && (!std::isfinite(*time) || *time < 0 || *time > 99 * 60 + 999999)) __builtin_trap();
+    }
     return 0;
 }

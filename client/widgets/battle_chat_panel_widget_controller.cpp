@@ -50,6 +50,19 @@ std::shared_ptr<BattleChatPanelWidgetController> Self(const std::weak_ptr<UICont
     return std::static_pointer_cast<BattleChatPanelWidgetController>(weak.lock());
 }
 
+// The list grows to hold its items, so the scroll reaches every one of them.
+void FitToItems(UI::RectTransform& content) {
+    float bottom = 0;
+    Scene::Node* node = content.GetNode();
+    for (std::size_t i = 0; i < node->ChildCount(); ++i) {
+        Scene::Node* child = node->Child(i);
+        if (!child->ActiveSelf() || child->IsDestroyQueued()) continue;
+        if (auto* rect = UI::RectTransform::Of(child))
+            bottom = std::max(bottom, rect->rect().height - rect->AnchoredPosition().y);
+    }
+    content.SetSize({content.rect().width, bottom});
+}
+
 // The "Disabled" child under the button's first child.
 Scene::Node* DisabledMark(UI::Button* button) {
     if (!button || button->GetNode()->ChildCount() == 0) return nullptr;
@@ -90,6 +103,11 @@ void BattleChatPanelWidgetView::Bind() {
     BindChild(takeAll, "TakeAll");
     BindChild(inp, "Inp");
     BindChild(contFriend, "ContFriend");
+    // The scroll's references name nodes its template builds after it.
+    if (auto* scroll = scr.Get()) {
+        if (!scroll->content) scroll->content = content;
+        if (!scroll->viewport) scroll->viewport = UI::RectTransform::Of(root->Find("Scroll/Viewport"));
+    }
     if (tabs.empty()) {
         if (Scene::Node* row = root->Find("Headers")) {
             for (std::size_t i = 0; i < row->ChildCount() && i < 4; ++i) {
@@ -333,8 +351,12 @@ void BattleChatPanelWidgetController::GetCategory(int type, bool doScroll) {
         if (view->headerText) view->headerText->text = Header(type);
         if (view->hintText) view->hintText->text = DictCorrection::GetStr(hints[static_cast<std::size_t>(type)]);
     }
-    for (auto& item : elms)
-        if (item) item->Destroy();
+    // Out of the layout at once: the old items go only at the frame's end.
+    for (auto& item : elms) {
+        if (!item) continue;
+        if (item->View) item->View->GetNode()->SetActive(false);
+        item->Destroy();
+    }
     elms.clear();
     const bool amountNew = gui && gui->BattleChatAlwaysWidget && gui->BattleChatAlwaysWidget->lastAmount > 0;
     if (type != curSelected || lastPos[static_cast<std::size_t>(type)] < 0 || amountNew) doScroll = true;
@@ -390,6 +412,7 @@ void BattleChatPanelWidgetController::SetMessages(const std::vector<std::shared_
         elms.push_back(item);
     }
     UI::LayoutRebuilder::ForceRebuildLayoutImmediate(view->content.Get());
+    FitToItems(*view->content);
     SetShown(view->noMessages, elms.empty() && curSelected != Friends);
     if (waitForRecieve) {
         std::size_t general = 0, own = 0;
@@ -412,11 +435,19 @@ void BattleChatPanelWidgetController::SetMessages(const std::vector<std::shared_
 Task BattleChatPanelWidgetController::ScrollLater(std::weak_ptr<UIControllerBase> weak, float position) {
     co_await Seconds(0.1);
     auto self = Self(weak);
-    if (self && self->View && self->View->scr) self->View->scr->SetVerticalNormalizedPosition(position);
+    if (!self || !self->View || !self->View->scr) co_return;
+    // Dragging stays off while the page is awaited; the list moves anyway.
+    auto* scroll = self->View->scr.Get();
+    const bool vertical = scroll->vertical;
+    scroll->vertical = true;
+    scroll->SetVerticalNormalizedPosition(position);
+    scroll->vertical = vertical;
 }
 
 void BattleChatPanelWidgetController::RequestNextMessages() {
     if (curSelected == Notifications || curSelected == Friends || waitForRecieve) return;
+    // The wait ends 1 s after its answer: timers of earlier arrivals are void.
+    ++arrivals_;
     if (curSelected == Chat) {
         chatAmount = static_cast<float>(std::count_if(cachedMessages.begin(), cachedMessages.end(),
                                                       [](const auto& m) { return IsGeneral(*m); }));

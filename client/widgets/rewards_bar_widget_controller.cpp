@@ -33,20 +33,6 @@ namespace Widgets {
 
 namespace {
 
-// The time after `tag` in a subtitle key: two characters of minutes, a
-// separator, six characters of seconds with a decimal point.
-std::optional<float> KeyTime(const std::string& key, const char* tag) {
-    const auto at = key.find(tag);
-    if (at == std::string::npos || at + 3 + 9 > key.size()) return std::nullopt;
-    const char* begin = key.data() + at + 3;
-    int minutes = 0;
-    double seconds = 0;
-    auto m = std::from_chars(begin, begin + 2, minutes);
-    auto s = std::from_chars(begin + 3, begin + 9, seconds);
-    if (m.ec != std::errc() || m.ptr != begin + 2 || s.ec != std::errc() || s.ptr != begin + 9) return std::nullopt;
-    return static_cast<float>(minutes * 60 + seconds);
-}
-
 void Write(const Scene::Ref<UI::Text>& text, const std::string& value) {
     if (auto* t = text.Get()) t->text = value;
 }
@@ -629,6 +615,23 @@ void RewardsBarWidgetController::TakeReward() {
 }
 
 // ---- subtitles ----
+
+std::optional<float> RewardsBarWidgetController::KeyTime(const std::string& key, const char* tag) {
+    const auto at = key.find(tag);
+    if (at == std::string::npos || at + 3 + 9 > key.size()) return std::nullopt;
+    const char* begin = key.data() + at + 3;
+    // Digits and the decimal point only: no sign, exponent, "inf" or "nan".
+    const auto plain = [](const char* from, const char* to) {
+        return std::all_of(from, to, [](char c) { return (c >= '0' && c <= '9') || c == '.'; });
+    };
+    if (!plain(begin, begin + 2) || !plain(begin + 3, begin + 9)) return std::nullopt;
+    int minutes = 0;
+    double seconds = 0;
+    auto m = std::from_chars(begin, begin + 2, minutes);
+    auto s = std::from_chars(begin + 3, begin + 9, seconds);
+    if (m.ec != std::errc() || m.ptr != begin + 2 || s.ec != std::errc() || s.ptr != begin + 9) return std::nullopt;
+    return static_cast<float>(minutes * 60 + seconds);
+}
 
 std::vector<Bideo> RewardsBarWidgetController::Subtitles(const std::string& name) {
     std::vector<Bideo> lines;

@@ -133,6 +133,10 @@ public:
     // Restarts the player and types the timed subtitle lines of `key` into
     // the text against the video time; a newer call takes over.
     static Task PlaySubtitle(std::string key, Scene::Ref<UI::Text> text, Scene::Ref<Media::VideoPlayer> player);
+    // The time after `tag` in a subtitle key: two characters of minutes, a
+    // separator, six characters of seconds with a decimal point; none when
+    // they do not read so.
+    static std::optional<float> KeyTime(const std::string& key, const char* tag);
     // The lines of a subtitle name in the client's language, by start time.
     static std::vector<Bideo> Subtitles(const std::string& name);
     // The phrase with its first `revealed` characters visible and the rest

@@ -193,6 +193,42 @@ TEST_F(ChatPanelTest, PagingAsksOnceWithTheLowestIDAndNeverOnNotesOrFriends) {
     EXPECT_NE(sent.Fields("RequestChatNextCommand").find("\"last\":19"), std::string::npos);
 }
 
+TEST_F(ChatPanelTest, ALineJustBeforeARequestLeavesTheWaitToItsAnswerWhichKeepsTheOldTopInSight) {
+    Open();
+    std::vector<Message> page;
+    for (int id = 21; id <= 40; ++id) page.push_back(Msg(id, "Bob", "*", "line " + std::to_string(id)));
+    Receive(page);
+    Seconds(1.1);
+    Receive({Msg(41, "Bob", "*", "live")});
+    Seconds(0.5);
+    UI::Driver::Commands sent;
+    panel->RequestNextMessages();
+    // The live line's own second runs out here, the page is still awaited.
+    Seconds(0.7);
+    panel->RequestNextMessages();
+    EXPECT_EQ(sent.Sent(), (std::vector<std::string>{"RequestChatNextCommand"})) << "not twice before the answer";
+    EXPECT_TRUE(Part("WaitReciv")->ActiveSelf());
+
+    std::vector<Message> older;
+    for (int id = 6; id <= 20; ++id) older.push_back(Msg(id, "Bob", "*", "older " + std::to_string(id)));
+    Receive(older, true);
+    Seconds(0.2);
+    auto* viewport = UI::RectTransform::Of(Part("Scroll/Viewport"));
+    auto* content = UI::RectTransform::Of(Part("Scroll/Viewport/Content"));
+    Scene::Node* oldTop = nullptr;
+    for (std::size_t i = 0; Item(i); ++i)
+        if (Item(i)->Find("TextInfo/LastMessage")->GetComponent<UI::Text>()->text == "line 21") oldTop = Item(i);
+    ASSERT_NE(oldTop, nullptr);
+    EXPECT_EQ(content->rect().height, 36 * UI::RectTransform::Of(oldTop)->rect().height) << "the list holds its items";
+    UI::Vec3 view[4], top[4];
+    viewport->GetWorldCorners(view);
+    UI::RectTransform::Of(oldTop)->GetWorldCorners(top);
+    EXPECT_TRUE(top[1].y > view[0].y && top[0].y < view[1].y)
+        << "the old top at " << top[0].y << ".." << top[1].y << ", the view " << view[0].y << ".." << view[1].y;
+    Seconds(1.0);
+    EXPECT_FALSE(Part("WaitReciv")->ActiveSelf()) << "a second after the answer";
+}
+
 TEST_F(ChatPanelTest, SendingTakesTheTextAsItIsAndCoolsDownForFiveSeconds) {
     Open();
     UI::Driver::Commands sent;

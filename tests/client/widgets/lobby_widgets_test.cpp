@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include <string>
 
 namespace {
@@ -53,6 +55,34 @@ protected:
 };
 
 }  // namespace
+
+TEST(SubtitleKeyTime, ReadsDigitsOnlyAndRefusesSignsExponentsAndNan) {
+    using Bar = Widgets::RewardsBarWidgetController;
+    struct Case {
+        const char* key;
+        std::optional<float> st;
+    };
+    const Case cases[] = {
+        {"a_st_00:05.000_fn_00:08.500", 5.0f},
+        {"a_st_01:15.250_fn_02:00.000", 75.25f},
+        {"a_st_99:59.999_fn_", 5999.999f},
+        {"a_st_-1:05.000_fn_00:08.500", std::nullopt},
+        {"a_st_00:nan000_fn_00:08.500", std::nullopt},
+        {"a_st_00:inf000_fn_00:08.500", std::nullopt},
+        {"a_st_00:1e+300_fn_00:08.500", std::nullopt},
+        {"a_st_00:-5.000_fn_00:08.500", std::nullopt},
+        {"a_st_00:05.00", std::nullopt},
+        {"a_fn_00:05.000", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.key);
+        const auto at = Bar::KeyTime(c.key, "st_");
+        ASSERT_EQ(at.has_value(), c.st.has_value());
+        if (at) {
+            EXPECT_FLOAT_EQ(*at, *c.st);
+        }
+    }
+}
 
 TEST_F(SubtitleTest, TheLinesOfANameComeFromTheirKeysInStartOrder) {
     using Bar = Widgets::RewardsBarWidgetController;
