@@ -16,6 +16,11 @@ std::map<std::string, ComponentTypes::Reader, std::less<>>& Readers() {
     return readers;
 }
 
+std::map<std::string, ComponentTypes::Reader, std::less<>>& Linkers() {
+    static std::map<std::string, ComponentTypes::Reader, std::less<>> linkers;
+    return linkers;
+}
+
 // Deep documents must not exhaust the stack.
 constexpr int MaxDepth = 64;
 
@@ -53,6 +58,8 @@ std::shared_ptr<Node> BuildNode(const nlohmann::json& doc, int depth, Node* pare
             if (!built) return nullptr;
         }
     }
+    if (doc.contains("components"))
+        for (auto& component : doc["components"]) ComponentTypes::Link(*node, component);
     if (doc.contains("active") && doc["active"].is_boolean()) node->SetActive(doc["active"].get<bool>());
     return node;
 }
@@ -86,6 +93,21 @@ const CoreTypes coreTypes;
 }  // namespace
 
 void ComponentTypes::Register(std::string type, Reader reader) { Readers().insert_or_assign(std::move(type), std::move(reader)); }
+
+void ComponentTypes::RegisterLinks(std::string type, Reader reader) {
+    Linkers().insert_or_assign(std::move(type), std::move(reader));
+}
+
+void ComponentTypes::Link(Node& node, const nlohmann::json& component) {
+    const std::string type = component.is_object() ? component.value("type", std::string()) : std::string();
+    auto it = Linkers().find(type);
+    if (it == Linkers().end()) return;
+    try {
+        it->second(node, component);
+    } catch (const nlohmann::json::exception& e) {
+        Log::Error("Template: bad links of \"{}\" on \"{}\": {}", type, node.Name(), e.what());
+    }
+}
 
 bool ComponentTypes::Has(std::string_view type) { return Readers().find(type) != Readers().end(); }
 

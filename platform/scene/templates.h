@@ -23,6 +23,10 @@ public:
     // Adds the component to the node and applies the fields it knows.
     using Reader = std::function<void(Node& node, const nlohmann::json& fields)>;
     static void Register(std::string type, Reader reader);
+    // Fields that name nodes below the component's own: read once the
+    // node's children exist.
+    static void RegisterLinks(std::string type, Reader reader);
+    static void Link(Node& node, const nlohmann::json& component);
     static bool Has(std::string_view type);
     // False (and a log line) for an unknown type.
     static bool Add(Node& node, const nlohmann::json& component);

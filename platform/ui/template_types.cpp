@@ -74,7 +74,11 @@ struct UiTypes {
             auto* s = node.AddComponent<ScrollRect>();
             s->horizontal = f.value("horizontal", true);
             s->vertical = f.value("vertical", true);
-            // References are paths below the scroll view's own node.
+        });
+        // References are paths below the scroll view's own node.
+        ComponentTypes::RegisterLinks("ScrollRect", [](Scene::Node& node, const Json& f) {
+            auto* s = node.GetComponent<ScrollRect>();
+            if (!s) return;
             if (f.contains("content") && f["content"].is_string()) {
                 s->content = RectTransform::Of(node.Find(f["content"].get<std::string>()));
             }

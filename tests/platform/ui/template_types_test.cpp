@@ -32,6 +32,18 @@ constexpr const char* Popup = R"({
   ]
 })";
 
+// A scroll view names its content and viewport by paths below itself, to
+// nodes that its children only bring.
+constexpr const char* List = R"({
+  "name": "List",
+  "components": [{"type": "RectTransform", "size": [300, 200]},
+                 {"type": "ScrollRect", "horizontal": false, "content": "Viewport/Content", "viewport": "Viewport"}],
+  "children": [
+    {"name": "Viewport", "components": [{"type": "RectTransform", "size": [300, 200]}],
+     "children": [{"name": "Content", "components": [{"type": "RectTransform", "size": [300, 1000]}]}]}
+  ]
+})";
+
 class TemplateTest : public EngineFixture {
 protected:
     void SetUp() override {
@@ -44,6 +56,7 @@ protected:
                  ("template-test-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
         std::filesystem::create_directories(folder / "Windows");
         std::ofstream(folder / "Windows" / "Popup.json") << Popup;
+        std::ofstream(folder / "Windows" / "List.json") << List;
         std::ofstream(folder / "Windows" / "Broken.json") << R"({"name": "Broken", "children": 5})";
         std::ofstream(folder / "Windows" / "Odd.json")
             << R"({"name": "Odd", "components": [{"type": "Sparkles"}, {"type": "Text", "fontSize": "big"}]})";
@@ -77,6 +90,20 @@ TEST_F(TemplateTest, DataFileTemplateIsDrivenLikeACodeOne) {
     popup->Find("ButtonYes")->GetComponent<UI::Button>()->onClick.AddListener([&] { ++yes; });
     ASSERT_TRUE(Driver::Tap("Canvas/Popup/ButtonYes"));
     EXPECT_EQ(yes, 1);
+}
+
+TEST_F(TemplateTest, AScrollViewsLinksReachTheChildrenOfEachCopy) {
+    Node* first = Scene::Resources::Instance().Spawn("Windows/List", canvas);
+    Node* second = Scene::Resources::Instance().Spawn("Windows/List", canvas);
+    ASSERT_TRUE(first && second);
+    auto* scroll = second->GetComponent<UI::ScrollRect>();
+    ASSERT_NE(scroll, nullptr);
+    ASSERT_EQ(scroll->content.Get(), UI::RectTransform::Of(second->Find("Viewport/Content")));
+    ASSERT_EQ(scroll->viewport.Get(), UI::RectTransform::Of(second->Find("Viewport")));
+    // The bottom of 800 hidden pixels moves the copy's content, not the first's.
+    scroll->SetVerticalNormalizedPosition(0);
+    EXPECT_EQ(UI::RectTransform::Of(second->Find("Viewport/Content"))->AnchoredPosition().y, 800);
+    EXPECT_EQ(UI::RectTransform::Of(first->Find("Viewport/Content"))->AnchoredPosition().y, 0);
 }
 
 TEST_F(TemplateTest, BadDocumentsAndPathsLoadNothing) {
