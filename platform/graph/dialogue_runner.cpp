@@ -2,7 +2,10 @@
 
 #include "platform/log/log.h"
 
+#include <fmt/format.h>
+
 #include <algorithm>
+#include <optional>
 
 namespace Graph {
 
@@ -195,20 +198,35 @@ void DialogueRunner::Update(float deltaTime) {
 
 namespace {
 
-// The text after the first ":" split at ";", element i; empty outside.
-std::string Pick(const std::string& piece, int i) {
+// The text after the first ":" split at ";", element i; none outside.
+std::optional<std::string> Pick(const std::string& piece, int i) {
     const auto colon = piece.find(':');
-    if (colon == std::string::npos || i < 0) return {};
+    if (colon == std::string::npos || i < 0) return std::nullopt;
     std::string rest = piece.substr(colon + 1);
     for (int k = 0;; ++k) {
         const auto semi = rest.find(';');
         if (k == i) return rest.substr(0, semi);
-        if (semi == std::string::npos) return {};
+        if (semi == std::string::npos) return std::nullopt;
         rest = rest.substr(semi + 1);
     }
 }
 
 }  // namespace
+
+std::string ParseDialogueSingle(const std::string& piece, const std::string& name, int gender, int characterClass) {
+    if (piece.find("name") != std::string::npos) return name;
+    if (piece.find("gender") != std::string::npos) {
+        auto variant = Pick(piece, gender);
+        if (!variant) Log::Warning(fmt::format("dialogue line has no variant for gender {}", gender));
+        return variant.value_or(std::string());
+    }
+    if (piece.find("class") != std::string::npos) {
+        auto variant = Pick(piece, characterClass == 10 ? 0 : characterClass == 11 ? 1 : -1);
+        if (!variant) Log::Warning(fmt::format("dialogue line has no variant for class {}", characterClass));
+        return variant.value_or(std::string());
+    }
+    return {};
+}
 
 std::string ParseDialogueParams(const std::string& text, const std::string& name, int gender, int characterClass) {
     std::string out;
@@ -217,15 +235,7 @@ std::string ParseDialogueParams(const std::string& text, const std::string& name
     while (at <= text.size()) {
         const auto cut = text.find_first_of("{}", at);
         const std::string piece = text.substr(at, cut == std::string::npos ? std::string::npos : cut - at);
-        if (!inside) {
-            out += piece;
-        } else if (piece.find("name") != std::string::npos) {
-            out += name;
-        } else if (piece.find("gender") != std::string::npos) {
-            out += Pick(piece, gender);
-        } else if (piece.find("class") != std::string::npos) {
-            out += Pick(piece, characterClass == 10 ? 0 : characterClass == 11 ? 1 : -1);
-        }
+        out += inside ? ParseDialogueSingle(piece, name, gender, characterClass) : piece;
         if (cut == std::string::npos) break;
         inside = !inside;
         at = cut + 1;

@@ -82,6 +82,9 @@ private:
 };
 
 // Line parameters: "{name}", "{gender:a;b}", "{class:a;b}"; other braces go.
+// A gender or class without its variant (classes 10 and 11 have one each)
+// gives the empty text and a warning line.
+std::string ParseDialogueSingle(const std::string& piece, const std::string& name, int gender, int characterClass);
 std::string ParseDialogueParams(const std::string& text, const std::string& name, int gender, int characterClass);
 
 }  // namespace Graph
