@@ -2,6 +2,7 @@
 
 #include "client/shell/gui.h"
 #include "client/shell/lobby.h"
+#include "client/widgets/dialogue_options.h"
 #include "client/windows/world_windows.h"
 #include "core/app.h"
 #include "core/app_controller.h"
@@ -23,7 +24,6 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
-#include <cctype>
 
 namespace Windows {
 
@@ -147,9 +147,7 @@ void DialogueWindowController::SetShowing(bool showing) {
 
 void DialogueWindowController::RemoveOptions() {
     auto* view = View.Get();
-    Scene::Node* options = view ? view->Options.Get() : nullptr;
-    if (!options) return;
-    for (std::size_t i = 0; i < options->ChildCount(); ++i) Scene::Destroy(options->Child(i));
+    Widgets::RemoveDialogueOptions(view ? view->Options.Get() : nullptr);
 }
 
 bool DialogueWindowController::OptionsShown() const {
@@ -218,7 +216,7 @@ void DialogueWindowController::Callback(int request, const std::string& json) {
     }
     loaded_ = request;
     GetStatisticCommand ask;
-    for (const auto& variable : view->Tree->VariableList()) ask.stat.push_back(variable.name);
+    ask.stat = view->Tree->VariableNames();
     asked_ = ask.stat;
     ask.forUp = false;
     ask.forTutor = false;
@@ -237,16 +235,7 @@ void DialogueWindowController::ReplaceVariables(const std::vector<std::pair<std:
             return;
         }
     auto& tree = *view->Tree;
-    const auto& list = tree.VariableList();
-    for (const auto& entry : stat) {
-        const std::string& name = entry.first;
-        auto it = std::find_if(list.begin(), list.end(), [&](const Graph::DialogueVariable& v) { return v.name == name; });
-        if (it == list.end()) continue;
-        std::string type = it->type;
-        std::transform(type.begin(), type.end(), type.begin(), [](unsigned char c) { return std::tolower(c); });
-        if (type.find("variableseperator") != std::string::npos) continue;
-        tree.Variables().Set(name, entry.second);
-    }
+    tree.SetIntegers(stat);
     treeStarted = true;
     tree.Start();
 }
@@ -358,33 +347,7 @@ void DialogueWindowController::OnMultipleChoiceRequest(const Graph::MultipleChoi
     if (!view || !view->GetNode()->ActiveInHierarchy()) return;
     Shown(view->NextSubTitle ? view->NextSubTitle->GetNode() : nullptr, false);
     RemoveOptions();
-    Scene::Node* options = view->Options.Get();
-    Scene::Node* prefab = view->OptionButton.Get();
-    if (!options || !prefab) return;
-    for (std::size_t i = 0; i < info.options.size(); ++i) {
-        const auto& option = info.options[i];
-        Scene::Node* button = Scene::Instantiate(prefab, options);
-        button->SetName("Option" + std::to_string(i));
-        button->SetActive(true);
-        if (auto* image = button->Find("Image")) {
-            image->SetActive(!option.meta.empty());
-            if (!option.meta.empty())
-                if (auto* picture = image->GetComponent<UI::Image>())
-                    picture->sprite = Scene::Resources::Instance().LoadSprite("Dialogue/" + option.meta);
-        }
-        if (auto* caption = button->Find("Text"))
-            if (auto* text = caption->GetComponent<UI::Text>()) text->text = ParseParams(option.text);
-        auto select = info.SelectOption;
-        std::weak_ptr<UIControllerBase> self = weak_from_this();
-        const int index = static_cast<int>(i);
-        if (auto* b = button->GetComponent<UI::Button>())
-            b->onClick.AddListener([self, select, index] {
-                if (auto locked = self.lock()) static_cast<DialogueWindowController*>(locked.get())->RemoveOptions();
-                if (select) select(index);
-            });
-    }
-    // Stacked at once, so each answer has its own place to tap.
-    UI::LayoutRebuilder::ForceRebuildLayoutImmediate(UI::RectTransform::Of(options));
+    Widgets::FillDialogueOptions(view->Options.Get(), view->OptionButton.Get(), info, ParseParams);
 }
 
 Task DialogueWindowController::DeferChoice() {

@@ -5,6 +5,7 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <cctype>
 #include <optional>
 
 namespace Graph {
@@ -27,6 +28,25 @@ bool DialogueRunner::Load(std::string_view text, std::string& error) {
     blackboard_ = Blackboard();
     for (const auto& variable : tree_.variables) blackboard_.Set(variable.name, 0);
     return true;
+}
+
+std::vector<std::string> DialogueRunner::VariableNames() const {
+    std::vector<std::string> names;
+    for (const auto& variable : tree_.variables) names.push_back(variable.name);
+    return names;
+}
+
+void DialogueRunner::SetIntegers(const std::vector<std::pair<std::string, int>>& values) {
+    for (const auto& entry : values) {
+        const std::string& name = entry.first;
+        auto it = std::find_if(tree_.variables.begin(), tree_.variables.end(),
+                               [&name](const DialogueVariable& v) { return v.name == name; });
+        if (it == tree_.variables.end()) continue;
+        std::string type = it->type;
+        std::transform(type.begin(), type.end(), type.begin(), [](unsigned char c) { return std::tolower(c); });
+        if (type.find("variableseperator") != std::string::npos) continue;
+        blackboard_.Set(name, entry.second);
+    }
 }
 
 void DialogueRunner::Start() {

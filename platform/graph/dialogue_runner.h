@@ -13,6 +13,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace Graph {
@@ -57,6 +58,10 @@ public:
     float DeltaTime() const { return deltaTime_; }
     Blackboard& Variables() { return blackboard_; }
     const std::vector<DialogueVariable>& VariableList() const { return tree_.variables; }
+    std::vector<std::string> VariableNames() const;
+    // Integers by name, for the tree's variables only; the separator
+    // entries of the variable list keep their values.
+    void SetIntegers(const std::vector<std::pair<std::string, int>>& values);
     // The node the tree stands on; 0 when stopped.
     int CurrentNode() const { return running_ ? current_ : 0; }
     const std::shared_ptr<ActionStep>& CurrentStep() const { return step_; }
