@@ -8,6 +8,7 @@
 #include "client/battle/visualizers.h"
 #include "client/shell/canvas_controller.h"
 #include "client/shell/lobby.h"
+#include "client/widgets/dialogue_options.h"
 #include "client/widgets/utf8_text.h"
 #include "core/app.h"
 #include "core/app_controller.h"
@@ -191,7 +192,7 @@ void BattleDialogueWidgetController::Callback(int request, const std::string& js
         return;
     }
     GetStatisticCommand ask;
-    for (const auto& variable : view->Tree->VariableList()) ask.stat.push_back(variable.name);
+    ask.stat = view->Tree->VariableNames();
     ask.forUp = false;
     ask.forTutor = false;
     if (auto* client = App::Client()) client->Send(ask);
@@ -200,19 +201,8 @@ void BattleDialogueWidgetController::Callback(int request, const std::string& js
 void BattleDialogueWidgetController::ReplaceVariables(const std::vector<std::pair<std::string, int>>& stat) {
     auto* view = View.Get();
     if (!view || !view->Tree) return;
-    auto& tree = *view->Tree;
-    for (const auto& entry : stat) {
-        const std::string& name = entry.first;
-        const int value = entry.second;
-        const auto& list = tree.VariableList();
-        auto it = std::find_if(list.begin(), list.end(), [&](const Graph::DialogueVariable& v) { return v.name == name; });
-        if (it == list.end()) continue;
-        std::string type = it->type;
-        std::transform(type.begin(), type.end(), type.begin(), [](unsigned char c) { return std::tolower(c); });
-        if (type.find("variableseperator") != std::string::npos) continue;
-        tree.Variables().Set(name, value);
-    }
-    tree.Start();
+    view->Tree->SetIntegers(stat);
+    view->Tree->Start();
 }
 
 std::string BattleDialogueWidgetController::FullLine() const {
@@ -293,41 +283,14 @@ void BattleDialogueWidgetController::OnMultipleChoiceRequest(const Graph::Multip
     if (!view || !view->GetNode()->ActiveInHierarchy()) return;
     Shown(view->NextSubTitle ? view->NextSubTitle->GetNode() : nullptr, false);
     Scene::Node* options = view->Options.Get();
-    if (options)
-        for (std::size_t i = 0; i < options->ChildCount(); ++i) Scene::Destroy(options->Child(i));
+    RemoveDialogueOptions(options);
     if (CanvasController::Screen == "Lobby") {
         view->GetNode()->SetActive(false);
         Opened = false;
         return;
     }
     Log::Info("OPTIONS {}", info.options.size());
-    Scene::Node* prefab = view->OptionButton.Get();
-    if (!options || !prefab) return;
-    for (std::size_t i = 0; i < info.options.size(); ++i) {
-        const auto& option = info.options[i];
-        Scene::Node* button = Scene::Instantiate(prefab, options);
-        button->SetName("Option" + std::to_string(i));
-        button->SetActive(true);
-        if (auto* image = button->Find("Image")) {
-            image->SetActive(!option.meta.empty());
-            if (!option.meta.empty())
-                if (auto* picture = image->GetComponent<UI::Image>())
-                    picture->sprite = Scene::Resources::Instance().LoadSprite("Dialogue/" + option.meta);
-        }
-        if (auto* caption = button->Find("Text"))
-            if (auto* text = caption->GetComponent<UI::Text>()) text->text = Expand(option.text);
-        auto select = info.SelectOption;
-        Scene::Ref<Scene::Node> holder(options);
-        const int index = static_cast<int>(i);
-        if (auto* b = button->GetComponent<UI::Button>())
-            b->onClick.AddListener([holder, select, index] {
-                if (auto* node = holder.Get())
-                    for (std::size_t k = 0; k < node->ChildCount(); ++k) Scene::Destroy(node->Child(k));
-                if (select) select(index);
-            });
-    }
-    // Stacked at once, so each answer has its own place to tap.
-    UI::LayoutRebuilder::ForceRebuildLayoutImmediate(UI::RectTransform::Of(options));
+    FillDialogueOptions(options, view->OptionButton.Get(), info, Expand);
 }
 
 void BattleDialogueWidgetController::OnMouseDown() {

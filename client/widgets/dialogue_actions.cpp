@@ -69,7 +69,7 @@ Task LobbyFade() {
 
 bool WindowBusy() {
     auto* window = Window();
-    return window && window->inOperation;
+    return window && window->operationInProgress;
 }
 
 // Shows the next buttons once the window is free, unless the tree stopped
@@ -101,7 +101,7 @@ Task RetryFade(std::weak_ptr<Graph::DialogueRunner> tree, bool fade, int slot) {
     while (!gone() && WindowBusy()) co_await Seconds(0.1f);
     if (gone()) co_return;
     auto* w = Window();
-    w->inOperation = true;
+    w->operationInProgress = true;
     w->Fade(slot, !fade, {});
 }
 
@@ -200,7 +200,7 @@ void SetDialogueFade::OnExecute() {
     if (WindowBusy()) {
         AppController::Run(RetryFade(Dialogue(), fade, slot));
     } else if (auto* window = Window()) {
-        window->inOperation = true;
+        window->operationInProgress = true;
         window->Fade(slot, !fade, {});
     }
     EndAction(true);

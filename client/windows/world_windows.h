@@ -6,6 +6,7 @@
 #include "client/shell/ui_triple.h"
 #include "client/windows/abilities_window_controller.h"
 #include "client/windows/achievements_window_controller.h"
+#include "client/windows/dialogue_window_controller.h"
 #include "client/windows/dungeon_window_controller.h"
 #include "client/windows/friend_select_window_controller.h"
 #include "client/windows/map_window_controller.h"
@@ -83,38 +84,6 @@ public:
     Scene::Ref<Scene::Node> rewardWindow;
     // Pending: the coin counter, made with the shop window.
     std::shared_ptr<Widgets::CurrencyWidgetController> coins;
-};
-
-class DialogueWindowView : public WindowView {};
-class DialogueWindowModel : public WindowModel {};
-class DialogueWindowController : public WindowController<DialogueWindowView, DialogueWindowModel> {
-public:
-    void Start() override {}
-    void Clear() override {}
-    // Keeps the quest to talk about; the dialogue tree comes with the window.
-    void SetContent(const Definitions::Quest* quest, int type) {
-        contentQuest = quest;
-        contentType = type;
-    }
-    const Definitions::Quest* contentQuest = nullptr;
-    int contentType = 0;
-    // The dialogue tree has started.
-    bool treeStarted = false;
-    // The statistic values the dialogue's text shows.
-    void ReplaceVariables(const std::vector<std::pair<std::string, int>>& values) { Variables = values; }
-    std::vector<std::pair<std::string, int>> Variables;
-    // Pending, as far as the dialogue actions reach the window: each does
-    // nothing until the window is built.
-    void CompleteQuest() {}
-    void StartQuest(int) {}
-    void SetBackground(const std::string&) {}
-    // A portrait fade; the window reports it in progress meanwhile.
-    void Fade(int, bool, std::function<void()>) {}
-    void SetNpcImage(const std::string&, int, int) {}
-    void SetEmotion(int, int) {}
-    void ShowNextButton() {}
-    // A portrait operation runs.
-    bool inOperation = false;
 };
 
 }  // namespace Windows

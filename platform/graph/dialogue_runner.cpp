@@ -2,7 +2,11 @@
 
 #include "platform/log/log.h"
 
+#include <fmt/format.h>
+
 #include <algorithm>
+#include <cctype>
+#include <optional>
 
 namespace Graph {
 
@@ -24,6 +28,25 @@ bool DialogueRunner::Load(std::string_view text, std::string& error) {
     blackboard_ = Blackboard();
     for (const auto& variable : tree_.variables) blackboard_.Set(variable.name, 0);
     return true;
+}
+
+std::vector<std::string> DialogueRunner::VariableNames() const {
+    std::vector<std::string> names;
+    for (const auto& variable : tree_.variables) names.push_back(variable.name);
+    return names;
+}
+
+void DialogueRunner::SetIntegers(const std::vector<std::pair<std::string, int>>& values) {
+    for (const auto& entry : values) {
+        const std::string& name = entry.first;
+        auto it = std::find_if(tree_.variables.begin(), tree_.variables.end(),
+                               [&name](const DialogueVariable& v) { return v.name == name; });
+        if (it == tree_.variables.end()) continue;
+        std::string type = it->type;
+        std::transform(type.begin(), type.end(), type.begin(), [](unsigned char c) { return std::tolower(c); });
+        if (type.find("variableseperator") != std::string::npos) continue;
+        blackboard_.Set(name, entry.second);
+    }
 }
 
 void DialogueRunner::Start() {
@@ -195,20 +218,35 @@ void DialogueRunner::Update(float deltaTime) {
 
 namespace {
 
-// The text after the first ":" split at ";", element i; empty outside.
-std::string Pick(const std::string& piece, int i) {
+// The text after the first ":" split at ";", element i; none outside.
+std::optional<std::string> Pick(const std::string& piece, int i) {
     const auto colon = piece.find(':');
-    if (colon == std::string::npos || i < 0) return {};
+    if (colon == std::string::npos || i < 0) return std::nullopt;
     std::string rest = piece.substr(colon + 1);
     for (int k = 0;; ++k) {
         const auto semi = rest.find(';');
         if (k == i) return rest.substr(0, semi);
-        if (semi == std::string::npos) return {};
+        if (semi == std::string::npos) return std::nullopt;
         rest = rest.substr(semi + 1);
     }
 }
 
 }  // namespace
+
+std::string ParseDialogueSingle(const std::string& piece, const std::string& name, int gender, int characterClass) {
+    if (piece.find("name") != std::string::npos) return name;
+    if (piece.find("gender") != std::string::npos) {
+        auto variant = Pick(piece, gender);
+        if (!variant) Log::Warning(fmt::format("dialogue line has no variant for gender {}", gender));
+        return variant.value_or(std::string());
+    }
+    if (piece.find("class") != std::string::npos) {
+        auto variant = Pick(piece, characterClass == 10 ? 0 : characterClass == 11 ? 1 : -1);
+        if (!variant) Log::Warning(fmt::format("dialogue line has no variant for class {}", characterClass));
+        return variant.value_or(std::string());
+    }
+    return {};
+}
 
 std::string ParseDialogueParams(const std::string& text, const std::string& name, int gender, int characterClass) {
     std::string out;
@@ -217,15 +255,7 @@ std::string ParseDialogueParams(const std::string& text, const std::string& name
     while (at <= text.size()) {
         const auto cut = text.find_first_of("{}", at);
         const std::string piece = text.substr(at, cut == std::string::npos ? std::string::npos : cut - at);
-        if (!inside) {
-            out += piece;
-        } else if (piece.find("name") != std::string::npos) {
-            out += name;
-        } else if (piece.find("gender") != std::string::npos) {
-            out += Pick(piece, gender);
-        } else if (piece.find("class") != std::string::npos) {
-            out += Pick(piece, characterClass == 10 ? 0 : characterClass == 11 ? 1 : -1);
-        }
+        out += inside ? ParseDialogueSingle(piece, name, gender, characterClass) : piece;
         if (cut == std::string::npos) break;
         inside = !inside;
         at = cut + 1;

@@ -13,6 +13,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace Graph {
@@ -57,6 +58,10 @@ public:
     float DeltaTime() const { return deltaTime_; }
     Blackboard& Variables() { return blackboard_; }
     const std::vector<DialogueVariable>& VariableList() const { return tree_.variables; }
+    std::vector<std::string> VariableNames() const;
+    // Integers by name, for the tree's variables only; the separator
+    // entries of the variable list keep their values.
+    void SetIntegers(const std::vector<std::pair<std::string, int>>& values);
     // The node the tree stands on; 0 when stopped.
     int CurrentNode() const { return running_ ? current_ : 0; }
     const std::shared_ptr<ActionStep>& CurrentStep() const { return step_; }
@@ -82,6 +87,9 @@ private:
 };
 
 // Line parameters: "{name}", "{gender:a;b}", "{class:a;b}"; other braces go.
+// A gender or class without its variant (classes 10 and 11 have one each)
+// gives the empty text and a warning line.
+std::string ParseDialogueSingle(const std::string& piece, const std::string& name, int gender, int characterClass);
 std::string ParseDialogueParams(const std::string& text, const std::string& name, int gender, int characterClass);
 
 }  // namespace Graph

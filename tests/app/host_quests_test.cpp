@@ -247,6 +247,9 @@ TEST_F(HostQuestsTest, AStartedQuestRunsOneOfItsLevelsAndADailyIsStampedByItsCat
         EXPECT_EQ(Run()->QuestID, c.quest);
         pve->FinishLevel(account->ID, false, true, nullptr);
         ASSERT_EQ(Run(), nullptr);
+        // The client back on the map asks for it again: the next offer goes
+        // into the map that answer rebuilds.
+        Quiet(20);
     }
     // The daily of location 36 comes from categories with a frequency of 30.
     auto daily = At(36).Slot3->CurrentQuest;

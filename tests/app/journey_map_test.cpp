@@ -6,6 +6,7 @@
 
 #include "client/windows/map_clouds.h"
 #include "platform/db/db.h"
+#include "platform/device/preferences.h"
 #include "platform/random/random.h"
 #include "platform/ui/widgets.h"
 #include "tests/support/database_fixture.h"
@@ -129,6 +130,20 @@ protected:
             return button != nullptr;
         };
         return WaitUntil(find, "the lobby's map button") && UI::Driver::Tap(button);
+    }
+    // An active quest card's button in a region of the world map window.
+    static Scene::Node* QuestCard(int region) {
+        Scene::Node* map = MapWindow();
+        std::vector<Scene::Node*> open{map ? map->Find("Clouds/Location" + std::to_string(region)) : nullptr};
+        while (!open.empty()) {
+            Scene::Node* node = open.back();
+            open.pop_back();
+            if (!node) continue;
+            if (node->Name() == "MapQuestWidget" && node->ActiveInHierarchy())
+                if (auto* b = node->Find("QuestButton")) return b;
+            for (std::size_t i = 0; i < node->ChildCount(); ++i) open.push_back(node->Child(i));
+        }
+        return nullptr;
     }
     std::string name;
 };
@@ -265,23 +280,11 @@ TEST_F(MapJourney, TheFirstStoryLevelLaysOutItsRoomsOnTheDungeonMap) {
 TEST_F(MapJourney, AQuestCardOfTheMapOpensItsQuestOrSaysWhenItWillBeReady) {
     ReachTheTown();
     if (HasFatalFailure()) return;
-    ASSERT_TRUE(TapMapButton());
-    // The world map window places one card per offered quest.
+    OpenRegion(StoredCharacterId(name), 1);
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(OpenTheMap());
     Scene::Node* button = nullptr;
-    auto card = [&] {
-        std::vector<Scene::Node*> open{UI::Driver::Find("AppController/Canvas/Windows/Map")};
-        while (!open.empty() && !button) {
-            Scene::Node* node = open.back();
-            open.pop_back();
-            if (!node) continue;
-            if (node->Name() == "MapQuestWidget" && node->ActiveInHierarchy())
-                if (auto* b = node->Find("QuestButton")) button = b;
-            for (std::size_t i = 0; i < node->ChildCount(); ++i) open.push_back(node->Child(i));
-        }
-        return button != nullptr;
-    };
-    Run(5);
-    if (!card()) return Missing("world map");
+    ASSERT_TRUE(WaitUntil([&] { return (button = QuestCard(1)) != nullptr; }, "a quest card on the map", 30));
     ASSERT_TRUE(UI::Driver::Tap(button));
     EXPECT_TRUE(WaitUntil(
         [] {
@@ -289,4 +292,85 @@ TEST_F(MapJourney, AQuestCardOfTheMapOpensItsQuestOrSaysWhenItWillBeReady) {
                    Active("AppController/Canvas/System/Popup");
         },
         "the quest's dialogue, the ally selection or the wait's pop-up", 10));
+}
+
+TEST_F(MapJourney, TheFirstPlotQuestTellsItsDialogueAndStartsItsLevelOnTheDungeonMap) {
+    ReachTheTown();
+    if (HasFatalFailure()) return;
+    // The device's language: the dialogue comes in English.
+    Device::Preferences::Shared().SetString("lang", "en");
+    OpenRegion(StoredCharacterId(name), 1);
+    if (HasFatalFailure()) return;
+    UI::Driver::Commands sent;
+    ASSERT_TRUE(OpenTheMap());
+    Scene::Node* map = MapWindow();
+    auto cloudAlpha = [map](const char* path) { return map->Find(path)->GetComponent<UI::Image>()->color.a; };
+    ASSERT_TRUE(WaitUntil([&] { return cloudAlpha("Clouds/Location1/Cloud1") == 0; }, "region 1's fog lifted", 30));
+    Scene::Node* button = nullptr;
+    ASSERT_TRUE(WaitUntil([&] { return (button = QuestCard(1)) != nullptr; }, "the plot quest's card", 30));
+    ASSERT_TRUE(UI::Driver::Tap(button));
+
+    const std::string Window = "AppController/Canvas/Windows/DialogueNpc2";
+    ASSERT_TRUE(WaitFor(Window));
+    EXPECT_EQ(sent.Fields("UseDialogCommand"), R"({"dialog":2})");
+    // The English file names its variables; the server fills them.
+    ASSERT_TRUE(WaitUntil(
+        [&] { return sent.Fields("GetStatisticCommand") == R"({"stat":["G1","----"],"forUp":false,"forTutor":false})"; },
+        "the dialogue's statistics asked for", 30));
+    ASSERT_TRUE(WaitText(Window + "/Subtitle", name + ", you came!", 30));
+    const bool female = TownSteps::StoredNumber("SELECT gender FROM character_character WHERE name = ?", name) == 1;
+    EXPECT_NE(Text(Window + "/Subtitle").find(female ? "a brave warrior maiden." : "a brave warrior."), std::string::npos);
+    EXPECT_EQ(Text(Window + "/NpcName"), "Elder");
+    auto sprite = [&](const std::string& path) {
+        auto* image = UI::Driver::Find(Window + "/" + path)->GetComponent<UI::Image>();
+        return image && image->sprite ? image->sprite->name : std::string();
+    };
+    EXPECT_EQ(sprite("Stage/NpcImage2"), "Dialogue/NPC/nps04");
+    EXPECT_EQ(sprite("Stage/Background"), "Dialogue/Background/jungle_01");
+    EXPECT_TRUE(WaitUntil([&] { return Active(Window + "/Stage/NpcImage2/Emotions/Joyful"); }, "the elder's joy", 10));
+    // The elder waits for the next button, then asks; a press while the
+    // line still fades in waits for it, so the player presses again.
+    const std::string Next = Window + "/NextSubTitle";
+    ASSERT_TRUE(WaitFor(Next));
+    int frames = 0;
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+            if (frames++ % 15 == 0 && Active(Next)) UI::Driver::Tap(UI::Driver::Find(Next));
+            return Text(Window + "/Subtitle").find("Will you take the task?") != std::string::npos;
+        },
+        "the elder's question after the next button", 30));
+    ASSERT_TRUE(WaitFor(Window + "/Options/Option1"));
+    EXPECT_EQ(Text(Window + "/Options/Option0/Text"), "I will");
+    EXPECT_EQ(Text(Window + "/Options/Option1/Text"), "The task is done");
+    EXPECT_FALSE(sent.Contains("StartQuestCommand"));
+    ASSERT_TRUE(Tap(Window + "/Options/Option0"));
+    ASSERT_TRUE(WaitUntil([&] { return sent.Contains("StartQuestCommand"); }, "the quest started", 30));
+    EXPECT_EQ(sent.Fields("StartQuestCommand"), R"({"location":1,"quest":1,"level":-1,"over":null})");
+
+    // The level's four rooms on the dungeon map, the first one empty.
+    const std::string grid = "AppController/Canvas/Windows/Dungeon/Scroll/Grid";
+    auto tiles = [&] {
+        std::size_t n = 0;
+        auto* node = UI::Driver::Find(grid);
+        for (std::size_t i = 0; node && i < node->ChildCount(); ++i) n += node->Child(i)->Name() == "DungeonRoom";
+        return n;
+    };
+    ASSERT_TRUE(WaitUntil([&] { return tiles() == 4; }, "the level's rooms on the dungeon map", 60));
+    const std::string Button = "AppController/Canvas/Widgets/Pve/Button";
+    const std::string Dungeon = "AppController/Canvas/Windows/Dungeon";
+    // The map lays its direction buttons over the grid.
+    const std::string ToRight = grid + "/Buttons/ToRight";
+    // The empty first room completes on entry; the map then offers its exit.
+    ASSERT_TRUE(WaitFor(Button, 60));
+    frames = 0;
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+            if (frames++ % 15 == 0 && !Active(Dungeon) && Active(Button)) UI::Driver::Tap(UI::Driver::Find(Button));
+            return Active(ToRight);
+        },
+        "the first room's right exit on the dungeon map", 60));
+    ASSERT_TRUE(Tap(ToRight));
+    ASSERT_TRUE(WaitUntil([&] { return sent.Contains("GetNextRoomInfoCommand"); }, "the next room asked for", 30));
+    EXPECT_EQ(sent.Fields("GetNextRoomInfoCommand"), R"({"direction":1})");
+    EXPECT_TRUE(WaitGone(Dungeon, 30));
 }

@@ -77,9 +77,9 @@ TEST_F(CanvasControllerTest, TheContentLockShowsTheMapAndTheFirstDialogueAfterIt
         Seconds(0.2);
         EXPECT_EQ(gui->DialogueWindow->IsShown(), c.dialogue) << c.lock;
         if (c.dialogue) {
-            EXPECT_EQ(gui->DialogueWindow->contentType, 10);
-            ASSERT_TRUE(gui->DialogueWindow->contentQuest);
-            EXPECT_EQ(gui->DialogueWindow->contentQuest->ID, 27);
+            EXPECT_EQ(gui->DialogueWindow->location, 10);
+            ASSERT_TRUE(gui->DialogueWindow->Model->Quest.Value());
+            EXPECT_EQ(gui->DialogueWindow->Model->Quest.Value()->ID, 27);
         }
         FinishFade();
         gui->DialogueWindow->treeStarted = false;

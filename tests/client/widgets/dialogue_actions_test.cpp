@@ -14,6 +14,7 @@
 #include "core/client.h"
 #include "core/managers_container.h"
 #include "platform/graph/dialogue_runner.h"
+#include "platform/scene/scenes.h"
 #include "platform/ui/driver.h"
 #include "tests/support/sample_document.h"
 #include "tests/support/shell_fixture.h"
@@ -60,7 +61,7 @@ TEST_F(DialogueActionsTest, EveryStepButThePauseEndsAtOnce) {
         SCOPED_TRACE(step);
         Step(step);
         EXPECT_EQ(tree->CurrentNode(), 2) << "on to the next node";
-        if (auto* window = gui->DialogueWindow.get()) window->inOperation = false;
+        if (auto* window = gui->DialogueWindow.get()) window->operationInProgress = false;
     }
     Step(R"({"type": "Client.PauseDialogue"})");
     for (int i = 0; i < 10; ++i) tree->Update(0.1f);
@@ -96,6 +97,9 @@ TEST_F(DialogueActionsTest, ChangeLocationGoesWhereItsValueSays) {
     for (const auto& c : {Case{"shop", "Shop"}, Case{"chests", "Chests"}, Case{"inventory", "Character"},
                           Case{"blacksmith", "Blacksmith"}, Case{"somewhere", ""}}) {
         SCOPED_TRACE(c.value);
+        // The window closes only over the map.
+        Scene::Scenes::Instance().Load("Map");
+        ClientFrames(1);
         CanvasController::ScreenTo.clear();
         gui->DialogueWindow->Show();
         Step(std::string(R"({"type": "Client.ChangeLocation", "value": ")") + c.value + "\"}");
@@ -113,21 +117,25 @@ TEST_F(DialogueActionsTest, ChangeLocationGoesWhereItsValueSays) {
 TEST_F(DialogueActionsTest, SetDialogueFadeWaitsInTenthsWhileAFadeRuns) {
     auto* window = gui->DialogueWindow.get();
     window->Show();
-    window->inOperation = true;
+    // At the window's own speed, not the first change's.
+    window->first = false;
+    window->operationInProgress = true;
     Step(R"({"type": "Client.SetDialogueFade", "fade": false, "slot": 1})");
     EXPECT_EQ(tree->CurrentNode(), 2) << "the step itself ends at once";
-    window->inOperation = false;
+    window->operationInProgress = false;
     ClientFrames(1);
-    EXPECT_FALSE(window->inOperation) << "still waiting for its tenth of a second";
+    EXPECT_FALSE(window->operationInProgress) << "still waiting for its tenth of a second";
     Seconds(0.1);
-    EXPECT_TRUE(window->inOperation) << "the fade started";
+    EXPECT_TRUE(window->operationInProgress) << "the fade started";
+    Seconds(3);
+    EXPECT_FALSE(window->operationInProgress) << "the fade ended";
     // A tree stopped meanwhile ends the wait.
-    window->inOperation = true;
+    window->operationInProgress = true;
     Step(R"({"type": "Client.SetDialogueFade", "fade": false, "slot": 1})");
     tree->Stop();
-    window->inOperation = false;
+    window->operationInProgress = false;
     Seconds(0.5);
-    EXPECT_FALSE(window->inOperation);
+    EXPECT_FALSE(window->operationInProgress);
 }
 
 TEST_F(DialogueActionsTest, TheLobbyValueClearsTheLockAndFadesThroughTheOverlay) {

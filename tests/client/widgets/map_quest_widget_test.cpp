@@ -234,9 +234,9 @@ TEST_F(MapQuestCardTest, AnAvailableQuestOpensItsDialogueDirectlyOrAfterTheAllie
     } cases[] = {{"plot quest", true, 8, false}, {"tutorial step 7", false, 7, false}, {"with allies", false, 8, true}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        gui->DialogueWindow->Close();
+        gui->DialogueWindow->ForceClose();
         gui->FriendSelect->Close();
-        gui->DialogueWindow->contentQuest = nullptr;
+        gui->DialogueWindow->Model->Quest = nullptr;
         quest.IsPlot = c.plot;
         TutControl::st1 = {"G1", c.tutorial};
         gui->FriendSelect->lastBattle = std::make_shared<TBattle>();
@@ -255,8 +255,8 @@ TEST_F(MapQuestCardTest, AnAvailableQuestOpensItsDialogueDirectlyOrAfterTheAllie
             EXPECT_FALSE(sent.Contains("ListFriendsCommand"));
             EXPECT_EQ(gui->FriendSelect->lastBattle, nullptr);
             EXPECT_TRUE(gui->DialogueWindow->IsShown());
-            EXPECT_EQ(gui->DialogueWindow->contentQuest, &quest);
-            EXPECT_EQ(gui->DialogueWindow->contentType, 6);
+            EXPECT_EQ(gui->DialogueWindow->Model->Quest.Value(), &quest);
+            EXPECT_EQ(gui->DialogueWindow->location, 6);
             continue;
         }
         EXPECT_EQ(sent.Fields("ListFriendsCommand"), R"({"who":12})");
@@ -268,7 +268,7 @@ TEST_F(MapQuestCardTest, AnAvailableQuestOpensItsDialogueDirectlyOrAfterTheAllie
         ASSERT_TRUE(gui->FriendSelect->overAction);
         gui->FriendSelect->overAction();
         EXPECT_TRUE(gui->DialogueWindow->IsShown());
-        EXPECT_EQ(gui->DialogueWindow->contentQuest, &quest);
+        EXPECT_EQ(gui->DialogueWindow->Model->Quest.Value(), &quest);
     }
 }
 

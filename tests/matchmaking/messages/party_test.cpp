@@ -135,7 +135,7 @@ TEST_F(PartyClientTest, ABusyPlayerRefusesAChallengeAndACancelledSearchOnlyLeave
     }
     {
         UI::Driver::Commands sent;
-        gui->DialogueWindow->Close();
+        gui->DialogueWindow->ForceClose();
         challenge.Execute();
         EXPECT_TRUE(sent.Sent().empty());
         EXPECT_TRUE(gui->PopupWindow->IsShown());
