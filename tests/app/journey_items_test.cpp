@@ -1,6 +1,6 @@
-// A player's equipment through the real client against the real server over
+// A player's items through the real client against the real server over
 // TCP: the character screen's places, the backpack, the item card and the
-// comparison; only taps and frames.
+// comparison; the synthesis building; only taps and frames.
 
 #include "tests/app/town_journey.h"
 
@@ -22,13 +22,21 @@ constexpr const char* Equipment = "AppController/Canvas/Widgets/Equipment";
 constexpr const char* Backpack = "AppController/Canvas/Overlay/Backpack";
 constexpr const char* Card = "AppController/Canvas/Overlay/Property";
 constexpr const char* Compare = "AppController/Canvas/Overlay/Replace";
+constexpr const char* Synthesis = "AppController/Canvas/Windows/Sintez";
+constexpr const char* Dialog = "AppController/Canvas/Overlay/Reset";
 // Two swords of the right hand: the second is the stronger.
 constexpr int FirstSword = 1102;
 constexpr int SecondSword = 1104;
 // A shield enchanted to 3, whose type sets no sale price: 100 at 3 is 109.
 constexpr int Shield = 1202;
 constexpr int ShieldPrice = 109;
-constexpr int TierOf(int prototype) { return prototype == SecondSword ? 2 : 1; }
+// Two boots to merge (synthesis costs 10 and 20) and the spheres.
+constexpr int Boots = 1302;
+constexpr int BetterBoots = 1304;
+constexpr int SynthesisSphere = 404;
+constexpr int EmpowerSphere = 405;
+constexpr int ShankSphere = 406;
+constexpr int TierOf(int prototype) { return prototype == SecondSword || prototype == BetterBoots ? 2 : 1; }
 
 void Seed(const std::string& sql, const std::vector<Db::Value>& values) {
     std::string why;
@@ -52,23 +60,27 @@ std::int64_t StoredSlot(const std::string& who, int prototype) {
 
 class ItemsJourney : public TownJourney {
 protected:
-    // A knight of level 5 past the tutorial's chests step, with gold,
-    // crystals, the two swords and the shield in the bag, back in its town.
-    void ReachTheTown() {
+    struct Held {
+        int prototype;
+        int amount;
+        int shank;
+    };
+    // A knight of the experience's level past the tutorial's chests step,
+    // with gold and crystals and only the items given in the bag, back in
+    // its town.
+    void ReachTheTown(int experience, const std::vector<Held>& bag) {
         CreateCharacter("Items");
         if (HasFatalFailure()) return;
         GrantStatistic(name, "totalChestsOpened", 1);
-        Seed("UPDATE character_character SET gold = 20000, crystal = 500, experience = 2500 WHERE name = ?",
-             {Db::Value{name}});
+        Seed("UPDATE character_character SET gold = 20000, crystal = 500, experience = ? WHERE name = ?",
+             {Db::Value{std::int64_t{experience}}, Db::Value{name}});
         Seed("DELETE FROM item_item WHERE character_id IN (SELECT id FROM character_character WHERE name = ?)",
              {Db::Value{name}});
-        for (int prototype : {FirstSword, SecondSword})
+        for (const auto& item : bag)
             Seed("INSERT INTO item_item (character_id, player_id, prototype_id, amount, slot, shank) "
-                 "SELECT id, player_id, ?, 1, 0, 0 FROM character_character WHERE name = ?",
-                 {Db::Value{std::int64_t{prototype}}, Db::Value{name}});
-        Seed("INSERT INTO item_item (character_id, player_id, prototype_id, amount, slot, shank) "
-             "SELECT id, player_id, ?, 1, 0, 3 FROM character_character WHERE name = ?",
-             {Db::Value{std::int64_t{Shield}}, Db::Value{name}});
+                 "SELECT id, player_id, ?, ?, 0, ? FROM character_character WHERE name = ?",
+                 {Db::Value{std::int64_t{item.prototype}}, Db::Value{std::int64_t{item.amount}},
+                  Db::Value{std::int64_t{item.shank}}, Db::Value{name}});
         // The server keeps signed-in accounts in memory: the seed reaches it through a restart.
         EXPECT_EQ(server.Stop(), 0);
         std::string why;
@@ -123,7 +135,8 @@ protected:
 }  // namespace
 
 TEST_F(ItemsJourney, TheCharacterScreenEquipsComparesAndSellsThroughTheBackpack) {
-    ReachTheTown();
+    // Level 5.
+    ReachTheTown(2500, {{FirstSword, 1, 0}, {SecondSword, 1, 0}, {Shield, 1, 3}});
     if (HasFatalFailure()) return;
     OpenEquipment();
     if (HasFatalFailure()) return;
@@ -186,4 +199,75 @@ TEST_F(ItemsJourney, TheCharacterScreenEquipsComparesAndSellsThroughTheBackpack)
         << StoredGold(name) - gold << " gained";
     EXPECT_EQ(StoredSlot(name, Shield), -1) << "the shield is gone";
     EXPECT_TRUE(WaitGone(Backpack, 10));
+}
+
+TEST_F(ItemsJourney, SynthesisMergesTwoItemsWithBothSpheres) {
+    // Level 10 opens the synthesis building.
+    ReachTheTown(18750, {{Boots, 1, 0}, {BetterBoots, 1, 2}, {SynthesisSphere, 40, 0}, {EmpowerSphere, 1, 0},
+                         {ShankSphere, 1, 0}});
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(WaitUntil(
+        [] {
+            auto* plate = UI::Driver::Find("Lobby/LayerMiddle/Sintez/Cont/Image");
+            return plate && UI::Driver::Dump(plate).find("plate_active") != std::string::npos;
+        },
+        "the synthesis building open", 20));
+    // The town may still be settling its locks: a player taps again.
+    for (int attempt = 0; attempt < 5 && !Active(Synthesis); ++attempt) {
+        ASSERT_TRUE(Tap("Lobby/LayerMiddle/Sintez/Button"));
+        Run(1);
+    }
+    ASSERT_TRUE(WaitFor(Synthesis, 10));
+    EXPECT_TRUE(WaitText(At(Synthesis, "Spheres/sintezSpheres"), "40", 10));
+    EXPECT_FALSE(Active(At(Synthesis, "Chose1/chose1/Frame"))) << "the empower sphere held is chosen";
+    EXPECT_TRUE(Active(At(Synthesis, "Chose2/chose2/Frame"))) << "the other sphere is not";
+
+    // Each place's picker lists the items that can merge.
+    ASSERT_TRUE(Tap(At(Synthesis, "Place1/SelectItemButton")));
+    ASSERT_TRUE(WaitFor(Backpack, 10));
+    ASSERT_EQ(Cells().size(), 2u) << Shows(UI::Driver::Find(Backpack));
+    ASSERT_TRUE(TapCell(Boots));
+    ASSERT_TRUE(WaitGone(Backpack, 10));
+    ASSERT_TRUE(Tap(At(Synthesis, "Place2/SelectItemButton2")));
+    ASSERT_TRUE(WaitFor(Backpack, 10));
+    ASSERT_EQ(Cells().size(), 1u) << "never the first place's item\n" << Shows(UI::Driver::Find(Backpack));
+    ASSERT_TRUE(TapCell(BetterBoots));
+    ASSERT_TRUE(WaitGone(Backpack, 10));
+    // The enchant sphere held is chosen through its dialog.
+    ASSERT_TRUE(Tap(At(Synthesis, "Chose2/chose2")));
+    ASSERT_TRUE(Tap(At(Dialog, "Bottom/Button")));
+    EXPECT_TRUE(WaitGone(At(Synthesis, "Chose2/chose2/Frame"), 10));
+    EXPECT_TRUE(WaitText(At(Synthesis, "Join/Price/price"), "30", 10)) << "the two costs summed";
+
+    const auto input = [&](const char* which) {
+        return StoredNumber(fmt::format("SELECT {}(i.id) FROM item_item i JOIN character_character c ON c.id = "
+                                        "i.character_id WHERE c.name = ? AND i.prototype_id IN ({}, {})",
+                                        which, Boots, BetterBoots),
+                            name);
+    };
+    const std::string inputs = fmt::format("{}, {}", input("MIN"), input("MAX"));
+    UI::Driver::Commands sent;
+    ASSERT_TRUE(Tap(At(Synthesis, "Join")));
+    ASSERT_TRUE(sent.Contains("MakeSintezCommand"));
+    const auto fields = sent.Fields("MakeSintezCommand");
+    EXPECT_NE(fields.find("\"useEmp\":true"), std::string::npos) << fields;
+    EXPECT_NE(fields.find("\"useShank\":true"), std::string::npos) << fields;
+    EXPECT_NE(fields.find("\"price\":30"), std::string::npos) << "the two costs summed: " << fields;
+    // The result card shows the new item, enchanted as the better input was.
+    const std::string result = At(Synthesis, "endo/endoContainer/BlacksmithProperty/");
+    ASSERT_TRUE(WaitFor(result + "TitleText", 20));
+    EXPECT_TRUE(WaitText(result + "ShankText", "+2", 10));
+    EXPECT_TRUE(WaitText(At(Synthesis, "Spheres/sintezSpheres"), "10", 10));
+    // Stored: the new item alone, without the inputs and the spheres used.
+    const auto held = [&](const std::string& what) {
+        return StoredNumber("SELECT " + what +
+                                " FROM item_item i JOIN character_character c ON c.id = i.character_id "
+                                "WHERE c.name = ? AND i.amount > 0",
+                            name);
+    };
+    EXPECT_TRUE(WaitUntil([&] { return held("COUNT(*)") == 2; }, "the merged item and the synthesis spheres left", 20));
+    EXPECT_EQ(held("SUM(CASE WHEN i.id IN (" + inputs + ") THEN 1 ELSE 0 END)"), 0) << "the inputs are gone";
+    EXPECT_EQ(held("SUM(CASE WHEN i.prototype_id IN (405, 406) THEN 1 ELSE 0 END)"), 0) << "both spheres are used";
+    EXPECT_EQ(held("SUM(CASE WHEN i.prototype_id = 404 THEN i.amount ELSE 0 END)"), 10);
+    EXPECT_EQ(held("SUM(CASE WHEN i.prototype_id NOT IN (404, 405, 406) THEN i.shank ELSE 0 END)"), 2);
 }
