@@ -10,6 +10,7 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,7 @@ constexpr const char* Backpack = "AppController/Canvas/Overlay/Backpack";
 constexpr const char* Card = "AppController/Canvas/Overlay/Property";
 constexpr const char* Compare = "AppController/Canvas/Overlay/Replace";
 constexpr const char* Synthesis = "AppController/Canvas/Windows/Sintez";
+constexpr const char* Forge = "AppController/Canvas/Widgets/Blacksmith";
 constexpr const char* Dialog = "AppController/Canvas/Overlay/Reset";
 // Two swords of the right hand: the second is the stronger.
 constexpr int FirstSword = 1102;
@@ -36,13 +38,30 @@ constexpr int BetterBoots = 1304;
 constexpr int SynthesisSphere = 404;
 constexpr int EmpowerSphere = 405;
 constexpr int ShankSphere = 406;
-constexpr int TierOf(int prototype) { return prototype == SecondSword || prototype == BetterBoots ? 2 : 1; }
+// An ordinary forge item (an orb of tier 2) and its price in gold.
+constexpr int Orb = 1205;
+constexpr int OrbShank = 3;
+constexpr int OrbPrice = 1000;
+// The forge-upgradable sword and its price: it becomes the second sword,
+// 1000 gold or itself.
+constexpr int ForgeSword = FirstSword;
+constexpr int ForgeSwordPrice = 500;
+constexpr int TierOf(int prototype) {
+    return prototype == SecondSword || prototype == BetterBoots || prototype == Orb ? 2 : 1;
+}
 
 void Seed(const std::string& sql, const std::vector<Db::Value>& values) {
     std::string why;
     auto db = TestDb::GameServerDatabase(&why);
     ASSERT_TRUE(db) << why;
     ASSERT_TRUE(db->Execute(sql, values).Ok) << sql;
+}
+
+std::int64_t StoredShank(const std::string& who, int prototype) {
+    return StoredNumber(fmt::format("SELECT MAX(i.shank) FROM item_item i JOIN character_character c ON "
+                                    "c.id = i.character_id WHERE c.name = ? AND i.prototype_id = {}",
+                                    prototype),
+                        who);
 }
 
 std::int64_t StoredPower(const std::string& who) {
@@ -118,6 +137,68 @@ protected:
         return WaitUntil([&] { return (cell = CellOf(prototype)) != nullptr; }, fmt::format("a cell of {}", prototype), 10) &&
                UI::Driver::Tap(cell);
     }
+    // The forge's building in the town.
+    void OpenForge() {
+        // The town may still be settling its locks: a player taps again.
+        for (int attempt = 0; attempt < 5 && !Active(Forge); ++attempt) {
+            ASSERT_TRUE(Tap("Lobby/LayerFront/Blacksmith/Button"));
+            Run(1);
+        }
+        ASSERT_TRUE(WaitFor(Forge, 10));
+    }
+    // The forge's picker, and in it the item of the type. With an item
+    // chosen, its card's picture opens the picker.
+    bool PickForForge(int prototype) {
+        const std::string chosen = At(Forge, "Content/PropertyContainer/BlacksmithProperty/PropertyButton");
+        return Tap(Active(chosen) ? chosen : At(Forge, "Content/SelectItemButton")) && WaitFor(Backpack, 10) &&
+               TapCell(prototype) && WaitGone(Backpack, 10);
+    }
+    // A drag to the left below the marker, as a player turns the strip.
+    bool Roll() {
+        auto* below = WaitFor(At(Forge, "Content/Turn"), 10);
+        return below && UI::Driver::Drag(below, {-400, 0}, 8);
+    }
+    // The sector under the marker.
+    static Scene::Node* LandedSector() {
+        auto* strip = UI::Driver::Find(At(Forge, "Content/Viewport/Holder/Roulette"));
+        auto* marker = UI::Driver::Find(At(Forge, "Content/Viewport/Mediator"));
+        if (!strip || !marker) return nullptr;
+        const float x = UI::Driver::ScreenPointOf(marker).x;
+        std::size_t best = strip->ChildCount();
+        float distance = 0;
+        for (std::size_t i = 0; i < strip->ChildCount(); ++i) {
+            const float d = std::abs(UI::Driver::ScreenPointOf(strip->Child(i)).x - x);
+            if (best == strip->ChildCount() || d < distance) best = i, distance = d;
+        }
+        return best < strip->ChildCount() ? strip->Child(best) : nullptr;
+    }
+    // The label of the sector under the marker.
+    static std::string LandedLabel() {
+        auto* value = LandedSector() ? LandedSector()->Find("Value") : nullptr;
+        auto* text = value ? value->GetComponent<UI::Text>() : nullptr;
+        return text ? text->text : "";
+    }
+    // The count and tier of the outcome under the marker.
+    static std::string LandedOutcome() {
+        auto* sector = LandedSector();
+        auto text = [&](const char* path) {
+            auto* node = sector ? sector->Find(path) : nullptr;
+            auto* t = node ? node->GetComponent<UI::Text>() : nullptr;
+            return t ? t->text : std::string();
+        };
+        return text("Property/Count") + "/" + text("Property/Tier");
+    }
+    // The strip has not moved for half a second of frames.
+    bool StripStopped() {
+        auto* strip = UI::Driver::Find(At(Forge, "Content/Viewport/Holder/Roulette"));
+        if (!strip) return false;
+        const float x = strip->LocalPosition().x;
+        stillFrames_ = x == stripX_ ? stillFrames_ + 1 : 0;
+        stripX_ = x;
+        return stillFrames_ >= 15;
+    }
+    float stripX_ = 0;
+    int stillFrames_ = 0;
     // The card and the attributes tab show the power the server stored.
     void ExpectShownPowerStored(const char* after) {
         const auto shown = [](const char* path) { return Text(At(Widgets, path)); };
@@ -270,4 +351,59 @@ TEST_F(ItemsJourney, SynthesisMergesTwoItemsWithBothSpheres) {
     EXPECT_EQ(held("SUM(CASE WHEN i.prototype_id IN (405, 406) THEN 1 ELSE 0 END)"), 0) << "both spheres are used";
     EXPECT_EQ(held("SUM(CASE WHEN i.prototype_id = 404 THEN i.amount ELSE 0 END)"), 10);
     EXPECT_EQ(held("SUM(CASE WHEN i.prototype_id NOT IN (404, 405, 406) THEN i.shank ELSE 0 END)"), 2);
+}
+
+TEST_F(ItemsJourney, TheForgeLandsOnTheServersAnswerAndShowsWhatItStored) {
+    ReachTheTown(2500, {{Orb, 1, OrbShank}, {ForgeSword, 1, 0}});
+    if (HasFatalFailure()) return;
+    OpenForge();
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(PickForForge(Orb));
+    const std::string card = At(Forge, "Content/PropertyContainer/BlacksmithProperty/");
+    EXPECT_TRUE(WaitText(card + "ShankText", fmt::format("+{}", OrbShank), 5));
+    EXPECT_TRUE(WaitText(At(Forge, "Content/StoneContainer/StoneProperty(Clone)/PropertyContainer/Property/Amount/CountText"),
+                         std::to_string(OrbPrice), 5))
+        << "the price in gold";
+
+    // A drag below the marker starts the roll; the strip stops on the
+    // sector of the server's answer, and the card shows the stored level.
+    const std::int64_t gold = StoredGold(name);
+    UI::Driver::Commands sent;
+    ASSERT_TRUE(Roll());
+    EXPECT_TRUE(sent.Contains("ShankItemCommand"));
+    ASSERT_TRUE(WaitUntil([&] { return StoredShank(name, Orb) != OrbShank; }, "the new enchant level stored", 20));
+    const std::int64_t shank = StoredShank(name, Orb);
+    const std::int64_t change = shank - OrbShank;
+    EXPECT_TRUE(WaitUntil([&] { return StoredGold(name) == gold - OrbPrice; }, "the price charged", 20))
+        << gold - StoredGold(name) << " charged";
+    ASSERT_TRUE(WaitUntil([this] { return StripStopped(); }, "the strip stopped", 20));
+    EXPECT_EQ(LandedLabel(), fmt::format("{:+}", change));
+    EXPECT_TRUE(WaitText(card + "ShankText", fmt::format("+{}", shank), 10));
+    EXPECT_NE(Shows(UI::Driver::Find(card + "ShankText")).find(change > 0 ? "color=(0.45,0.93,0.17,1.00)" : "color=(1.00,0.00,0.00,1.00)"),
+              std::string::npos)
+        << Shows(UI::Driver::Find(card + "ShankText"));
+
+    // The forge-upgradable sword: the strip shows its outcomes, lands on
+    // the one won, which the pop-up names, and the server stored it.
+    ASSERT_TRUE(PickForForge(ForgeSword));
+    const std::int64_t goldBefore = StoredGold(name);
+    ASSERT_TRUE(Roll());
+    EXPECT_EQ(std::count(sent.Sent().begin(), sent.Sent().end(), "ShankItemCommand"), 2);
+    const std::string won = "AppController/Canvas/Overlay/AchievementLevel/content/RewardCard/";
+    ASSERT_TRUE(WaitText(won + "Name", "Получено", 30));
+    stillFrames_ = 0;
+    ASSERT_TRUE(WaitUntil([this] { return StripStopped(); }, "the strip stopped", 20));
+    const auto landed = LandedOutcome();
+    EXPECT_EQ(landed, Text(won + "Count") + "/" + Text(won + "TiroBadge/Tiro"));
+    // 1000 gold, the second sword (tier 2) or the sword itself (tier 1).
+    const bool paid = landed == "1000/1", better = landed == "1/2";
+    ASSERT_TRUE(paid || better || landed == "1/1") << landed;
+    EXPECT_TRUE(WaitUntil(
+        [&] {
+            return StoredGold(name) == goldBefore - ForgeSwordPrice + (paid ? 1000 : 0) &&
+                   (StoredSlot(name, ForgeSword) == -1) == (paid || better) && (StoredSlot(name, SecondSword) == 0) == better;
+        },
+        fmt::format("the outcome {} stored", landed), 20))
+        << StoredGold(name) - goldBefore << " gold, sword " << StoredSlot(name, ForgeSword) << ", second sword "
+        << StoredSlot(name, SecondSword);
 }
