@@ -4,8 +4,10 @@
 
 #include "tests/app/town_journey.h"
 
+#include "core/config.h"
 #include "platform/ui/event_system.h"
 #include "platform/ui/widgets.h"
+#include "tests/support/webapi_stand_in.h"
 
 #include <fmt/format.h>
 
@@ -406,4 +408,38 @@ TEST_F(ItemsJourney, TheForgeLandsOnTheServersAnswerAndShowsWhatItStored) {
         fmt::format("the outcome {} stored", landed), 20))
         << StoredGold(name) - goldBefore << " gold, sword " << StoredSlot(name, ForgeSword) << ", second sword "
         << StoredSlot(name, SecondSword);
+}
+
+TEST_F(ItemsJourney, TheForgeUnlocksWhenTheServerStoresNothing) {
+    // A back end of the journey's own, whose failure switch reaches no other test.
+    WebApiStandIn api("", WebApiStandIn::DatabaseEnv());
+    ASSERT_TRUE(api.Running());
+    server.Set("ApiAddress", api.Address());
+    clientSettings = [](Config& config) { config.AnswerWaitSeconds = 3; };
+    ReachTheTown(2500, {{Orb, 1, OrbShank}});
+    if (HasFatalFailure()) return;
+    OpenForge();
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(PickForForge(Orb));
+    const std::int64_t gold = StoredGold(name);
+
+    // The enchant's store fails: the server undoes it and answers nothing.
+    // A refusal: the server does not ask again.
+    ASSERT_FALSE(api.Control("fail?count=1&status=400&path=item/update/").empty());
+    UI::Driver::Commands sent;
+    ASSERT_TRUE(Roll());
+    ASSERT_TRUE(sent.Contains("ShankItemCommand"));
+    EXPECT_TRUE(WaitUntil([&] { return log.ContainsPart("SHANK DEBUG: no answer, the roll ends"); }, "the limit", 20));
+    stillFrames_ = 0;
+    EXPECT_TRUE(WaitUntil([this] { return StripStopped(); }, "the strip stopped", 20));
+    EXPECT_EQ(StoredShank(name, Orb), OrbShank);
+    EXPECT_EQ(StoredGold(name), gold);
+    const std::string card = At(Forge, "Content/PropertyContainer/BlacksmithProperty/");
+    EXPECT_TRUE(WaitText(card + "ShankText", fmt::format("+{}", OrbShank), 5));
+
+    // The buttons work again: the picker opens, and a new roll goes out.
+    ASSERT_TRUE(PickForForge(Orb));
+    ASSERT_TRUE(Roll());
+    EXPECT_EQ(std::count(sent.Sent().begin(), sent.Sent().end(), "ShankItemCommand"), 2);
+    EXPECT_TRUE(WaitUntil([&] { return StoredShank(name, Orb) != OrbShank; }, "the second roll stored", 20));
 }
