@@ -59,12 +59,15 @@ void Seed(const std::string& sql, const std::vector<Db::Value>& values) {
     ASSERT_TRUE(db->Execute(sql, values).Ok) << sql;
 }
 
-std::int64_t StoredShank(const std::string& who, int prototype) {
-    return StoredNumber(fmt::format("SELECT MAX(i.shank) FROM item_item i JOIN character_character c ON "
+// What a query of the named character's items of the type finds.
+std::int64_t StoredOfType(const std::string& who, int prototype, const char* what) {
+    return StoredNumber(fmt::format("SELECT {} FROM item_item i JOIN character_character c ON "
                                     "c.id = i.character_id WHERE c.name = ? AND i.prototype_id = {}",
-                                    prototype),
+                                    what, prototype),
                         who);
 }
+
+std::int64_t StoredShank(const std::string& who, int prototype) { return StoredOfType(who, prototype, "MAX(i.shank)"); }
 
 std::int64_t StoredPower(const std::string& who) {
     return StoredNumber("SELECT power FROM character_character WHERE name = ?", who);
@@ -73,10 +76,7 @@ std::int64_t StoredPower(const std::string& who) {
 // Where the named character keeps an item of the type: its slot, -1 when
 // it has none.
 std::int64_t StoredSlot(const std::string& who, int prototype) {
-    return StoredNumber(fmt::format("SELECT COALESCE(MAX(i.slot), -1) FROM item_item i JOIN character_character c ON "
-                                    "c.id = i.character_id WHERE c.name = ? AND i.prototype_id = {}",
-                                    prototype),
-                        who);
+    return StoredOfType(who, prototype, "COALESCE(MAX(i.slot), -1)");
 }
 
 class ItemsJourney : public TownJourney {
@@ -139,15 +139,22 @@ protected:
         return WaitUntil([&] { return (cell = CellOf(prototype)) != nullptr; }, fmt::format("a cell of {}", prototype), 10) &&
                UI::Driver::Tap(cell);
     }
-    // The forge's building in the town.
-    void OpenForge() {
+    // A building of the town, once its plate shows it open, and its window.
+    void EnterBuilding(const std::string& building, const char* window) {
+        ASSERT_TRUE(WaitUntil(
+            [&] {
+                auto* plate = UI::Driver::Find(building + "/Cont/Image");
+                return plate && UI::Driver::Dump(plate).find("plate_active") != std::string::npos;
+            },
+            building + " open", 20));
         // The town may still be settling its locks: a player taps again.
-        for (int attempt = 0; attempt < 5 && !Active(Forge); ++attempt) {
-            ASSERT_TRUE(Tap("Lobby/LayerFront/Blacksmith/Button"));
+        for (int attempt = 0; attempt < 5 && !Active(window); ++attempt) {
+            ASSERT_TRUE(Tap(building + "/Button"));
             Run(1);
         }
-        ASSERT_TRUE(WaitFor(Forge, 10));
+        ASSERT_TRUE(WaitFor(window, 10));
     }
+    void OpenForge() { EnterBuilding("Lobby/LayerFront/Blacksmith", Forge); }
     // The forge's picker, and in it the item of the type. With an item
     // chosen, its card's picture opens the picker.
     bool PickForForge(int prototype) {
@@ -289,18 +296,8 @@ TEST_F(ItemsJourney, SynthesisMergesTwoItemsWithBothSpheres) {
     ReachTheTown(18750, {{Boots, 1, 0}, {BetterBoots, 1, 2}, {SynthesisSphere, 40, 0}, {EmpowerSphere, 1, 0},
                          {ShankSphere, 1, 0}});
     if (HasFatalFailure()) return;
-    ASSERT_TRUE(WaitUntil(
-        [] {
-            auto* plate = UI::Driver::Find("Lobby/LayerMiddle/Sintez/Cont/Image");
-            return plate && UI::Driver::Dump(plate).find("plate_active") != std::string::npos;
-        },
-        "the synthesis building open", 20));
-    // The town may still be settling its locks: a player taps again.
-    for (int attempt = 0; attempt < 5 && !Active(Synthesis); ++attempt) {
-        ASSERT_TRUE(Tap("Lobby/LayerMiddle/Sintez/Button"));
-        Run(1);
-    }
-    ASSERT_TRUE(WaitFor(Synthesis, 10));
+    EnterBuilding("Lobby/LayerMiddle/Sintez", Synthesis);
+    if (HasFatalFailure()) return;
     EXPECT_TRUE(WaitText(At(Synthesis, "Spheres/sintezSpheres"), "40", 10));
     EXPECT_FALSE(Active(At(Synthesis, "Chose1/chose1/Frame"))) << "the empower sphere held is chosen";
     EXPECT_TRUE(Active(At(Synthesis, "Chose2/chose2/Frame"))) << "the other sphere is not";
