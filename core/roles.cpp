@@ -15,6 +15,7 @@
 #include "platform/log/log.h"
 #include "platform/loop/engine.h"
 #include "platform/net/network_manager.h"
+#include "platform/random/random.h"
 #include "platform/scene/node.h"
 #include "platform/scene/resources.h"
 #include "platform/ui/event_system.h"
@@ -25,6 +26,7 @@
 #include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <random>
 
 namespace Roles {
 
@@ -238,6 +240,13 @@ int Main(int argc, char** argv) {
     if (!ApplyOverrides(args, process.Root().Config, error)) {
         Log::Error("Config: {0}", error);
         return 2;
+    }
+    // A started program draws its chance afresh, or every restart would hand
+    // out the guest names and codes of the previous run again. A battle seed
+    // asks for a replayable run and keeps the fixed sequence.
+    if (process.Root().Config.BattleSeed == 0) {
+        std::random_device device;
+        Random::Shared().Seed((static_cast<std::uint64_t>(device()) << 32) | device());
     }
     std::signal(SIGINT, OnStopSignal);
     std::signal(SIGTERM, OnStopSignal);

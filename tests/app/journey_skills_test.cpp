@@ -5,6 +5,7 @@
 #include "tests/support/journey.h"
 
 #include "platform/db/db.h"
+#include "platform/random/random.h"
 #include "tests/support/database_fixture.h"
 
 #include <algorithm>
@@ -15,6 +16,10 @@
 
 namespace {
 
+constexpr const char* Popup = "AppController/Canvas/System/Popup";
+constexpr const char* Login = "AppController/Canvas/System/Login";
+constexpr const char* Creation = "Creation/CharCreation";
+constexpr const char* Selection = "Creation/CharSelection";
 constexpr const char* Tree = "AppController/Canvas/Windows/Abilities";
 constexpr const char* Card = "AppController/Canvas/Overlay/SkillDescription";
 constexpr const char* Picker = "AppController/Canvas/Overlay/SelectSkill";
@@ -56,18 +61,26 @@ protected:
     // A knight past the tutorial with gold and a learnt skill in the bag
     // (19, at the tree's first column, second row), back in its town.
     void ReachTheTown(int gold, const std::function<void()>& seedMore = {}) {
-        CreateGuestCharacter("Skill", name);
-        if (HasFatalFailure()) return;
+        StartClient();
+        ASSERT_TRUE(Tap(At(Popup, "Yes")));
+        ASSERT_TRUE(Tap(At(Login, "ConfirmAsGuest")));
+        ASSERT_TRUE(WaitFor(Creation));
+        ASSERT_TRUE(Tap(At(Creation, "Classes/Class1")));
+        name = FreshName("Skill");
+        ASSERT_TRUE(Type(At(Creation, "InputField"), name));
+        ASSERT_TRUE(Tap(At(Creation, "Create")));
+        ASSERT_TRUE(Tap("AppController/Canvas/Overlay/Video/ButtonClose"));
+        StopClient();
         ASSERT_EQ(Stored(name, "clas_id"), "10") << "a knight";
-        // Past the tutorial's chests step: that step darkens the town and
-        // takes every tap on its buildings once the statistics arrive.
-        GrantStatistic(name, "totalChestsOpened", 1);
+        GrantStatistic(name, "G1", 8);
         Seed("UPDATE character_character SET gold = ?, experience = 2500 WHERE name = ?",
              {Db::Value{std::int64_t{gold}}, Db::Value{name}});
         Seed("INSERT INTO character_characterskills (slot, skill_id, character_id, level) "
              "SELECT 0, 19, id, 1 FROM character_character WHERE name = ?",
              {Db::Value{name}});
-        // The starting bag goes, so the bag holds only what a test adds.
+        // A player who has opened the first level's chest: the lobby tutorial's
+        // chest step, which dims the town and takes every tap, is behind it.
+        GrantStatistic(name, "totalChestsOpened", 1);
         Seed("DELETE FROM item_item WHERE character_id IN (SELECT id FROM character_character WHERE name = ?)",
              {Db::Value{name}});
         if (seedMore) seedMore();
@@ -75,7 +88,11 @@ protected:
         EXPECT_EQ(server.Stop(), 0);
         std::string why;
         ASSERT_TRUE(server.Start(why)) << why;
-        EnterTown();
+        StartClient();
+        CardHintFollowed();
+        ASSERT_TRUE(Tap(At(Login, "ConfirmAsGuest")));
+        ASSERT_TRUE(Tap(At(Selection, "Play")));
+        ASSERT_TRUE(WaitFor("Lobby/LayerFront/Blacksmith"));
     }
     // The skill tree's building in the town.
     void OpenTree(const char* level = "5") {

@@ -141,4 +141,34 @@ TEST_F(SocialAnalyticsJourney, ASocialSignInReportsLoginEnteredUnderItsAccount) 
     EXPECT_TRUE(stored) << testing::PrintToString(Rows(account));
 }
 
+// A device that kept no guest name leaves the name to the server. A restarted
+// server must not draw the previous run's names again: each newcomer gets
+// an account of its own.
+TEST_F(SocialAnalyticsJourney, EachStartOfTheServerGivesANewcomerAGuestNameOfItsOwn) {
+    std::vector<std::string> accounts;
+    for (int start = 0; start < 2; ++start) {
+        SCOPED_TRACE(start);
+        if (start > 0) {
+            StopClient();
+            EXPECT_EQ(server.Stop(), 0);
+            std::string why;
+            ASSERT_TRUE(server.Start(why)) << why;
+        }
+        std::string id = "fb";
+        for (int i = 0; i < 12; ++i) id += static_cast<char>('0' + Random::Shared().Range(0, 10));
+        Device::SocialSignIn::Reset();
+        Device::SocialSignIn::Script(Device::SignInProvider::Facebook, {true, false, id, "test:" + id, ""});
+        StartClient();
+        Device::Preferences::Shared().DeleteKey("player");
+        if (start == 0) {
+            ASSERT_TRUE(Tap("AppController/Canvas/System/Popup/Yes"));
+        }
+        ASSERT_TRUE(Tap(std::string(Login) + "/facebookLogin"));
+        ASSERT_TRUE(WaitFor(Creation)) << "start " << start << " signed in";
+        accounts.push_back(App::Manager<Managers::Lobby>()->AccName.value_or(""));
+        EXPECT_EQ(accounts.back().rfind("Guest_", 0), 0u) << accounts.back();
+    }
+    EXPECT_NE(accounts[0], accounts[1]);
+}
+
 }  // namespace

@@ -61,11 +61,16 @@ protected:
         auto answer = Post("stand-in/rating/", body);
         ASSERT_EQ(answer["error"], "") << answer.dump();
     }
-    // Client frames for about `seconds`, pausing so answers get their turn.
+    // Client frames for about `seconds`. An answer in flight holds the frame
+    // clock, so the back end's latency on a loaded machine is no frame time.
     static void Run(double seconds) {
+        auto& http = Http::Client::Shared();
         for (int i = 0; i < static_cast<int>(seconds / Frame + 0.5); ++i) {
+            for (int wait = 0; wait < 10000 && http.InFlight() > 0; ++wait) {
+                http.PollNow();
+                if (http.InFlight() > 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
             ClientFrames(1);
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
     }
     template <class P>
