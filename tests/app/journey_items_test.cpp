@@ -338,11 +338,14 @@ TEST_F(ItemsJourney, SynthesisMergesTwoItemsWithBothSpheres) {
     ASSERT_TRUE(WaitFor(result + "TitleText", 20));
     EXPECT_TRUE(WaitText(result + "ShankText", "+2", 10));
     EXPECT_TRUE(WaitText(At(Synthesis, "Spheres/sintezSpheres"), "10", 10));
-    // Stored: the new item alone, without the inputs and the spheres used.
+    // Stored: the new item alone, without the inputs and the spheres used
+    // (chests aside).
     const auto held = [&](const std::string& what) {
         return StoredNumber("SELECT " + what +
                                 " FROM item_item i JOIN character_character c ON c.id = i.character_id "
-                                "WHERE c.name = ? AND i.amount > 0",
+                                // The first level's chest may be stored after the bag was emptied.
+                                "WHERE c.name = ? AND i.amount > 0 AND i.prototype_id NOT IN "
+                                "(243, 446, 447, 448, 449, 450, 451, 452, 453)",
                             name);
     };
     EXPECT_TRUE(WaitUntil([&] { return held("COUNT(*)") == 2; }, "the merged item and the synthesis spheres left", 20));
