@@ -15,24 +15,30 @@ namespace {
 using namespace TownSteps;
 
 constexpr const char* Reward = "AppController/Canvas/Widgets/ChestsReward";
+constexpr const char* Card = "AppController/Canvas/Overlay/Property";
+// The chest sold for crystals, and its price.
+constexpr int CrystalChest = 243;
+constexpr int CrystalChestPrice = 20;
+constexpr const char* CrystalChestName = "Сундук покровителя";
 // The chest that opens gold and crystals in the sample data.
 constexpr int GoldChest = 452;
 
 std::int64_t StoredCrystals(const std::string& who) {
     return StoredNumber("SELECT crystal FROM character_character WHERE name = ?", who);
 }
-std::int64_t StoredChests(const std::string& who) {
+std::int64_t StoredChests(const std::string& who, int chest = GoldChest) {
     return StoredNumber("SELECT COALESCE(SUM(i.amount), 0) FROM item_item i JOIN character_character c ON "
                         "c.id = i.character_id WHERE c.name = ? AND i.prototype_id = " +
-                            std::to_string(GoldChest),
+                            std::to_string(chest),
                         who);
 }
 
 class ChestsJourney : public TownJourney {
 protected:
-    // A new character past the tutorial's first chapter, holding one chest,
-    // back in its town.
-    void ReachTheTownWithAChest() {
+    // A new character past the tutorial's first chapter, holding one chest
+    // (or none, and 500 crystals), back in its town.
+    // The first level's chest may be stored after the bag is emptied.
+    void ReachTheTownWithAChest(bool chest = true) {
         CreateCharacter("Chests");
         if (HasFatalFailure()) return;
         std::string why;
@@ -43,11 +49,20 @@ protected:
                                  "WHERE c.name = ? AND i.prototype_id IN (243, 446, 447, 448, 449, 450, 451, 452, 453)",
                                  {Db::Value{name}})
                         .Ok);
-        ASSERT_TRUE(sql->Execute("INSERT INTO item_item (character_id, player_id, prototype_id, amount, slot, shank) "
-                                 "SELECT id, player_id, ?, 1, 0, 0 FROM character_character WHERE name = ?",
-                                 {Db::Value{std::int64_t{GoldChest}}, Db::Value{name}})
-                        .Ok);
-        ASSERT_EQ(StoredChests(name), 1);
+        if (chest) {
+            ASSERT_TRUE(sql->Execute("INSERT INTO item_item (character_id, player_id, prototype_id, amount, slot, shank) "
+                                     "SELECT id, player_id, ?, 1, 0, 0 FROM character_character WHERE name = ?",
+                                     {Db::Value{std::int64_t{GoldChest}}, Db::Value{name}})
+                            .Ok);
+        }
+        ASSERT_EQ(StoredChests(name), chest ? 1 : 0);
+        if (!chest) {
+            // Crystals to buy chests with; the server keeps signed-in
+            // accounts in memory, so they reach it through a restart.
+            ASSERT_TRUE(sql->Execute("UPDATE character_character SET crystal = 500 WHERE name = ?", {Db::Value{name}}).Ok);
+            EXPECT_EQ(server.Stop(), 0);
+            ASSERT_TRUE(server.Start(why)) << why;
+        }
         EnterTheTown();
     }
     // The lobby's chests widget and the chests window share their root's
@@ -63,6 +78,15 @@ protected:
         Scene::Node* node = nullptr;
         return WaitUntil([&] { return (node = ChestsPart(part)) != nullptr; }, std::string(part)) &&
                UI::Driver::Tap(node);
+    }
+    // The held chests' card of that caption ("" without one).
+    static std::string CardOf(std::string_view caption) {
+        for (int i = 0; i < 10; ++i) {
+            const std::string card = fmt::format("CurrentChestsView/Content/Chest{}", i);
+            auto* text = ChestsPart(card + "/Image/Caption");
+            if (text && text->GetComponent<UI::Text>()->text == caption) return card;
+        }
+        return "";
     }
     // The counts of the reward cards on show, as their cells read (one
     // shows no count).
@@ -122,4 +146,56 @@ TEST_F(ChestsJourney, TheChestsButtonOpensAChestByTapsAndItsRewardsAreStored) {
         "the emptied card or the chests to buy", 10));
     EXPECT_EQ(ChestsPart("CurrentChestsView/Content/Chest0/Image/Image"), nullptr);
     EXPECT_EQ(ChestsPart("CurrentChestsView/Content/Chest0/Image/Bottom"), nullptr);
+}
+
+TEST_F(ChestsJourney, ABoughtChestAddsItsCardAndARewardSoldFromItsCardTurnsIntoTheGoldReceived) {
+    ReachTheTownWithAChest(false);
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(TapChestsPart("ArenaButton"));
+    ASSERT_TRUE(WaitUntil([] { return ChestsPart("Header82") != nullptr; }, "the chests window"));
+    // Without chests the window offers them in three amounts, beside held
+    // chests as one more card; one costs its crystals.
+    const std::int64_t crystals = StoredCrystals(name);
+    UI::Driver::Commands sent;
+    ASSERT_TRUE(TapChestsPart(ChestsPart("BuyChestsView") ? "Prices/Chest1/Card/Image/Image"
+                                                           : "CurrentChestsView/Shop/Card/Image/Image"));
+    EXPECT_TRUE(sent.Contains("BuyChestsCommand"));
+    EXPECT_TRUE(WaitUntil([&] { return StoredChests(name, CrystalChest) == 1; }, "the chest stored", 20));
+    EXPECT_TRUE(WaitUntil([&] { return StoredCrystals(name) == crystals - CrystalChestPrice; }, "its price stored", 20))
+        << crystals - StoredCrystals(name) << " paid";
+    std::string bought;
+    ASSERT_TRUE(WaitUntil([&] { return !(bought = CardOf(CrystalChestName)).empty(); }, "the bought chest's card"));
+    auto* counter = ChestsPart(bought + "/Image/Bottom/Counter");
+    ASSERT_NE(counter, nullptr);
+    EXPECT_EQ(counter->GetComponent<UI::Text>()->text, "1");
+
+    // It opens; a player opens one more until a reward can be sold (some
+    // hold only gold, crystals or potions, which have no sale).
+    ASSERT_TRUE(TapChestsPart(bought + "/Image/Image"));
+    std::string sold;
+    for (int opened = 1; sold.empty() && opened <= 12; ++opened) {
+        ASSERT_TRUE(WaitFor(At(Reward, "Footer/ButtonOk"), 30)) << "chest " << opened;
+        for (int i = 0; i < 20 && sold.empty(); ++i) {
+            const std::string card = At(Reward, fmt::format("Content/Rewards/Reward{}/Image/", i));
+            if (!Active(card + "Property")) continue;
+            ASSERT_TRUE(Tap(card + "Property"));
+            // Only an item that sells opens a card with a sale.
+            bool sells = false;
+            for (int frame = 0; frame < 30 && !(sells = Active(At(Card, "RightButton"))); ++frame) Run(0.04);
+            if (sells) sold = card;
+        }
+        if (sold.empty()) {
+            ASSERT_TRUE(Tap(At(Reward, "Footer/OneMore")));
+            Run(1);
+        }
+    }
+    ASSERT_FALSE(sold.empty()) << "no reward to sell in twelve chests";
+    const std::string price = Text(At(Card, "RightButton/Currency/Frame/Amount"));
+    ASSERT_FALSE(price.empty());
+    const std::int64_t gold = StoredGold(name);
+    ASSERT_TRUE(Tap(At(Card, "RightButton")));
+    EXPECT_TRUE(sent.Contains("BreakCommand"));
+    EXPECT_TRUE(WaitText(sold + "Property/Amount/CountText", price, 20)) << "the card shows the gold received";
+    EXPECT_TRUE(WaitUntil([&] { return StoredGold(name) == gold + std::stoll(price); }, "the price stored", 20))
+        << StoredGold(name) - gold << " gained against " << price;
 }

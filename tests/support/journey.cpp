@@ -75,6 +75,7 @@ void Journey::TearDown() {
 
 void Journey::StartClient() {
     process_ = MakeClientProcess(server, device);
+    if (clientSettings) clientSettings(process_->Root().Config);
     ASSERT_TRUE(process_->Setup()) << "the client graph";
 }
 

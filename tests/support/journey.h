@@ -23,6 +23,7 @@
 namespace Roles {
 class Process;
 }
+class Config;
 
 // The client role as a device runs it, through the source's graphs and
 // templates, set to the server and its stand-in, on its own data folder;
@@ -87,6 +88,9 @@ protected:
     void Missing(std::string_view window);
 
     TcpGameServer server{"journey"};
+    // Settings of the client's configuration a journey changes before the
+    // client starts (a shorter wait, say).
+    std::function<void(Config&)> clientSettings;
     std::filesystem::path device;
     Log::Capture log;
 
