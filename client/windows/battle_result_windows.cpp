@@ -451,6 +451,8 @@ void BattleFinishWindowController::TownFollowUps(bool winner, const std::vector<
             SendChatCommand note;
             note.to = name;
             note.message = attackers + DictCorrection::GetStr("hard_notifications_text_326") + "#infogood";
+            // A town notice: the server files it as its own for the holders.
+            note.system = 1;
             Send(note);
         }
     } else {
@@ -462,6 +464,8 @@ void BattleFinishWindowController::TownFollowUps(bool winner, const std::vector<
             SendChatCommand note;
             note.to = name;
             note.message = attackers + DictCorrection::GetStr("hard_notifications_text_327") + "#infobad";
+            // A town notice: the server files it as its own for the holders.
+            note.system = 1;
             Send(note);
         }
         FriendsCommand holders;

@@ -686,13 +686,104 @@ bool NestingWithin(std::string_view text, int depth) {
     return true;
 }
 
+namespace {
+
+// Builds the value as the library's own parser does, a repeated member
+// replacing the first in its place, but finds members of a large object by
+// hash: the ordered object looks them up one by one, which made a board of
+// a thousand places quadratic to read.
+class Builder {
+public:
+    bool null() { return Put(nullptr); }
+    bool boolean(bool v) { return Put(v); }
+    bool number_integer(Value::number_integer_t v) { return Put(v); }
+    bool number_unsigned(Value::number_unsigned_t v) { return Put(v); }
+    bool number_float(Value::number_float_t v, const Value::string_t&) { return Put(v); }
+    bool string(Value::string_t& v) { return Put(std::move(v)); }
+    bool binary(Value::binary_t& v) { return Put(Value::binary(std::move(v))); }
+    bool start_object(std::size_t) { return Open(Value::object()); }
+    bool start_array(std::size_t) { return Open(Value::array()); }
+    bool end_object() { return Close(); }
+    bool end_array() { return Close(); }
+
+    bool key(Value::string_t& name) {
+        Frame& top = open_.back();
+        // The ordered object's own operator[] is its linear lookup by name.
+        auto& members = static_cast<Value::object_t::Container&>(top.value->get_ref<Value::object_t&>());
+        std::size_t at = members.size();
+        if (members.size() < IndexFrom) {
+            for (std::size_t i = 0; i < members.size(); ++i)
+                if (members[i].first == name) at = i;
+        } else {
+            if (top.index.empty())
+                for (std::size_t i = 0; i < members.size(); ++i) top.index.emplace(members[i].first, i);
+            if (auto found = top.index.find(name); found != top.index.end()) at = found->second;
+        }
+        if (at == members.size()) {
+            if (!top.index.empty()) top.index.emplace(name, at);
+            members.emplace_back(std::move(name), nullptr);
+        }
+        member_ = &members[at].second;
+        return true;
+    }
+
+    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception& e) {
+        message_ = e.what();
+        return false;
+    }
+
+    Value root;
+    const std::string& Message() const { return message_; }
+
+private:
+    static constexpr std::size_t IndexFrom = 16;
+
+    struct Frame {
+        Value* value;
+        std::unordered_map<std::string, std::size_t> index;  // kept once the object is large
+    };
+
+    Value* Place(Value v) {
+        if (open_.empty()) {
+            root = std::move(v);
+            return &root;
+        }
+        Value& top = *open_.back().value;
+        if (top.is_array()) {
+            top.get_ref<Value::array_t&>().push_back(std::move(v));
+            return &top.get_ref<Value::array_t&>().back();
+        }
+        *member_ = std::move(v);
+        return member_;
+    }
+    template <class V>
+    bool Put(V&& v) {
+        Place(Value(std::forward<V>(v)));
+        return true;
+    }
+    bool Open(Value v) {
+        open_.push_back({Place(std::move(v)), {}});
+        return true;
+    }
+    bool Close() {
+        open_.pop_back();
+        return true;
+    }
+
+    std::vector<Frame> open_;
+    Value* member_ = nullptr;
+    std::string message_;
+};
+
+}  // namespace
+
 std::optional<Value> Parse(std::string_view text, std::string* error) {
-    try {
-        return Value::parse(text.begin(), text.end());
-    } catch (const nlohmann::json::exception& e) {
-        if (error) *error = e.what();
+    Builder builder;
+    if (!Value::sax_parse(text.begin(), text.end(), &builder)) {
+        if (error) *error = builder.Message();
         return std::nullopt;
     }
+    return std::move(builder.root);
 }
 
 bool FromText(std::string_view text, void* object, const TypeInfo& type, BindError* error,

@@ -6,6 +6,7 @@
 // fight phase that closes the window, and a concede that the bracket shows.
 
 #include "battle/battles.h"
+#include "battle/bots.h"
 #include "battle/entities/unit.h"
 #include "battle/models/battle.h"
 #include "client/battle/battle_side_panels.h"
@@ -22,9 +23,13 @@
 #include "client/windows/battle_stats_window_controller.h"
 #include "client/windows/reward_effects_window_controller.h"
 #include "client/windows/tournament_window_controller.h"
+#include "core/login_info_manager.h"
 #include "core/models/character.h"
 #include "matchmaking/matchmaker.h"
 #include "matchmaking/tournament_lobby.h"
+#include "pve/messages/towns.h"
+#include "pve/models/t_battle.h"
+#include "pve/pve.h"
 #include "platform/ui/driver.h"
 #include "platform/ui/event_system.h"
 #include "tests/support/finish_window.h"
@@ -269,4 +274,89 @@ TEST_F(HostDuelWindowsTest, ADuelAgainstANewbieBotOpensTheDuelLobbyAndTheBonusIs
     // Ready on the own card.
     ASSERT_TRUE(HoldTap(me->btn->GetNode()));
     EXPECT_EQ(sent.Fields("PlayerReadyCommand"), R"({"state":1})");
+}
+
+namespace {
+
+// A town assault played to its end: the results window's follow-ups for the
+// town's holders and the conquest.
+class HostAssaultResultsTest : public SignedInHostFixture {
+protected:
+    void SetUp() override {
+        seedBots = true;
+        StartSignedIn("host-assault", "Guest_assault");
+        if (HasFatalFailure()) return;
+        character = CreateKnight("Anna");
+        ASSERT_NE(character, nullptr);
+        auto* bots = App::Manager<Managers::Bots>();
+        ASSERT_TRUE(RunUntil([&] { return bots->GetExactBot(14300) != nullptr; }));
+        character->StrengthCoefficient = 30;
+        character->Crystal.SetValue(500);
+        Quiet();
+    }
+    template <class P>
+    static bool Until(P done, int frames = 1500) {
+        return RunUntil(done, frames, Frame);
+    }
+    std::shared_ptr<Models::Battle> BattleOn(const std::string& town) {
+        for (const auto& battle : App::Manager<Managers::Battles>()->All())
+            if (battle && battle->dops && battle->dops->townName == town && !battle->Units.empty()) return battle;
+        return nullptr;
+    }
+    std::int64_t Notes(const std::string& to, const std::string& sender, const std::string& like) {
+        return Scalar("SELECT COUNT(*) FROM chat_chatmessage WHERE reciever = ? AND sender = ? AND text LIKE ?",
+                      {to, sender, like});
+    }
+    std::shared_ptr<Entites::Character> character;
+};
+
+}  // namespace
+
+TEST_F(HostAssaultResultsTest, AWonAssaultTellsEachHolderOnceAndClaimsTheTown) {
+    Exec("INSERT INTO character_characterconqueredtowns (townName, time, user1_id, user2_id, user3_id, lastAttempt, "
+         "lastReward) VALUES ('bronzeTower1', UTC_TIMESTAMP() - INTERVAL 2 HOUR, 14306, 14307, 14308, "
+         "UTC_TIMESTAMP() - INTERVAL 1000 SECOND, 0)");
+    auto line = std::make_shared<TBattle>();
+    line->townName = "bronzeTower1";
+    line->allies = {14300};
+    line->alliesNames = {"Ragnar"};
+    // The holders as the town list names them to the town window.
+    auto* cache = App::Manager<Managers::LoginInfoManager>();
+    for (int holder : {14306, 14307, 14308}) line->enemyNames.push_back(cache->GetName(holder).value_or(""));
+    ShturmCommand assault;
+    assault.btl = line;
+    App::Client()->Send(assault);
+    std::shared_ptr<Models::Battle> battle;
+    ASSERT_TRUE(RunUntil([&] { return (battle = BattleOn("bronzeTower1")) != nullptr; }));
+    ASSERT_TRUE(Until([&] {
+        int enemies = 0;
+        for (const auto& handle : battle->Units)
+            if (auto unit = handle.lock(); unit && unit->Team == 2) ++enemies;
+        return enemies == 3;
+    }));
+
+    UI::Driver::Commands sent;
+    for (const auto& handle : battle->Units)
+        if (auto unit = handle.lock(); unit && unit->Team == 2) unit->ForceDeath();
+    auto* finish = App::GUI()->BattleFinishWindow.get();
+    ASSERT_TRUE(Until([&] { return finish->IsShown() && sent.Contains("FriendsCommand"); }, 600))
+        << fmt::format("{}", fmt::join(sent.Sent(), ", "));
+    EXPECT_TRUE(FinishWindowShown::Read().won);
+    EXPECT_TRUE(sent.Contains("TowerRewardCommand"));
+    const std::string claim = sent.Fields("FriendsCommand");
+    EXPECT_NE(claim.find(R"("type":4)"), std::string::npos) << claim;
+    EXPECT_NE(claim.find(R"("townName":"bronzeTower1")"), std::string::npos) << claim;
+    Quiet(120);
+
+    // Each holder gets the notice once, filed as the server's own.
+    auto* pve = App::Manager<Managers::PvE>();
+    ASSERT_EQ(pve->assaults.count(character->ID), 1u);
+    const auto holders = pve->assaults[character->ID].holders;
+    ASSERT_EQ(holders, line->enemyNames);
+    for (const auto& holder : holders) {
+        EXPECT_EQ(Notes(holder, "System", "%#infobad"), 1) << holder;
+        EXPECT_EQ(Notes(holder, "Anna", "%#infobad"), 0) << holder;
+    }
+    EXPECT_EQ(Scalar("SELECT user1_id FROM character_characterconqueredtowns WHERE townName = 'bronzeTower1'"),
+              character->ID);
 }

@@ -336,6 +336,7 @@ TEST_F(BattleFinishWindowTest, ATownAssaultTellsTheHoldersAndAWonOneTakesTheTown
         const auto notes = Of<SendChatCommand>();
         ASSERT_EQ(notes.size(), 2u);
         EXPECT_EQ(notes[1]->to, "Eris");
+        EXPECT_EQ(notes[1]->system, 1) << "a town notice";
         EXPECT_EQ(notes[0]->message, attackers + (win ? "Текст «hard_notifications_text_327»#infobad"
                                                        : "Текст «hard_notifications_text_326»#infogood"));
         const auto rewards = Of<TowerRewardCommand>();

@@ -2,6 +2,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include <fmt/format.h>
+
 #include <gtest/gtest.h>
 
 namespace JsonSample {
@@ -385,4 +387,44 @@ TEST(JsonBind, ListClassesTravelAsTheirList) {
     EXPECT_EQ(Json::ToText(t), R"({"parts":[{"value":3,"name":""},{"value":4,"name":""}]})");
     EXPECT_FALSE(Json::Bind(J(R"({"Parts": [{"Value": "x"}]})"), t, &error));
     EXPECT_EQ(error.Path(), "Parts[0].Value");
+}
+
+// The reader finds the members of a large object by hash; what it builds
+// must be what the library's own parser builds: member order, a repeated
+// member replacing the first in its place, nesting, and the same errors.
+TEST(JsonParse, BuildsWhatTheLibraryParserBuilds) {
+    std::string large = "{";
+    for (int i = 0; i < 40; ++i) large += fmt::format(R"("k{}": {{"a": [{}, "x", null]}}, )", i, i);
+    large += R"("k3": 7, "k39": [true, {"k39": 1.5}], "k0": "first again", "tail": {}})";
+    std::string small = R"({"b": 1, "a": 2, "b": {"c": [[], {}]}, "a": -3})";
+    for (const std::string& text : {large, small, std::string(R"([1, {"z": 0, "y": 1}, "s", 2.5e3])"),
+                                    std::string("\"alone\""), std::string("18446744073709551615")}) {
+        auto built = Json::Parse(text);
+        ASSERT_TRUE(built) << text;
+        EXPECT_EQ(built->dump(), Json::Value::parse(text).dump()) << text;
+    }
+    for (const std::string& text : {std::string(R"({"a": 1,})"), std::string("[1, 2"), std::string("{} x"),
+                                    std::string("")}) {
+        std::string error, expected;
+        EXPECT_FALSE(Json::Parse(text, &error)) << text;
+        try {
+            expected = Json::Value::parse(text).dump();
+        } catch (const nlohmann::json::exception& e) {
+            expected = e.what();
+        }
+        EXPECT_EQ(error, expected) << text;
+    }
+}
+
+TEST(JsonBind, ALargeDictionaryKeepsTheOrderOfItsText) {
+    std::string text = R"({"ById": {)";
+    for (int key = 1000; key > 0; --key) text += fmt::format(R"("{}": {{"Value": {}}}{})", key, key * 2, key > 1 ? "," : "");
+    text += "}}";
+    Record r;
+    Json::BindError error;
+    ASSERT_TRUE(Json::FromText(text, r, &error)) << error.ToString();
+    ASSERT_EQ(r.ById.size(), 1000u);
+    EXPECT_EQ(r.ById.At(0).first, 1000);
+    EXPECT_EQ(r.ById.At(999).first, 1);
+    EXPECT_EQ(r.ById.Find(537)->Value, 1074);
 }

@@ -1,0 +1,271 @@
+// A duel through the real client against the real server over TCP, with the
+// server's normal round periods: a fresh player queues for 1v1 from the
+// arena, the round pairs it with a newbie bot, and it fights from the HUD
+// until the bot falls. Then a whole duel: the bonus chosen in the duel
+// lobby, two won rounds, the results with the ticket's cards, the rating
+// change, the lobby and the ratings at the new place. Only taps, drags and
+// frames; checked on the scene, the sent commands and the database.
+
+#include "tests/app/arena_journey.h"
+
+#include "platform/random/random.h"
+#include "tests/support/pvp_fight.h"
+
+#include <fmt/format.h>
+
+#include <cstdint>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace {
+
+constexpr const char* Duel = "AppController/Canvas/Overlay/Rematch";
+constexpr const char* Banner = "AppController/Canvas/Overlay/BattleFinishRound";
+constexpr const char* Finish = "AppController/Canvas/Windows/BattleFinish";
+constexpr const char* Effects = "AppController/Canvas/Overlay/RewardEffects";
+
+class DuelJourney : public ArenaJourney {
+protected:
+    // A production server: a newcomer alone in the queue meets a newbie bot
+    // (a development server sends it a fixed bot of the development set).
+    DuelJourney() {
+        server.SetFlag("IsProduction", true);
+        // The first round's draw of the duel's effects from this seed: frost
+        // damage for the bot's side, of no use to it.
+        server.Set("BattleSeed", "6");
+    }
+
+    // The back end's bot characters, which the run script loads beside the
+    // schema; loading them again changes nothing.
+    static void LoadBots() {
+        std::string why;
+        auto sql = TestDb::GameServerDatabase(&why);
+        ASSERT_TRUE(sql) << why;
+        std::ifstream file(std::string(std::getenv("GAME_SOURCE_DIR")) + "/tools/webapi/seed.sql");
+        std::stringstream text;
+        text << file.rdbuf();
+        ASSERT_TRUE(sql->ExecuteScript(text.str()).Ok);
+    }
+    // The bots and a player whose points went into strength and
+    // constitution, so that a plain fight from the HUD wins.
+    void SeedTheDuel() {
+        LoadBots();
+        if (HasFatalFailure()) return;
+        auto sql = TestDb::GameServerDatabase();
+        ASSERT_TRUE(sql);
+        ASSERT_TRUE(sql->Execute("UPDATE character_character SET strength = 60, constitution = 60, "
+                                 "power = 120 + intelligence WHERE name = ?",
+                                 {Db::Value{name}})
+                        .Ok);
+    }
+
+    // From the town: the arena, the 1v1 card, the queue until the round
+    // pairs the player, and its duel lobby.
+    void QueueForOneOnOne(UI::Driver::Commands& sent) {
+        OpenTheArena();
+        if (HasFatalFailure()) return;
+        ASSERT_TRUE(HoldTap(At(Arena, "GoToScrimmageButton")));
+        EXPECT_EQ(sent.Fields("RegisterBattleCommand"), R"({"state":6})");
+        ASSERT_TRUE(WaitUntil([&] { return sent.Contains("ToBattleCommand"); }, "the 1v1 queued", 20));
+        EXPECT_EQ(sent.Fields("ToBattleCommand"), R"({"invert":false,"battleType":0,"bossID":-1})");
+        ASSERT_TRUE(WaitFor(At(Arena, "Enlarger/Timer")));
+        // The panel counts down to the round.
+        const std::string first = Text(At(Arena, "Enlarger/Timer/Text"));
+        EXPECT_TRUE(WaitUntil([&] { return Text(At(Arena, "Enlarger/Timer/Text")) != first; }, "the panel counting", 5))
+            << first;
+        // A round every 30 s.
+        ASSERT_TRUE(WaitFor(Duel, 120)) << "the round paired the player";
+    }
+
+    // The battle starts once the duel lobby's countdown ends; the player
+    // fights from the HUD until the round's banner shows.
+    void FightTheRound(int round) {
+        ASSERT_TRUE(PvpFight::PlayUntil([] { return Active(PvpFight::SkillBar); }, 90)) << State();
+        const std::string ended = fmt::format("В {}-ом раунде", round);
+        std::string seen;
+        ASSERT_TRUE(PvpFight::FightUntil(
+                        [&] {
+                            return Active(Finish) || (Active(Banner) && (Text(At(Banner, "HeaderWin/Round")) == ended ||
+                                                                         Text(At(Banner, "HeaderLose/Round")) == ended));
+                        },
+                        240, &seen))
+            << seen << State();
+    }
+
+    // The first of the first row of sql (-1 without one).
+    static std::int64_t Number(const std::string& sql, std::vector<Db::Value> values) {
+        auto db = TestDb::GameServerDatabase();
+        std::int64_t value = -1;
+        if (db)
+            db->Execute(sql, values, [&](const Db::Row& row) { value = std::stoll(Db::ToText(row.At(0))); });
+        return value;
+    }
+    // The cards of the reward effects window: label and level.
+    static std::vector<std::pair<std::string, std::string>> Offered() {
+        std::vector<std::pair<std::string, std::string>> cards;
+        if (auto* container = UI::Driver::Find(std::string(Effects) + "/Container"))
+            for (std::size_t i = 0; i < container->ChildCount(); ++i)
+                if (auto* card = container->Child(i); card->ActiveInHierarchy()) {
+                    auto text = [card](const char* path) {
+                        auto* node = card->Find(path);
+                        auto* shown = node ? node->GetComponent<UI::Text>() : nullptr;
+                        return shown ? shown->text : std::string();
+                    };
+                    cards.emplace_back(text("Image/GreyLabel"), text("Image/GreyValue"));
+                }
+        return cards;
+    }
+};
+
+}  // namespace
+
+TEST_F(DuelJourney, AFreshPlayerQueuesForOneOnOneAndFightsTheNewbieBotTheRoundPairsIt) {
+    ReachTheTown([this] { SeedTheDuel(); });
+    if (HasFatalFailure()) return;
+    UI::Driver::Commands sent;
+    QueueForOneOnOne(sent);
+    if (HasFatalFailure()) return;
+    EXPECT_EQ(Text(At(Duel, "Players/Card1/OneMessage/Name")).substr(0, 1), "#") << "a bot";
+    FightTheRound(1);
+    if (HasFatalFailure()) return;
+    EXPECT_TRUE(Active(At(Banner, "Win"))) << State();
+    EXPECT_TRUE(sent.Contains("UseSkillCommand_Skill"));
+}
+
+TEST_F(DuelJourney, TwoWonRoundsEndInTheResultsTheRatingChangeAndTheRatingsAtTheNewPlace) {
+    int wins = 0;
+    ReachTheTown([&] {
+        SeedTheDuel();
+        if (HasFatalFailure()) return;
+        auto sql = TestDb::GameServerDatabase();
+        ASSERT_TRUE(sql);
+        const Db::Value me{name};
+        // One ticket, in place of a new character's three.
+        ASSERT_TRUE(sql->Execute("DELETE FROM item_item WHERE prototype_id = 385 AND character_id = "
+                                 "(SELECT id FROM character_character WHERE name = ?)",
+                                 {me})
+                        .Ok);
+        ASSERT_TRUE(sql->Execute("INSERT INTO item_item (character_id, player_id, prototype_id, amount, slot, shank) "
+                                 "SELECT id, player_id, 385, 1, -1, 0 FROM character_character WHERE name = ?",
+                                 {me})
+                        .Ok);
+        // A wins count nobody else holds, nor one more: five characters
+        // created earlier hold it too and stand before A on the board.
+        do wins = 1000 + Random::Shared().Range(0, 1000000);
+        while (Number("SELECT COUNT(*) FROM webapi_rating WHERE rating = 'wins' AND amount IN (?, ?)",
+                      {Db::Value(std::int64_t{wins}), Db::Value(std::int64_t{wins + 1})}) != 0);
+        ASSERT_TRUE(sql->Execute("UPDATE character_character SET winsToday = ? WHERE name = ?",
+                                 {Db::Value(std::int64_t{wins}), me})
+                        .Ok);
+        ASSERT_TRUE(sql->Execute("INSERT INTO webapi_rating (character_id, rating, amount) SELECT id, 'wins', ? FROM "
+                                 "character_character WHERE name = ? OR id BETWEEN 14300 AND 14304 "
+                                 "ON DUPLICATE KEY UPDATE amount = VALUES(amount)",
+                                 {Db::Value(std::int64_t{wins}), me})
+                        .Ok);
+    });
+    if (HasFatalFailure()) return;
+    const std::int64_t before = Number("SELECT COUNT(*) + 1 FROM webapi_rating WHERE rating = 'wins' AND (amount > ? OR "
+                                       "(amount = ? AND character_id < (SELECT id FROM character_character WHERE name = ?)))",
+                                       {Db::Value(std::int64_t{wins}), Db::Value(std::int64_t{wins}), Db::Value{name}});
+    UI::Driver::Commands sent;
+    QueueForOneOnOne(sent);
+    if (HasFatalFailure()) return;
+    EXPECT_EQ(Text(At(Duel, "Round")), "Первый раунд");
+    EXPECT_EQ(Text(At(Duel, "Players/Card0/OneMessage/Name")), name);
+    EXPECT_TRUE(Active(At(Duel, "MyEffects/Effect0/plus")));
+    EXPECT_TRUE(Active(At(Duel, "TheirEffects/Effect0/plus")));
+    const std::string countdown = Text(At(Duel, "Timer"));
+    EXPECT_TRUE(PvpFight::PlayUntil([&] { return Text(At(Duel, "Timer")) != countdown; }, 3)) << countdown;
+
+    ASSERT_TRUE(HoldTap(At(Duel, "MyEffects/Effect0")));
+    ASSERT_TRUE(WaitFor(Effects, 5));
+    EXPECT_EQ(Text(At(Effects, "Header")), "Текст «hard_battle_header_173»");
+    const auto offer = Offered();
+    ASSERT_EQ(offer.size(), 3u);
+    for (const auto& [label, level] : offer) EXPECT_EQ(level, "1 уровень") << label;
+    // The first card of the offer.
+    const std::string chosen = offer[0].first;
+    ASSERT_TRUE(HoldTap(At(Effects, "Container/RewardEffectElementPrefab")));
+    const std::string chose = sent.Fields("PlayerChoseCommand");
+    EXPECT_NE(chose.find(R"("isTour":false)"), std::string::npos) << chose;
+    EXPECT_FALSE(Active(Effects));
+    EXPECT_TRUE(Active(At(Duel, "MyEffects/Effect0/sel")));
+    ASSERT_TRUE(HoldTap(At(Duel, "Players/Card0/Ready")));
+    EXPECT_EQ(sent.Fields("PlayerReadyCommand"), R"({"state":1})");
+
+    FightTheRound(1);
+    if (HasFatalFailure()) return;
+    EXPECT_TRUE(Active(At(Banner, "Win"))) << State();
+    EXPECT_TRUE(WaitGone(Banner, 10)) << "the banner closes after 2 s";
+    ASSERT_TRUE(PvpFight::PlayUntil([] { return Active(Duel); }, 60)) << State();
+    ASSERT_TRUE(WaitText(At(Duel, "Round"), "Второй раунд", 10));
+    EXPECT_TRUE(Active(At(Duel, "MyEffects/Effect0/sel"))) << "the round-1 bonus stays";
+    ASSERT_TRUE(HoldTap(At(Duel, "MyEffects/Effect1")));
+    ASSERT_TRUE(WaitFor(Effects, 5));
+    for (const auto& [label, level] : Offered()) EXPECT_NE(label, chosen) << "offered again";
+    ASSERT_TRUE(HoldTap(At(Effects, "Container/RewardEffectElementPrefab")));
+
+    FightTheRound(2);
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(PvpFight::PlayUntil([] { return Active(Finish); }, 60)) << State();
+
+    // The results: the win header and wings, the level's digit, the cards.
+    EXPECT_EQ(Text(At(Finish, "HeaderWin/Text")), "Текст «hard_battle_finish_text_58»");
+    const auto shows = [](const char* path, const char* part) {
+        return UI::Driver::Dump(UI::Driver::Find(path), false).find(part) != std::string::npos;
+    };
+    EXPECT_TRUE(shows(Finish, "skin=win"));
+    EXPECT_TRUE(shows(Finish, "Icons/Numbers/cyan_5")) << "level 5";
+    // The stand-in holds the new wins rating before the end animation runs
+    // on, so the rating change reads it.
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+            return Number("SELECT amount FROM webapi_rating WHERE rating = 'wins' AND character_id = "
+                          "(SELECT id FROM character_character WHERE name = ?)",
+                          {Db::Value{name}}) == wins + 1;
+        },
+        "the new wins rating", 30));
+    EXPECT_TRUE(PvpFight::PlayUntil([&] { return Text(At(Finish, "ExpBadge/ExpText")) != "0"; }, 15))
+        << "the glory counts up";
+    // One ticket: the two locked cards open at once.
+    ASSERT_TRUE(PvpFight::PlayUntil([&] { return sent.Contains("OpenChestCommand"); }, 15)) << State();
+    EXPECT_EQ(sent.Fields("ArenaCardCommand"), R"({"prototype":0,"option":-1})");
+    EXPECT_EQ(sent.Fields("OpenChestCommand"), R"({"index":0,"justOpen":5,"place":0})");
+    EXPECT_TRUE(WaitUntil(
+        [&] {
+            return Number("SELECT COALESCE(SUM(amount), 0) FROM item_item WHERE prototype_id = 385 AND character_id = "
+                          "(SELECT id FROM character_character WHERE name = ?)",
+                          {Db::Value{name}}) == 0;
+        },
+        "the ticket spent", 30));
+
+    // The rating change: five places up.
+    constexpr const char* Change = "AppController/Canvas/System/StatsAnim";
+    ASSERT_TRUE(WaitFor(Change, 30));
+    ASSERT_TRUE(WaitUntil([&] { return sent.Contains("AskRatingsCommand"); }, "the server asked", 30));
+    EXPECT_NE(sent.Fields("AskRatingsCommand").find(R"("rato":0,"real":true)"), std::string::npos)
+        << sent.Fields("AskRatingsCommand");
+    EXPECT_TRUE(WaitText(At(Change, "whiteChar/Delta"), "5", 15));
+    EXPECT_EQ(Text(At(Change, "whiteChar/Place")), std::to_string(before - 5));
+    EXPECT_EQ(Text(At(Change, "whiteChar/Name")), name);
+    PvpFight::PlayUntil([] { return false; }, 4);
+    // A tap below the window's frame closes it.
+    ASSERT_TRUE(UI::Driver::Tap(At(Change, "places/Place0")));
+    EXPECT_TRUE(WaitGone(Change, 10));
+
+    // The lobby button.
+    ASSERT_TRUE(HoldTap(At(Finish, "ToLobbyButton")));
+    EXPECT_TRUE(sent.Contains("FetchPartyCommand"));
+    ASSERT_TRUE(WaitFor("Lobby/LayerFront/Blacksmith"));
+    OpenTheArena();
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(HoldTap(At(Arena, "RatingsButton")));
+    constexpr const char* Ratings = "AppController/Canvas/Windows/Ratings";
+    ASSERT_TRUE(WaitFor(Ratings, 30));
+    PvpFight::PlayUntil([] { return false; }, 3);
+    const std::string board = UI::Driver::Dump(UI::Driver::Find(At(Ratings, "Daily/Rows")), false);
+    EXPECT_NE(board.find(name), std::string::npos) << board;
+}
