@@ -47,6 +47,9 @@ protected:
         EnterTown();
         if (HasFatalFailure()) return;
         ASSERT_TRUE(WaitGone("Lobby/LayerBack/Arena/Cont/Lock")) << "the arena opens at level 5";
+        // A new character holds three tickets; the building shows them once
+        // the inventory has followed the selection.
+        ASSERT_TRUE(WaitText("Lobby/LayerBack/Arena/GloryLeft", "3/3"));
     }
     // A press held past the hundredth of a second after which the arena's
     // extended buttons act, once nothing covers the node.
