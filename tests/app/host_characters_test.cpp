@@ -345,7 +345,11 @@ TEST_F(HostCharactersTest, ASelectedCharacterShowsItsStoredTicketsAndPower) {
     ASSERT_TRUE(RunUntil([&] {
         return Rows("SELECT id FROM item_item WHERE character_id = ? AND prototype_id = 385 AND amount = 3", {id}).size() == 1;
     })) << "the new character's tickets stored";
+    // The creation's own power total first, so that the one counted below
+    // is the selection's.
+    ASSERT_TRUE(RunUntil([&] { return !received->TimesOf("CharacterPowerChanged").empty(); }));
     List();
+    RunUntil([] { return false; }, 100);
     // A stale count and power on the client, as a former character leaves them.
     gui->ArenaWindow->ArenaCards = 1;
     gui->CharacterWidget->ApChanged(1);
