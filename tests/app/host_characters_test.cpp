@@ -9,6 +9,8 @@
 #include "client/shell/lobby.h"
 #include "client/shell/video_window_controller.h"
 #include "client/widgets/battle_chat_panel_widget_view.h"
+#include "client/widgets/character_widget_controller.h"
+#include "client/windows/arena_window_controller.h"
 #include "core/app.h"
 #include "core/app_controller.h"
 #include "core/client.h"
@@ -332,6 +334,42 @@ TEST_F(HostCharactersTest, SelectionSendsTheLobbyStateAndLaterChangesOnce) {
     EXPECT_EQ(lobby->Class, 10);
     EXPECT_EQ(lobby->Gold, boris->Gold.Value());
     ExpectAttributesOf(*boris);
+}
+
+TEST_F(HostCharactersTest, ASelectedCharacterShowsItsStoredTicketsAndPower) {
+    Create("Anna");
+    ASSERT_TRUE(RunUntil([&] { return lobby->Name == "Anna" && seen.attributeSets > 0; }));
+    auto anna = ServerCharacter("Anna");
+    ASSERT_NE(anna, nullptr);
+    const std::int64_t id = anna->ID;
+    ASSERT_TRUE(RunUntil([&] {
+        return Rows("SELECT id FROM item_item WHERE character_id = ? AND prototype_id = 385 AND amount = 3", {id}).size() == 1;
+    })) << "the new character's tickets stored";
+    // The creation's own power total first, so that the one counted below
+    // is the selection's.
+    ASSERT_TRUE(RunUntil([&] { return !received->TimesOf("CharacterPowerChanged").empty(); }));
+    List();
+    RunUntil([] { return false; }, 100);
+    // A stale count and power on the client, as a former character leaves them.
+    gui->ArenaWindow->ArenaCards = 1;
+    gui->CharacterWidget->ApChanged(1);
+    const std::size_t powersBefore = received->TimesOf("CharacterPowerChanged").size();
+    SelectCharCommand select;
+    select.charName = "Anna";
+    App::Client()->Send(select);
+    // The selection resets the count before the inventory brings the stored one.
+    ASSERT_TRUE(RunUntil([&] { return received->TimesOf("CharacterPowerChanged").size() > powersBefore; }));
+    EXPECT_EQ(gui->ArenaWindow->ArenaCards, 3);
+    ASSERT_NE(gui->CharacterWidget->View.Get(), nullptr);
+    const auto shown = [&] { return gui->CharacterWidget->View->PowerText->text; };
+    // The recalculated power is written back as it is sent.
+    const auto storedPower = [&] {
+        auto rows = Rows("SELECT power FROM character_character WHERE id = ?", {id});
+        return rows.size() == 1 ? std::to_string(IntOf(rows[0], "power")) : std::string();
+    };
+    EXPECT_NE(shown(), "1");
+    EXPECT_TRUE(RunUntil([&] { return shown() == storedPower(); }))
+        << "the town's character card shows " << shown() << ", stored " << storedPower();
 }
 
 TEST_F(HostCharactersTest, LogoutDropsTheInventoryStatisticsAndMapHoldersOfTheCharacter) {

@@ -28,6 +28,9 @@
 TEST_F(ArenaJourney, TheArenaBuildingOpensTheArenaWhereOneOnOneQueuesAndCancels) {
     ReachTheTown();
     if (HasFatalFailure()) return;
+    // A new character holds three tickets; the building shows them once the
+    // inventory has followed the selection.
+    ASSERT_TRUE(WaitText("Lobby/LayerBack/Arena/GloryLeft", "3/3"));
     // Nothing of the interface lies over the building's centre.
     Scene::Node* building = UI::Driver::Find(Building);
     ASSERT_NE(building, nullptr);

@@ -1,5 +1,6 @@
 #include "tests/support/journey.h"
 
+#include "core/characters.h"
 #include "core/roles.h"
 #include "core/tools.h"
 #include "platform/db/db.h"
@@ -202,6 +203,19 @@ void Journey::CreateGuestCharacter(const char* prefix, std::string& name) {
     if (::testing::Test::HasFatalFailure()) return;
     StopClient();
     GrantStatistic(name, "G1", 8);
+    // The default items reach the database through the web back end a little
+    // after the creation; a journey that restarts the server before they
+    // land would find the character without them.
+    ASSERT_TRUE(WaitUntil([&] { return StoredItems(name) >= static_cast<int>(Managers::Characters::DefaultItems.size()); }, "the new character's items stored"));
+}
+
+int Journey::StoredItems(const std::string& character) {
+    auto sql = TestDb::GameServerDatabase();
+    int count = -1;
+    if (sql)
+        sql->Execute("SELECT COUNT(*) FROM item_item i JOIN character_character c ON c.id = i.character_id WHERE c.name = ?",
+                     {Db::Value{character}}, [&](const Db::Row& row) { count = std::stoi(Db::ToText(row.At(0))); });
+    return count;
 }
 
 void Journey::CardHintFollowed() { Device::Preferences::Shared().SetInt("lobby_time", 2); }

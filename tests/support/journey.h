@@ -68,6 +68,8 @@ protected:
     // The power a card shows for the named character, from its stored row:
     // attributes, equipment power and the base of 300 ("" when not found).
     static std::string StoredCardPower(const std::string& character);
+    // The item rows stored for the named character (-1 when not found).
+    static int StoredItems(const std::string& character);
     // A name nobody in the shared database has taken yet.
     static std::string FreshName(const char* prefix);
     // A fresh device's guest creates a character of the first class named
