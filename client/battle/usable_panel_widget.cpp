@@ -15,6 +15,7 @@
 #include "persistence/definitions/definitions_holder.h"
 #include "platform/log/log.h"
 #include "platform/loop/engine.h"
+#include "platform/ui/controls.h"
 
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
@@ -130,6 +131,15 @@ void UsablePanelWidgetView::Bind() {
 void UsablePanelWidgetView::Update() {
     Scene::Node* node = GetNode();
     if (reverse && node->LocalScale().x > 0) node->SetLocalScale({-1, 1, 1});
+    // Cells are shown and hidden while the bar may be hidden, when its row
+    // cannot be laid out: each change of the shown cells lays it out again.
+    if (!Content) return;
+    std::size_t shown = 0;
+    for (std::size_t i = 0; i < Content->ChildCount(); ++i)
+        if (Content->Child(i)->ActiveSelf()) ++shown;
+    if (shown == laidOut_) return;
+    laidOut_ = shown;
+    UI::LayoutRebuilder::ForceRebuildLayoutImmediate(UI::RectTransform::Of(Content.Get()));
 }
 
 void SelectCell(const std::string& prefabPath, const std::vector<Scene::Node*>& cells, int id, float scl, float dlt) {

@@ -80,6 +80,10 @@ public:
     void Bind() override;
     void Update() override;
     void SelectOne(int id);
+
+private:
+    // How many cells the last layout of the row placed.
+    std::size_t laidOut_ = 0;
 };
 
 class UsablePanelWidgetModel : public UIModel {};

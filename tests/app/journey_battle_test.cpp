@@ -1,0 +1,213 @@
+// A PvE battle played through the real client against the real server over
+// TCP: the room's dialogue that greets the player, and a level won from the
+// battle HUD with what the analytics recorders keep of it.
+
+#include "core/app.h"
+#include "core/client.h"
+#include "client/shell/lobby.h"
+#include "platform/db/db.h"
+#include "platform/device/analytics.h"
+#include "platform/device/preferences.h"
+#include "platform/ui/event_system.h"
+#include "pve/messages/story.h"
+#include "tests/app/town_journey.h"
+#include "tests/support/analytics_calls.h"
+#include "tests/support/database_fixture.h"
+#include "tests/support/hud_fight.h"
+#include "tests/support/journey.h"
+
+#include <fmt/format.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr const char* Dialogue = "AppController/Canvas/Widgets/BattleDialogue";
+constexpr const char* Finish = "AppController/Canvas/Windows/BattleFinish";
+// Two rooms of monsters at half strength: a newcomer's level.
+constexpr int ShortLevel = 60;
+
+std::string At(const char* root, const std::string& rest) { return std::string(root) + "/" + rest; }
+
+class BattleJourney : public Journey {
+protected:
+    // The account of the device's guest may start any level, as staff do.
+    static void MakeStaff(const std::string& account) {
+        std::string why;
+        auto sql = TestDb::GameServerDatabase(&why);
+        ASSERT_TRUE(sql) << why;
+        ASSERT_TRUE(sql->Execute("UPDATE player_player p JOIN auth_user u ON u.id = p.user_id SET p.is_stuff = 1 "
+                                 "WHERE u.username = ?",
+                                 {Db::Value(account)})
+                        .Ok);
+    }
+    // A returning guest in its town; its account has the staff right.
+    void EnterTownAsStaff() {
+        StartNewGuest("Talk", name);
+        if (HasFatalFailure()) return;
+        account = App::Manager<Managers::Lobby>()->AccName.value_or("");
+        ASSERT_NE(account, "");
+        StopClient();
+        GrantStatistic(name, "G1", 8);
+        MakeStaff(account);
+        EnterTown();
+    }
+    // The known device signs in again into the town; this player keeps
+    // automatic play off and fights from the HUD.
+    void EnterTownPlayingByHand() {
+        StartClient();
+        CardHintFollowed();
+        Device::Preferences::Shared().SetInt("auto", 0);
+        ASSERT_TRUE(Tap("AppController/Canvas/System/Login/ConfirmAsGuest"));
+        ASSERT_TRUE(Tap("Creation/CharSelection/Play"));
+        ASSERT_TRUE(WaitFor("Lobby/LayerFront/Blacksmith"));
+        account = App::Manager<Managers::Lobby>()->AccName.value_or("");
+        ASSERT_NE(account, "");
+    }
+    // The level starts through the client's own connection: no window
+    // offers it to a player yet.
+    static void StartLevel(int level) {
+        StartLevelForceCommand start;
+        start.level = level;
+        App::Client()->Send(start);
+    }
+    std::string name, account;
+};
+
+TEST_F(BattleJourney, TheFirstRoomsDialogueGreetsThePlayerAndStoresTheAnswerTapped) {
+    EnterTownAsStaff();
+    if (HasFatalFailure()) return;
+    UI::Driver::Commands sent;
+    StartLevel(51);
+    // Once the units stand in their places the bubble types the greeting
+    // by the character's name, then waits for the next button.
+    ASSERT_TRUE(WaitText(At(Dialogue, "BubbleTransform/Subtitle"), name + ", хранители ждали тебя.", 120));
+    EXPECT_EQ(sent.Fields("UseDialogCommand"), R"({"dialog":26})");
+    ASSERT_TRUE(WaitFor(At(Dialogue, "BubbleTransform/NextSubTitle")));
+    Run(1);
+    EXPECT_TRUE(Active(At(Dialogue, "BubbleTransform/NextSubTitle"))) << "the pause holds";
+    EXPECT_TRUE(Active("AppController/Units/1")) << "the player's figure stands in the room";
+    ASSERT_TRUE(Tap(At(Dialogue, "BubbleTransform/NextSubTitle")));
+
+    // The question and its two answers, the first with its picture.
+    std::vector<Scene::Node*> answers;
+    auto shown = [&] {
+        answers.clear();
+        auto* options = UI::Driver::Find(At(Dialogue, "Options"));
+        for (std::size_t i = 0; options && i < options->ChildCount(); ++i)
+            if (options->Child(i)->ActiveInHierarchy() && !options->Child(i)->IsDestroyQueued())
+                answers.push_back(options->Child(i));
+        return answers.size() == 2;
+    };
+    ASSERT_TRUE(WaitUntil(shown, "two answers"));
+    EXPECT_EQ(Text(At(Dialogue, "BubbleTransform/Subtitle")), "Вступишь в бой за них?");
+    EXPECT_TRUE(answers[0]->Find("Image")->ActiveSelf());
+    EXPECT_FALSE(answers[1]->Find("Image")->ActiveSelf());
+    ASSERT_TRUE(UI::Driver::Tap(answers[0]));
+
+    // The answer is stored once the server finds the step in the dialogue.
+    ASSERT_TRUE(WaitUntil([&] { return sent.Contains("SetStatisticCommand"); }, "the answer sent"));
+    EXPECT_NE(sent.Fields("SetStatisticCommand").find(R"("stat":"hallChoice","statValue":1)"), std::string::npos)
+        << sent.Fields("SetStatisticCommand");
+    const std::string stored = "SELECT s.value FROM statistic_characterstatistic s JOIN character_character c ON "
+                               "c.id = s.character_id WHERE s.statistic_id = 'hallChoice' AND c.name = ?";
+    EXPECT_TRUE(WaitUntil([&] { return TownSteps::StoredNumber(stored, name) == 1; }, "hallChoice 1 stored", 60));
+
+    // The battle goes on: the widget closes and the room's fight resumes.
+    ASSERT_TRUE(WaitUntil([&] { return sent.Contains("ContinueBattleCommand"); }, "the battle continued"));
+    EXPECT_TRUE(WaitGone(Dialogue));
+    Run(2);
+    EXPECT_TRUE(Active("AppController/Canvas/Widgets/BattleSkills/Content/BattleSkill"));
+    EXPECT_TRUE(Active("AppController/Units/1"));
+    EXPECT_TRUE(Active("AppController/Units/2")) << "the room's enemy";
+    EXPECT_FALSE(Active("Lobby/LayerFront/Blacksmith"));
+
+    // Each skill cell of the bar has a place of its own, under the finger.
+    auto* bar = UI::Driver::Find("AppController/Canvas/Widgets/BattleSkills/Content");
+    ASSERT_NE(bar, nullptr);
+    std::vector<Scene::Vec2> places;
+    for (std::size_t i = 0; i < bar->ChildCount(); ++i) {
+        auto* cell = bar->Child(i)->Find("Image");
+        if (!bar->Child(i)->ActiveInHierarchy() || !cell) continue;
+        const auto at = UI::Driver::ScreenPointOf(cell);
+        auto* hit = UI::EventSystem::Raycast(at);
+        EXPECT_TRUE(hit && hit->IsChildOf(bar->Child(i))) << "cell " << i << " lies under "
+                                                           << (hit ? hit->Name() : "nothing");
+        for (const auto& other : places) EXPECT_FALSE(other.x == at.x && other.y == at.y) << "cell " << i;
+        places.push_back(at);
+    }
+    EXPECT_FALSE(places.empty());
+}
+
+// The server's analytics rows of an account, oldest first.
+struct Row {
+    std::string event, level;
+    std::int64_t power = 0, completeTime = 0;
+};
+std::vector<Row> Rows(const std::string& account) {
+    std::vector<Row> rows;
+    auto db = TestDb::GameServerDatabase();
+    if (!db) return rows;
+    db->Execute("SELECT event_name, level_name, power, complete_time FROM analytics_table WHERE acc_id = ? ORDER BY id",
+                {Db::Value(account)}, [&](const Db::Row& row) {
+                    rows.push_back({Db::ToText(row.At(0)), Db::ToText(row.At(1)), std::stoll(Db::ToText(row.At(2))),
+                                    std::stoll(Db::ToText(row.At(3)))});
+                });
+    return rows;
+}
+std::string Print(const std::vector<Row>& rows) {
+    std::string out;
+    for (const auto& r : rows) out += fmt::format("{} {} {} {}; ", r.event, r.level, r.power, r.completeTime);
+    return out;
+}
+
+// Off until the server takes the strikes of the second room: there the
+// melee search finds no living enemy ("MONO: Empty") and the target the
+// client names is not in the sender's battle ("UseSkillCommand: unit not
+// found for TargetID 3"), so the room's rat never falls. One run in three
+// gets through and passes.
+TEST_F(BattleJourney, DISABLED_AShortLevelWonFromTheHudStoresItsSuccessWithTheTimeItTook) {
+    CreateGuestCharacter("Hud", name);
+    if (HasFatalFailure()) return;
+    // Won before, so the player may start it again.
+    auto sql = TestDb::GameServerDatabase();
+    ASSERT_TRUE(sql);
+    ASSERT_TRUE(sql->Execute("INSERT INTO user_levels (char_name, level_name) VALUES (?, ?)",
+                             {Db::Value{name}, Db::Value{std::int64_t{ShortLevel}}})
+                    .Ok);
+    EnterTownPlayingByHand();
+    if (HasFatalFailure()) return;
+    const std::size_t before = Rows(account).size();
+    Device::ProductAnalytics::Reset();
+    StartLevel(ShortLevel);
+
+    HudFight fight;
+    const auto started = std::chrono::steady_clock::now();
+    const bool won = fight.Until([] { return Active(Finish); }, 600);
+    ASSERT_TRUE(won) << fight.Trace() << State();
+    const auto played = std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - started);
+    EXPECT_GT(fight.cellTaps, 0) << fight.Trace();
+    EXPECT_GT(fight.drags, 0) << fight.Trace();
+    EXPECT_GE(fight.roomsWalked, 1) << fight.Trace();
+    const auto* finish = AnalyticsCalls::Last("Battle_finish_pve");
+    ASSERT_NE(finish, nullptr) << testing::PrintToString(AnalyticsCalls::EventNames());
+    EXPECT_EQ(AnalyticsCalls::Text(*finish, "result"), "win");
+
+    // The server's row of the success, with the seconds since the start.
+    std::vector<Row> rows;
+    auto stored = [&] {
+        rows = Rows(account);
+        rows.erase(rows.begin(), rows.begin() + static_cast<std::ptrdiff_t>(std::min(before, rows.size())));
+        return !rows.empty() && rows.back().event == "level_success";
+    };
+    ASSERT_TRUE(WaitUntil(stored, "the level_success row", 30)) << Print(Rows(account));
+    EXPECT_GE(rows.back().completeTime, 1) << Print(rows);
+    EXPECT_LE(rows.back().completeTime, played.count() + 5) << Print(rows);
+}
+
+}  // namespace
