@@ -3,6 +3,7 @@
 #include "platform/device/preferences.h"
 
 #include "client/shell/canvas_controller.h"
+#include "client/windows/shop_window_controller.h"
 #include "core/managers_container.h"
 #include "core/tools.h"
 #include "diagnostics/analytics_controller.h"
@@ -184,6 +185,10 @@ bool Process::Setup() {
         Scene::Node::Create("EventSystem", root_.Node)->AddComponent<UI::EventSystem>();
         root_.Canvas = Scene::Node::Create("Canvas", root_.Node);
         CanvasController::Attach(root_.Canvas);
+        // The stage the shop's cards turn over on.
+        auto* stage = Scene::Node::Create("Canvas", Scene::Node::Create("CanvasSize", Scene::Node::Create("3D", root_.Node)));
+        stage->AddComponent<Windows::StageAnimation>();
+        Scene::Node::Create("Container", stage);
         root_.Node->AddComponent<CheatConsole>();
         AnalyticsController::Start(root_.Config.AnalyticsKey, root_.Config.IsProduction);
         root_.Node->AddComponent<AnalyticsFrames>();
