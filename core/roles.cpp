@@ -186,9 +186,7 @@ bool Process::Setup() {
         root_.Canvas = Scene::Node::Create("Canvas", root_.Node);
         CanvasController::Attach(root_.Canvas);
         // The stage the shop's cards turn over on.
-        auto* stage = Scene::Node::Create("Canvas", Scene::Node::Create("CanvasSize", Scene::Node::Create("3D", root_.Node)));
-        stage->AddComponent<Windows::StageAnimation>();
-        Scene::Node::Create("Container", stage);
+        Windows::StageAnimation::Build(root_.Node);
         root_.Node->AddComponent<CheatConsole>();
         AnalyticsController::Start(root_.Config.AnalyticsKey, root_.Config.IsProduction);
         root_.Node->AddComponent<AnalyticsFrames>();

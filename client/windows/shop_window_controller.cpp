@@ -111,6 +111,13 @@ Task FlashCard(std::shared_ptr<ShopWindowController::Product> card, float time) 
 
 }  // namespace
 
+Scene::Node* StageAnimation::Build(Scene::Node* root) {
+    auto* stage = Scene::Node::Create("Canvas", Scene::Node::Create("CanvasSize", Scene::Node::Create("3D", root)));
+    stage->AddComponent<StageAnimation>();
+    Scene::Node::Create("Container", stage);
+    return stage;
+}
+
 void StageAnimation::Update() {
     if (left > 0) left = std::max(0.0f, left - Dt());
 }

@@ -25,6 +25,8 @@ namespace Windows {
 // The animation of the reveal's stage: it plays for a fixed length once asked.
 class StageAnimation : public Scene::Component {
 public:
+    // Builds the stage "3D/CanvasSize/Canvas" with its "Container" under the root.
+    static Scene::Node* Build(Scene::Node* root);
     float length = 1.2f;
     void Play() { left = length; }
     bool IsPlaying() const { return left > 0; }
