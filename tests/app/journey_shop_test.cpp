@@ -64,6 +64,8 @@ protected:
                                  "(?, 43, 'rare', 5, 40, 0), (?, 385, 'rare', 2, 40, 0), (?, 1104, 'relic', 1, 40, 0)",
                                  {key, key, key, key, key, key, key})
                         .Ok);
+        // Past the tutorial's chest step, which would take the town's taps.
+        GrantStatistic(name, "totalChestsOpened", 1);
         ASSERT_TRUE(server.Start(why)) << why;
         EnterTheTown();
     }
@@ -116,7 +118,13 @@ TEST_F(ShopJourney, TheShopSellsAProductALuckyPickAndAPaidRefreshRevealsNewGoods
     EXPECT_EQ(CardText(0, "Bottom/Amount"), "5");
 
     // The first rare from its item card: 40 crystals, marked sold.
-    ASSERT_TRUE(TapShopPart(CardPath(0)));
+    // The stored shop may reach the client after the window opened: its cards
+    // then turn over first, with the buttons locked.
+    ASSERT_TRUE(WaitUntil([] { return ShopPart("Footer/ButtonLucky/Image/BlueBg") != nullptr; }, "the buttons unlocked", 30));
+    for (int attempt = 0; attempt < 10 && !Active(At(ItemCard, "RightButton")); ++attempt) {
+        ASSERT_TRUE(TapShopPart(CardPath(0)));
+        Run(1);
+    }
     UI::Driver::Commands sent;
     ASSERT_TRUE(Tap(At(ItemCard, "RightButton")));
     EXPECT_NE(sent.Fields("BuyShopProductCommand"), "");
