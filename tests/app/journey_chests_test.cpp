@@ -52,13 +52,7 @@ protected:
     }
     // The lobby's chests widget and the chests window share their root's
     // name in one container: the one holding the part is meant.
-    static Scene::Node* ChestsPart(std::string_view part) {
-        auto* widgets = UI::Driver::Find("AppController/Canvas/Widgets");
-        for (std::size_t i = 0; widgets && i < widgets->ChildCount(); ++i)
-            if (widgets->Child(i)->Name() == "Chests")
-                if (auto* node = widgets->Child(i)->Find(part); node && node->ActiveInHierarchy()) return node;
-        return nullptr;
-    }
+    static Scene::Node* ChestsPart(std::string_view part) { return WidgetPart("Chests", part); }
     bool TapChestsPart(std::string_view part) {
         Scene::Node* node = nullptr;
         return WaitUntil([&] { return (node = ChestsPart(part)) != nullptr; }, std::string(part)) &&

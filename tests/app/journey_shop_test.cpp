@@ -71,13 +71,7 @@ protected:
     }
     // The lobby's shop widget and the shop window share their root's name
     // in one container: the one holding the active part is meant.
-    static Scene::Node* ShopPart(std::string_view part) {
-        auto* widgets = UI::Driver::Find("AppController/Canvas/Widgets");
-        for (std::size_t i = 0; widgets && i < widgets->ChildCount(); ++i)
-            if (widgets->Child(i)->Name() == "Shop")
-                if (auto* node = widgets->Child(i)->Find(part); node && node->ActiveInHierarchy()) return node;
-        return nullptr;
-    }
+    static Scene::Node* ShopPart(std::string_view part) { return WidgetPart("Shop", part); }
     bool TapShopPart(std::string_view part) {
         Scene::Node* node = nullptr;
         return WaitUntil([&] { return (node = ShopPart(part)) != nullptr; }, std::string(part)) && UI::Driver::Tap(node);
@@ -159,12 +153,8 @@ TEST_F(ShopJourney, TheShopSellsAProductALuckyPickAndAPaidRefreshRevealsNewGoods
     bool lockedAtRelic = false;
     // A card on the stage is missing from its place.
     const auto onStage = [](int position) {
-        auto* widgets = UI::Driver::Find("AppController/Canvas/Widgets");
-        for (std::size_t w = 0; widgets && w < widgets->ChildCount(); ++w)
-            if (widgets->Child(w)->Name() == "Shop")
-                if (auto* place = widgets->Child(w)->Find(fmt::format("Content/Product{:02}", position + 1)))
-                    return place->Find("Image") == nullptr && UI::Driver::Find(Stage)->ChildCount() > 0;
-        return false;
+        auto* place = ShopPart(fmt::format("Content/Product{:02}", position + 1));
+        return place && !place->Find("Image") && UI::Driver::Find(Stage)->ChildCount() > 0;
     };
     EXPECT_TRUE(WaitUntil(
         [&] {
