@@ -18,9 +18,6 @@ constexpr const char* Reward = "AppController/Canvas/Widgets/ChestsReward";
 // The chest that opens gold and crystals in the sample data.
 constexpr int GoldChest = 452;
 
-std::int64_t StoredCrystals(const std::string& who) {
-    return StoredNumber("SELECT crystal FROM character_character WHERE name = ?", who);
-}
 std::int64_t StoredChests(const std::string& who) {
     return StoredNumber("SELECT COALESCE(SUM(i.amount), 0) FROM item_item i JOIN character_character c ON "
                         "c.id = i.character_id WHERE c.name = ? AND i.prototype_id = " +

@@ -23,9 +23,6 @@ constexpr const char* ItemCard = "AppController/Canvas/Overlay/Property";
 // The cards in their window order: Rare1, Relic, Rare2, Common1 to Common4.
 constexpr int Cards = 7;
 
-std::int64_t StoredCrystals(const std::string& who) {
-    return StoredNumber("SELECT crystal FROM character_character WHERE name = ?", who);
-}
 std::int64_t StoredBought(const std::string& who) {
     return StoredNumber("SELECT COUNT(*) FROM webapi_shopproduct p JOIN character_character c ON c.id = p.character_id "
                         "WHERE c.name = ? AND p.bought = 1",

@@ -40,6 +40,9 @@ inline Scene::Node* WidgetPart(std::string_view root, std::string_view part) {
 inline std::int64_t StoredGold(const std::string& character) {
     return StoredNumber("SELECT gold FROM character_character WHERE name = ?", character);
 }
+inline std::int64_t StoredCrystals(const std::string& character) {
+    return StoredNumber("SELECT crystal FROM character_character WHERE name = ?", character);
+}
 
 }  // namespace TownSteps
 
