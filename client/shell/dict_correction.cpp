@@ -6,6 +6,7 @@
 #include "client/shell/text_case.h"
 #include "client/windows/chest_reward_window_controller.h"
 #include "client/windows/chests_window_controller.h"
+#include "client/windows/shop_reward_window_controller.h"
 #include "core/app.h"
 #include "core/app_controller.h"
 #include "persistence/definitions/definitions_holder.h"
@@ -85,7 +86,9 @@ Scene::Node* ArenaCommentGlory(Managers::GUI& g) {
     return arena ? NodeOf(arena->commentGloryText) : nullptr;
 }
 
-Scene::Node* ShopReward(Managers::GUI& g) { return g.ShopWindow->rewardWindow.Get(); }
+Scene::Node* ShopReward(Managers::GUI& g) {
+    return g.ShopWindow && g.ShopWindow->rewardWindow ? g.ShopWindow->rewardWindow->ViewNode() : nullptr;
+}
 
 template <std::size_t I>
 Scene::Node* ChatHeader(Managers::GUI& g) {
@@ -180,27 +183,27 @@ const Caption Captions[] = {
 
     {Kind::Text, ViewRoot<&G::SintezWindow>, "Text71", "hard_blacksmith_text_71"},
     {Kind::Text, ViewRoot<&G::SintezWindow>, "Name110", "hard_lobby_build_name_110"},
-    {Kind::Text, ViewRoot<&G::SintezWindow>, "Text78", "hard_shop_text_78"},
+    {Kind::Text, ViewRoot<&G::SintezWindow>, "Content/Header/Text", "hard_shop_text_78"},
     {Kind::Text, ViewRoot<&G::SintezWindow>, "Button72/Text", "hard_blacksmith_button_72"},
     {Kind::Text, ViewRoot<&G::SintezWindow>, "Button72 (1)/Text", "hard_blacksmith_button_72"},
     {Kind::Text, ViewRoot<&G::SintezWindow>, "Text129", "hard_synthesis_text_129"},
     {Kind::Text, ViewRoot<&G::SintezWindow>, "Button128/Text", "hard_synthesis_button_128"},
 
-    {Kind::Text, ViewRoot<&G::ShopWindow>, "Header4", "hard_shop_header_4"},
-    {Kind::Text, ViewRoot<&G::ShopWindow>, "Text74", "hard_shop_text_74"},
-    {Kind::Text, ViewRoot<&G::ShopWindow>, "Button75/Text", "hard_shop_button_75"},
-    {Kind::Text, ViewRoot<&G::ShopWindow>, "Button75 (1)/Text", "hard_shop_button_75"},
-    {Kind::Text, ViewRoot<&G::ShopWindow>, "Content/Product01/Sold", "hard_shop_text_80"},
-    {Kind::Text, ViewRoot<&G::ShopWindow>, "Content/Product02/Sold", "hard_shop_text_80"},
-    {Kind::Text, ViewRoot<&G::ShopWindow>, "Content/Product03/Sold", "hard_shop_text_80"},
-    {Kind::Text, ViewRoot<&G::ShopWindow>, "Content/Product04/Sold", "hard_shop_text_80"},
-    {Kind::Text, ViewRoot<&G::ShopWindow>, "Content/Product05/Sold", "hard_shop_text_80"},
-    {Kind::Text, ViewRoot<&G::ShopWindow>, "Content/Product06/Sold", "hard_shop_text_80"},
-    {Kind::Text, ViewRoot<&G::ShopWindow>, "Content/Product07/Sold", "hard_shop_text_80"},
-    {Kind::Text, ShopReward, "Button76/Text", "hard_shop_button_76"},
-    {Kind::Text, ShopReward, "Button77/Text", "hard_shop_button_77"},
-    {Kind::Text, ShopReward, "Text78", "hard_shop_text_78"},
-    {Kind::Text, ShopReward, "Text79", "hard_shop_text_79"},
+    {Kind::Text, ViewRoot<&G::ShopWindow>, "Header/Title", "hard_shop_header_4"},
+    {Kind::Text, ViewRoot<&G::ShopWindow>, "Footer/TImer/Description", "hard_shop_text_74"},
+    {Kind::Text, ViewRoot<&G::ShopWindow>, "Footer/ButtonSoft/Image/Text", "hard_shop_button_75"},
+    {Kind::Text, ViewRoot<&G::ShopWindow>, "Footer/ButtonLucky/Image/Text", "hard_shop_button_75"},
+    {Kind::Text, ViewRoot<&G::ShopWindow>, "Content/Product01/Image/Sold/Name", "hard_shop_text_80"},
+    {Kind::Text, ViewRoot<&G::ShopWindow>, "Content/Product02/Image/Sold/Name", "hard_shop_text_80"},
+    {Kind::Text, ViewRoot<&G::ShopWindow>, "Content/Product03/Image/Sold/Name", "hard_shop_text_80"},
+    {Kind::Text, ViewRoot<&G::ShopWindow>, "Content/Product04/Image/Sold/Name", "hard_shop_text_80"},
+    {Kind::Text, ViewRoot<&G::ShopWindow>, "Content/Product05/Image/Sold/Name", "hard_shop_text_80"},
+    {Kind::Text, ViewRoot<&G::ShopWindow>, "Content/Product06/Image/Sold/Name", "hard_shop_text_80"},
+    {Kind::Text, ViewRoot<&G::ShopWindow>, "Content/Product07/Image/Sold/Name", "hard_shop_text_80"},
+    {Kind::Text, ShopReward, "Footer/ButtonOneMore/Image/Text", "hard_shop_button_76"},
+    {Kind::Text, ShopReward, "Footer/ButtonOk/Image/Text", "hard_shop_button_77"},
+    {Kind::Text, ShopReward, "Content/Header/Text", "hard_shop_text_78"},
+    {Kind::Text, ShopReward, "Content/Text1/Name", "hard_shop_text_79"},
 
     {Kind::Text, ViewRoot<&G::ChestsWidget>, "Image/Text", "hard_lobby_name_39"},
     {Kind::Text, ViewRoot<&G::AchievementsWidget>, "Image/Text", "hard_lobby_name_38"},

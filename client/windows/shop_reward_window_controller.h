@@ -1,35 +1,55 @@
 #pragma once
-// The shop's reward window, as far as the chapter bar shows a reward in it.
-// Pending: the shop window builds it in full.
+// What a purchase brought: the item, its amount and rarity frame, its price,
+// and a button that buys once more (or leads to the VIP shop when the
+// crystals fall short). The shop makes one; the chapter bar another.
 
 #include "client/shell/ui_controller.h"
+#include "platform/ui/controls.h"
 #include "platform/ui/widgets.h"
 
+#include <functional>
 #include <string>
+
+namespace Definitions {
+class ItemType;
+}
 
 namespace Windows {
 
 class ShopRewardWindowView : public WindowView {
 public:
-    Scene::Ref<UI::Text> Amount;
-    void Bind() override {
-        WindowView::Bind();
-        BindChild(Amount, "Amount");
-    }
+    Scene::Ref<Scene::Node> back;
+    Scene::Ref<UI::Text> Name, Description, Amount, Cost, AgainText;
+    Scene::Ref<UI::Image> Image;
+    Scene::Ref<Scene::Node> Crystals, Coins, AgainImage;
+    Scene::Ref<UI::Button> Close, Again, Item;
+    Scene::Ref<Scene::Node> FillRare, FillCommon, FillRelic, FrameRare, FrameCommon, FrameRelic;
+    void Bind() override;
+    void OnEnable() override;
 };
 class ShopRewardWindowModel : public WindowModel {};
 class ShopRewardWindowController : public WindowController<ShopRewardWindowView, ShopRewardWindowModel> {
 public:
-    void Start() override {}
+    void Start() override;
     void Clear() override {}
-    // The item, its amount and its rarity.
+    void Close() override;
+
+    void SetContent(int item, int amount, int cost, bool coins, const std::string& rarity, bool withBack);
+    // A reward shown on its own (the chapter bar): no price, nothing to buy again.
     void SetContent(int item, int amount, const std::string& rarity) {
-        Item = item;
-        Rarity = rarity;
-        if (auto* view = View.Get(); view && view->Amount) view->Amount->text = std::to_string(amount);
+        SetContent(item, amount, 0, false, rarity, true);
     }
-    int Item = 0;
-    std::string Rarity;
+    void SetActiveButton(bool shown);
+    bool Opened() const;
+
+    const Definitions::ItemType* property = nullptr;
+    int amount = 0;
+    std::function<void()> OnClick;
+    bool NoMoney = false;
+    bool withBack = false;
+
+private:
+    void BuyAgain();
 };
 
 }  // namespace Windows

@@ -314,9 +314,19 @@ TEST_F(HostEconomyTest, ForgeSynthesisAndShopReachTheirWindows) {
     select.charName = "Frida";
     App::Client()->Send(select);
     auto& shopWindow = *App::GUI()->ShopWindow;
-    ASSERT_TRUE(RunUntil([&] { return lobby->Properties.size() == 6 && shopWindow.products.size() == 3; }));
+    // The cards, as the window took them: the two commons and the relic on their own cards.
+    const auto filled = [&] {
+        return std::count_if(shopWindow.products.begin(), shopWindow.products.end(), [](const auto& p) { return p->ID != 0; });
+    };
+    const auto sold = [&] {
+        return std::count_if(shopWindow.products.begin(), shopWindow.products.end(), [](const auto& p) { return p->Bought; });
+    };
+    ASSERT_TRUE(RunUntil([&] { return lobby->Properties.size() == 6 && filled() == 3; }));
     Quiet();
-    EXPECT_EQ(shopWindow.luckyCrystalsCost, 150);
+    EXPECT_EQ(shopWindow.crystalsCost, 150);
+    EXPECT_EQ(shopWindow.products[1]->Rarity, "relic");
+    EXPECT_EQ(shopWindow.products[3]->ItemType, 89);
+    EXPECT_EQ(shopWindow.products[4]->ItemType, 89);
 
     // An enchant of the amulet worn nowhere: the forge window hears of it.
     Log::Capture log;
@@ -363,7 +373,7 @@ TEST_F(HostEconomyTest, ForgeSynthesisAndShopReachTheirWindows) {
     ExpectAlike(key, "synthesis");
 
     // The shop: a product, a lucky purchase, a paid refresh.
-    const int relic = shopWindow.products[1].ID;
+    const int relic = shopWindow.products[1]->ID;
     BuyShopProductCommand buy;
     buy.Product = relic;
     App::Client()->Send(buy);
@@ -373,7 +383,8 @@ TEST_F(HostEconomyTest, ForgeSynthesisAndShopReachTheirWindows) {
     BuyShopProductCommand lucky;
     lucky.Product = 0;
     App::Client()->Send(lucky);
-    ASSERT_TRUE(RunUntil([&] { return shopWindow.rewards.size() == 1; }));
+    // The highlight lands on the server's pick and marks it sold.
+    ASSERT_TRUE(RunUntil([&] { return sold() == 2 && shopWindow.rewardWindow->Opened(); }));
     Quiet();
     EXPECT_EQ(lobby->Crystal, 800 - 150);
     ExpectAlike(key, "lucky for crystals");
@@ -391,16 +402,14 @@ TEST_F(HostEconomyTest, ForgeSynthesisAndShopReachTheirWindows) {
     BuyShopProductCommand coins;
     coins.Product = -1;
     App::Client()->Send(coins);
-    ASSERT_TRUE(RunUntil([&] { return shopWindow.rewards.size() == 2; }));
+    ASSERT_TRUE(RunUntil([&] { return filled() == 7 && sold() == 1; }));
     Quiet();
     EXPECT_EQ(lobby->CoinCount(), 0);
     EXPECT_EQ(Scalar("SELECT COUNT(*) FROM item_item WHERE character_id = ? AND prototype_id = 431", {key}), 0);
     // The refreshed shop is drawn at random and may offer crystals as a good.
     int crystals = 600;
-    const auto [wonId, wonItem] = shopWindow.rewards.back();
-    if (wonItem == ::Definitions::ItemType::Crystals)
-        for (const auto& p : shopWindow.products)
-            if (p.ID == wonId) crystals += p.Amount;
+    for (const auto& p : shopWindow.products)
+        if (p->Bought && p->ItemType == ::Definitions::ItemType::Crystals) crystals += p->Amount;
     EXPECT_EQ(lobby->Crystal, crystals);
     ExpectAlike(key, "lucky for a coin");
 }

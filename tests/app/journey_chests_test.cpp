@@ -23,9 +23,6 @@ constexpr const char* CrystalChestName = "Сундук покровителя";
 // The chest that opens gold and crystals in the sample data.
 constexpr int GoldChest = 452;
 
-std::int64_t StoredCrystals(const std::string& who) {
-    return StoredNumber("SELECT crystal FROM character_character WHERE name = ?", who);
-}
 std::int64_t StoredChests(const std::string& who, int chest = GoldChest) {
     return StoredNumber("SELECT COALESCE(SUM(i.amount), 0) FROM item_item i JOIN character_character c ON "
                         "c.id = i.character_id WHERE c.name = ? AND i.prototype_id = " +
@@ -67,13 +64,7 @@ protected:
     }
     // The lobby's chests widget and the chests window share their root's
     // name in one container: the one holding the part is meant.
-    static Scene::Node* ChestsPart(std::string_view part) {
-        auto* widgets = UI::Driver::Find("AppController/Canvas/Widgets");
-        for (std::size_t i = 0; widgets && i < widgets->ChildCount(); ++i)
-            if (widgets->Child(i)->Name() == "Chests")
-                if (auto* node = widgets->Child(i)->Find(part); node && node->ActiveInHierarchy()) return node;
-        return nullptr;
-    }
+    static Scene::Node* ChestsPart(std::string_view part) { return WidgetPart("Chests", part); }
     bool TapChestsPart(std::string_view part) {
         Scene::Node* node = nullptr;
         return WaitUntil([&] { return (node = ChestsPart(part)) != nullptr; }, std::string(part)) &&

@@ -6,10 +6,12 @@
 #include "tests/support/journey.h"
 
 #include "platform/db/db.h"
+#include "platform/ui/driver.h"
 #include "tests/support/database_fixture.h"
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace TownSteps {
 
@@ -25,8 +27,21 @@ inline std::int64_t StoredNumber(const std::string& sql, const std::string& char
     return value;
 }
 
+// Lobby widgets and windows may share their root's name in the widgets
+// container: the part under the root of that name that is active.
+inline Scene::Node* WidgetPart(std::string_view root, std::string_view part) {
+    auto* widgets = UI::Driver::Find("AppController/Canvas/Widgets");
+    for (std::size_t i = 0; widgets && i < widgets->ChildCount(); ++i)
+        if (widgets->Child(i)->Name() == root)
+            if (auto* node = widgets->Child(i)->Find(part); node && node->ActiveInHierarchy()) return node;
+    return nullptr;
+}
+
 inline std::int64_t StoredGold(const std::string& character) {
     return StoredNumber("SELECT gold FROM character_character WHERE name = ?", character);
+}
+inline std::int64_t StoredCrystals(const std::string& character) {
+    return StoredNumber("SELECT crystal FROM character_character WHERE name = ?", character);
 }
 
 }  // namespace TownSteps

@@ -33,13 +33,19 @@ struct Goods {
                 if (g.is_object()) list.push_back(Json(g));
     }
 
-    // Four to six distinct goods.
+    // The seven goods the shop window's cards take: four "common", two
+    // "rare" and one "relic", distinct while the list has enough of a rarity.
     std::vector<Json> Draw() {
         std::lock_guard lock(mutex);
-        std::vector<Json> drawn = list;
-        std::shuffle(drawn.begin(), drawn.end(), random);
-        const std::size_t count = std::uniform_int_distribution<std::size_t>(4, 6)(random);
-        if (drawn.size() > count) drawn.resize(count);
+        std::vector<Json> drawn;
+        for (const auto& [rarity, count] : {std::pair<const char*, std::size_t>{"common", 4}, {"rare", 2}, {"relic", 1}}) {
+            std::vector<Json> pool;
+            for (const auto& g : list)
+                if (const auto it = g.find("rarity"); it != g.end() && it->is_string() && *it == rarity) pool.push_back(g);
+            if (pool.empty()) continue;
+            std::shuffle(pool.begin(), pool.end(), random);
+            for (std::size_t i = 0; i < count; ++i) drawn.push_back(pool[i % pool.size()]);
+        }
         return drawn;
     }
 };

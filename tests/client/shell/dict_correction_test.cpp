@@ -126,7 +126,7 @@ TEST_F(CaptionsTest, TheFixedCaptionsArePlacedOnceWhenTheGameDataArrives) {
     for (const char* path : {"Text97", "Text97 (1)", "Text97 (2)"}) {
         EXPECT_EQ(TextOf(gui->OptionsWindow->ViewNode(), path)->text, "Sound") << path;
     }
-    for (const char* path : {"Content/Product01/Sold", "Content/Product07/Sold"}) {
+    for (const char* path : {"Content/Product01/Image/Sold/Name", "Content/Product07/Image/Sold/Name"}) {
         EXPECT_EQ(TextOf(gui->ShopWindow->ViewNode(), path)->text, "Sold") << path;
     }
     EXPECT_EQ(gui->BaseAttributesWidget->View->UsedPointsFormat, "Points: {0}");

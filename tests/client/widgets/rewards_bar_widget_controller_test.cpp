@@ -55,6 +55,10 @@ protected:
             chapter.Video = "chapter_" + std::to_string(id) + ".mp4";
             document->MapChapter.push_back(chapter);
         }
+        Definitions::ItemType gold;
+        gold.ID = 89;
+        gold.Rarity = "common";
+        document->ItemTypes.push_back(gold);
         SampleDocument::Register(document);
         bar = gui->RewardsBarWidget.get();
         ASSERT_TRUE(bar && bar->View);
@@ -247,7 +251,8 @@ TEST_F(RewardsBarTest, TakingARewardPlaysTheVideoThenClaimsByTheChapterID) {
     ASSERT_TRUE(bar->rewardWindow && bar->rewardWindow->View);
     EXPECT_TRUE(bar->rewardWindow->IsShown());
     EXPECT_EQ(bar->rewardWindow->View->Amount->text, "2000");
-    EXPECT_EQ(bar->rewardWindow->Item, 89);
+    ASSERT_NE(bar->rewardWindow->property, nullptr);
+    EXPECT_EQ(bar->rewardWindow->property->ID, 89);
     EXPECT_FALSE(bar->afterFilm);
 
     // Chapter 2 has no clip: the claim goes at once.

@@ -9,6 +9,7 @@
 
 #include <ctime>
 #include <fstream>
+#include <map>
 #include <set>
 #include <string>
 
@@ -46,8 +47,10 @@ TEST_F(EconomyRoutes, AShopIsDrawnOnceRedrawnOnRequestAndItsProductsBought) {
     EXPECT_EQ(shop["data"]["owner"], 41);
     const auto& products = shop["data"]["products"];
     ASSERT_TRUE(products.is_array());
-    EXPECT_GE(products.size(), 4u);
-    EXPECT_LE(products.size(), 6u);
+    // The window's seven cards: four commons (the two goods again), two rares, the relic.
+    std::map<std::string, int> rarities;
+    for (const auto& p : products) ++rarities[p["Rarity"].get<std::string>()];
+    EXPECT_EQ(rarities, (std::map<std::string, int>{{"common", 4}, {"rare", 2}, {"relic", 1}}));
     for (const auto& p : products) {
         EXPECT_GT(p["Cost"].get<int>(), 0);
         EXPECT_FALSE(p["Bought"].get<bool>());
