@@ -15,6 +15,7 @@
 #include "platform/json/json.h"
 #include "platform/log/log.h"
 #include "platform/loop/engine.h"
+#include "platform/http/http.h"
 #include "platform/net/network_manager.h"
 #include "platform/random/random.h"
 #include "platform/scene/node.h"
@@ -24,10 +25,12 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <chrono>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <random>
+#include <thread>
 
 namespace Roles {
 
@@ -212,6 +215,21 @@ bool Process::Setup() {
     return true;
 }
 
+void Process::DrainHttp() {
+    // A write to the web back end still under way (a new character's items,
+    // a sale) would be lost with the process: let the transfers finish, for
+    // a few seconds at most, so a stop never hangs on a silent back end.
+    auto& http = Http::Client::Shared();
+    if (http.InFlight() == 0) return;
+    Log::Info("Shutdown: waiting for {0} web requests", http.InFlight());
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(drainSeconds);
+    while (http.InFlight() > 0 && std::chrono::steady_clock::now() < deadline) {
+        http.PollNow();
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    if (http.InFlight() > 0) Log::Warning("Shutdown: {0} web requests left unfinished", http.InFlight());
+}
+
 void Process::Shutdown() {
     // The quit notice comes once, while every manager is still registered
     // and the connection still up, so what it sends leaves at once.
@@ -221,6 +239,7 @@ void Process::Shutdown() {
         root_.OnApplicationQuit();
         root_.Network().Flush();
     }
+    DrainHttp();
     if (client_) client_->Stop();
     if (server_) server_->Stop();
     ManagersContainer::UnregisterAll();

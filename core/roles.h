@@ -40,8 +40,11 @@ public:
 
     // Role set-up; false when a graph could not be loaded.
     bool Setup();
-    // Unregisters every manager, the last registered first.
+    // Lets web requests under way finish, then unregisters every manager,
+    // the last registered first.
     void Shutdown();
+    // How long a stop waits for web requests under way.
+    void SetDrainSeconds(double seconds) { drainSeconds = seconds; }
 
     AppController& Root() { return root_; }
     bool IsServer() const { return server_ != nullptr; }
@@ -54,6 +57,7 @@ private:
     // The server's own log file (Config's LogFile), while the process runs.
     void OpenLogFile();
     void CloseLogFile();
+    void DrainHttp();
 
     Options options_;
     AppController root_;
@@ -61,6 +65,7 @@ private:
     std::unique_ptr<Graph::Runner> client_;
     SubscriptionId tick_ = 0;
     std::shared_ptr<Log::Sink> logFile_;
+    double drainSeconds = 5.0;
 };
 
 // The game executable's main.

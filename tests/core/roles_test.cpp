@@ -1,16 +1,20 @@
 #include "core/managers_container.h"
 #include "core/roles.h"
 #include "core/tools.h"
+#include "platform/http/http.h"
 #include "platform/log/log.h"
 #include "platform/scene/world.h"
 #include "tests/support/engine_fixture.h"
+#include "tests/support/scripted_web_api.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <unistd.h>
 #include <fstream>
+#include <thread>
 
 namespace {
 
@@ -90,6 +94,49 @@ TEST_F(RolesTest, ClientRunsAtThirtyInTheBackgroundAndAPhoneIsAlwaysAClient) {
     ASSERT_NE(process.Root().Canvas, nullptr);
     EXPECT_EQ(process.Root().Node->Find("Canvas"), process.Root().Canvas);
     process.Shutdown();
+}
+
+TEST_F(RolesTest, AStopLetsAWebRequestUnderWayReachTheBackEndButWaitsOnlySoLong) {
+    ScriptedWebApi api;
+    ASSERT_TRUE(api.Running());
+    // The back end takes its time over the write; a silent one never answers
+    // within the stop's wait.
+    api.Serve("items/add/", [](const ScriptedWebApi::Call&) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        return Json::Value::parse(R"({"error":"","data":{}})");
+    });
+    api.Serve("silent/", [](const ScriptedWebApi::Call&) {
+        std::this_thread::sleep_for(std::chrono::seconds(3));
+        return Json::Value::parse(R"({"error":"","data":{}})");
+    });
+    Log::Capture capture;
+    {
+        Roles::Process process(OptionsFor({"game", "-nographics"}));
+        ASSERT_TRUE(process.Setup());
+        Http::Request write;
+        write.Url = "http://" + api.Address() + "/items/add/";
+        write.Form = Http::Fields{{"data", R"({"prototype": 385, "amount": 3})"}};
+        auto pending = Http::Client::Shared().Send(std::move(write));
+        process.Shutdown();
+        EXPECT_EQ(api.Count("items/add/"), 1) << "the write left before the process ended";
+        EXPECT_TRUE(pending->Succeeded());
+        EXPECT_EQ(pending->Status, 200);
+        EXPECT_TRUE(capture.Contains("Shutdown: waiting for 1 web requests"));
+    }
+    {
+        Roles::Process process(OptionsFor({"game", "-nographics"}));
+        process.SetDrainSeconds(0.5);
+        ASSERT_TRUE(process.Setup());
+        Http::Request call;
+        call.Url = "http://" + api.Address() + "/silent/";
+        call.Form = Http::Fields{{"data", "{}"}};
+        auto pending = Http::Client::Shared().Send(std::move(call));
+        const auto start = std::chrono::steady_clock::now();
+        process.Shutdown();
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2)) << "the stop gave up waiting";
+        EXPECT_TRUE(capture.Contains("Shutdown: 1 web requests left unfinished"));
+        Http::Client::Shared().CancelAll();
+    }
 }
 
 TEST_F(RolesTest, HostModeRunsBothGraphs) {
