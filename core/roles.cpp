@@ -3,7 +3,6 @@
 #include "platform/device/preferences.h"
 
 #include "client/shell/canvas_controller.h"
-#include "client/windows/shop_window_controller.h"
 #include "core/managers_container.h"
 #include "core/tools.h"
 #include "diagnostics/analytics_controller.h"
@@ -190,8 +189,6 @@ bool Process::Setup() {
         Scene::Node::Create("EventSystem", root_.Node)->AddComponent<UI::EventSystem>();
         root_.Canvas = Scene::Node::Create("Canvas", root_.Node);
         CanvasController::Attach(root_.Canvas);
-        // The stage the shop's cards turn over on.
-        Windows::StageAnimation::Build(root_.Node);
         root_.Node->AddComponent<CheatConsole>();
         AnalyticsController::Start(root_.Config.AnalyticsKey, root_.Config.IsProduction);
         root_.Node->AddComponent<AnalyticsFrames>();

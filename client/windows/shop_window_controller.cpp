@@ -71,7 +71,12 @@ void Grey(LuckyButton& lucky, bool grey) {
     if (lucky.button) lucky.button->interactable = !grey;
 }
 
-Scene::Node* Stage() { return Scene::World::Instance().Find(StagePath); }
+// The client's root holds the stage; it is made on the first reveal.
+Scene::Node* Stage() {
+    if (Scene::Node* stage = Scene::World::Instance().Find(StagePath)) return stage;
+    Scene::Node* root = Scene::World::Instance().Find("AppController");
+    return root ? StageAnimation::Build(root) : nullptr;
+}
 
 ShopWindowController* Shop(const std::weak_ptr<UIControllerBase>& self) {
     auto locked = self.lock();
@@ -275,6 +280,15 @@ void ShopWindowController::Start() {
     coins = Managers::GUI::Create<Widgets::CurrencyWidgetController>("Subwidget/Currency", view->Coins.Get(), false);
     if (coins && coins->View) SetShown(coins->View->plus, false);
     crystals = Managers::GUI::Create<Widgets::CurrencyWidgetController>("Subwidget/Currency", view->Crystals.Get(), false);
+    auto* canvas = CanvasController::Instance;
+    rewardWindow = Managers::GUI::Create<ShopRewardWindowController>(
+        "Windows/ShopReward", canvas ? canvas->WidgetsContainer.Get() : nullptr, true);
+    // The chapter bar makes a reward window of its own beside this one.
+    if (rewardWindow && rewardWindow->ViewNode()) rewardWindow->ViewNode()->SetName("ShopReward (Shop)");
+    if (rewardWindow)
+        rewardWindow->OnClick = [self] {
+            if (auto* me = Shop(self)) me->OnLuckyHandler(false, false);
+        };
     const std::tuple<Scene::Ref<UI::Button>*, const char*, int> table[] = {
         {&view->ProductRare1, "rare", 5},     {&view->ProductRelic, "relic", 7},    {&view->ProductRare2, "rare", 6},
         {&view->ProductCommon1, "common", 1}, {&view->ProductCommon2, "common", 2}, {&view->ProductCommon3, "common", 3},
@@ -321,35 +335,6 @@ void ShopWindowController::Start() {
             auto position = rect->LocalPosition();
             rect->SetLocalPosition({position.x * f, position.y, 0});
         }
-}
-
-void ShopWindowController::MakeRewardWindow() {
-    if (rewardWindow) return;
-    auto* canvas = CanvasController::Instance;
-    rewardWindow = Managers::GUI::Create<ShopRewardWindowController>(
-        "Windows/ShopReward", canvas ? canvas->WidgetsContainer.Get() : nullptr, true);
-    if (!rewardWindow) return;
-    // The chapter bar makes a reward window of its own beside this one.
-    if (rewardWindow->ViewNode()) rewardWindow->ViewNode()->SetName("ShopReward (Shop)");
-    std::weak_ptr<UIControllerBase> self = weak_from_this();
-    rewardWindow->OnClick = [self] {
-        if (auto* me = Shop(self)) me->OnLuckyHandler(false, false);
-    };
-    rewardWindow->SetActiveButton(!needUpdate);
-    // Made after the language was set up: its fixed captions now.
-    if (Scene::Node* root = rewardWindow->ViewNode())
-        for (const auto& [path, key] : {std::pair{"Footer/ButtonOneMore/Image/Text", "hard_shop_button_76"},
-                                        std::pair{"Footer/ButtonOk/Image/Text", "hard_shop_button_77"},
-                                        std::pair{"Content/Header/Text", "hard_shop_text_78"},
-                                        std::pair{"Content/Text1/Name", "hard_shop_text_79"}})
-            SetText(root->Find(path) ? Scene::Ref<Scene::Node>(root->Find(path)) : Scene::Ref<Scene::Node>(),
-                    DictCorrection::GetStr(key));
-}
-
-void ShopWindowController::Show() {
-    UIController::Show();
-    // Made on the first visit, as the GUI manager's rows are all made at start.
-    MakeRewardWindow();
 }
 
 void ShopWindowController::Close() {
@@ -591,7 +576,6 @@ void ShopWindowController::ShowReward(int productId, int property) {
             card->MarkSold();
             me->BlockButtons(false);
             me->Close();
-            me->MakeRewardWindow();
             if (auto& reward = me->rewardWindow) {
                 reward->SetContent(item ? item : card->ItemType, card->Amount, me->crystalsCost, false, card->Rarity,
                                    false);

@@ -98,7 +98,6 @@ public:
 
     void Start() override;
     void Clear() override {}
-    void Show() override;
     void Close() override;
 
     void SetSettings(float luckyCoinsTime, float luckyCrystalsTime, int luckyCrystals, int luckyCoins, bool needUpdate);
@@ -135,7 +134,6 @@ public:
     float lastClick = -100.0f;
 
 private:
-    void MakeRewardWindow();
     void Hide(const std::shared_ptr<Product>& card);
     void Animate(const std::shared_ptr<Product>& card, int order);
     void Flash(const std::shared_ptr<Product>& card, float time);

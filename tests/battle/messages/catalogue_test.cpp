@@ -289,7 +289,7 @@ TEST_F(FastMessageClientTest, EachHandledMessageMakesItsPresentationCall) {
         {"interruption ends", One(stopped), {"Units/7/Player skeleton=body3 flip tracks=[0:Idle2 loop]"}},
         {"interrupted without animation", One(noAnimation), {"Units/8/Player skeleton=body2 tracks=[0:Idle2 loop]"}},
         {"ghost", One(ShowAsGhost(9, true)), {"log Visualize ShowAsGhostTrue"}},
-        {"consumables hidden", One(HideConsumablesEvent()), {"=Canvas/Widgets/BattleItems/Content/BattleItem (inactive)", "items selecting=false shown=| cell 0 cooldown 0.00 | cell 0"}},
+        {"consumables hidden", One(HideConsumablesEvent()), {"Canvas/Widgets/BattleItems/Content/BattleItem (inactive)", "items selecting=false shown=| cell 0 cooldown 0.00 | cell 0"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

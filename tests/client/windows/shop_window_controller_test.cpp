@@ -53,11 +53,7 @@ protected:
         LoadWithKnight(AddData);
         Windows::StageAnimation::Build(Scene::Node::Create("AppController"));
         shop = gui->ShopWindow.get();
-        ASSERT_TRUE(shop && shop->View);
-        // The first visit makes the reward window.
-        shop->Show();
-        shop->Close();
-        ASSERT_TRUE(shop->rewardWindow);
+        ASSERT_TRUE(shop && shop->View && shop->rewardWindow);
         ASSERT_EQ(shop->products.size(), 7u);
         lobby->Crystal = 1000;
         lobby->Jetoni = 1;
