@@ -107,16 +107,36 @@ protected:
         if (!TapMapButton()) return false;
         return WaitUntil([] { return MapWindow() && MapWindow()->ActiveInHierarchy(); }, "the world map");
     }
+    // The stand-in web back end the server and the client both use.
+    httplib::Client BackEnd() const {
+        const std::string address = server.ApiAddress();
+        const auto colon = address.rfind(':');
+        return httplib::Client(address.substr(0, colon), std::stoi(address.substr(colon + 1)));
+    }
     // A form post to the stand-in, as a won level makes it.
     // Arranged at the back end by the test itself, not through the client.
     void OpenRegion(std::int64_t character, int location) {
-        const std::string address = server.ApiAddress();
-        const auto colon = address.rfind(':');
-        httplib::Client backEnd(address.substr(0, colon), std::stoi(address.substr(colon + 1)));
-        auto answer = backEnd.Post("/map/open_location/", httplib::Params{{"character_id", std::to_string(character)},
-                                                                           {"location_id", std::to_string(location)}});
+        auto answer = BackEnd().Post("/map/open_location/", httplib::Params{{"character_id", std::to_string(character)},
+                                                                             {"location_id", std::to_string(location)}});
         ASSERT_TRUE(answer) << "the back end did not answer";
         ASSERT_EQ(nlohmann::json::parse(answer->body, nullptr, false).value("error", "?"), "") << answer->body;
+    }
+    // The region requests the stand-in has had for the character since the
+    // last region the test opened there, each as {path, form}.
+    std::vector<std::string> RegionRequestsSinceOpening(std::int64_t character) const {
+        auto answer = BackEnd().Get("/__control/requests");
+        auto seen = answer ? nlohmann::json::parse(answer->body, nullptr, false) : nlohmann::json();
+        if (!seen.is_object() || !seen["data"].is_array()) return {"the stand-in's requests not read"};
+        const std::string id = std::to_string(character);
+        std::vector<std::string> requests;
+        for (const auto& request : seen["data"]) {
+            const std::string path = request.value("path", "");
+            if (request["form"].value("character_id", "") != id) continue;
+            if (path == "/map/open_location/") requests.clear();
+            else if (path.find("get_location_progress") != std::string::npos)
+                requests.push_back(nlohmann::json{{"path", path}, {"form", request["form"]}}.dump());
+        }
+        return requests;
     }
     // The lobby's map button: the map window's root bears the same name
     // in the same container, so the path alone finds the window.
@@ -203,6 +223,15 @@ TEST_F(MapJourney, TheMapShowsTheFogAndTheTowersAndATowerPanelAsksForThePrice) {
     ASSERT_TRUE(WaitUntil([&] { return cloudAlpha("Clouds/Location1/Cloud1") == 0; }, "region 1's fog lifted", 30));
     EXPECT_EQ(cloudAlpha("Clouds/Location2/Cloud1"), 1);
     EXPECT_EQ(map->Find("Clouds/Location1")->GetComponent<Otvod>()->state, 1);
+    // The map asked the back end itself, as a plain form to the root's path
+    // with its double slash; the server, reading the regions as the
+    // character came in, may have asked too, and asks the same way.
+    const auto regions = RegionRequestsSinceOpening(StoredCharacterId(name));
+    EXPECT_FALSE(regions.empty()) << "the map's region request";
+    for (const auto& request : regions)
+        EXPECT_EQ(request, nlohmann::json({{"path", "//map/get_location_progress/"},
+                                           {"form", {{"character_id", std::to_string(StoredCharacterId(name))}}}})
+                               .dump());
 
     // The tower shows its strongest holder.
     Scene::Node* tower = map->Find("Towers/silverTower1");
@@ -222,6 +251,8 @@ TEST_F(MapJourney, TheMapShowsTheFogAndTheTowersAndATowerPanelAsksForThePrice) {
     // 49 crystals are short of the silver price.
     ASSERT_TRUE(Tap(At(Panel, "Storm")));
     ASSERT_TRUE(WaitFor("AppController/Canvas/Windows/Alert/Popup"));
+    EXPECT_NE(Text("AppController/Canvas/Windows/Alert/Popup/Text").find("hard_battle_popup_332"), std::string::npos)
+        << Text("AppController/Canvas/Windows/Alert/Popup/Text");
     EXPECT_TRUE(Active(Panel)) << "the panel stays open";
     EXPECT_FALSE(Active("AppController/Canvas/Windows/FriendSelect"));
     StopClient();
@@ -346,6 +377,11 @@ TEST_F(MapJourney, TheFirstPlotQuestTellsItsDialogueAndStartsItsLevelOnTheDungeo
     ASSERT_TRUE(Tap(Window + "/Options/Option0"));
     ASSERT_TRUE(WaitUntil([&] { return sent.Contains("StartQuestCommand"); }, "the quest started", 30));
     EXPECT_EQ(sent.Fields("StartQuestCommand"), R"({"location":1,"quest":1,"level":-1,"over":null})");
+    // The battle screen takes over from the town: the level's room and the hero.
+    ASSERT_TRUE(WaitFor("Room/Room1", 60));
+    EXPECT_TRUE(WaitGone("Lobby/LayerFront/Blacksmith", 30));
+    ASSERT_TRUE(WaitFor("AppController/Units/1", 60));
+    EXPECT_NE(Text("AppController/Units/1/BillboardRoot/Billboard/Name").find(name), std::string::npos);
 
     // The level's four rooms on the dungeon map, the first one empty.
     const std::string grid = "AppController/Canvas/Windows/Dungeon/Scroll/Grid";
@@ -373,4 +409,8 @@ TEST_F(MapJourney, TheFirstPlotQuestTellsItsDialogueAndStartsItsLevelOnTheDungeo
     ASSERT_TRUE(WaitUntil([&] { return sent.Contains("GetNextRoomInfoCommand"); }, "the next room asked for", 30));
     EXPECT_EQ(sent.Fields("GetNextRoomInfoCommand"), R"({"direction":1})");
     EXPECT_TRUE(WaitGone(Dungeon, 30));
+    // The server's next-room answer walks the heroes out; only then does the
+    // asking player's client move the run on.
+    ASSERT_TRUE(WaitUntil([&] { return sent.Contains("NextRoomCommand"); }, "the next room's answer acted on", 60));
+    EXPECT_EQ(sent.Fields("NextRoomCommand"), R"({"direction":1})");
 }
