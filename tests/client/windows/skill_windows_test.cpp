@@ -444,18 +444,22 @@ TEST_F(SkillWindowsTest, ThePickerPoolGrowsToTheLongestListAndShowsVariantsRepor
 
     // Later: three candidates, the rest of the pool shown empty; a tap on an
     // empty one only closes. The variant 505 stands for 501.
-    Learn({Learnt(501, 2, 0), Learnt(504, 1, 1), Learnt(503, 1, 1), Learnt(507, 1, 1), Learnt(508, 1, 1)});
+    Learn({Learnt(501, 2, 0), Learnt(502, 1, 0), Learnt(504, 1, 1), Learnt(503, 1, 1), Learnt(507, 1, 1),
+           Learnt(508, 1, 1), Learnt(509, 1, 0)});
     OpenCard(0, 1);  // 503, worn
     ASSERT_TRUE(Tap(card->View->UnequipButton->GetNode()));
     ASSERT_EQ(picker->buttons.size(), 12u) << "the pool never shrinks";
-    int filled = 0, empty = 0;
+    std::vector<int> listed;
+    int empty = 0;
     for (const auto& button : picker->buttons) {
         EXPECT_TRUE(Shown(button->prefab));
-        (button->Skill ? filled : empty) += 1;
+        if (button->Skill)
+            listed.push_back(button->Skill->ID);
+        else
+            ++empty;
     }
-    EXPECT_EQ(filled, 1) << "only 501 is in the bag";
-    EXPECT_EQ(empty, 11);
-    EXPECT_EQ(picker->buttons[0]->Skill->ID, 505);
+    EXPECT_EQ(listed, (std::vector<int>{505, 502, 509})) << "the bag's three actives, 501 as its variant";
+    EXPECT_EQ(empty, 9);
     EXPECT_EQ(picker->buttons[0]->image->sprite->name, "skill_505");
     UI::Driver::Commands sent;
     ASSERT_TRUE(Tap(picker->buttons[5]->prefab.Get()));
