@@ -17,12 +17,14 @@
 #include "persistence/library.h"
 #include "platform/device/platform_info.h"
 #include "platform/ui/driver.h"
+#include "tests/persistence/definitions/sample.h"
 #include "tests/support/sample_document.h"
 #include "tests/support/widget_data.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -272,6 +274,55 @@ TEST_F(SkillWindowsTest, AnUndefinedCharacteristicLogsAndKeepsTheText) {
     card->SetContent(*App::Definitions()->Skills.Get(506), {}, 1, false, false);
     EXPECT_EQ(TextOf(card->View->DescriptionText), "Undefined {value}");
     EXPECT_TRUE(log.Contains("Not found definition attribute: 99"));
+}
+
+// The game's own data: a skill scaled by the holy-damage attribute, one by
+// power and one whose characteristic has no definition.
+TEST_F(SkillWindowsTest, TheSampleSkillsScaleByTheirCharacteristicsDefinition) {
+    App::Manager<Managers::Definitions>()->SetLoaded(SampleDocument::Holder());
+    lobby->SetAttribute(Code::HolyDamageAmplify, 200);
+    struct Case {
+        int skill;
+        const char* description;
+        const char* logged;
+    };
+    const Case cases[] = {
+        {187, "Кара света: наносит 40 ед. урона светом (20%).", nullptr},  // 20% of 200
+        {188, "Мощь бездны: наносит 7 ед. урона (20%).", nullptr},         // power 100 counts 33
+        {50, "Повелитель мух: наносит {value} ед. урона.", "Not found definition attribute: 0"},
+    };
+    card->Show();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.skill);
+        const auto* skill = App::Definitions()->Skills.Get(c.skill);
+        ASSERT_TRUE(skill);
+        Log::Capture log;
+        card->SetContent(*skill, {}, 20, false, false);
+        EXPECT_EQ(TextOf(card->View->DescriptionText), c.description);
+        EXPECT_EQ(log.ContainsPart("Not found definition attribute"), c.logged != nullptr);
+        if (c.logged) {
+            EXPECT_TRUE(log.Contains(c.logged));
+        }
+    }
+}
+
+// A cell shows the last skill drawn into it but a tap opens the first, so
+// two skills of one class must never share a placed cell.
+TEST(SkillSampleData, EachClassTreeHoldsOneSkillACell) {
+    const auto document = SampleDocument::Holder();
+    ASSERT_TRUE(document);
+    for (int cls : {10, 11}) {
+        std::map<std::pair<int, int>, int> cells;
+        for (const auto& skill : document->Skills) {
+            if (skill.Class != cls || skill.TreeX < 0 || skill.TreeX >= Windows::AbilitiesWindowController::Columns ||
+                skill.TreeY < 0 || skill.TreeY > 2)
+                continue;
+            const auto [at, fresh] = cells.emplace(std::make_pair(skill.TreeX, skill.TreeY), skill.ID);
+            EXPECT_TRUE(fresh) << "class " << cls << ": " << skill.ID << " shares " << skill.TreeX << "," << skill.TreeY
+                               << " with " << at->second;
+        }
+        EXPECT_FALSE(cells.empty()) << cls;
+    }
 }
 
 TEST_F(SkillWindowsTest, TheNextLevelLineShowsOnlyForALearntSkillBelowItsTopWithAColonInside) {
