@@ -288,6 +288,17 @@ TEST_F(BackpackTest, TheBetterArrowAndTheComparisonWithTheWornItem) {
     EXPECT_NE(sent.Fields("BreakCommand").find("\"propertyIndex\":2"), std::string::npos);
     EXPECT_TRUE(backpack->IsShown());
     EXPECT_EQ(Filled(), std::vector<int>{Weak});
+
+    // Unlike the card's sale, selling the last fitting item here still shows the backpack, empty.
+    lobby->RemoveProperty(2);  // the server's update for the first sale
+    ASSERT_TRUE(TapCell(0));
+    ASSERT_TRUE(compare->IsShown());
+    ASSERT_TRUE(Tap(view.BreakButton->GetNode()));
+    EXPECT_NE(sent.Fields("BreakCommand").find("\"propertyIndex\":3"), std::string::npos);
+    EXPECT_FALSE(compare->IsShown());
+    EXPECT_TRUE(backpack->IsShown());
+    EXPECT_EQ(backpack->lastCnt, 0);
+    EXPECT_EQ(Grid(), std::vector<int>(18, 0));
 }
 
 TEST_F(BackpackTest, TheComparisonRows) {

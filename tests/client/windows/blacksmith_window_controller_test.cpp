@@ -325,6 +325,36 @@ TEST_F(BlacksmithTest, AForgeUpgradeShowsItsOutcomesAndLandsOnTheWonOne) {
     EXPECT_EQ(Landed(), "-2");
 }
 
+TEST_F(BlacksmithTest, TheServersResetEmptiesTheForgeAfterThreeSeconds) {
+    Choose(Owned(5, Hammer));
+    ASSERT_TRUE(Tap(UpgradeButton()));
+    Seconds(0.3);
+    Answer(1, 91, 20);
+    // The upgrade used up the last hammer: its card goes when the strip stops,
+    // the outcomes stay up until the reset.
+    lobby->RemoveProperty(5);
+    BlacksmithResetEvent reset;
+    reset.Execute();
+    ASSERT_GT(view->PropertyContainer->ChildCount(), 0u);
+    Scene::Node* card = view->PropertyContainer->Child(0);
+    Seconds(2.8);
+    EXPECT_FALSE(view->NoStones->ActiveSelf());
+    const auto opaque = std::count_if(view->Sectors.begin(), view->Sectors.end(), [](const auto& sector) {
+        return UI::CanvasGroup::AlphaOf(sector->GetNode()->Find("Property")) > 0;
+    });
+    EXPECT_GT(opaque, 0);
+    Seconds(0.3);
+    EXPECT_FALSE(card->ActiveSelf());
+    EXPECT_TRUE(view->NoStones->ActiveSelf());
+    EXPECT_FALSE(view->Rolling);
+    EXPECT_FALSE(forge->blockButtons);
+    EXPECT_EQ(view->diff, 0.0f);
+    for (const auto& sector : view->Sectors) {
+        EXPECT_EQ(UI::CanvasGroup::AlphaOf(sector->GetNode()->Find("Property")), 0.0f);
+        EXPECT_EQ(sector->GetNode()->Find("Value")->GetComponent<UI::Text>()->color, Scene::Color(1, 1, 1, 1));
+    }
+}
+
 TEST_F(BlacksmithTest, AResultWithoutItsSectorStopsTheStripWhereItStands) {
     Load(0.005f);
     forge->BuildSectors();

@@ -9,6 +9,7 @@
 #include "client/windows/replace_window_controller.h"
 #include "client/windows/vip_shop_controller.h"
 #include "core/app.h"
+#include "core/messages/sign_in.h"
 #include "economy/messages/chests.h"
 #include "persistence/definitions/definitions_holder.h"
 #include "persistence/definitions_manager.h"
@@ -158,7 +159,8 @@ TEST_F(ChestsWindowTest, CardsFollowTheBagWithThreePlacesSortedAndNinetyNinePlus
     EXPECT_EQ(Cards(), (std::vector<int>{Silver, Bronze, Plain}));
 
     // Log-out hides every card, the empty places too.
-    chests->ForceClear();
+    LogoutEvent logout;
+    logout.Execute();
     EXPECT_TRUE(Cards().empty());
 }
 

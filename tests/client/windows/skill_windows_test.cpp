@@ -17,12 +17,14 @@
 #include "persistence/library.h"
 #include "platform/device/platform_info.h"
 #include "platform/ui/driver.h"
+#include "tests/persistence/definitions/sample.h"
 #include "tests/support/sample_document.h"
 #include "tests/support/widget_data.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -274,6 +276,55 @@ TEST_F(SkillWindowsTest, AnUndefinedCharacteristicLogsAndKeepsTheText) {
     EXPECT_TRUE(log.Contains("Not found definition attribute: 99"));
 }
 
+// The game's own data: a skill scaled by the holy-damage attribute, one by
+// power and one whose characteristic has no definition.
+TEST_F(SkillWindowsTest, TheSampleSkillsScaleByTheirCharacteristicsDefinition) {
+    App::Manager<Managers::Definitions>()->SetLoaded(SampleDocument::Holder());
+    lobby->SetAttribute(Code::HolyDamageAmplify, 200);
+    struct Case {
+        int skill;
+        const char* description;
+        const char* logged;
+    };
+    const Case cases[] = {
+        {187, "Кара света: наносит 40 ед. урона светом (20%).", nullptr},  // 20% of 200
+        {188, "Мощь бездны: наносит 7 ед. урона (20%).", nullptr},         // power 100 counts 33
+        {50, "Повелитель мух: наносит {value} ед. урона.", "Not found definition attribute: 0"},
+    };
+    card->Show();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.skill);
+        const auto* skill = App::Definitions()->Skills.Get(c.skill);
+        ASSERT_TRUE(skill);
+        Log::Capture log;
+        card->SetContent(*skill, {}, 20, false, false);
+        EXPECT_EQ(TextOf(card->View->DescriptionText), c.description);
+        EXPECT_EQ(log.ContainsPart("Not found definition attribute"), c.logged != nullptr);
+        if (c.logged) {
+            EXPECT_TRUE(log.Contains(c.logged));
+        }
+    }
+}
+
+// A cell shows the last skill drawn into it but a tap opens the first, so
+// two skills of one class must never share a placed cell.
+TEST(SkillSampleData, EachClassTreeHoldsOneSkillACell) {
+    const auto document = SampleDocument::Holder();
+    ASSERT_TRUE(document);
+    for (int cls : {10, 11}) {
+        std::map<std::pair<int, int>, int> cells;
+        for (const auto& skill : document->Skills) {
+            if (skill.Class != cls || skill.TreeX < 0 || skill.TreeX >= Windows::AbilitiesWindowController::Columns ||
+                skill.TreeY < 0 || skill.TreeY > 2)
+                continue;
+            const auto [at, fresh] = cells.emplace(std::make_pair(skill.TreeX, skill.TreeY), skill.ID);
+            EXPECT_TRUE(fresh) << "class " << cls << ": " << skill.ID << " shares " << skill.TreeX << "," << skill.TreeY
+                               << " with " << at->second;
+        }
+        EXPECT_FALSE(cells.empty()) << cls;
+    }
+}
+
 TEST_F(SkillWindowsTest, TheNextLevelLineShowsOnlyForALearntSkillBelowItsTopWithAColonInside) {
     struct Case {
         std::vector<std::shared_ptr<Models::SkillInfo>> skills;
@@ -444,18 +495,22 @@ TEST_F(SkillWindowsTest, ThePickerPoolGrowsToTheLongestListAndShowsVariantsRepor
 
     // Later: three candidates, the rest of the pool shown empty; a tap on an
     // empty one only closes. The variant 505 stands for 501.
-    Learn({Learnt(501, 2, 0), Learnt(504, 1, 1), Learnt(503, 1, 1), Learnt(507, 1, 1), Learnt(508, 1, 1)});
+    Learn({Learnt(501, 2, 0), Learnt(502, 1, 0), Learnt(504, 1, 1), Learnt(503, 1, 1), Learnt(507, 1, 1),
+           Learnt(508, 1, 1), Learnt(509, 1, 0)});
     OpenCard(0, 1);  // 503, worn
     ASSERT_TRUE(Tap(card->View->UnequipButton->GetNode()));
     ASSERT_EQ(picker->buttons.size(), 12u) << "the pool never shrinks";
-    int filled = 0, empty = 0;
+    std::vector<int> listed;
+    int empty = 0;
     for (const auto& button : picker->buttons) {
         EXPECT_TRUE(Shown(button->prefab));
-        (button->Skill ? filled : empty) += 1;
+        if (button->Skill)
+            listed.push_back(button->Skill->ID);
+        else
+            ++empty;
     }
-    EXPECT_EQ(filled, 1) << "only 501 is in the bag";
-    EXPECT_EQ(empty, 11);
-    EXPECT_EQ(picker->buttons[0]->Skill->ID, 505);
+    EXPECT_EQ(listed, (std::vector<int>{505, 502, 509})) << "the bag's three actives, 501 as its variant";
+    EXPECT_EQ(empty, 9);
     EXPECT_EQ(picker->buttons[0]->image->sprite->name, "skill_505");
     UI::Driver::Commands sent;
     ASSERT_TRUE(Tap(picker->buttons[5]->prefab.Get()));
