@@ -7,6 +7,7 @@
 #include "client/shell/lobby.h"
 #include "client/widgets/battle_chat_panel_widget_view.h"
 #include "client/widgets/chat_notice.h"
+#include "client/widgets/rewards_bar_widget_controller.h"
 #include "client/widgets/widget_parts.h"
 #include "core/app.h"
 #include "core/client.h"
@@ -178,6 +179,10 @@ bool BattleChatAlwaysWidgetView::MayShow() {
     for (const auto* window : windows)
         if (window && window->IsShown()) return false;
     if (gui->ArenaWindow && gui->ArenaWindow->WaitingPanelOpen()) return false;
+    // The chapter video's black screen covers everything while the clip plays.
+    if (auto* bar = gui->RewardsBarWidget ? gui->RewardsBarWidget->View.Get() : nullptr;
+        bar && bar->videoBlack && bar->videoBlack->ActiveInHierarchy())
+        return false;
     return true;
 }
 

@@ -128,6 +128,11 @@ Scene::Node* Named(Scene::Node* root, const std::string& name) {
     return nullptr;
 }
 
+// The shop's coin counter, which follows the coins while the shop is closed.
+std::string CoinCounter() {
+    return TextOf(Named(UI::Driver::Find("AppController/Canvas/Widgets/Shop/Header/Coins"), "CountText"));
+}
+
 class ChatJourney : public TownJourney {
 protected:
     void TearDown() override {
@@ -212,7 +217,8 @@ TEST_F(ChatJourney, TwoPlayersMeetInTheChatWhereNotesAreClaimedAndAFriendIsMade)
         "the counter's asks", 20));
     EXPECT_FALSE(Active(badge)) << "nothing new since the town opened";
     BSays("hello from B");
-    ASSERT_TRUE(WaitFor(badge, 10));
+    // The counter asks every 3 s, so the badge follows within about that.
+    ASSERT_TRUE(WaitFor(badge, 4));
     EXPECT_EQ(Text(At(Counter, "Badge/NewMessages")), "1");
 
     // The badge opens the chat on its general tab with the latest page.
@@ -277,6 +283,8 @@ TEST_F(ChatJourney, TwoPlayersMeetInTheChatWhereNotesAreClaimedAndAFriendIsMade)
     EXPECT_TRUE(Shown(friendNote->Find("DeclineFriend")));
 
     // Take-all claims the server's note alone, once.
+    const std::string coinCounter = CoinCounter();
+    EXPECT_EQ(coinCounter, std::to_string(coinsBefore));
     const std::size_t marks = Count(sent, "FriendsCommand");
     ASSERT_TRUE(Tap(At(Chat, "TakeAll")));
     EXPECT_EQ(Count(sent, "AddItemsCommand"), 1u);
@@ -293,6 +301,7 @@ TEST_F(ChatJourney, TwoPlayersMeetInTheChatWhereNotesAreClaimedAndAFriendIsMade)
     ASSERT_TRUE(WaitText("AppController/Canvas/Widgets/Resources/GoldText", std::to_string(gold + 2000), 30));
     EXPECT_EQ(TownSteps::StoredGold(name), gold + 2000);
     EXPECT_EQ(coins(), coinsBefore) << "B's text credits no coins";
+    EXPECT_EQ(CoinCounter(), coinCounter) << "nor does the gold note";
     ASSERT_TRUE(Tap(At(Chat, "TakeAll")));
     Run(1);
     EXPECT_EQ(Count(sent, "AddItemsCommand"), 1u) << "a second claim sends nothing";

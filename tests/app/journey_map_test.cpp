@@ -26,6 +26,7 @@ constexpr const char* Login = "AppController/Canvas/System/Login";
 constexpr const char* Creation = "Creation/CharCreation";
 constexpr const char* Selection = "Creation/CharSelection";
 constexpr const char* Bar = "AppController/Canvas/Widgets/RewardsBar";
+constexpr const char* Gold = "AppController/Canvas/Widgets/Resources/GoldText";
 
 std::string At(const char* root, const std::string& rest) { return std::string(root) + "/" + rest; }
 
@@ -186,6 +187,8 @@ TEST_F(MapJourney, TheMapButtonOpensTheChapterBarAndTakingChapterOnePaysItsRewar
     ASSERT_TRUE(WaitFor("AppController/Canvas/Widgets/ShopReward"));
     EXPECT_EQ(Text("AppController/Canvas/Widgets/ShopReward/Amount"), "2000");
     EXPECT_TRUE(WaitUntil([&] { return StoredGold(name) == goldBefore + 2000; }, "the chapter's 2000 gold stored", 20));
+    EXPECT_TRUE(WaitUntil([&] { return Text(Gold) == std::to_string(goldBefore + 2000); }, "the gold counter", 20))
+        << Text(Gold);
     // Nothing else is open: the bar offers the story watched so far.
     EXPECT_TRUE(WaitText(At(Bar, "Bars/Bar0/passive/Endo"), "СМОТРЕТЬ ПРОЙДЕННУЮ ИСТОРИЮ", 10));
     EXPECT_FALSE(Active(At(Bar, "Bars/Bar0/ready")));

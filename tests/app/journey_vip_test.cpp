@@ -97,6 +97,9 @@ TEST_F(VipJourney, TheVipButtonOpensTheShopWhereAFreeProductIsTakenOnceAndAShort
         EXPECT_FLOAT_EQ(buy->GetComponent<UI::Image>()->color.a, 0.5f);
     }
     EXPECT_TRUE(WaitUntil([&] { return Stored(name, "gold") == before + 500; }, "the free 500 gold stored", 20));
+    EXPECT_TRUE(WaitUntil([&] { return Text(In(Shop, "Resources/Gold")) == std::to_string(before + 500); },
+                          "the shop's gold counter", 20))
+        << Text(In(Shop, "Resources/Gold"));
 
     // Out and back in: the server's cool-down shows.
     ASSERT_TRUE(Tap(In(Shop, "Back")));

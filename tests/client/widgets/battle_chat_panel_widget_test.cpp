@@ -371,6 +371,9 @@ TEST_F(ChatPanelTest, FriendListsFillTheGridAndTheAllySelection) {
         }
         Scene::Node* select = gui->FriendSelect->ViewNode();
         EXPECT_EQ(select->Find("full/noFriends")->ActiveSelf(), c.count == 0);
+        if (c.count == 0) {
+            EXPECT_EQ(select->Find("full/noFriends/Text")->GetComponent<UI::Text>()->text, "hard_battle_text_331");
+        }
         if (c.count == 20) {
             Scene::Node* mess = select->Find("full/cont/mess");
             auto* recent = mess->Child(1)->Child(0);  // the third friend, two days ago

@@ -6,6 +6,8 @@
 
 #include "client/battle/entity_visualizer.h"
 #include "client/battle/room_object_visualizer.h"
+#include "client/battle/sfx_controller.h"
+#include "client/battle/unit_visualizer.h"
 #include "client/battle/visualizers.h"
 #include "client/shell/canvas_controller.h"
 #include "client/shell/gui.h"
@@ -156,7 +158,7 @@ TEST_F(BattleDialogueTest, AStaleFileIsDroppedAndARefusedOneClosesTheWidget) {
     EXPECT_FALSE(widget->Opened);
 }
 
-TEST_F(BattleDialogueTest, TheBubbleSitsBesideTheOwnUnitOrFallsBackToTheRoomObject) {
+TEST_F(BattleDialogueTest, TheBubbleSitsBesideItsSpeakerOrFallsBackToTheRoomObject) {
     ManagersContainer::RegisterManager(std::make_shared<Managers::Visualizers>());
     auto* visualizers = App::Manager<Managers::Visualizers>();
     auto own = std::make_shared<Entites::EntityVisualizer>(1, 0);
@@ -174,6 +176,43 @@ TEST_F(BattleDialogueTest, TheBubbleSitsBesideTheOwnUnitOrFallsBackToTheRoomObje
         own->Root->SetPosition({c.x, 0, 0});
         own->Root->SetLocalScale(c.small ? Scene::Vec3{0.8f, 0.8f, 1} : Scene::Vec3{1, 1, 1});
         widget->SetBattleActor(0);
+        ASSERT_TRUE(Bubble()->ActiveSelf());
+        EXPECT_NEAR(Bubble()->Position().x, c.at.x, 1e-4);
+        EXPECT_NEAR(Bubble()->Position().y, c.at.y, 1e-4);
+        EXPECT_EQ(Bubble()->Find("RightBackground")->ActiveSelf(), c.right);
+        EXPECT_EQ(Bubble()->Find("LeftBackground")->ActiveSelf(), c.left);
+    }
+    // A monster speaks by its ID; only a visible one, and a small monster sits lower.
+    Definitions::Monster row;
+    row.ID = 42;
+    row.Skin = "no such skin";
+    auto gone = std::make_shared<Entites::MonsterVisualizer>(8, row, Scene::Vec3{}, Scene::Vec3{}, false, false);
+    gone->Root = Scene::Node::Create("gone");
+    gone->Root->SetPosition({9, 0, 0});
+    gone->Root->SetActive(false);
+    auto monster = std::make_shared<Entites::MonsterVisualizer>(9, row, Scene::Vec3{}, Scene::Vec3{}, false, false);
+    monster->Root = Scene::Node::Create("monster");
+    auto* effects = monster->Root->AddComponent<SfxController>();
+    monster->SfxController = effects;
+    visualizers->Units.push_back(monster);
+    visualizers->Units.push_back(gone);
+    struct MonsterCase {
+        float x;
+        bool smallScale, smallMonster;
+        Scene::Vec3 at;
+        bool right, left;
+    };
+    for (const auto& c : {MonsterCase{2, false, false, {-2.5f, 3.1f, 0}, true, false},
+                          MonsterCase{-2, true, false, {-1.2f, 3.0f, 0}, false, true},
+                          MonsterCase{0, false, false, {0.8f, 3.1f, 0}, false, false},
+                          MonsterCase{2, false, true, {-3.5f, 2.0f, 0}, true, false},
+                          MonsterCase{-2, true, true, {-1.2f, 2.0f, 0}, false, true}}) {
+        SCOPED_TRACE(testing::Message() << "monster at " << c.x << (c.smallMonster ? ", small" : ""));
+        monster->Root->SetPosition({c.x, 0, 0});
+        monster->Root->SetLocalScale(c.smallScale ? Scene::Vec3{0.8f, 0.8f, 1} : Scene::Vec3{1, 1, 1});
+        effects->smallMonster = c.smallMonster;
+        Bubble()->SetActive(false);
+        widget->SetBattleActor(42);
         ASSERT_TRUE(Bubble()->ActiveSelf());
         EXPECT_NEAR(Bubble()->Position().x, c.at.x, 1e-4);
         EXPECT_NEAR(Bubble()->Position().y, c.at.y, 1e-4);

@@ -3,12 +3,15 @@
 
 #include "client/widgets/chat_widgets.h"
 
+#include "client/shell/canvas_controller.h"
 #include "client/shell/gui.h"
 #include "client/shell/gui_row_types.h"
 #include "client/shell/lobby.h"
 #include "client/widgets/battle_chat_panel_widget_view.h"
 #include "client/widgets/chat_elements_sub_widget_controller.h"
 #include "client/widgets/chat_notice.h"
+#include "client/widgets/rewards_bar_widget_controller.h"
+#include "client/windows/arena_window_controller.h"
 #include "core/app.h"
 #include "core/client.h"
 #include "matchmaking/messages/chat.h"
@@ -200,9 +203,24 @@ TEST_F(ChatWidgetsTest, TheCounterAddsUpAndOnlyPrivateAndGeneralCountForTheWindo
     EXPECT_TRUE(gui->BattleChatPanelWidget->View->newNotify->ActiveSelf());
 }
 
-TEST_F(ChatWidgetsTest, TheCounterStepsAsideForLocksAndWindows) {
+TEST_F(ChatWidgetsTest, TheCounterStepsAsideForLocksScenesWindowsAndTheChapterVideo) {
     gui->BattleChatAlwaysWidget->Show();
     auto* group = gui->BattleChatAlwaysWidget->ViewNode()->GetComponent<UI::CanvasGroup>();
+    auto& scenes = Scene::Scenes::Instance();
+    for (const char* name : {"Battle", "Character", "Town"}) scenes.Register(name, [](Scene::Level&) {});
+    auto load = [&](const char* name) {
+        scenes.Load(name);
+        ClientFrames(1);
+        ASSERT_EQ(scenes.ActiveSceneName(), name);
+    };
+    // The map's bar with a chapter whose clip the template knows.
+    auto* bar = gui->RewardsBarWidget.get();
+    Definitions::MapCharacter chapter;
+    chapter.ID = 1;
+    chapter.Video = "chapter_1.mp4";
+    const std::string screen = CanvasController::Screen;
+    auto* waiting = gui->ArenaWindow->View->enlarger.Get();
+    ASSERT_NE(waiting, nullptr);
     struct Case {
         const char* what;
         std::function<void()> set, undo;
@@ -212,6 +230,27 @@ TEST_F(ChatWidgetsTest, TheCounterStepsAsideForLocksAndWindows) {
         {"chat window", [&] { gui->BattleChatPanelWidget->Show(); }, [&] { gui->BattleChatPanelWidget->Close(); }},
         {"item card", [&] { gui->PropertyWindow->Show(); }, [&] { gui->PropertyWindow->Close(); }},
         {"ratings", [&] { gui->RatingsWindow->Show(); }, [&] { gui->RatingsWindow->Close(); }},
+        {"battle scene", [&] { load("Battle"); }, [&] { load("Town"); }},
+        {"character scene", [&] { load("Character"); }, [&] { load("Town"); }},
+        {"character screen", [] { CanvasController::Screen = "Character"; }, [&] { CanvasController::Screen = screen; }},
+        // The intro video leaves only through its own close.
+        {"video window", [&] { gui->VideoWindow->Show(); },
+         [&] { gui->VideoWindow->UIControllerBase::ForceClose(); }},
+        {"arena waiting panel", [&] { waiting->enlarge = true; }, [&] { waiting->enlarge = false; }},
+        {"chapter video",
+         [&] {
+             bar->Show();
+             ClientFrames(1);
+             ASSERT_EQ(group->alpha, 1.0f) << "the bar itself leaves the counter up";
+             bar->chapters = {chapter};
+             bar->cur = 0;
+             bar->PlayVideo();
+             ASSERT_TRUE(bar->View->videoBlack->ActiveInHierarchy());
+         },
+         [&] {
+             bar->SkipVideo();
+             bar->Close();
+         }},
     };
     for (const auto& c : cases) {
         ClientFrames(1);
@@ -241,21 +280,28 @@ TEST_F(ChatWidgetsTest, TheAskerPollsAfterASecondThenEveryThreeWhileConnectedOut
     EXPECT_EQ(Device::Preferences::Shared().GetString("lastask"), "2018-08-01 00:00:00");
     auto* client = App::Client();
     Net::Settings settings;
+    auto connection = std::make_shared<Net::Connection>(nullptr, 1, nullptr, settings);
+    client->connection = connection;
     UI::Driver::Commands sent;
-    Seconds(1.05);
-    EXPECT_TRUE(sent.Sent().empty()) << "offline";
-    client->connection = std::make_shared<Net::Connection>(nullptr, 1, nullptr, settings);
-    Seconds(3);
-    ASSERT_EQ(sent.Sent(), (std::vector<std::string>{"MessagesTimeCommand"}));
+    Seconds(0.9);
+    EXPECT_TRUE(sent.Sent().empty()) << "not before a second";
+    Seconds(0.15);
+    ASSERT_EQ(sent.Sent(), (std::vector<std::string>{"MessagesTimeCommand"})) << "connected: the first ask at 1 s";
     EXPECT_NE(sent.Fields("MessagesTimeCommand").find("\"person\":\"Anna\""), std::string::npos);
     Seconds(3);
     EXPECT_EQ(sent.Sent().size(), 2u);
+    client->connection.reset();
+    Seconds(3);
+    EXPECT_EQ(sent.Sent().size(), 2u) << "offline";
+    client->connection = connection;
+    Seconds(3);
+    EXPECT_EQ(sent.Sent().size(), 3u);
     Scene::Scenes::Instance().Register("Battle", [](Scene::Level&) {});
     Scene::Scenes::Instance().Load("Battle");
     ClientFrames(1);
     ASSERT_EQ(Scene::Scenes::Instance().ActiveSceneName(), "Battle");
     Seconds(3);
-    EXPECT_EQ(sent.Sent().size(), 2u) << "none in a battle";
+    EXPECT_EQ(sent.Sent().size(), 3u) << "none in a battle";
     EXPECT_EQ(ChatAsker::instance, asker);
     asker->Save();
     double saved = 0;

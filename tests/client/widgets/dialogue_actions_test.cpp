@@ -14,6 +14,7 @@
 #include "core/client.h"
 #include "core/managers_container.h"
 #include "platform/graph/dialogue_runner.h"
+#include "platform/log/log.h"
 #include "platform/scene/scenes.h"
 #include "platform/ui/driver.h"
 #include "tests/support/sample_document.h"
@@ -71,10 +72,42 @@ TEST_F(DialogueActionsTest, EveryStepButThePauseEndsAtOnce) {
 TEST_F(DialogueActionsTest, CommandsOfTheQuestAndBattleSteps) {
     UI::Driver::Commands sent;
     auto* lobby = App::Manager<Managers::Lobby>();
-    lobby->consUse = 3;
-    Step(R"({"type": "Client.StartQuest", "level": ""})");
-    EXPECT_EQ(lobby->consUse, 0);
-    EXPECT_TRUE(sent.Contains("LeaveFromPartyCommand"));
+    // The open quest's window starts it at the step's level, or -1 for the quest's first.
+    Definitions::Quest quest;
+    quest.ID = 77;
+    quest.Levels = {3};
+    auto* window = gui->DialogueWindow.get();
+    window->location = 6;
+    window->Model->Quest = &quest;
+    struct Case {
+        const char* level;
+        int sent;
+        const char* logged;
+    };
+    for (const auto& c : {Case{"", -1, nullptr}, Case{"12", 12, nullptr}, Case{"1.5", -1, "quest level is not a number: 1.5"},
+                          Case{"x", -1, "quest level is not a number: x"}}) {
+        SCOPED_TRACE(c.level);
+        Log::Capture log;
+        UI::Driver::Commands quests;
+        lobby->consUse = 3;
+        Step(std::string(R"({"type": "Client.StartQuest", "level": ")") + c.level + "\"}");
+        EXPECT_EQ(lobby->consUse, 0);
+        EXPECT_TRUE(quests.Contains("LeaveFromPartyCommand"));
+        EXPECT_EQ(quests.Fields("StartQuestCommand"),
+                  R"({"location":6,"quest":77,"level":)" + std::to_string(c.sent) + R"(,"over":null})");
+        EXPECT_EQ(log.ContainsPart("quest level is not a number"), c.logged != nullptr);
+        if (c.logged) {
+            EXPECT_TRUE(log.ContainsPart(c.logged));
+        }
+    }
+    window->Model->Quest = nullptr;
+    {
+        Log::Capture log;
+        UI::Driver::Commands none;
+        Step(R"({"type": "Client.SwitchDialogue", "next": "2x"})");
+        EXPECT_TRUE(log.ContainsPart("next dialogue is not a number: 2x"));
+        EXPECT_FALSE(none.Contains("UseBattleDialogCommand"));
+    }
     Step(R"({"type": "Client.SwitchDialogue", "next": "22"})");
     EXPECT_EQ(sent.Fields("UseDialogCommand"), R"({"dialog":22})");
     EXPECT_EQ(sent.Fields("UseBattleDialogCommand"), R"({"dialog":22})");
