@@ -156,6 +156,20 @@ TEST_F(LabyrinthTest, TheKeysUnlockTheStagesAndACardIsBoughtBeforeTheVote) {
     EXPECT_EQ(sent.Fields("RegisterBattleCommand"), R"({"state":44})");
 }
 
+TEST_F(LabyrinthTest, AStageWithProgressOfItsOwnButTooFewKeysIsDrawnOpenYetIgnoresATap) {
+    Post(4242, 5, 1);  // the last stage needs 20
+    Open();
+    ASSERT_EQ(Windows::ArenaWindowController::sum, 1);
+    EXPECT_EQ(Lab(4)->locked, 0);
+    EXPECT_FALSE(Lab(4)->needMore->GetNode()->ActiveSelf());
+    EXPECT_EQ(Keys(4), (std::vector<bool>{true, false, false}));
+    EXPECT_EQ(Lab(3)->locked, 1) << "needs 4 and has no row";
+    UI::Driver::Commands sent;
+    ASSERT_TRUE(Tap(Stage(4)));
+    EXPECT_TRUE(sent.Sent().empty());
+    EXPECT_FALSE(gui->ResetWindow->IsShown()) << "without a card a playable stage would offer one";
+}
+
 TEST_F(LabyrinthTest, APartyMemberShortOfKeysMakesTheStageNotReady) {
     Post(4242, 1, 3);
     Post(4242, 2, 2);
