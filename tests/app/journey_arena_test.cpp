@@ -465,6 +465,7 @@ TEST_F(ArenaWithRivalJourney, TheLabyrinthShowsThePostedKeysAndSellsACardBeforeT
     EXPECT_FALSE(Active(At(Arena, keys + "Key2/Filled")));
     EXPECT_TRUE(Active(At(Arena, keys + "Key2/Empty")));
     EXPECT_EQ(Text(At(Arena, "Labirint/CardAmount")), "0");
+    EXPECT_TRUE(Active(At(Arena, "Labirint/Content/Stage5"))) << "every stage of the game data has its card";
 
     UI::Driver::Commands sent;
     ASSERT_TRUE(Tap(At(Arena, Stage)));

@@ -54,8 +54,8 @@ protected:
         document->MapCheckoutAtlases.clear();
         const struct {
             int requirement;
-        } stages[] = {{0}, {0}, {3}, {4}, {20}};
-        for (int i = 0; i < 5; ++i) {
+        } stages[] = {{0}, {0}, {3}, {4}, {20}, {30}};
+        for (int i = 0; i < 6; ++i) {
             Definitions::MapCheckoutAtlas stage;
             stage.ID = i + 1;
             stage.LevelNumber = i + 1;
@@ -139,7 +139,8 @@ TEST_F(LabyrinthTest, TheKeysUnlockTheStagesAndACardIsBoughtBeforeTheVote) {
     EXPECT_EQ(Lab(4)->rewardPic->sprite, Lab(4)->noReward);
     EXPECT_EQ(Lab(0)->num->text, "1");
     EXPECT_TRUE(Lab(0)->pereg->ActiveSelf());
-    EXPECT_FALSE(Lab(4)->pereg->ActiveSelf()) << "the last card draws no connector";
+    EXPECT_TRUE(Lab(4)->pereg->ActiveSelf());
+    EXPECT_FALSE(Lab(5)->pereg->ActiveSelf()) << "the last card draws no connector";
 
     UI::Driver::Commands sent;
     ASSERT_TRUE(Tap(Stage(4)));
