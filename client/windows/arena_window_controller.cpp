@@ -182,7 +182,7 @@ void ArenaWindowView::Bind() {
     if (!refuel)
         if (auto* node = GetNode()->Find("Refuel")) refuel = node->GetComponent<RefuelView>();
     BindChild(newArena, "Track/Scroll/NewArena");
-    BindChild(marker, "Track/Marker");
+    BindChild(marker, "Track/Scroll/NewArena/Head/Marker");
     BindChild(fillBP, "Track/FillBP");
     BindChild(largeAr, "Track/LargeAr");
     BindChild(smalAr, "Track/SmalAr");

@@ -6,6 +6,7 @@
 
 #include "tests/app/arena_journey.h"
 
+#include "core/config.h"
 #include "matchmaking/messages/arena.h"
 #include "matchmaking/messages/party.h"
 #include "platform/db/db.h"
@@ -13,6 +14,7 @@
 #include "tests/app/town_journey.h"
 #include "tests/support/arena_rival.h"
 #include "tests/support/database_fixture.h"
+#include "tests/support/webapi_stand_in.h"
 
 #include <httplib.h>
 #include <nlohmann/json.hpp>
@@ -65,11 +67,15 @@ namespace {
 
 constexpr const char* PartyWindow = "AppController/Canvas/Windows/Party";
 constexpr const char* Labyrinth = "Lobby/LayerFront/Labyrint/Button";
+constexpr const char* CrystalCounter = "AppController/Canvas/Widgets/Resources/CrystalText";
 constexpr const char* PriceDialogYes = "AppController/Canvas/Overlay/Reset/Bottom/Button";
 constexpr int Tickets = 385;
 constexpr int ForestKeeperCard = 470;  // the unlock item of the cheapest world boss
 constexpr int LabyrinthCard = 403;
 constexpr int StartingCrystals = 500;
+// Half an hour between rounds: none forms while the journey queues, and a
+// countdown still reads in minutes and seconds.
+constexpr int RoundPeriod = 1800;
 
 // A's town with a second player B online: A at level 8 (its glory past every
 // step of the track) with three tickets, one world-boss card and crystals;
@@ -80,6 +86,42 @@ protected:
     void TearDown() override {
         rival.reset();
         ArenaJourney::TearDown();
+        api.reset();
+    }
+
+    // A back end of the journey's own, on the game data with long round
+    // periods, for the server and the client: its calls are the journey's.
+    void StartOwnBackEnd() {
+        const auto data = server.Folder() / "data";
+        std::filesystem::create_directories(data);
+        const std::filesystem::path source = std::filesystem::path(std::getenv("GAME_SOURCE_DIR")) / "data";
+        for (const auto& entry : std::filesystem::directory_iterator(source))
+            if (entry.path().filename() != "definitions.json")
+                std::filesystem::create_symlink(entry.path(), data / entry.path().filename());
+        std::ifstream in(source / "definitions.json");
+        auto document = nlohmann::json::parse(in, nullptr, false);
+        ASSERT_TRUE(document.is_object() && document["Battleconfig"].is_array());
+        for (auto& round : document["Battleconfig"]) round["RestartTime"] = RoundPeriod;
+        std::ofstream(data / "definitions.json") << document.dump();
+        api = std::make_unique<WebApiStandIn>(data.string(), WebApiStandIn::DatabaseEnv());
+        ASSERT_TRUE(api->Running());
+        server.Set("ApiAddress", api->Address());
+        clientSettings = [address = api->Address()](Config& config) { config.ApiAddress = address; };
+    }
+    // The "ratings/get/" calls the back end had for A.
+    int RatingsAskedForA() const {
+        const auto seen = nlohmann::json::parse(api->Control("requests"), nullptr, false);
+        int asked = 0;
+        if (!seen.is_object() || !seen["data"].is_array()) return -1;
+        for (const auto& call : seen["data"]) {
+            const std::string path = call.value("path", "");
+            if (path.size() < 12 || path.compare(path.size() - 12, 12, "ratings/get/") != 0) continue;
+            const auto& form = call["form"];
+            if (!form.is_object() || !form.contains("data")) continue;
+            const auto asker = nlohmann::json::parse(form["data"].get<std::string>(), nullptr, false);
+            if (asker.is_object() && asker.value("id", 0) == aId) ++asked;
+        }
+        return asked;
     }
 
     void Seed(const std::string& sql, std::vector<Db::Value> values) {
@@ -121,9 +163,7 @@ protected:
 
     // The labyrinth's keys as a won stage posts them.
     void PostLabyrinthKeys(std::int64_t character, int stage, int keys) {
-        const std::string address = server.ApiAddress();
-        const auto colon = address.rfind(':');
-        httplib::Client backEnd(address.substr(0, colon), std::stoi(address.substr(colon + 1)));
+        httplib::Client backEnd("127.0.0.1", api->Port());
         auto answer = backEnd.Post("/labprogess/set/", httplib::Params{{"character_id", std::to_string(character)},
                                                                         {"level_id", std::to_string(stage)},
                                                                         {"value", std::to_string(keys)}});
@@ -153,10 +193,12 @@ protected:
              {Db::Value{std::int64_t{LabyrinthCard}}, Db::Value{aId}});
         GrantStatistic(rival->name, "G1", 8);
         GrantStatistic(rival->name, "G3", 1);
+        StartOwnBackEnd();
+        if (HasFatalFailure()) return;
         PostLabyrinthKeys(aId, 1, 2);
         if (HasFatalFailure()) return;
         // The server keeps signed-in accounts in memory: the seeded rows
-        // reach it through a restart.
+        // (and the back end) reach it through a restart.
         std::string why;
         EXPECT_EQ(server.Stop(), 0);
         ASSERT_TRUE(server.Start(why)) << why;
@@ -207,6 +249,7 @@ protected:
         }
     }
 
+    std::unique_ptr<WebApiStandIn> api;
     std::unique_ptr<ArenaRival> rival;
     std::int64_t aId = 0;
 };
@@ -216,7 +259,24 @@ protected:
 TEST_F(ArenaWithRivalJourney, TheArenaShowsWhatTheServerHoldsAndPaysAStepOnce) {
     ReachTheTownWithRival();
     if (HasFatalFailure()) return;
-    ASSERT_TRUE(OpenBuilding(Building, Arena)) << "a tap on the building opens the arena";
+    // The back end's record of calls starts here (it keeps only the latest).
+    ASSERT_FALSE(api->Control("reset").empty());
+    // The window's first request, before the party's answer shows it again
+    // with the player in the list.
+    std::string asked;
+    {
+        UI::Driver::Commands opening;
+        const auto opened = [&] { return opening.Contains("RequestBattleResultsCommand"); };
+        for (int attempt = 0; attempt < 5 && !opened(); ++attempt) {
+            ASSERT_TRUE(Tap(Building));
+            for (int frame = 0; frame < 30 && !opened(); ++frame) Run(0.04);  // one frame
+        }
+        ASSERT_TRUE(opened()) << "a tap on the building opens the arena";
+        asked = opening.Fields("RequestBattleResultsCommand");
+    }
+    ASSERT_TRUE(WaitFor(Arena));
+    EXPECT_EQ(asked, fmt::format(R"({{"typo":1,"eXcharID":[],"pwr":{},"pref":"","lastPerc":-1}})",
+                                 Text(At(Arena, "CharacterPowerText"))));
 
     // What the window asked of the server on opening.
     ASSERT_TRUE(WaitUntil([&] { return !Logged("RequestBattlepassCommand").empty(); }, "the battle pass asked for", 20));
@@ -236,6 +296,7 @@ TEST_F(ArenaWithRivalJourney, TheArenaShowsWhatTheServerHoldsAndPaysAStepOnce) {
     EXPECT_TRUE(WaitText(At(Arena, "LeagueNumberText"), "8"));
     for (const char* place : {"Summary/Daily/DailyPlaceText", "Summary/Power/PowerPlaceText", "Summary/Rank/RankPlaceText"})
         EXPECT_TRUE(WaitUntil([&] { return !Text(At(Arena, place)).empty(); }, place, 20));
+    EXPECT_GE(RatingsAskedForA(), 1) << "the places come from the back end";
     // Level 8's glory exactly: the bar at its start.
     ASSERT_TRUE(WaitFor(At(Arena, "Summary/ProgressImage")));
     EXPECT_NEAR(UI::Driver::Find(At(Arena, "Summary/ProgressImage"))->GetComponent<UI::Image>()->fillAmount, 0.09f, 1e-4);
@@ -255,9 +316,14 @@ TEST_F(ArenaWithRivalJourney, TheArenaShowsWhatTheServerHoldsAndPaysAStepOnce) {
     EXPECT_EQ(sent.Fields("SetBattlepassCommand"), R"({"levelID":1})");
     EXPECT_TRUE(sent.Contains("AddItemsCommand"));
     EXPECT_TRUE(WaitGone(At(Arena, "Track/Scroll/NewArena/Step1/light")));
+    EXPECT_TRUE(WaitText("AppController/Canvas/Overlay/AchievementLevel/content/RewardCard/Name", "Получено", 20))
+        << "the pop-up queued";
     ASSERT_TRUE(WaitUntil([&] { return Crystals(name) != crystals; }, "the step's reward stored", 20));
     Run(2);
     EXPECT_EQ(Crystals(name), crystals + 10) << "the reward is paid once";
+    EXPECT_TRUE(WaitUntil([&] { return Text(CrystalCounter) == std::to_string(crystals + 10); },
+                          "the crystal counter after the currency event", 20))
+        << Text(CrystalCounter);
 
     // A reopening shows the step taken.
     ASSERT_TRUE(Tap(At(Arena, "ButtonClose")));
@@ -318,10 +384,10 @@ TEST_F(ArenaWithRivalJourney, APartyQueuesTwoOnTwoAndANewRevengeChallengeRunsOut
     EXPECT_FALSE(Active(At(Arena, "Errors/Error22")));
     EXPECT_TRUE(Active(At(Arena, "LockedRev")));
 
-    // The 2v2 vote, once its round has time left, then B's.
+    // The 2v2 vote, then B's; the round is far off.
     ASSERT_TRUE(WaitUntil(
-        [&] { return CountdownSeconds(Text(At(Arena, "GoToQuickBattleButton/QuickBattleTimerText"))) >= 15; },
-        "a fresh 2v2 round", 60));
+        [&] { return CountdownSeconds(Text(At(Arena, "GoToQuickBattleButton/QuickBattleTimerText"))) > 60; },
+        "the 2v2 countdown", 20));
     ASSERT_TRUE(HoldTap(At(Arena, "GoToQuickBattleButton")));
     EXPECT_EQ(sent.Fields("RegisterBattleCommand"), R"({"state":5})");
     EXPECT_TRUE(WaitFor(At(Arena, "GoToQuickBattleButton/party/0"), 20)) << "A's vote on the 2v2 card";
@@ -399,6 +465,7 @@ TEST_F(ArenaWithRivalJourney, TheLabyrinthShowsThePostedKeysAndSellsACardBeforeT
     EXPECT_FALSE(Active(At(Arena, keys + "Key2/Filled")));
     EXPECT_TRUE(Active(At(Arena, keys + "Key2/Empty")));
     EXPECT_EQ(Text(At(Arena, "Labirint/CardAmount")), "0");
+    EXPECT_TRUE(Active(At(Arena, "Labirint/Content/Stage5"))) << "every stage of the game data has its card";
 
     UI::Driver::Commands sent;
     ASSERT_TRUE(Tap(At(Arena, Stage)));

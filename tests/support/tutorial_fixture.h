@@ -49,6 +49,8 @@ protected:
                                          static_cast<UIControllerBase*>(gui->ChestsWidget.get()),
                                          static_cast<UIControllerBase*>(gui->MapWidget.get())})
             widget->Show();
+        BeforeLoads();
+        if (HasFatalFailure()) return;
         // Two loads before the town: the third (the lobby) refreshes the timers.
         for (const char* name : {"Main", "Creation", "Lobby"}) {
             Scene::Scenes::Instance().Load(name);
@@ -64,6 +66,8 @@ protected:
         AnalyticsController::lastGlobal = {};
         ShellFixture::TearDown();
     }
+    // What a test needs in place before the scenes load.
+    virtual void BeforeLoads() {}
     Scene::Node* Pointer(std::size_t i) const { return gui->HelperWidget->View->oneHelp[i].Get(); }
     // The pointers shown, by index.
     std::vector<std::size_t> Shown() const {

@@ -10,6 +10,7 @@
 #include "client/shell/shell_widgets.h"
 #include "client/shell/tut_control.h"
 #include "core/app.h"
+#include "core/app_controller.h"
 #include "core/client.h"
 #include "core/managers_container.h"
 #include "economy/models/property.h"
@@ -25,11 +26,15 @@
 #include "tests/support/host_fixture.h"
 #include "tests/support/sample_document.h"
 #include "tests/support/tutorial_fixture.h"
+#include "tests/support/webapi_stand_in.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <functional>
+#include <memory>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -139,13 +144,43 @@ using Stats = std::vector<std::pair<std::string, int>>;
 using Step = Widgets::TutorialWidgetView;
 using TutorialTest = TutorialFixture;
 
+// The same loads against a back end of the test's own, which counts the calls.
+class TutorialBackEndTest : public TutorialFixture {
+protected:
+    void BeforeLoads() override {
+        webapi = std::make_unique<WebApiStandIn>();
+        ASSERT_TRUE(webapi->Running());
+        root = std::make_unique<AppController>();
+        root->Config.ApiAddress = webapi->Address();
+    }
+    void TearDown() override {
+        Routines::Shared().StopAll();
+        Http::Client::Shared().CancelAll();
+        TutorialFixture::TearDown();
+        root.reset();
+        webapi.reset();
+    }
+    std::unique_ptr<WebApiStandIn> webapi;
+    std::unique_ptr<AppController> root;
+};
+
 }  // namespace
+
+TEST_F(TutorialBackEndTest, OnlyTheLobbyLoadAfterTwoOthersAsksForTheLabyrinthProgress) {
+    // The client's address ends in a slash and the path begins with one.
+    const auto asked = [this] { return webapi->Requests("/labprogess/get/"); };
+    for (int i = 0; i < 600 && asked() == 0; ++i) {
+        ClientFrames(1);
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    ASSERT_EQ(asked(), 1);
+    ClientFrames(30);
+    EXPECT_EQ(asked(), 1) << "one call for the three loads";
+}
 
 TEST_F(TutorialTest, TheTownAnchorsThePointersAndTheLobbyLoadRefreshesTheTimers) {
     EXPECT_EQ(TutControl::history, (std::vector<std::string>{"Main", "Creation", "Lobby"}));
     EXPECT_EQ(TutControl::scene, "Lobby");
-    // The labyrinth's progress was asked for on the third load only.
-    EXPECT_EQ(gui->ArenaWindow->reqNum, 1);
     EXPECT_EQ(TutControl::helpTimes.size(), 9u);
 
     struct Anchor {

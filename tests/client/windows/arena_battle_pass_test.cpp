@@ -5,7 +5,9 @@
 #include "client/widgets/achievement_level_widget_controller.h"
 #include "client/widgets/small_records.h"
 #include "client/windows/property_window_controller.h"
+#include "core/messages/characters.h"
 #include "economy/messages/battlepass.h"
+#include "economy/messages/items.h"
 #include "platform/ui/driver.h"
 #include "tests/support/arena_window_fixture.h"
 
@@ -101,6 +103,7 @@ TEST_F(ArenaBattlePassTest, AGlowingRewardIsClaimedOnceAndOthersArePreviewed) {
     Models::Property tokens;
     tokens.Prototype = 431;
     tokens.Amount = 7;
+    tokens.Index = 12;
     lobby->Properties.push_back(tokens);
     {
         UI::Driver::Commands sent;
@@ -114,6 +117,26 @@ TEST_F(ArenaBattlePassTest, AGlowingRewardIsClaimedOnceAndOthersArePreviewed) {
         EXPECT_FALSE(Lit(Card(1)));
         EXPECT_FALSE(gui->PropertyWindow->IsShown());
     }
+    // The server's answers to the claim, in either order, overwrite the
+    // early credit with the stored count: still exactly 50 more.
+    const auto coins = [&] {
+        int held = 0, rows = 0;
+        for (const auto& property : lobby->Properties)
+            if (property.Prototype == 431) {
+                held = property.Amount;
+                ++rows;
+            }
+        EXPECT_EQ(rows, 1);
+        return held;
+    };
+    SetCurrenciesEvent(0, 0, 0).Execute();
+    EXPECT_EQ(lobby->Jetoni, 57) << "the balances before the item";
+    tokens.Amount = 57;
+    SetPropertyEvent(tokens).Execute();
+    EXPECT_EQ(coins(), 57);
+    EXPECT_EQ(lobby->Jetoni, 57);
+    SetCurrenciesEvent(0, 0, 0).Execute();
+    EXPECT_EQ(lobby->Jetoni, 57) << "the balances after the item";
     for (std::size_t card : {1, 2}) {
         SCOPED_TRACE(card);
         gui->PropertyWindow->Close();

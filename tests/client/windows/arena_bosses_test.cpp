@@ -3,6 +3,7 @@
 // unlock item for crystals.
 
 #include "client/widgets/small_records.h"
+#include "client/windows/labirint_window_view.h"
 #include "matchmaking/messages/party.h"
 #include "platform/ui/driver.h"
 #include "tests/support/arena_window_fixture.h"
@@ -143,6 +144,44 @@ TEST_F(ArenaBossesTest, AnAcceptedBossInvitationWaitsForOnePurchaseThroughAClose
     ASSERT_TRUE(Tap(refuel->buy.Get()));
     EXPECT_EQ(sent->Sent(), (Sent{"BuyCardCommand", "AcceptBattleInviteCommand", "BuyCardCommand"}))
         << "a second purchase accepts nothing";
+}
+
+TEST_F(ArenaBossesTest, ABattleOnALevelOfTheOtherFaceTurnsTheFaceAndHoldsItsCard) {
+    const struct {
+        const char* what;
+        int mode, level, face;
+        const char* boss;  // the boss card held, or none for the stage card
+    } cases[] = {
+        {"a stage while the arena shows", 0, 303, 1, nullptr},
+        {"a boss while the labyrinth shows", 1, 300, 0, "A"},
+    };
+    // The stage cards as the lobby's early labyrinth request fills them.
+    arena->RealShow(1);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Windows::ArenaWindowController::mode = c.mode;
+        view->labirint->GetNode()->SetActive(c.mode == 1);
+        UI::Driver::Commands sent;
+        GoBattleEvent(static_cast<std::int16_t>(c.level)).Execute();
+        EXPECT_EQ(sent.Fields("ToBattleCommand"),
+                  R"({"invert":false,"battleType":3,"bossID":)" + std::to_string(c.level) + "}");
+        EXPECT_EQ(Windows::ArenaWindowController::mode, c.face);
+        EXPECT_EQ(view->labirint->GetNode()->ActiveSelf(), c.face == 1);
+        auto* panel = view->enlarger.Get();
+        ASSERT_TRUE(panel->enlarge);
+        auto* held = panel->who.Get();
+        ASSERT_NE(held, nullptr);
+        if (c.boss) {
+            EXPECT_EQ(TextAt(held, "Info/Name"), c.boss);
+            EXPECT_EQ(panel->itemReqIndex, 470);
+        } else {
+            ASSERT_NE(held->GetComponent<Windows::OneLab>(), nullptr) << held->Name();
+            EXPECT_EQ(held->GetComponent<Windows::OneLab>()->actualNum, 0) << "the card of stage 303";
+            EXPECT_EQ(panel->itemReqIndex, 403);
+        }
+        panel->SetDelarge(false);
+        Seconds(3);
+    }
 }
 
 }  // namespace

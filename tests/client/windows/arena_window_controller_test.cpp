@@ -18,6 +18,8 @@
 #include "matchmaking/messages/results.h"
 #include "matchmaking/messages/revansh.h"
 #include "client/shell/dict_correction.h"
+#include "client/windows/rematch_window_controller.h"
+#include "client/windows/tournament_window_controller.h"
 #include "persistence/definitions/definitions_holder.h"
 #include "platform/loop/engine.h"
 #include "platform/ui/driver.h"
@@ -27,8 +29,10 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -208,6 +212,28 @@ TEST_F(ArenaWindowTest, ClicksDuringAGlideOnlyWarn) {
     // The background covers the cards, so a tap there is the cancel.
     ASSERT_TRUE(Tap(view->GoToQuickBattleButton.Get()));
     EXPECT_EQ(sent.Sent(), (Sent{"ToBattleCommand", "CancelSearchCommand"}));
+}
+
+TEST_F(ArenaWindowTest, TheTournamentCardHintsBelowLevelThreeAndVotesFromIt) {
+    for (int level : {2, 3}) {
+        SCOPED_TRACE(level);
+        lobby->level = level;
+        gui->HintWidget->Close();
+        gui->Rematch->match = std::make_shared<Models::LobbyMatch>();
+        gui->Tournament->match = std::make_shared<Models::TournamentMatch>();
+        UI::Driver::Commands sent;
+        // The card acts on a press held a moment; its release closes the hint.
+        ASSERT_TRUE(UI::Driver::Press(view->GoTourButton.Get()));
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        ClientFrames(1);
+        const bool votes = level == 3;
+        EXPECT_EQ(sent.Fields("RegisterBattleCommand"), votes ? R"({"state":8})" : "");
+        EXPECT_EQ(gui->HintWidget->IsShown(), !votes);
+        EXPECT_EQ(gui->Rematch->match == nullptr, votes) << "a vote forgets the last opponents";
+        EXPECT_EQ(gui->Tournament->match == nullptr, votes);
+        UI::Driver::Release();
+        ClientFrames(2);
+    }
 }
 
 TEST_F(ArenaWindowTest, TheCountdownsShowMinutesAndSeconds) {

@@ -54,8 +54,8 @@ protected:
         document->MapCheckoutAtlases.clear();
         const struct {
             int requirement;
-        } stages[] = {{0}, {0}, {3}, {4}, {20}};
-        for (int i = 0; i < 5; ++i) {
+        } stages[] = {{0}, {0}, {3}, {4}, {20}, {30}};
+        for (int i = 0; i < 6; ++i) {
             Definitions::MapCheckoutAtlas stage;
             stage.ID = i + 1;
             stage.LevelNumber = i + 1;
@@ -139,7 +139,8 @@ TEST_F(LabyrinthTest, TheKeysUnlockTheStagesAndACardIsBoughtBeforeTheVote) {
     EXPECT_EQ(Lab(4)->rewardPic->sprite, Lab(4)->noReward);
     EXPECT_EQ(Lab(0)->num->text, "1");
     EXPECT_TRUE(Lab(0)->pereg->ActiveSelf());
-    EXPECT_FALSE(Lab(4)->pereg->ActiveSelf()) << "the last card draws no connector";
+    EXPECT_TRUE(Lab(4)->pereg->ActiveSelf());
+    EXPECT_FALSE(Lab(5)->pereg->ActiveSelf()) << "the last card draws no connector";
 
     UI::Driver::Commands sent;
     ASSERT_TRUE(Tap(Stage(4)));
@@ -154,6 +155,20 @@ TEST_F(LabyrinthTest, TheKeysUnlockTheStagesAndACardIsBoughtBeforeTheVote) {
     gui->ResetWindow->Close();
     ASSERT_TRUE(Tap(Stage(3)));
     EXPECT_EQ(sent.Fields("RegisterBattleCommand"), R"({"state":44})");
+}
+
+TEST_F(LabyrinthTest, AStageWithProgressOfItsOwnButTooFewKeysIsDrawnOpenYetIgnoresATap) {
+    Post(4242, 5, 1);  // the last stage needs 20
+    Open();
+    ASSERT_EQ(Windows::ArenaWindowController::sum, 1);
+    EXPECT_EQ(Lab(4)->locked, 0);
+    EXPECT_FALSE(Lab(4)->needMore->GetNode()->ActiveSelf());
+    EXPECT_EQ(Keys(4), (std::vector<bool>{true, false, false}));
+    EXPECT_EQ(Lab(3)->locked, 1) << "needs 4 and has no row";
+    UI::Driver::Commands sent;
+    ASSERT_TRUE(Tap(Stage(4)));
+    EXPECT_TRUE(sent.Sent().empty());
+    EXPECT_FALSE(gui->ResetWindow->IsShown()) << "without a card a playable stage would offer one";
 }
 
 TEST_F(LabyrinthTest, APartyMemberShortOfKeysMakesTheStageNotReady) {
