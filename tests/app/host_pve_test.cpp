@@ -38,6 +38,7 @@
 #include "platform/net/connection.h"
 #include "platform/random/random.h"
 #include "pve/messages/map.h"
+#include "pve/messages/room_events.h"
 #include "pve/messages/story.h"
 #include "pve/models/t_battle.h"
 #include "pve/pve.h"
@@ -93,6 +94,22 @@ protected:
         App::Client()->Send(start);
     }
     std::shared_ptr<Managers::PvE::MapLevelProgress> Run() { return pve->GetProgressAny(account->ID); }
+    void Win(int level) {
+        Start(level);
+        ASSERT_TRUE(RunUntil([&] { return Run() && Run()->Definition->ID == level; }));
+        pve->FinishLevel(account->ID, true, false, nullptr);
+    }
+    // The chapter as the rewards bar asks for it.
+    const Models::OneChapter* Chapter(int id) {
+        auto* gui = App::GUI();
+        gui->RewardsBarWidget->curChapters.reset();
+        App::Client()->Send(GetFullChapterCommand());
+        if (!RunUntil([&] { return gui->RewardsBarWidget->curChapters != nullptr; })) return nullptr;
+        for (const auto& one : gui->RewardsBarWidget->curChapters->smalls)
+            if (one && one->id == id) return one.get();
+        return nullptr;
+    }
+    std::int64_t ChaptersTaken() { return Scalar("SELECT COUNT(*) FROM user_chapters WHERE char_name = 'Anna'"); }
     int ProxiesOfAccount() {
         auto& proxies = App::Manager<Managers::Battles>()->Proxies;
         return static_cast<int>(std::count_if(proxies.begin(), proxies.end(), [&](const auto& p) {
@@ -291,6 +308,37 @@ TEST_F(HostPvETest, TheAwardFollowsTheResultTheTimeGoalsAndVip) {
         EXPECT_EQ(Seen("//labprogess/set/").size(), labBefore + (c.labPost ? 1 : 0));
         if (!c.winner) {
             EXPECT_EQ(shown.cards, 0);
+        }
+    }
+}
+
+// The intro's level and a won level start again as often as asked: a start,
+// a resume without the goal met or a leave pays nothing, each win its
+// experience and a chest.
+TEST_F(HostPvETest, ALevelStartedAgainPaysItsExperienceAndChestOnlyForEachWin) {
+    Exec("INSERT INTO user_levels (char_name, level_name) VALUES (?, 2)", {character->Name});
+    auto* gui = App::GUI();
+    for (int level : {Managers::PvE::FirstStoryLevel, 2}) {
+        SCOPED_TRACE(level);
+        const int reward = App::Definitions()->MapLevels.Get(level)->RewardExp;
+        ASSERT_GT(reward, 0);
+        const int before = character->Attribute(Code::Experience);
+        Start(level, false);
+        ASSERT_TRUE(RunUntil([&] { return Run() && Run()->Definition->ID == level; }));
+        App::Client()->Send(ContinueBattleCommand());
+        RunUntil([] { return false; }, 30);
+        ASSERT_NE(Run(), nullptr) << "resumed into a win";
+        pve->FinishLevel(account->ID, false, true, nullptr);
+        EXPECT_EQ(character->Attribute(Code::Experience), before);
+        for (int wins = 1; wins <= 2; ++wins) {
+            Start(level, false);
+            ASSERT_TRUE(RunUntil([&] { return Run() && Run()->Definition->ID == level; }));
+            EXPECT_EQ(character->Attribute(Code::Experience), before + (wins - 1) * reward);
+            gui->BattleFinishWindow->ForceClose();
+            pve->FinishLevel(account->ID, true, false, nullptr);
+            ASSERT_TRUE(RunUntil([&] { return gui->BattleFinishWindow->IsShown(); }));
+            ASSERT_TRUE(RunUntil([&] { return character->Attribute(Code::Experience) == before + wins * reward; }));
+            EXPECT_TRUE(RunUntil([] { return !FinishWindowShown::Read().items.empty(); })) << "the chest";
         }
     }
 }
@@ -618,19 +666,10 @@ TEST_F(HostPvETest, AlliesComeFromTheLevelAndFromTheFirstTwoEntriesOfTheLineUp) 
 
 TEST_F(HostPvETest, AChapterOpensOnceAndPaysItsOwnRewardOnce) {
     for (int level : {1, 2, 3}) {
-        Start(level);
-        ASSERT_TRUE(RunUntil([&] { return Run() && Run()->Definition->ID == level; }));
-        pve->FinishLevel(account->ID, true, false, nullptr);
+        Win(level);
+        if (HasFatalFailure()) return;
     }
-    auto* gui = App::GUI();
-    auto overview = [&]() -> const Models::OneChapter* {
-        gui->RewardsBarWidget->curChapters.reset();
-        App::Client()->Send(GetFullChapterCommand());
-        if (!RunUntil([&] { return gui->RewardsBarWidget->curChapters != nullptr; })) return nullptr;
-        for (const auto& one : gui->RewardsBarWidget->curChapters->smalls)
-            if (one && one->id == 1) return one.get();
-        return nullptr;
-    };
+    auto overview = [&] { return Chapter(1); };
     // The wins set the chapter's statistic; it stands at the goal again.
     App::Manager<Managers::Statistics>()->SetStatistic(account->ID, character->ID, "chapter1", 0);
     const auto* first = overview();
@@ -656,12 +695,11 @@ TEST_F(HostPvETest, AChapterOpensOnceAndPaysItsOwnRewardOnce) {
     // Three of the four goal levels won: the goal is not met yet.
     App::Client()->Send(take);
     RunUntil([] { return false; }, 30);
-    EXPECT_EQ(Scalar("SELECT COUNT(*) FROM user_chapters WHERE char_name = 'Anna'"), 0);
+    EXPECT_EQ(ChaptersTaken(), 0);
     EXPECT_EQ(character->Gold.Value(), goldBefore);
 
-    Start(4);
-    ASSERT_TRUE(RunUntil([&] { return Run() && Run()->Definition->ID == 4; }));
-    pve->FinishLevel(account->ID, true, false, nullptr);
+    Win(4);
+    if (HasFatalFailure()) return;
     App::Manager<Managers::Statistics>()->SetStatistic(account->ID, character->ID, "chapter1", 0);
     EXPECT_EQ(overview()->completedGoals, 4);
     RunUntil([] { return false; }, 30);
@@ -669,15 +707,53 @@ TEST_F(HostPvETest, AChapterOpensOnceAndPaysItsOwnRewardOnce) {
     // Two claims in one go, with a reward of the client's own choosing.
     App::Client()->Send(take);
     App::Client()->Send(take);
-    ASSERT_TRUE(RunUntil([&] { return Scalar("SELECT COUNT(*) FROM user_chapters WHERE char_name = 'Anna'") == 1; }));
+    ASSERT_TRUE(RunUntil([&] { return ChaptersTaken() == 1; }));
     App::Client()->Send(take);
     RunUntil([] { return false; }, 30);
-    EXPECT_EQ(Scalar("SELECT COUNT(*) FROM user_chapters WHERE char_name = 'Anna'"), 1);
+    EXPECT_EQ(ChaptersTaken(), 1);
     // The gold is credited to the balance, never given as a bag item.
     EXPECT_EQ(character->Gold.Value() - goldWon, chapter->RewardAmount);
     EXPECT_EQ(holder->GetPropertyP(89), nullptr);
     EXPECT_EQ(holder->GetPropertyP(431), nullptr);
     EXPECT_EQ(overview()->takenReward, 1);
+}
+
+TEST_F(HostPvETest, AChapterOfCrystalsCreditsTheCrystalBalanceAndNothingToTheBag) {
+    const auto* chapter = App::Definitions()->MapChapter.Get(2);
+    ASSERT_NE(chapter, nullptr);
+    ASSERT_EQ(chapter->RewardItem, 91) << "crystals";
+    ASSERT_GE(static_cast<int>(chapter->GoalLevels.size()), chapter->GoalAmount);
+    for (int i = 0; i < chapter->GoalAmount; ++i) {
+        Win(chapter->GoalLevels[i]);
+        if (HasFatalFailure()) return;
+    }
+    // The story statistic at the chapter's amount opens it.
+    App::Manager<Managers::Statistics>()->SetStatistic(account->ID, character->ID, chapter->GoalStatistic,
+                                                       chapter->GoalStaticticAmount);
+    const auto* open = Chapter(2);
+    ASSERT_NE(open, nullptr);
+    ASSERT_EQ(open->available, 1);
+    ASSERT_EQ(open->completedGoals, chapter->GoalAmount);
+    RunUntil([] { return false; }, 30);
+
+    auto holder = App::Manager<Managers::Properties>()->GetHolder(account->ID, character->ID);
+    const int crystalsBefore = character->Crystal.Value();
+    const int goldBefore = character->Gold.Value();
+    TakeChapterRewardCommand take;
+    take.chapter = 2;
+    App::Client()->Send(take);
+    ASSERT_TRUE(RunUntil([&] { return ChaptersTaken() == 1; }));
+    EXPECT_EQ(character->Crystal.Value() - crystalsBefore, chapter->RewardAmount);
+    EXPECT_EQ(character->Gold.Value(), goldBefore);
+    EXPECT_EQ(holder->GetPropertyP(91), nullptr);
+    // The settlement stored the balance, not only the live character.
+    ASSERT_TRUE(RunUntil([&] {
+        return Scalar("SELECT crystal FROM character_character WHERE id = ?", {character->ID}) ==
+               character->Crystal.Value();
+    }));
+    const auto* taken = Chapter(2);
+    ASSERT_NE(taken, nullptr);
+    EXPECT_EQ(taken->takenReward, 1);
 }
 
 TEST_F(HostPvETest, ARewardEffectChosenTwiceRisesToLevelTwoAndAStrangersChoiceAppliesNothing) {

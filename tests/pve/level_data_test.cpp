@@ -172,7 +172,8 @@ TEST(SampleLevels, EveryRoomAndGoalOfEveryLevelCanBeMetWhateverTheDraw) {
     }
 }
 
-// Quests share the dialogue files in turn; no two files say the same.
+// Quests share the dialogue files in turn; no two files say the same or
+// take the same steps: what is said, and the nodes without their words.
 TEST(SampleLevels, EveryQuestDialogueHasTextsAndStepsOfItsOwn) {
     const auto document = SampleDocument::Holder();
     ASSERT_TRUE(document);
@@ -181,13 +182,22 @@ TEST(SampleLevels, EveryQuestDialogueHasTextsAndStepsOfItsOwn) {
         if (quest.Dialogue > 0) dialogues.insert(quest.Dialogue);
     ASSERT_GE(dialogues.size(), 20u);
     for (const std::string suffix : {"", "_en"}) {
-        std::map<std::string, int> bodies;
+        std::map<std::string, int> texts, steps;
         for (int id : dialogues) {
-            auto file = DialogueFile(*document, id, suffix);
+            const auto file = DialogueFile(*document, id, suffix);
             ASSERT_TRUE(file.is_object()) << id << suffix;
-            file.erase("dialogue");
-            const auto [at, fresh] = bodies.emplace(file.dump(), id);
-            EXPECT_TRUE(fresh) << "dialogue " << id << suffix << " says what " << at->second << " says";
+            auto words = nlohmann::json::array();
+            auto nodes = file.value("nodes", nlohmann::json::array());
+            for (auto& node : nodes)
+                for (const char* key : {"actor", "text"})
+                    if (node.contains(key)) {
+                        words.push_back(node[key]);
+                        node.erase(key);
+                    }
+            const auto [said, freshWords] = texts.emplace(words.dump(), id);
+            EXPECT_TRUE(freshWords) << "dialogue " << id << suffix << " says what " << said->second << " says";
+            const auto [taken, freshSteps] = steps.emplace(nodes.dump(), id);
+            EXPECT_TRUE(freshSteps) << "dialogue " << id << suffix << " takes the steps of " << taken->second;
         }
     }
 }
