@@ -23,6 +23,7 @@
 #include "core/models/character.h"
 #include "core/players.h"
 #include "core/tools.h"
+#include "diagnostics/messages/debug_requests.h"
 #include "economy/messages/statistics.h"
 #include "economy/statistics.h"
 #include "persistence/definitions/definitions_holder.h"
@@ -302,6 +303,48 @@ TEST_F(HostQuestsTest, CompletingAQuestDrawsTheNextDailyOnceAndSendsTheLocation)
     EXPECT_EQ(location.Slot3->CurrentQuest, kept);
     // Sent, but location 36 shares its place with location 33 and has no card.
     ASSERT_TRUE(RunUntil([&] { return log.Contains("LocationError: 36"); }));
+}
+
+// The reset takes every quest off the map, the stamped dailies and those
+// placed by other means too, then fills the slots afresh and sends the map.
+// Only a staff account's request does anything.
+TEST_F(HostQuestsTest, AStaffResetTakesEveryQuestOffTheMapAndSendsItAgain) {
+    auto byHand = std::make_shared<Models::Quest>();
+    byHand->ID = 82;
+    At(1).Slot3->CurrentQuest = byHand;
+    At(1).AssignedQuests = {82};
+    const auto stamped = At(28).CurrentDaily;
+    ASSERT_NE(stamped, nullptr);
+    stamped->AvailableTime = Tools::GetCurrentTimestamp() + 3600;
+    Rebuild();
+    ASSERT_TRUE(RunUntil([&] { return CardQuest(1, 2) == 82; }));
+
+    for (const bool staff : {false, true}) {
+        SCOPED_TRACE(staff ? "staff" : "player");
+        account->IsStuff = staff;
+        DebugResetQuestsCommand reset;
+        Send(reset);
+        if (!staff) {
+            EXPECT_EQ(Slots(1), (std::vector<int>{1, 0, 82}));
+            EXPECT_EQ(At(1).AssignedQuests, std::vector<int>{82});
+            EXPECT_EQ(At(28).CurrentDaily, stamped);
+            EXPECT_EQ(CardQuest(1, 2), 82);
+            continue;
+        }
+        // The first stage and the plot quests come back; the rest is gone.
+        EXPECT_EQ(Slots(1), (std::vector<int>{1, 0, 0}));
+        EXPECT_EQ(Slots(2), (std::vector<int>{83, 84, 85}));
+        EXPECT_TRUE(At(1).AssignedQuests.empty());
+        // A bridged location draws a new daily, not yet stamped.
+        auto& bridged = At(28);
+        ASSERT_NE(bridged.CurrentDaily, nullptr);
+        EXPECT_NE(bridged.CurrentDaily, stamped);
+        EXPECT_EQ(bridged.CurrentDaily->AvailableTime, 0);
+        EXPECT_EQ(bridged.Slot3->CurrentQuest, bridged.CurrentDaily);
+        // The client's map shows the new state.
+        EXPECT_TRUE(RunUntil([&] { return CardQuest(1, 2) == 0; }));
+        EXPECT_EQ(CardQuest(1, 0), 1);
+    }
 }
 
 TEST_F(HostQuestsTest, TheMapLocksTheContentBelowTheEighthTutorialStep) {

@@ -45,7 +45,7 @@ protected:
     Tools::PlatformFacts saved;
 };
 
-TEST_F(DeveloperDisplaysTest, TheFrameTimeOverlayDrawsItsLabelWhereThePartSaysAndNothingHeadless) {
+TEST_F(DeveloperDisplaysTest, TheFrameTimeOverlayDrawsItsLabelAtTheTopFromTheMiddleAndNothingHeadless) {
     struct Case {
         int width, height;
         bool headless;

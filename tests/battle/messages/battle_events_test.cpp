@@ -134,10 +134,14 @@ TEST_F(BattleEventsClientTest, AnOtherBattleOpensTheScreenAndResetsTheHud) {
     };
     auto second = std::make_shared<Models::LobbyMatch>();
     second->round = 1;
-    const std::vector<Case> cases{
-        {false, nullptr, true}, {true, std::make_shared<Models::LobbyMatch>(), true}, {false, second, false}};
+    auto third = std::make_shared<Models::LobbyMatch>();
+    third->round = 2;
+    const std::vector<Case> cases{{false, nullptr, true},
+                                  {true, std::make_shared<Models::LobbyMatch>(), true},
+                                  {false, second, false},
+                                  {false, third, false}};
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.attempt);
+        SCOPED_TRACE(testing::Message() << "round " << (c.match ? c.match->round : -1) << " attempt " << c.attempt);
         Device::ProductAnalytics::Reset();
         AnalyticsController::dropCnt = 4;
         gui->Rematch->match = c.match;

@@ -49,23 +49,30 @@ TEST_F(SetAnalyticsTest, AFreshRecordIsStoredUnderTheSessionsNames) {
 TEST_F(SetAnalyticsTest, OnlyTheFourNamesFromASignedInSessionAreStoredAndNothingIsForged) {
     auto anna = AddCharacter("Anna");
     account->SetCurrentCharacter(anna);
+    // A second device, connected but never signed in.
+    auto other = std::make_unique<EventPeer>(root->Network().GetServer().ListeningPort());
+    other->StartClient();
+    Frames(3);
+    const auto stranger = root->Network().GetServer().Connections().back();
+    ASSERT_NE(stranger, connection);
     struct Case {
         const char* what;
         std::string name;
-        bool signedIn;
+        Net::ConnectionPtr from;
         bool stored;
     };
-    for (const auto& c : {Case{"not signed in", "level_attempt", false, false},
-                          Case{"an unknown name", "drop_table", true, false},
-                          Case{"an empty name", "", true, false},
-                          Case{"create_character", "create_character", true, true},
-                          Case{"level_attempt", "level_attempt", true, true},
-                          Case{"level_success", "level_success", true, true}}) {
+    for (const auto& c : {Case{"not signed in", "level_attempt", stranger, false},
+                          Case{"no connection", "level_attempt", nullptr, false},
+                          Case{"an unknown name", "drop_table", connection, false},
+                          Case{"an empty name", "", connection, false},
+                          Case{"create_character", "create_character", connection, true},
+                          Case{"level_attempt", "level_attempt", connection, true},
+                          Case{"level_success", "level_success", connection, true}}) {
         const auto before = RowCount();
         auto gm = Record(c.name);
         gm->accID = "someone else";
         gm->charID = 999;
-        Send(c.signedIn ? connection : nullptr, gm);
+        Send(c.from, gm);
         EXPECT_EQ(RowCount() - before, c.stored ? 1 : 0) << c.what;
         if (c.stored) {
             EXPECT_EQ(Column("acc_id"), "player") << c.what;

@@ -176,6 +176,24 @@ TEST_F(DumpTest, AHugeDumpIsWholeInItsFileAndCutToOneFrameForTheClient) {
     EXPECT_EQ(Read(folder / "data" / "2024-12-28 02:05"), whole + "\n");
 }
 
+// Past the configured bound the file itself is cut, at a line.
+TEST_F(DumpTest, ADumpOverItsFileBoundIsCutAtALine) {
+    root->Config.DumpMaxBytes = 4096;
+    for (int i = 0; i < 200; ++i)
+        players->players.push_back(std::make_shared<Entites::Player>(
+            nullptr, Account("acc" + std::to_string(i), std::string(40, 'y') + std::to_string(i), i)));
+    const std::string whole = AskAllInfoCommand::Build();
+    ASSERT_GT(whole.size(), 4096u);
+    AskAllInfoCommand::Doing();
+    const std::string stored = Read(folder / "data" / "2024-12-28 02:05");
+    EXPECT_LE(stored.size(), 4096u);
+    const auto closing = stored.rfind("... cut");
+    ASSERT_NE(closing, std::string::npos) << stored;
+    EXPECT_TRUE(closing == 0 || stored.compare(closing - 2, 2, "\r\n") == 0) << "the closing line starts a line";
+    EXPECT_EQ(whole.compare(0, closing, stored, 0, closing), 0) << "whole lines of the dump";
+    EXPECT_TRUE(stored.ends_with("\r\n\n"));
+}
+
 TEST_F(DumpTest, TheLobbysTickDumpsEvery900SecondsAndKeepsTheNewestDumps) {
     root->Config.DumpKeep = 3;
     auto* lobby = App::Manager<Managers::MatchLobby>();
