@@ -15,6 +15,7 @@
 #include "client/widgets/achievement_level_widget_controller.h"
 #include "client/widgets/battle_chat_panel_widget_view.h"
 #include "client/widgets/currency_widget_controller.h"
+#include "client/widgets/property_widget_controller.h"
 #include "client/windows/arena_window_controller.h"
 #include "client/windows/chest_reward_window_controller.h"
 #include "client/windows/chests_window_controller.h"
@@ -381,6 +382,11 @@ void BattleFinishWindowController::Show() {
 }
 
 void BattleFinishWindowController::Clear() {
+    // The cards' cells leave the GUI's reset with their cards: each held a
+    // subscription there for the rest of the session.
+    for (const auto& card : rewards)
+        for (const auto& cell : {card->property, card->property2})
+            if (cell) cell->Destroy();
     rewards.clear();
     auto* view = View.Get();
     if (!view) return;

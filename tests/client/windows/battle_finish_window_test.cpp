@@ -8,6 +8,7 @@
 #include "client/shell/canvas_controller.h"
 #include "client/shell/lobby.h"
 #include "client/shell/reset_window_controller.h"
+#include "client/widgets/property_widget_controller.h"
 #include "client/windows/arena_window_controller.h"
 #include "client/windows/battle_result_windows.h"
 #include "client/windows/stats_anim_window_controller.h"
@@ -317,6 +318,29 @@ TEST_F(BattleFinishWindowTest, AMercenaryWinRewardsTheAlliesWithTheFirstThreeIte
     // A lost line-up tells nobody.
     EndBattle(false, 0, {{89, 100}}, 0, 0, 1, false, tbat);
     EXPECT_TRUE(SentOf<SendChatCommand>().empty());
+}
+
+TEST_F(BattleFinishWindowTest, BattleAfterBattleTheCardsOfTheLastOnesLeaveNothingBehind) {
+    // Each card's item cells join the GUI's reset; a session of battles must
+    // not leave them there once their cards are gone.
+    gui->ArenaWindow->ArenaCards = 0;
+    auto battle = [&] {
+        Experience(200, 30);
+        EndBattle(true, 30, {{38, 5}, {89, 10}}, 0);
+        Step(3);
+    };
+    battle();
+    ASSERT_EQ(FinishWindowShown::Read().cards, 4);
+    const std::size_t afterOne = gui->OnReset.Count();
+    for (int i = 0; i < 20; ++i) battle();
+    EXPECT_EQ(FinishWindowShown::Read().cards, 4);
+    EXPECT_EQ(window->rewards.size(), 4u);
+    EXPECT_EQ(gui->OnReset.Count(), afterOne);
+    // The cells of the cards shown still answer a reset.
+    for (const auto& card : window->rewards) {
+        ASSERT_TRUE(card->property);
+        EXPECT_TRUE(card->property->JoinedReset());
+    }
 }
 
 TEST_F(BattleFinishWindowTest, ATownAssaultTellsTheHoldersAndAWonOneTakesTheTown) {
