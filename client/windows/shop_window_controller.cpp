@@ -337,6 +337,12 @@ void ShopWindowController::Start() {
         }
 }
 
+void ShopWindowController::DropViewAndModel() {
+    if (rewardWindow) rewardWindow->Destroy();
+    rewardWindow.reset();
+    UIController::DropViewAndModel();
+}
+
 void ShopWindowController::Close() {
     UIController::Close();
     resetMode = false;

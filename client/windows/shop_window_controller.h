@@ -133,6 +133,11 @@ public:
     bool blockButtons = false;
     float lastClick = -100.0f;
 
+protected:
+    // The reward window is the shop's own, not a row of the GUI manager:
+    // it goes with the shop.
+    void DropViewAndModel() override;
+
 private:
     void Hide(const std::shared_ptr<Product>& card);
     void Animate(const std::shared_ptr<Product>& card, int order);

@@ -129,9 +129,9 @@ int WebApiStandIn::Held() const {
 }
 
 int WebApiStandIn::Requests(const std::string& path) const {
-    const std::string seen = Control("requests");
-    const std::string needle = "\"path\":\"/" + path + "\"";
-    int count = 0;
-    for (std::size_t at = seen.find(needle); at != std::string::npos; at = seen.find(needle, at + 1)) ++count;
-    return count;
+    // The counts go past the bound of the request list, which a busy run of
+    // many tests on one stand-in rolls over.
+    const auto seen = nlohmann::json::parse(Control("requests"), nullptr, false);
+    if (!seen.is_object() || !seen.contains("counts") || !seen["counts"].is_object()) return 0;
+    return seen["counts"].value("/" + path, 0);
 }

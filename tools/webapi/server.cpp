@@ -306,6 +306,7 @@ void Server::Record(const httplib::Request& request) {
     }
     seen.body = redacted ? std::string() : WithoutSecrets(seen.body);
     std::lock_guard lock(seenMutex_);
+    ++seenCounts_[seen.path];
     if (seen_.size() >= MaxSeen) seen_.erase(seen_.begin());
     seen_.push_back(std::move(seen));
 }
@@ -363,6 +364,7 @@ bool Server::HandleControl(const httplib::Request& request, httplib::Response& r
         switches_.Reset();
         std::lock_guard lock(seenMutex_);
         seen_.clear();
+        seenCounts_.clear();
     } else if (what == "requests") {
         Json list = Json::array();
         std::lock_guard lock(seenMutex_);
@@ -373,6 +375,7 @@ bool Server::HandleControl(const httplib::Request& request, httplib::Response& r
             list.push_back(std::move(item));
         }
         answer["data"] = std::move(list);
+        answer["counts"] = Json(seenCounts_);
     } else {
         answer["error"] = "unknown control";
         response.status = 404;

@@ -126,6 +126,8 @@ private:
     int listenSocket_ = -1;
     std::mutex seenMutex_;
     std::vector<Seen> seen_;
+    // Every request's path counted, beyond the list's bound.
+    std::map<std::string, long> seenCounts_;
     std::string definitions_;
 };
 

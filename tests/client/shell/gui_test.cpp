@@ -32,7 +32,8 @@ TEST_F(GuiTest, InitPutsTheEightyHiddenViewsUnderTheirContainers) {
         {"Overlay", canvas->OverlayContainer->ChildCount()},
         {"System", canvas->SystemContainer->ChildCount()},
     };
-    EXPECT_EQ(counts, (std::map<std::string, std::size_t>{{"Widgets", 40}, {"Windows", 15}, {"Overlay", 19}, {"System", 6}}));
+    // Forty rows and the shop's own reward window.
+    EXPECT_EQ(counts, (std::map<std::string, std::size_t>{{"Widgets", 41}, {"Windows", 15}, {"Overlay", 19}, {"System", 6}}));
     const auto rows = gui->Rows();
     ASSERT_EQ(rows.size(), 80u);
     int windows = 0;
