@@ -144,7 +144,17 @@ void OpenChestCommand::Execute(const Net::ConnectionPtr& sender) {
         chest = type ? document->Rewards.Get(type->ChestFor(level)) : nullptr;
     } else {
         // The last finished battle's chest, once; the command's level and place are the client's word.
-        if (!character.LastBattlePlace || !character.ChestUnlockPaid || !character.Class) return;
+        if (!character.LastBattlePlace || !character.Class) return;
+        if (!character.ChestUnlockPaid) {
+            if (character.ChestUnlockPending) {
+                auto again = std::make_shared<OpenChestCommand>(*this);
+                std::weak_ptr<Net::Connection> from = sender;
+                character.ChestOpenWaiting = [again, from] {
+                    if (auto connection = from.lock()) again->Execute(connection);
+                };
+            }
+            return;
+        }
         const auto* row = character.Class->RewardFor(level);
         chest = row ? document->Rewards.Get(row->Chest) : nullptr;
         chestPlace = *character.LastBattlePlace;

@@ -58,6 +58,11 @@ public:
     // Whether that chest's unlock was paid (a ticket spent or one ticket's
     // price); the chest takes it when it opens.
     bool ChestUnlockPaid = false;
+    // An unlock still being stored, and the chest's open that came meanwhile:
+    // the results window sends both at once, so the open waits for the unlock
+    // to settle and is dropped when the unlock is undone.
+    bool ChestUnlockPending = false;
+    std::function<void()> ChestOpenWaiting;
     std::shared_ptr<Models::Character> model;
 
     // The observers that push this character's changes to one client; a

@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <utility>
 
 void ArenaCardCommand::Execute(const Net::ConnectionPtr& sender) {
     auto* players = App::Manager<Managers::Players>();
@@ -32,7 +33,17 @@ void ArenaCardCommand::Execute(const Net::ConnectionPtr& sender) {
     // after a finished battle pays for that battle's class chest.
     std::weak_ptr<Entites::Character> weak = character;
     const auto unlocks = [weak] {
-        if (auto c = weak.lock(); c && c->LastBattlePlace) c->ChestUnlockPaid = true;
+        auto c = weak.lock();
+        if (!c) return;
+        c->ChestUnlockPending = false;
+        if (c->LastBattlePlace) c->ChestUnlockPaid = true;
+        if (auto open = std::exchange(c->ChestOpenWaiting, nullptr)) open();
+    };
+    const auto undone = [weak] {
+        if (auto c = weak.lock()) {
+            c->ChestUnlockPending = false;
+            c->ChestOpenWaiting = nullptr;
+        }
     };
     if (Option == 3) {
         const std::int64_t total = std::int64_t{3} * price;
@@ -45,6 +56,8 @@ void ArenaCardCommand::Execute(const Net::ConnectionPtr& sender) {
         auto op = Models::Settlement::Begin("ArenaTicketPrice", character, holder);
         if (!op->Pay(0, price)) return op->Abandon();
         op->OnSettled(unlocks);
+        op->OnUndone(undone);
+        character->ChestUnlockPending = true;
         op->Run();
     } else if (Option <= 0) {
         if (!holder) return;
@@ -58,6 +71,8 @@ void ArenaCardCommand::Execute(const Net::ConnectionPtr& sender) {
         auto op = Models::Settlement::Begin("ArenaTicketUse", character, holder);
         if (!op->Take(item, std::min(amount, item->Amount))) return op->Abandon();
         op->OnSettled(unlocks);
+        op->OnUndone(undone);
+        character->ChestUnlockPending = true;
         op->Run();
     }
 }

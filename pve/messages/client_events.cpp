@@ -9,6 +9,7 @@
 #include "client/widgets/pve_widget_controller.h"
 #include "client/widgets/room_skills_panel_widget_controller.h"
 #include "client/windows/battle_result_windows.h"
+#include "client/windows/friend_select_window_controller.h"
 #include "client/windows/reward_effects_window_controller.h"
 #include "client/windows/world_windows.h"
 #include "core/app.h"
@@ -41,8 +42,9 @@ void FinishPvELevelEvent::Execute() {
         gui->BattleRoomSkillsWidget->Clear();
         gui->RewardEffectsWindow->Close();
         gui->BattleFinishWindow->Show();
-        // Pending: the friend selection's last line-up comes with its window.
-        gui->BattleFinishWindow->SetContent(false, exp, winner, items, G1, false, false, false, false, 0, 0, 0, nullptr);
+        // A level fought with mercenaries tells them of the win.
+        gui->BattleFinishWindow->SetContent(false, exp, winner, items, G1, false, false, false, false, 0, 0, 0,
+                                            Windows::FriendSelectWindowController::lastBattle);
         gui->BattleFinishWindow->ReceiveKeys(keys);
     }
     if (auto* lobby = App::Manager<Managers::Lobby>()) lobby->levelName = nm;

@@ -5,6 +5,7 @@
 #include "client/shell/canvas_controller.h"
 #include "client/shell/gui.h"
 #include "client/shell/lobby.h"
+#include "client/widgets/achievement_level_widget_controller.h"
 #include "client/widgets/character_widget_controller.h"
 #include "client/windows/ratings_window_controller.h"
 #include "core/app.h"
@@ -264,8 +265,20 @@ TEST_F(HostCharacterCardTest, ARatingRewardIsTakenFromTheRatingsWindowAndPaidOnc
             ASSERT_FALSE(webapi->Control("hold?count=1&path=character/reward/delete").empty());
         }
         UI::Driver::Logs logs;
+        UI::Driver::Commands sent;
         ASSERT_TRUE(UI::Driver::Tap(daily.take->GetNode()));
         EXPECT_FALSE(Shown(daily.take));
+        // The claim names the stored reward; the pop-up announces it.
+        const auto claim = nlohmann::json::parse(sent.Fields("RatingRewardCommand"), nullptr, false);
+        ASSERT_TRUE(claim.is_object()) << sent.Fields("RatingRewardCommand");
+        EXPECT_EQ(claim["item"]["id"], Scalar("SELECT MAX(id) FROM webapi_ratingreward WHERE character_id = ?",
+                                              {std::int64_t{hero->ID}}));
+        EXPECT_EQ(claim["item"]["amount"], 50);
+        EXPECT_EQ(claim["item"]["prototype"], 91);
+        EXPECT_TRUE(RunUntil([&] {
+            return UI::Driver::Dump(App::GUI()->AchievementLevel->ViewNode()).find("text=\"Получено\"") !=
+                   std::string::npos;
+        }));
         if (deleteLate) {
             // The card refreshes before the delete lands: the button stays away.
             Revisit();

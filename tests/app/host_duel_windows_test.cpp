@@ -228,8 +228,19 @@ TEST_F(HostDuelWindowsTest, AKnightQueuesPlaysItsBracketByTapsAndConcedesItsQuar
     const int place = 5 + held.bmMark[static_cast<std::size_t>(seat)];
     EXPECT_EQ(finish->place, place);
     EXPECT_EQ(shown.header, std::to_string(place) + "-ое место");
-    // The seat went to a bot with the place: a leave now would change nothing.
+    // The seat went to a bot with the place.
     EXPECT_EQ(held.conns[static_cast<std::size_t>(seat)], nullptr);
+
+    // Back on the bracket, a leave past the countdown goes through: "Да"
+    // sends it and closes the window.
+    window->Show();
+    ASSERT_TRUE(window->can);
+    ASSERT_TRUE(UI::Driver::Tap(view->leave->GetNode()));
+    ASSERT_TRUE(popup->IsShown());
+    ASSERT_TRUE(UI::Driver::Tap(popup->View->yes->GetNode()));
+    EXPECT_EQ(sent.Fields("LeaveTournamentCommand"), R"({"toWhom":0})");
+    EXPECT_FALSE(popup->IsShown());
+    EXPECT_FALSE(window->IsShown());
 }
 
 TEST_F(HostDuelWindowsTest, ADuelAgainstANewbieBotOpensTheDuelLobbyAndTheBonusIsChosenByTaps) {

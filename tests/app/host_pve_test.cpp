@@ -17,6 +17,7 @@
 #include "client/widgets/lobby_widgets.h"
 #include "client/widgets/pve_widget_controller.h"
 #include "client/windows/battle_result_windows.h"
+#include "client/windows/friend_select_window_controller.h"
 #include "client/windows/world_windows.h"
 #include "core/app.h"
 #include "core/app_controller.h"
@@ -28,6 +29,7 @@
 #include "core/models/account.h"
 #include "core/models/character.h"
 #include "core/players.h"
+#include "economy/messages/items.h"
 #include "economy/properties.h"
 #include "economy/statistics.h"
 #include "matchmaking/messages/chat.h"
@@ -40,6 +42,7 @@
 #include "pve/messages/map.h"
 #include "pve/messages/room_events.h"
 #include "pve/messages/story.h"
+#include "pve/messages/towns.h"
 #include "pve/models/t_battle.h"
 #include "pve/pve.h"
 #include "tests/support/client_shell.h"
@@ -662,6 +665,100 @@ TEST_F(HostPvETest, AlliesComeFromTheLevelAndFromTheFirstTwoEntriesOfTheLineUp) 
     const float expected = botPower > 0 ? static_cast<float>(character->Attribute(Code::Power)) / botPower : 1.0f;
     EXPECT_FLOAT_EQ(ally->CharacterPrototype->Scaling, expected);
     EXPECT_EQ(run->Ally2.lock(), nullptr);
+}
+
+namespace {
+
+// With the back end's bot characters, for mercenaries.
+class HostMercenaryTest : public HostPvETest {
+protected:
+    void SetUp() override {
+        seedBots = true;
+        HostPvETest::SetUp();
+    }
+};
+
+}  // namespace
+
+TEST_F(HostMercenaryTest, AWinTellsEachAllyInThePlayersOwnNoteWhoseClaimPaysNothing) {
+    // The friend selection's line-up: one chosen ally, completed with a bot.
+    auto* bots = App::Manager<Managers::Bots>();
+    ASSERT_TRUE(RunUntil([&] { return bots->GetExactBot(14300) != nullptr; }));
+    auto* gui = App::GUI();
+    gui->FriendSelect->lastBattle = nullptr;
+    CompleteMercCommand complete;
+    complete.btl = std::make_shared<TBattle>();
+    complete.btl->allies = {14300};
+    complete.btl->alliesNames = {"Bera"};
+    App::Client()->Send(complete);
+    ASSERT_TRUE(RunUntil([&] { return gui->FriendSelect->lastBattle != nullptr; }));
+    const auto allies = gui->FriendSelect->lastBattle->alliesNames;
+    ASSERT_EQ(allies.size(), 2u);
+    ASSERT_EQ(allies[0], "Bera");
+
+    auto* players = App::Manager<Managers::Players>();
+    pve->StartLevel(players->players[0]->Connection, account, App::Definitions()->MapLevels.Get(1), 0,
+                    gui->FriendSelect->lastBattle);
+    ASSERT_NE(Run(), nullptr);
+    gui->BattleFinishWindow->ForceClose();
+    pve->FinishLevel(account->ID, true, false, nullptr);
+    ASSERT_TRUE(RunUntil([&] { return gui->BattleFinishWindow->IsShown(); }));
+    // The first three rewards, each halved and one more.
+    const auto shown = FinishWindowShown::Read();
+    ASSERT_FALSE(shown.items.empty());
+    std::string line = "#reward";
+    std::vector<std::vector<std::int32_t>> pairs;
+    for (std::size_t i = 0; i < shown.items.size() && i < 3; ++i) {
+        const auto [prototype, amount] = shown.items[i];
+        line += "," + std::to_string(prototype) + "," + std::to_string(amount / 2 + 1);
+        pairs.push_back({prototype, amount / 2 + 1, 0});
+    }
+    auto notes = [this](const std::string& to, const char* sender) {
+        return Scalar(
+            "SELECT COUNT(*) FROM chat_chatmessage WHERE reciever = ? AND sender = ? AND text LIKE '%#reward,%'",
+            {to, std::string(sender)});
+    };
+    ASSERT_TRUE(RunUntil([&] { return notes(allies[1], "Anna") > 0 && notes(allies[0], "Anna") > 0; }));
+    RunUntil([] { return false; }, 30);
+    for (const auto& ally : allies) {
+        SCOPED_TRACE(ally);
+        EXPECT_EQ(notes(ally, "Anna"), 1);
+        EXPECT_EQ(notes(ally, "System"), 0);
+        EXPECT_EQ(Scalar("SELECT COUNT(*) FROM chat_chatmessage WHERE reciever = ? AND text LIKE ?",
+                         {ally, "<color=white>Anna</color> %" + line}),
+                  1);
+    }
+
+    // The ally claims the note: it is no reward of the server's.
+    AddCharCommand add;
+    add.chr = std::make_shared<Models::Character>();
+    add.chr->Name = "Bera";
+    add.chr->CharacterClass = "warlock";
+    App::Client()->Send(add);
+    ASSERT_TRUE(RunUntil([&] {
+        auto current = account->CurrentCharacter();
+        return current && current->Name == "Bera";
+    }));
+    RunUntil([] { return false; }, 60);
+    const std::int64_t bera = account->CurrentCharacter()->ID;
+    auto holdings = [&] {
+        return std::vector<std::int64_t>{
+            Scalar("SELECT gold FROM character_character WHERE id = ?", {bera}),
+            Scalar("SELECT crystal FROM character_character WHERE id = ?", {bera}),
+            Scalar("SELECT COALESCE(SUM(amount), 0) FROM item_item WHERE character_id = ?", {bera})};
+    };
+    const auto before = holdings();
+    AddItemsCommand claim;
+    claim.items = pairs;
+    App::Client()->Send(claim);
+    RunUntil([] { return false; }, 60);
+    EXPECT_EQ(holdings(), before);
+    // The same line from the server pays.
+    Exec("INSERT INTO chat_chatmessage (hiddenForSender, hiddenForReciever, text, reciever, sender, senderAvatar, "
+         "datetime, money, fromSystem, taken) SELECT 0, 0, text, reciever, 'System', 0, NOW(), 0, 1, 0 "
+         "FROM chat_chatmessage WHERE reciever = 'Bera' AND sender = 'Anna'");
+    App::Client()->Send(claim);
+    EXPECT_TRUE(RunUntil([&] { return holdings() != before; }));
 }
 
 TEST_F(HostPvETest, AChapterOpensOnceAndPaysItsOwnRewardOnce) {

@@ -8,13 +8,18 @@
 
 #include "tests/app/arena_journey.h"
 
-#include "platform/random/random.h"
+#include "client/widgets/small_behaviours.h"
+#include "core/app.h"
+#include "persistence/definitions/definitions_holder.h"
+#include "platform/ui/widgets.h"
 #include "tests/support/pvp_fight.h"
 
 #include <fmt/format.h>
+#include <nlohmann/json.hpp>
 
 #include <cstdint>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -103,6 +108,52 @@ protected:
             db->Execute(sql, values, [&](const Db::Row& row) { value = std::stoll(Db::ToText(row.At(0))); });
         return value;
     }
+    // The character's own value of a column of its row.
+    std::int64_t Own(const std::string& column) const {
+        return Number("SELECT " + column + " FROM character_character WHERE name = ?", {Db::Value{name}});
+    }
+    // The character's stored items and balances: amounts by prototype, gold
+    // as 89 and crystals as 91.
+    std::map<int, std::int64_t> Holdings(std::int64_t id) const {
+        std::map<int, std::int64_t> held{{89, Own("gold")}, {91, Own("crystal")}};
+        if (auto db = TestDb::GameServerDatabase())
+            db->Execute("SELECT prototype_id, SUM(amount) FROM item_item WHERE character_id = ? GROUP BY prototype_id",
+                        {Db::Value(id)}, [&](const Db::Row& row) {
+                            held[std::stoi(Db::ToText(row.At(0)))] += std::stoll(Db::ToText(row.At(1)));
+                        });
+        return held;
+    }
+    // The name of the sprite an image shows ("" without one).
+    static std::string SpriteAt(const std::string& path) {
+        auto* node = UI::Driver::Find(path);
+        auto* image = node ? node->GetComponent<UI::Image>() : nullptr;
+        return image && image->sprite ? image->sprite->name : std::string();
+    }
+    // The amounts the results window's cards show (a single piece shows
+    // none), "" for a card still closed.
+    static std::vector<std::string> CardAmounts() {
+        std::vector<std::string> amounts;
+        if (auto* items = UI::Driver::Find(std::string(Finish) + "/Items"))
+            for (std::size_t i = 0; i < items->ChildCount(); ++i)
+                if (Scene::Node* card = items->Child(i); card->ActiveSelf()) {
+                    Scene::Node* shown = card->Find("Image/Property");
+                    Scene::Node* count = card->Find("Image/Property/Amount/CountText");
+                    if (!shown || !shown->ActiveInHierarchy()) amounts.emplace_back();
+                    else if (!count || !count->ActiveInHierarchy()) amounts.emplace_back("1");
+                    else amounts.push_back(count->GetComponent<UI::Text>()->text);
+                }
+        return amounts;
+    }
+    static Scene::Color ColourAt(const std::string& path) {
+        auto* node = UI::Driver::Find(path);
+        auto* image = node ? node->GetComponent<UI::Image>() : nullptr;
+        return image ? image->color : Scene::Color{};
+    }
+    static float Y(const std::string& path) {
+        auto* node = UI::Driver::Find(path);
+        return node ? node->Position().y : 0.0f;
+    }
+
     // The cards of the reward effects window: label and level.
     static std::vector<std::pair<std::string, std::string>> Offered() {
         std::vector<std::pair<std::string, std::string>> cards;
@@ -152,11 +203,11 @@ TEST_F(DuelJourney, TwoWonRoundsEndInTheResultsTheRatingChangeAndTheRatingsAtThe
                                  "SELECT id, player_id, 385, 1, -1, 0 FROM character_character WHERE name = ?",
                                  {me})
                         .Ok);
-        // A wins count nobody else holds, nor one more: five characters
-        // created earlier hold it too and stand before A on the board.
-        do wins = 1000 + Random::Shared().Range(0, 1000000);
-        while (Number("SELECT COUNT(*) FROM webapi_rating WHERE rating = 'wins' AND amount IN (?, ?)",
-                      {Db::Value(std::int64_t{wins}), Db::Value(std::int64_t{wins + 1})}) != 0);
+        // A wins count above the whole board: five characters created
+        // earlier hold it too and stand before A, so one win puts A first,
+        // where the board pays a reward.
+        wins = static_cast<int>(
+            Number("SELECT COALESCE(MAX(amount), 0) FROM webapi_rating WHERE rating = 'wins'", {}) + 1000);
         ASSERT_TRUE(sql->Execute("UPDATE character_character SET winsToday = ? WHERE name = ?",
                                  {Db::Value(std::int64_t{wins}), me})
                         .Ok);
@@ -170,6 +221,10 @@ TEST_F(DuelJourney, TwoWonRoundsEndInTheResultsTheRatingChangeAndTheRatingsAtThe
     const std::int64_t before = Number("SELECT COUNT(*) + 1 FROM webapi_rating WHERE rating = 'wins' AND (amount > ? OR "
                                        "(amount = ? AND character_id < (SELECT id FROM character_character WHERE name = ?)))",
                                        {Db::Value(std::int64_t{wins}), Db::Value(std::int64_t{wins}), Db::Value{name}});
+    EXPECT_EQ(before, 6);
+    const std::int64_t me = Own("id");
+    const std::int64_t experience = Own("experience");
+    const auto held = Holdings(me);
     UI::Driver::Commands sent;
     QueueForOneOnOne(sent);
     if (HasFatalFailure()) return;
@@ -189,10 +244,18 @@ TEST_F(DuelJourney, TwoWonRoundsEndInTheResultsTheRatingChangeAndTheRatingsAtThe
     // The first card of the offer.
     const std::string chosen = offer[0].first;
     ASSERT_TRUE(HoldTap(At(Effects, "Container/RewardEffectElementPrefab")));
-    const std::string chose = sent.Fields("PlayerChoseCommand");
-    EXPECT_NE(chose.find(R"("isTour":false)"), std::string::npos) << chose;
+    const auto chose = nlohmann::json::parse(sent.Fields("PlayerChoseCommand"), nullptr, false);
+    ASSERT_TRUE(chose.is_object()) << sent.Fields("PlayerChoseCommand");
+    EXPECT_EQ(chose["isTour"], false);
+    // The tapped card's effect: its text is that effect's, filled in.
+    const int x = chose.value("state", 0);
+    const auto* effect = App::Definitions()->MapLevelEffects.Get(x);
+    ASSERT_NE(effect, nullptr) << x;
+    EXPECT_EQ(chosen.rfind(effect->Description.substr(0, effect->Description.find("{value}")), 0), 0u)
+        << chosen << " for " << x;
     EXPECT_FALSE(Active(Effects));
     EXPECT_TRUE(Active(At(Duel, "MyEffects/Effect0/sel")));
+    EXPECT_EQ(UI::Driver::Find(At(Duel, "MyEffects/Effect0"))->GetComponent<EffectChose>()->id, x);
     ASSERT_TRUE(HoldTap(At(Duel, "Players/Card0/Ready")));
     EXPECT_EQ(sent.Fields("PlayerReadyCommand"), R"({"state":1})");
 
@@ -203,6 +266,14 @@ TEST_F(DuelJourney, TwoWonRoundsEndInTheResultsTheRatingChangeAndTheRatingsAtThe
     ASSERT_TRUE(PvpFight::PlayUntil([] { return Active(Duel); }, 60)) << State();
     ASSERT_TRUE(WaitText(At(Duel, "Round"), "Второй раунд", 10));
     EXPECT_TRUE(Active(At(Duel, "MyEffects/Effect0/sel"))) << "the round-1 bonus stays";
+    // Round 1 marked won for A's side; round 2 still open on both.
+    const Scene::Color won{0.2f, 0.8f, 0.2f, 1.0f};
+    const Scene::Color open{0.5f, 0.5f, 0.5f, 1.0f};
+    EXPECT_EQ(ColourAt(At(Duel, "Win1/Mark0")), won);
+    EXPECT_EQ(ColourAt(At(Duel, "Win2/Mark0")), open);
+    EXPECT_EQ(ColourAt(At(Duel, "Win1/Mark1")), open);
+    EXPECT_EQ(ColourAt(At(Duel, "Win2/Mark1")), open);
+
     ASSERT_TRUE(HoldTap(At(Duel, "MyEffects/Effect1")));
     ASSERT_TRUE(WaitFor(Effects, 5));
     for (const auto& [label, level] : Offered()) EXPECT_NE(label, chosen) << "offered again";
@@ -219,42 +290,84 @@ TEST_F(DuelJourney, TwoWonRoundsEndInTheResultsTheRatingChangeAndTheRatingsAtThe
     };
     EXPECT_TRUE(shows(Finish, "skin=win"));
     EXPECT_TRUE(shows(Finish, "Icons/Numbers/cyan_5")) << "level 5";
+    UI::Driver::Logs logs;
     // The stand-in holds the new wins rating before the end animation runs
     // on, so the rating change reads it.
     ASSERT_TRUE(WaitUntil(
         [&] {
-            return Number("SELECT amount FROM webapi_rating WHERE rating = 'wins' AND character_id = "
-                          "(SELECT id FROM character_character WHERE name = ?)",
-                          {Db::Value{name}}) == wins + 1;
+            return Number("SELECT amount FROM webapi_rating WHERE rating = 'wins' AND character_id = ?",
+                          {Db::Value(me)}) == wins + 1;
         },
         "the new wins rating", 30));
-    EXPECT_TRUE(PvpFight::PlayUntil([&] { return Text(At(Finish, "ExpBadge/ExpText")) != "0"; }, 15))
-        << "the glory counts up";
+
+    // The rating change: five places up, to the first. A's card climbs from
+    // the bottom to the top while the neighbours scroll down and the lowest
+    // wraps round to the top; then the window shakes.
+    constexpr const char* Change = "AppController/Canvas/System/StatsAnim";
+    ASSERT_TRUE(WaitFor(Change, 30));
+    const float top = Y(At(Change, "high"));
+    const float start = Y(At(Change, "whiteChar"));
+    const float home = Y(Change);
+    // The neighbour card at the top.
+    const auto highest = [&] {
+        int card = 0;
+        for (int i = 1; i < 6; ++i)
+            if (Y(At(Change, fmt::format("places/Place{}", i))) > Y(At(Change, fmt::format("places/Place{}", card))))
+                card = i;
+        return card;
+    };
+    const int first = highest();
+    bool wrapped = false, shook = false;
+    for (int frame = 0; frame < 75; ++frame) {
+        UI::Driver::RunFrames(1, 1.0f / 30.0f);
+        wrapped = wrapped || highest() != first;
+        shook = shook || Y(Change) != home;
+    }
+    EXPECT_LT(start, top) << "the climb starts below the top";
+    EXPECT_EQ(Y(At(Change, "whiteChar")), top);
+    EXPECT_TRUE(wrapped) << "the neighbours cycle";
+    EXPECT_TRUE(shook);
+    EXPECT_EQ(sent.Fields("AskRatingsCommand"), fmt::format(R"({{"charID":{},"rato":0,"real":true}})", me));
+    EXPECT_TRUE(logs.Contains("Рейтинги получены")) << "the boards came from the stand-in";
+    EXPECT_EQ(Text(At(Change, "whiteChar/Delta")), "5");
+    EXPECT_EQ(Text(At(Change, "whiteChar/Place")), std::to_string(before - 5));
+    EXPECT_EQ(Text(At(Change, "whiteChar/Name")), name);
+    // The first place's reward: the whole first tier.
+    EXPECT_EQ(Text(At(Change, "Reward/rewardText")), "1");
+    // A tap below the window's frame closes it.
+    ASSERT_TRUE(UI::Driver::Tap(At(Change, "places/Place0")));
+    EXPECT_TRUE(WaitGone(Change, 10));
+
+    // The experience counter ends at what the battle gave.
+    ASSERT_TRUE(WaitUntil([&] { return Own("experience") > experience; }, "the new experience", 30));
+    const std::int64_t gained = Own("experience") - experience;
+    EXPECT_TRUE(PvpFight::PlayUntil(
+        [&] { return Text(At(Finish, "ExpBadge/ExpText")) == std::to_string(gained); }, 15))
+        << Text(At(Finish, "ExpBadge/ExpText")) << " of " << gained;
     // One ticket: the two locked cards open at once.
     ASSERT_TRUE(PvpFight::PlayUntil([&] { return sent.Contains("OpenChestCommand"); }, 15)) << State();
     EXPECT_EQ(sent.Fields("ArenaCardCommand"), R"({"prototype":0,"option":-1})");
     EXPECT_EQ(sent.Fields("OpenChestCommand"), R"({"index":0,"justOpen":5,"place":0})");
-    EXPECT_TRUE(WaitUntil(
-        [&] {
-            return Number("SELECT COALESCE(SUM(amount), 0) FROM item_item WHERE prototype_id = 385 AND character_id = "
-                          "(SELECT id FROM character_character WHERE name = ?)",
-                          {Db::Value{name}}) == 0;
+    // The chest's rewards fill them from the last card back, as many as it holds.
+    ASSERT_TRUE(WaitUntil(
+        [] {
+            const auto amounts = CardAmounts();
+            return amounts.size() == 3 && !amounts[2].empty();
         },
-        "the ticket spent", 30));
-
-    // The rating change: five places up.
-    constexpr const char* Change = "AppController/Canvas/System/StatsAnim";
-    ASSERT_TRUE(WaitFor(Change, 30));
-    ASSERT_TRUE(WaitUntil([&] { return sent.Contains("AskRatingsCommand"); }, "the server asked", 30));
-    EXPECT_NE(sent.Fields("AskRatingsCommand").find(R"("rato":0,"real":true)"), std::string::npos)
-        << sent.Fields("AskRatingsCommand");
-    EXPECT_TRUE(WaitText(At(Change, "whiteChar/Delta"), "5", 15));
-    EXPECT_EQ(Text(At(Change, "whiteChar/Place")), std::to_string(before - 5));
-    EXPECT_EQ(Text(At(Change, "whiteChar/Name")), name);
-    PvpFight::PlayUntil([] { return false; }, 4);
-    // A tap below the window's frame closes it.
-    ASSERT_TRUE(UI::Driver::Tap(At(Change, "places/Place0")));
-    EXPECT_TRUE(WaitGone(Change, 10));
+        "the chest's cards", 30));
+    const auto cards = CardAmounts();
+    std::int64_t chest = 0;
+    for (std::size_t i = 1; i < cards.size(); ++i) chest += cards[i].empty() ? 0 : std::stoll(cards[i]);
+    // The stored rows: one ticket fewer, the battle's blood crystals on the
+    // first card, and the chest's rewards.
+    ASSERT_TRUE(WaitUntil([&] { return Holdings(me)[385] == held.at(385) - 1; }, "the ticket spent", 30));
+    auto now = Holdings(me);
+    const std::int64_t crystals = now[38] - (held.count(38) ? held.at(38) : 0);
+    EXPECT_EQ(std::to_string(crystals), cards[0]) << "the blood-crystal card";
+    std::int64_t added = -crystals;
+    for (const auto& [prototype, amount] : now)
+        if (prototype != 385) added += amount - (held.count(prototype) ? held.at(prototype) : 0);
+    EXPECT_EQ(added, chest) << "the chest's rewards stored";
 
     // The lobby button.
     ASSERT_TRUE(HoldTap(At(Finish, "ToLobbyButton")));
@@ -266,6 +379,13 @@ TEST_F(DuelJourney, TwoWonRoundsEndInTheResultsTheRatingChangeAndTheRatingsAtThe
     constexpr const char* Ratings = "AppController/Canvas/Windows/Ratings";
     ASSERT_TRUE(WaitFor(Ratings, 30));
     PvpFight::PlayUntil([] { return false; }, 3);
-    const std::string board = UI::Driver::Dump(UI::Driver::Find(At(Ratings, "Daily/Rows")), false);
-    EXPECT_NE(board.find(name), std::string::npos) << board;
+    // A's row at the first place with the rise, and the place's reward.
+    const std::string row = At(Ratings, "Daily/Rows/DailyParent/MyPrefab/Image");
+    EXPECT_EQ(Text(row + "/Name/Name"), name);
+    EXPECT_TRUE(Active(row + "/Place1"));
+    EXPECT_FALSE(Active(row + "/Place"));
+    EXPECT_TRUE(Active(row + "/Name/Diff/Green"));
+    EXPECT_EQ(Text(At(Ratings, "Daily/Coins/DailyCoinsText")), "1");
+    EXPECT_EQ(SpriteAt(At(Ratings, "Daily/Coins/Icon")), "Icons/Currencies/Rune");
+    EXPECT_FALSE(Active(At(Ratings, "Daily/DailyDescrText"))) << "no better tier to climb to";
 }

@@ -459,6 +459,28 @@ TEST_F(ChestsTest, TheClassRewardChestOpensOnlyAfterItsUnlockWasPaid) {
     }
 }
 
+TEST_F(ChestsTest, TheClassRewardChestSentRightAfterItsUnlockOpensOnceTheUnlockSettles) {
+    AddTicketType();
+    // The results window sends the spend and the open together.
+    for (int option : {-1, 1}) {
+        SCOPED_TRACE(option);
+        auto who = Select(fmt::format("Together{}", option + 1), {{ArenaCardCommand::TicketPrototype, 1}}, 0, 10);
+        who->LastBattlePlace = 1;
+        ArenaCardCommand unlock;
+        unlock.Option = option;
+        unlock.Execute(connection);
+        Open(0, 7);
+        SettleAll();
+        EXPECT_EQ(Events<SetChestRewardsEvent>().size(), 1u);
+        std::vector<std::string> stored{"403 1 0 0 0", "448 1 0 0 0"};
+        if (option == 1) stored.insert(stored.begin(), "385 1 0 0 0");
+        EXPECT_EQ(StoredItems(who->ID), stored);
+        Open(0, 7);
+        SettleAll();
+        EXPECT_EQ(Events<SetChestRewardsEvent>().size(), 1u) << "once";
+    }
+}
+
 TEST_F(ChestsTest, TheClassRewardChestOpensOncePerFinishedBattle) {
     struct Case {
         int place;

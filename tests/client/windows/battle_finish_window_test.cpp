@@ -11,6 +11,7 @@
 #include "client/widgets/property_widget_controller.h"
 #include "client/windows/arena_window_controller.h"
 #include "client/windows/battle_result_windows.h"
+#include "client/windows/friend_select_window_controller.h"
 #include "client/windows/stats_anim_window_controller.h"
 #include "core/messages/progression.h"
 #include "diagnostics/analytics_controller.h"
@@ -318,6 +319,23 @@ TEST_F(BattleFinishWindowTest, AMercenaryWinRewardsTheAlliesWithTheFirstThreeIte
     // A lost line-up tells nobody.
     EndBattle(false, 0, {{89, 100}}, 0, 0, 1, false, tbat);
     EXPECT_TRUE(SentOf<SendChatCommand>().empty());
+    // A quest level won with the line-up the friend selection completed.
+    Windows::FriendSelectWindowController::lastBattle = tbat;
+    const std::shared_ptr<void> forget(nullptr,
+                                       [](void*) { Windows::FriendSelectWindowController::lastBattle.reset(); });
+    for (bool winner : {true, false}) {
+        SCOPED_TRACE(winner);
+        Experience(200, 0);
+        FinishPvELevelEvent level;
+        level.winner = winner;
+        level.items = {{89, 10}};
+        level.Execute();
+        const auto sent = SentOf<SendChatCommand>();
+        ASSERT_EQ(sent.size(), winner ? 2u : 0u);
+        if (winner) {
+            EXPECT_EQ(sent[1]->message, "<color=white>Arno</color> Текст «hard_notifications_text_328»#reward,89,6");
+        }
+    }
 }
 
 TEST_F(BattleFinishWindowTest, BattleAfterBattleTheCardsOfTheLastOnesLeaveNothingBehind) {
