@@ -14,6 +14,7 @@
 #include "tests/app/town_journey.h"
 #include "tests/support/arena_rival.h"
 #include "tests/support/database_fixture.h"
+#include "tests/support/received_events.h"
 #include "tests/support/webapi_stand_in.h"
 
 #include <httplib.h>
@@ -261,6 +262,10 @@ TEST_F(ArenaWithRivalJourney, TheArenaShowsWhatTheServerHoldsAndPaysAStepOnce) {
     if (HasFatalFailure()) return;
     // The back end's record of calls starts here (it keeps only the latest).
     ASSERT_FALSE(api->Control("reset").empty());
+    // The server fetches the battle pass progress from the back end at the
+    // window's first request and answers a claim only once it is in (an
+    // earlier claim pays nothing); its arrival is sent to the client.
+    ReceivedEvents received;
     // The window's first request, before the party's answer shows it again
     // with the player in the list.
     std::string asked;
@@ -309,7 +314,10 @@ TEST_F(ArenaWithRivalJourney, TheArenaShowsWhatTheServerHoldsAndPaysAStepOnce) {
             << "step " << step << " glows";
     EXPECT_TRUE(WaitText(At(Arena, "EnemyCont/Row/Cell/Name"), rival->name, 20)) << "B on the revenge card";
 
-    // The first step's reward, claimed once.
+    // The first step's reward, claimed once, after the server's progress
+    // is in: the journey's frames outrun the back end's answer.
+    ASSERT_TRUE(WaitUntil([&] { return !received.TimesOf("ReceiveBattlepassProgressEvent").empty(); },
+                          "the server's battle pass progress", 20));
     const std::int64_t crystals = Crystals(name);
     UI::Driver::Commands sent;
     ASSERT_TRUE(Tap(At(Arena, "Track/Scroll/NewArena/Step1/Property/Image")));
