@@ -111,7 +111,8 @@ TEST_F(PveOverTcpTest, AShortLevelIsFoughtThroughAReconnectionToItsStoredFinish)
     ASSERT_TRUE(Await([&] { return Statistic(p, "chapter1") == 1; }, 20s)) << "the level's reward statistic";
     EXPECT_EQ(Statistic(p, "totalDaylyQuestsComplete"), 1);
     EXPECT_EQ(Statistic(p, "totalQuestsComplete"), 0);
-    EXPECT_GT(webapi->Requests("info/battleend/"), battleEnds);
+    // The server's notice of the end goes out as it finishes; it may still be on its way.
+    EXPECT_TRUE(Await([&] { return webapi->Requests("info/battleend/") > battleEnds; }, 20s));
     EXPECT_TRUE(Await([&] { return webapi->Requests("pveprogress/set/") > progressSaved; }, 20s));
 }
 
