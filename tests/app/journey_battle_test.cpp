@@ -3,11 +3,11 @@
 // battle HUD with what the analytics recorders keep of it.
 
 #include "core/app.h"
-#include "core/client.h"
 #include "client/shell/lobby.h"
 #include "platform/db/db.h"
 #include "platform/device/analytics.h"
 #include "platform/device/preferences.h"
+#include "platform/scene/input.h"
 #include "platform/ui/event_system.h"
 #include "pve/messages/story.h"
 #include "tests/app/town_journey.h"
@@ -69,12 +69,13 @@ protected:
         account = App::Manager<Managers::Lobby>()->AccName.value_or("");
         ASSERT_NE(account, "");
     }
-    // The level starts through the client's own connection: no window
-    // offers it to a player yet.
-    static void StartLevel(int level) {
-        StartLevelForceCommand start;
-        start.level = level;
-        App::Client()->Send(start);
+    // A staff player starts the level from the developer console: the back
+    // quote opens it, and the typed line is sent as it is submitted.
+    void StartLevel(int level) {
+        Scene::Input::Instance().TapKey("`");
+        Scene::Node* console = WaitFor("AppController/Canvas/Overlay/CheatConsole");
+        ASSERT_NE(console, nullptr);
+        ASSERT_TRUE(UI::Driver::TypeText(console, fmt::format("lvlid={}", level), true));
     }
     std::string name, account;
 };
@@ -84,6 +85,7 @@ TEST_F(BattleJourney, TheFirstRoomsDialogueGreetsThePlayerAndStoresTheAnswerTapp
     if (HasFatalFailure()) return;
     UI::Driver::Commands sent;
     StartLevel(51);
+    if (HasFatalFailure()) return;
     // Once the units stand in their places the bubble types the greeting
     // by the character's name, then waits for the next button.
     ASSERT_TRUE(WaitText(At(Dialogue, "BubbleTransform/Subtitle"), name + ", хранители ждали тебя.", 120));
@@ -185,6 +187,7 @@ TEST_F(BattleJourney, DISABLED_AShortLevelWonFromTheHudStoresItsSuccessWithTheTi
     const std::size_t before = Rows(account).size();
     Device::ProductAnalytics::Reset();
     StartLevel(ShortLevel);
+    if (HasFatalFailure()) return;
 
     HudFight fight;
     const auto started = std::chrono::steady_clock::now();
