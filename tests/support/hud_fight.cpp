@@ -5,12 +5,13 @@
 #include "platform/ui/driver.h"
 #include "platform/ui/event_system.h"
 #include "platform/ui/widgets.h"
+#include "tests/support/pvp_fight.h"
 
 #include <fmt/format.h>
 
 #include <cmath>
 #include <limits>
-#include <thread>
+#include <chrono>
 #include <vector>
 
 namespace {
@@ -75,14 +76,7 @@ Scene::Node* HudFight::NearestEnemy(Scene::Node* hero) {
     return best;
 }
 
-void HudFight::Frame() {
-    UI::Driver::RunFrames(1, Step);
-    paced_ += std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<float>(Step));
-    const auto now = std::chrono::steady_clock::now();
-    // A late frame is not made up for: the client's clock only falls behind.
-    if (paced_ > now) std::this_thread::sleep_until(paced_);
-    else paced_ = now;
-}
+void HudFight::Frame() { PvpFight::PacedFrame(); }
 
 void HudFight::Note(const std::string& line) {
     // A decision taken again and again is one line with its count.
@@ -218,7 +212,7 @@ static std::string Glance() {
 bool HudFight::Until(const std::function<bool()>& over, double seconds) {
     const auto until = std::chrono::steady_clock::now() + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
                                                               std::chrono::duration<double>(seconds));
-    paced_ = std::chrono::steady_clock::now();
+    PvpFight::StartPacing();
     while (!over()) {
         if (std::chrono::steady_clock::now() > until) return false;
         // A few frames between decisions: what a tap started shows first.

@@ -11,7 +11,6 @@
 
 #include "platform/scene/node.h"
 
-#include <chrono>
 #include <functional>
 #include <string>
 
@@ -47,7 +46,6 @@ private:
     void Hold(Scene::Node* control, float dx, float dy, double seconds);
     void Note(const std::string& line);
 
-    std::chrono::steady_clock::time_point paced_{};
     std::size_t nextCell_ = 0;
     int decisions_ = 0;
     std::string lastNote_;

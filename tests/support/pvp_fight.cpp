@@ -58,6 +58,8 @@ std::vector<Scene::Node*> Cells() {
 
 }  // namespace
 
+void StartPacing() { Paced() = std::chrono::steady_clock::now(); }
+
 void PacedFrame() {
     UI::Driver::RunFrames(1, Step);
     auto& paced = Paced();
@@ -69,7 +71,7 @@ void PacedFrame() {
 }
 
 bool PlayUntil(const std::function<bool()>& done, double seconds) {
-    Paced() = std::chrono::steady_clock::now();
+    StartPacing();
     const auto until = Paced() + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
                                      std::chrono::duration<double>(seconds));
     while (!done()) {

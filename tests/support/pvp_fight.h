@@ -15,6 +15,8 @@ namespace PvpFight {
 // The battle HUD's skill bar, once the battle scene shows it.
 constexpr const char* SkillBar = "AppController/Canvas/Widgets/BattleSkills";
 
+// The wall clock the paced frames keep to starts now.
+void StartPacing();
 // One client frame of 1/30 s, then a wait until the wall clock catches up.
 void PacedFrame();
 // Paced frames until done holds or the time is up; false when it is up.
