@@ -131,7 +131,7 @@ int WebApiStandIn::Held() const {
 int WebApiStandIn::Requests(const std::string& path) const {
     // The counts go past the bound of the request list, which a busy run of
     // many tests on one stand-in rolls over.
-    const auto seen = nlohmann::json::parse(Control("requests"), nullptr, false);
+    const auto seen = nlohmann::json::parse(Control("counts"), nullptr, false);
     if (!seen.is_object() || !seen.contains("counts") || !seen["counts"].is_object()) return 0;
     return seen["counts"].value("/" + path, 0);
 }

@@ -376,6 +376,9 @@ bool Server::HandleControl(const httplib::Request& request, httplib::Response& r
         }
         answer["data"] = std::move(list);
         answer["counts"] = Json(seenCounts_);
+    } else if (what == "counts") {
+        std::lock_guard lock(seenMutex_);
+        answer["counts"] = Json(seenCounts_);
     } else {
         answer["error"] = "unknown control";
         response.status = 404;
