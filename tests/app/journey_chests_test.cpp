@@ -142,11 +142,14 @@ TEST_F(ChestsJourney, TheChestsButtonOpensAChestByTapsAndItsRewardsAreStored) {
 TEST_F(ChestsJourney, ABoughtChestAddsItsCardAndARewardSoldFromItsCardTurnsIntoTheGoldReceived) {
     ReachTheTownWithAChest(false);
     if (HasFatalFailure()) return;
+    // A player short of crystals is sent to the VIP shop: the player waits
+    // for the town's counter to show the balance the server holds.
+    const std::int64_t crystals = StoredCrystals(name);
+    ASSERT_TRUE(WaitText("AppController/Canvas/Widgets/Resources/CrystalText", std::to_string(crystals), 30));
     ASSERT_TRUE(TapChestsPart("ArenaButton"));
     ASSERT_TRUE(WaitUntil([] { return ChestsPart("Header82") != nullptr; }, "the chests window"));
     // Without chests the window offers them in three amounts, beside held
     // chests as one more card; one costs its crystals.
-    const std::int64_t crystals = StoredCrystals(name);
     UI::Driver::Commands sent;
     ASSERT_TRUE(TapChestsPart(ChestsPart("BuyChestsView") ? "Prices/Chest1/Card/Image/Image"
                                                            : "CurrentChestsView/Shop/Card/Image/Image"));
