@@ -269,6 +269,7 @@ void Combat::DealDirectDamage(const UnitPtr& author, const UnitPtr& target, Dama
     settings.Value *= GetMeKoef(author);
     const std::int32_t result = DealDamage(author, target, settings);
     OnDealDamage(author, target, result, settings);
+    OnDealDamageOf.Invoke({&author, &target}, author, target, result, settings);
     if (callback) callback(result);
 }
 
@@ -279,6 +280,7 @@ void Combat::DealMassDamage(const UnitPtr& author, const UnitHandles& targets, D
     for (const auto& handle : targets)
         if (auto unit = handle.lock()) present.push_back(std::move(unit));
     OnDealMassDamage(author, present, settings.DamageCode, settings.ElementCode);
+    OnDealMassDamageOf.Invoke({&author}, author, present, settings.DamageCode, settings.ElementCode);
     present.clear();
     std::int64_t total = 0;
     for (const auto& handle : targets) {
@@ -311,6 +313,7 @@ void Combat::DealDamageOfTime(const UnitPtr& author, const UnitPtr& target, Dama
     }
     target->TakeDamage(tick, kind, author.get());
     OnDealDamage(author, target, tick, settings);
+    OnDealDamageOf.Invoke({&author, &target}, author, target, tick, settings);
     if (callback) callback(dodged ? -1 : tick);
 }
 

@@ -6,6 +6,7 @@
 
 #include "core/manager.h"
 #include "persistence/definitions/enums.h"
+#include "platform/event/keyed_multicast.h"
 #include "platform/event/multicast.h"
 
 #include <cstdint>
@@ -54,6 +55,15 @@ public:
     Multicast<const UnitPtr&, const UnitPtr&, std::int32_t, DamageSettings&> OnDealDamage;
     Multicast<const UnitPtr&, const std::vector<UnitPtr>&, ::Definitions::DamageCode, const Elements&> OnDealMassDamage;
     Multicast<const UnitPtr&, const UnitPtr&, ::Definitions::DamageCode, const Elements&> OnHeal;
+    // The same hits by the unit a listener belongs to: a hit raises its
+    // author's and its target's listeners (a mass hit its author's) instead
+    // of every battle's, in the order they subscribed.
+    using ByUnit = std::weak_ptr<Entites::Unit>;
+    KeyedMulticast<ByUnit, std::owner_less<>, const UnitPtr&, const UnitPtr&, std::int32_t, DamageSettings&>
+        OnDealDamageOf;
+    KeyedMulticast<ByUnit, std::owner_less<>, const UnitPtr&, const std::vector<UnitPtr>&, ::Definitions::DamageCode,
+                   const Elements&>
+        OnDealMassDamageOf;
 
     using Callback = std::function<void(std::int32_t)>;
     using TargetCallback = std::function<void(const UnitPtr&, std::int32_t)>;

@@ -53,6 +53,8 @@ public:
     // effect: the running one the new application would replace.
     virtual bool CheckReplace(const Models::Effect& effect);
     virtual void OnApplyEffectHandler(const std::shared_ptr<Entites::IUsable>& skill);
+    // Called for the hits its own unit (Autor) deals or takes, and the mass
+    // hits it deals: the manager does not call it for other units' hits.
     virtual void OnDealDamageHandler(const UnitPtr& author, const UnitPtr& target, std::int32_t damage,
                                      Managers::Combat::DamageSettings& settings);
     virtual void OnDealMassDamageHandler(const UnitPtr& author, const std::vector<UnitPtr>& targets,
@@ -78,6 +80,8 @@ public:
         bool started = false;
         bool stopped = false;  // finished or cancelled: never called again
         std::weak_ptr<Unit> useActionSource;
+        // The unit whose hits it hears.
+        std::weak_ptr<Unit> hearing;
         SubscriptionId useAction = 0, dealDamage = 0, massDamage = 0, heal = 0;
         // Its place in the manager's running list.
         std::size_t slot = 0;

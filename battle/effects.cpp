@@ -325,15 +325,19 @@ void Effects::Subscribe(const Behaviour& behaviour) {
     }
     auto* combat = App::Manager<Managers::Combat>();
     if (!combat) return;
-    if (bits & C::DealDamage)
-        run.dealDamage = combat->OnDealDamage.Add(
-            [b = behaviour](const UnitPtr& a, const UnitPtr& t, std::int32_t d, Combat::DamageSettings& s) {
+    // Hit handlers hear their own unit's hits only; without a unit there is
+    // nothing for them to hear.
+    const auto autor = behaviour->Autor();
+    if (autor && (bits & (C::DealDamage | C::DealMassDamage))) run.hearing = autor;
+    if (autor && (bits & C::DealDamage))
+        run.dealDamage = combat->OnDealDamageOf.Add(
+            autor, [b = behaviour](const UnitPtr& a, const UnitPtr& t, std::int32_t d, Combat::DamageSettings& s) {
                 if (!b->run.stopped) b->OnDealDamageHandler(a, t, d, s);
             });
-    if (bits & C::DealMassDamage)
-        run.massDamage = combat->OnDealMassDamage.Add(
-            [b = behaviour](const UnitPtr& a, const std::vector<UnitPtr>& t, ::Definitions::DamageCode c,
-                            const Elements& e) {
+    if (autor && (bits & C::DealMassDamage))
+        run.massDamage = combat->OnDealMassDamageOf.Add(
+            autor, [b = behaviour](const UnitPtr& a, const std::vector<UnitPtr>& t, ::Definitions::DamageCode c,
+                                   const Elements& e) {
                 if (!b->run.stopped) b->OnDealMassDamageHandler(a, t, c, e);
             });
     if (bits & C::Heal)
@@ -348,11 +352,12 @@ void Effects::Unsubscribe(const Behaviour& behaviour) {
     if (run.useAction)
         if (auto source = run.useActionSource.lock()) source->OnUseAction.Remove(run.useAction);
     if (auto* combat = App::Manager<Managers::Combat>()) {
-        if (run.dealDamage) combat->OnDealDamage.Remove(run.dealDamage);
-        if (run.massDamage) combat->OnDealMassDamage.Remove(run.massDamage);
+        if (run.dealDamage) combat->OnDealDamageOf.Remove(run.hearing, run.dealDamage);
+        if (run.massDamage) combat->OnDealMassDamageOf.Remove(run.hearing, run.massDamage);
         if (run.heal) combat->OnHeal.Remove(run.heal);
     }
     run.useAction = run.dealDamage = run.massDamage = run.heal = 0;
+    run.hearing.reset();
 }
 
 }  // namespace Managers

@@ -313,9 +313,9 @@ TEST_F(EffectsTest, CancelsInsideATickWalkAsOverAListThatClosesUpAtOnce) {
 
 TEST_F(EffectsTest, HandlersFollowTheirRun) {
     effects->Apply(Row("BaseHitEffect"), target, author, 1, 0, 3, false, false);
-    EXPECT_EQ(combat->OnDealDamage.Count(), 0u) << "the base handlers are not attached";
+    EXPECT_EQ(combat->OnDealDamageOf.Count(), 0u) << "the base handlers are not attached";
     const auto probe = Probe(target);
-    EXPECT_EQ(combat->OnDealDamage.Count(), 1u);
+    EXPECT_EQ(combat->OnDealDamageOf.Count(), 1u);
     EXPECT_EQ(author->OnUseAction.Count(), 1u);
     author->UseAction(0);  // no usable: nothing raised
     author->OnUseAction(Usable("ProbeEffect", 1));
@@ -328,8 +328,25 @@ TEST_F(EffectsTest, HandlersFollowTheirRun) {
     EXPECT_TRUE(running->IsAutor(author));
     EXPECT_FALSE(running->IsTarget(nullptr));
     effects->CancelEffect(probe);
-    EXPECT_EQ(combat->OnDealDamage.Count(), 0u);
+    EXPECT_EQ(combat->OnDealDamageOf.Count(), 0u);
     EXPECT_EQ(author->OnUseAction.Count(), 0u);
+}
+
+// A behaviour hears the hits its own unit deals or takes, whatever other
+// units fight meanwhile.
+TEST_F(EffectsTest, AHitIsHeardByTheHandlersOfItsAuthorAndItsTargetOnly) {
+    Probe(target);
+    auto other = Fighter(2), third = Fighter(1);
+    const struct {
+        UnitPtr from, to;
+        bool heard;
+    } cases[] = {{other, third, false}, {third, other, false}, {other, author, true}, {author, other, true}};
+    for (const auto& c : cases) {
+        journal.clear();
+        Managers::Combat::DamageSettings s(5, Definitions::DamageCode::Physical, {}, Definitions::AttributeCode::None);
+        combat->DealDirectDamage(c.from, c.to, s, nullptr);
+        EXPECT_EQ(journal.size(), c.heard ? 1u : 0u) << testing::PrintToString(journal);
+    }
 }
 
 TEST_F(EffectsTest, OneCancelledInsideACombatCallIsNeverCalledAgain) {

@@ -130,7 +130,7 @@ TEST_F(HealPassivesTest, TheBloodsuckerHealsAfterHurtingBleedingUnits) {
         EXPECT_EQ(author->CombatAttribute(CombatCode::BloodsuckerPassive), 15);
         if (c.bleeding) Apply("BleedingEffect", enemy, author, 0, 0, 60.0f, Code::None, false, c.passiveBleeding);
         Managers::Combat::DamageSettings settings(1, D::Physical, {}, Code::None);
-        combat->OnDealDamage(author, enemy, c.dodged ? -1 : 1, settings);
+        combat->OnDealDamageOf.Invoke({&author, &enemy}, author, enemy, c.dodged ? -1 : 1, settings);
         Tick(10);
         const auto heals = Seen("author heal");
         if (!c.healedAt) {
@@ -151,7 +151,7 @@ TEST_F(HealPassivesTest, AMassHitHealsOnceForEveryBleedingEnemyNearby) {
         targets.push_back(Fighter(2, x));
         Apply("BleedingEffect", targets.back(), author, 0, 0, 60.0f);
     }
-    combat->OnDealMassDamage(author, targets, D::Physical, {});
+    combat->OnDealMassDamageOf.Invoke({&author}, author, targets, D::Physical, {});
     Tick(10);
     EXPECT_EQ(author->CombatAttribute(CombatCode::Damage), 80 - 3 * 15) << "the one 4 away adds nothing";
 }
