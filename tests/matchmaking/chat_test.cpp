@@ -248,8 +248,8 @@ TEST_F(ChatTest, TheGeneralChatKeepsAServerWideBudget) {
     Say(beta, "*", "four");
     EXPECT_EQ(heard(), 3u) << "and holds no more than one at a time";
     EXPECT_EQ(Scalar("SELECT COUNT(*) FROM chat_chatmessage WHERE reciever = '*'"), 2);
-    // At a rate of 50 a second, five may come at one instant.
-    AppController::Instance->Config.ChatGeneralPerSecond = 50;
+    // At a rate of 20 a second, five may come at one instant.
+    AppController::Instance->Config.ChatGeneralPerSecond = 20;
     Chat::ResetAllowances();
     const auto before = heard();
     for (auto* who : {alpha, beta, alpha, beta, alpha, beta, alpha}) Say(who, "*", "many");
