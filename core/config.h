@@ -103,8 +103,8 @@ public:
     int ChatBurst = 6;
     double ChatInterval = 2.0;
     // The general chat's server-wide budget: messages a second over all
-    // senders (a second's worth may come at once), so that delivery to every
-    // player keeps up whoever sends.
+    // senders (a quarter of a second's worth may come at once), so that
+    // delivery to every player keeps up whoever sends.
     double ChatGeneralPerSecond = 10.0;
     // The three holders the test towns are given (character IDs).
     std::vector<int> TestTownHolders{14415, 14443, 14260};

@@ -130,8 +130,12 @@ bool TakeGeneralBudget() {
     const double rate = config ? config->ChatGeneralPerSecond : 10.0;
     if (rate <= 0) return true;
     const double now = Engine::Instance().Time();
+    // At most a quarter of a second's worth at once: a second's worth taken
+    // in one frame is sent to every player in that frame, and the last of
+    // those deliveries waits for all the others.
+    const double most = std::max(1.0, rate * 0.25);
     auto& b = GeneralBudget();
-    b.tokens = b.tokens < 0 ? rate : std::min(rate, b.tokens + (now - b.stamp) * rate);
+    b.tokens = b.tokens < 0 ? most : std::min(most, b.tokens + (now - b.stamp) * rate);
     b.stamp = now;
     if (b.tokens < 1) {
         Log::Warning("CHAT: the general chat is at its budget; a message was dropped");

@@ -235,16 +235,25 @@ TEST_F(ChatTest, TheGeneralChatKeepsAServerWideBudget) {
     AppController::Instance->Config.ChatGeneralPerSecond = 2;
     Chat::ResetAllowances();
     auto heard = [&] { return Messages(gamma).size(); };
+    // A burst at one instant is not taken at once: one now, the next half a
+    // second later.
     Say(alpha, "*", "one");
     Say(beta, "*", "two");
-    Say(alpha, "*", "three");
-    EXPECT_EQ(heard(), 2u) << "the third in the same second is dropped";
+    EXPECT_EQ(heard(), 1u) << "the second at the same instant is dropped";
     Say(beta, "Gammahero", "private");
-    EXPECT_EQ(heard(), 3u);
+    EXPECT_EQ(heard(), 2u);
     Step(6);
-    Say(alpha, "*", "four");
-    EXPECT_EQ(heard(), 4u) << "the budget refills";
-    EXPECT_EQ(Scalar("SELECT COUNT(*) FROM chat_chatmessage WHERE reciever = '*'"), 3);
+    Say(alpha, "*", "three");
+    EXPECT_EQ(heard(), 3u) << "the budget refills";
+    Say(beta, "*", "four");
+    EXPECT_EQ(heard(), 3u) << "and holds no more than one at a time";
+    EXPECT_EQ(Scalar("SELECT COUNT(*) FROM chat_chatmessage WHERE reciever = '*'"), 2);
+    // At a rate of 20 a second, five may come at one instant.
+    AppController::Instance->Config.ChatGeneralPerSecond = 20;
+    Chat::ResetAllowances();
+    const auto before = heard();
+    for (auto* who : {alpha, beta, alpha, beta, alpha, beta, alpha}) Say(who, "*", "many");
+    EXPECT_EQ(heard() - before, 5u);
 }
 
 TEST_F(ChatTest, ATownNoticeIsSystemOnlyOncePerHolderAndWithItsOneFinalMark) {
@@ -311,10 +320,11 @@ TEST_F(ChatTest, UntrustedTextIsRefusedWhenOverLongMalformedTooFastOrFromASystem
 
     beta->recorder->Clear();
     Step(25);
-    for (int i = 0; i < 8; ++i) Say(alpha, "*", "burst " + std::to_string(i));
+    // Private lines: the general chat's own budget takes fewer at once.
+    for (int i = 0; i < 8; ++i) Say(alpha, "Betahero", "burst " + std::to_string(i));
     EXPECT_EQ(Messages(beta).size(), 6u) << "six at once";
     Step(21);
-    Say(alpha, "*", "later");
+    Say(alpha, "Betahero", "later");
     EXPECT_EQ(Messages(beta).size(), 7u) << "then one per 2 s";
 
     // Nor does a character whose name the database or an eye takes for the
