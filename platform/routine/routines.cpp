@@ -34,6 +34,8 @@ void RoutineDetail::SuspendTimed(RoutineState* routine, std::coroutine_handle<> 
 namespace {
 // A sweep was asked for while a routine ran, so it waits for the next one.
 bool sweepDeferred = false;
+// Inside Sweep: a sweep asked for meanwhile runs as one more pass.
+bool sweeping = false;
 }  // namespace
 
 Routines& Routines::Shared() {
@@ -145,17 +147,24 @@ std::size_t Routines::Count() const {
 void Routines::Sweep() {
     // Frames are destroyed only when no routine is executing, so a routine
     // that stops itself or another is never freed under its own feet.
-    if (depth_ > 0) {
+    // A frame's destruction runs its locals' destructors, which may stop or
+    // start routines in turn: frames are destroyed only once the list no
+    // longer holds them, and what they stop is swept by one more pass.
+    if (depth_ > 0 || sweeping) {
         sweepDeferred = true;
         return;
     }
-    sweepDeferred = false;
-    auto it = std::remove_if(routines_.begin(), routines_.end(), [](auto& r) {
-        if (!r->finished) return false;
-        if (r->root) r->root.destroy();
-        return true;
-    });
-    routines_.erase(it, routines_.end());
+    sweeping = true;
+    do {
+        sweepDeferred = false;
+        std::vector<std::unique_ptr<RoutineState>> kept, done;
+        kept.reserve(routines_.size());
+        for (auto& r : routines_) (r->finished ? done : kept).push_back(std::move(r));
+        routines_ = std::move(kept);
+        for (auto& r : done)
+            if (r->root) r->root.destroy();
+    } while (sweepDeferred);
+    sweeping = false;
 }
 
 void Routines::Tick() {

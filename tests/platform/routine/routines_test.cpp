@@ -2,6 +2,7 @@
 #include "platform/routine/routines.h"
 #include "tests/support/engine_fixture.h"
 
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -154,6 +155,42 @@ TEST_F(RoutinesTest, OwnerStopsItsRoutinesOnly) {
     Frames(1);
     EXPECT_EQ(a, 1);
     EXPECT_EQ(b, 2);
+}
+
+// A routine's local whose destructor stops other routines, as a window's
+// card stops its own animation when the reveal that holds it goes.
+struct StopsOnDestroy {
+    std::vector<RoutineHandle> others;
+    ~StopsOnDestroy() {
+        for (auto h : others) Routines::Shared().Stop(h);
+    }
+};
+
+Task Holding([[maybe_unused]] std::shared_ptr<StopsOnDestroy> held) {
+    for (;;) co_await NextFrame{};
+}
+
+// Destroying a stopped routine's frame runs such destructors: the routines
+// they stop are freed too, by the same stop, and nothing is freed twice.
+TEST_F(RoutinesTest, AFramesLocalsMayStopRoutinesWhileItIsDestroyed) {
+    for (const bool all : {true, false}) {
+        SCOPED_TRACE(all ? "stop all" : "stop one");
+        int a = 0, b = 0;
+        auto first = Routines::Shared().Start(Counter(a));
+        auto second = Routines::Shared().Start(Counter(b));
+        auto held = std::make_shared<StopsOnDestroy>();
+        held->others = {first, second};
+        auto holder = Routines::Shared().Start(Holding(std::move(held)));
+        if (all) Routines::Shared().StopAll();
+        else Routines::Shared().Stop(holder);
+        EXPECT_FALSE(Routines::Shared().IsRunning(first));
+        EXPECT_FALSE(Routines::Shared().IsRunning(second));
+        EXPECT_FALSE(Routines::Shared().IsRunning(holder));
+        EXPECT_EQ(Routines::Shared().Count(), 0u);
+        Frames(2);
+        EXPECT_EQ(a, 1);
+        EXPECT_EQ(b, 1);
+    }
 }
 
 Task RealWait(int& done) {
