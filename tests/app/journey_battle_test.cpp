@@ -7,6 +7,7 @@
 #include "platform/db/db.h"
 #include "platform/device/analytics.h"
 #include "platform/device/preferences.h"
+#include "platform/loop/engine.h"
 #include "platform/scene/input.h"
 #include "platform/ui/event_system.h"
 #include "pve/messages/story.h"
@@ -20,7 +21,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -168,12 +168,10 @@ std::string Print(const std::vector<Row>& rows) {
     return out;
 }
 
-// Off until the server takes the strikes of the second room: there the
-// melee search finds no living enemy ("MONO: Empty") and the target the
-// client names is not in the sender's battle ("UseSkillCommand: unit not
-// found for TargetID 3"), so the room's rat never falls. One run in three
-// gets through and passes.
-TEST_F(BattleJourney, DISABLED_AShortLevelWonFromTheHudStoresItsSuccessWithTheTimeItTook) {
+// The level often starts while the selection's last answers are still on
+// their way; their battle reconnect then gives the connection a new proxy
+// in the first room, and the second room must still take its strikes.
+TEST_F(BattleJourney, AShortLevelWonFromTheHudStoresItsSuccessWithTheTimeItTook) {
     CreateGuestCharacter("Hud", name);
     if (HasFatalFailure()) return;
     // Won before, so the player may start it again.
@@ -190,10 +188,12 @@ TEST_F(BattleJourney, DISABLED_AShortLevelWonFromTheHudStoresItsSuccessWithTheTi
     if (HasFatalFailure()) return;
 
     HudFight fight;
-    const auto started = std::chrono::steady_clock::now();
+    // The server's seconds of the level are at most the game time the fight
+    // took from the start.
+    const float started = Engine::Instance().TimeF();
     const bool won = fight.Until([] { return Active(Finish); }, 600);
     ASSERT_TRUE(won) << fight.Trace() << State();
-    const auto played = std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - started);
+    const float played = Engine::Instance().TimeF() - started;
     EXPECT_GT(fight.cellTaps, 0) << fight.Trace();
     EXPECT_GT(fight.drags, 0) << fight.Trace();
     EXPECT_GE(fight.roomsWalked, 1) << fight.Trace();
@@ -210,7 +210,7 @@ TEST_F(BattleJourney, DISABLED_AShortLevelWonFromTheHudStoresItsSuccessWithTheTi
     };
     ASSERT_TRUE(WaitUntil(stored, "the level_success row", 30)) << Print(Rows(account));
     EXPECT_GE(rows.back().completeTime, 1) << Print(rows);
-    EXPECT_LE(rows.back().completeTime, played.count() + 5) << Print(rows);
+    EXPECT_LE(rows.back().completeTime, played) << Print(rows);
 }
 
 }  // namespace
