@@ -14,6 +14,7 @@
 #include "core/server.h"
 #include "matchmaking/models/tournament_match.h"
 #include "persistence/requests.h"
+#include "pve/pve.h"
 #include "platform/log/log.h"
 #include "platform/loop/engine.h"
 
@@ -260,6 +261,9 @@ bool Battles::ReconnectPlayerToBattle(const Net::ConnectionPtr& connection,
     }
     auto proxy = Entites::Proxy::Create(connection, account, foundUnit, found);
     Proxies.push_back(proxy);
+    // The run's own proxy went with the others: the next room would be
+    // given to a proxy nobody holds.
+    if (auto* pve = App::Manager<PvE>(); pve && found->isRoom) pve->TakeProxy(proxy);
     Log::Info("Персонаж {} игрока {} найден в битве {}", character->ID, account->ID, found->ID);
     const auto seconds = static_cast<std::int32_t>(std::nearbyint(found->BattleDeadtime - Now()));
     AppController::Run(LaterJoin(connection, found->BattleWithStaff ? 1 : 0, seconds));

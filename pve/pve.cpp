@@ -168,6 +168,23 @@ void PvE::RestoreHolder(int accId, int chId, const Net::ConnectionPtr& connectio
     Move(awaitingHolders, holders, accId, chId);
 }
 
+void PvE::TakeProxy(const std::shared_ptr<Entites::Proxy>& proxy) {
+    if (!proxy || !proxy->Account) return;
+    const int acc = proxy->Account->ID;
+    auto run = GetProgressAny(acc);
+    auto battle = proxy->Battle.lock();
+    if (!run || !run->CurrentRoom || !battle || run->CurrentRoom->Battle.lock() != battle) return;
+    std::pair<Net::ConnectionPtr*, std::shared_ptr<Entites::Proxy>*> slot{&run->Connection, &run->Proxy};
+    if (run->Acc1 && run->Acc1->ID == acc) slot = {&run->Connection1, &run->Proxy1};
+    else if (run->Acc2 && run->Acc2->ID == acc) slot = {&run->Connection2, &run->Proxy2};
+    // Only the run's own connection selecting again: a player back on a new
+    // connection with a run left from before is not in its room, and the run
+    // finishes on its old one.
+    if (*slot.first != proxy->Connection) return;
+    *slot.first = proxy->Connection;
+    *slot.second = proxy;
+}
+
 void PvE::RemoveHolder(int acc, int chr) {
     auto found = std::find_if(holders.begin(), holders.end(), Of(acc, chr));
     if (found != holders.end()) holders.erase(found);

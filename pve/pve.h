@@ -333,6 +333,9 @@ public:
     // Binds the returning connection into the run slots held by the
     // account's proxy and brings the holder back.
     void RestoreHolder(int accId, int chId, const Net::ConnectionPtr& connection);
+    // A proxy made anew for a member standing in its run's current room
+    // takes the member's slot, so the rooms after it reach the player.
+    void TakeProxy(const std::shared_ptr<Entites::Proxy>& proxy);
     void RemoveHolder(int acc, int chr);
     // Online and parked holders alike.
     void RemoveAccountHolders(int acc);

@@ -255,6 +255,53 @@ TEST_F(HostRoomsTest, AShortLevelIsPlayedRoomByRoomToItsFinish) {
     EXPECT_TRUE(!lastBattle || lastBattle->State() == State::Unactive);
 }
 
+// The character is selected again while its run plays (a selection whose
+// answers come late, or a sign-in anew): the selection's battle reconnect
+// makes the connection a new proxy, and the rooms after it must reach that
+// proxy, or the player's strikes find nobody in the next room.
+TEST_F(HostRoomsTest, ARunSurvivesItsCharacterBeingSelectedAgainInTheFirstRoom) {
+    auto* gui = App::GUI();
+    auto* battles = App::Manager<Managers::Battles>();
+    ASSERT_TRUE(Enter(60));
+    ASSERT_TRUE(Fight());
+    auto run = Run();
+    const auto connection = run->Connection;
+    const auto first = battles->ProxyOf(connection);
+    ASSERT_NE(first, nullptr);
+    SelectCharCommand select;
+    select.charName = "Rhea";
+    App::Client()->Send(select);
+    ASSERT_TRUE(RunUntil([&] {
+        auto now = battles->ProxyOf(connection);
+        return now && now != first;
+    }, 500));
+    EXPECT_EQ(ProxiesOfAccount(), 1);
+    EXPECT_EQ(run->Proxy.get(), battles->ProxyOf(connection).get()) << "the run holds the connection's proxy";
+
+    KillEnemies();
+    ASSERT_TRUE(RunUntil([&] { return OfferedCards().size() == 3u; }));
+    ASSERT_TRUE(UI::Driver::Tap(gui->RewardEffectsWindow->elements[0]->root.Get()));
+    ASSERT_TRUE(RunUntil([&] { return Current()->RewardSelected; }));
+    NextRoomCommand next;
+    next.Direction = 1;
+    App::Client()->Send(next);
+    ASSERT_TRUE(RunUntil([&] { return Current()->Transitions.ID == 521; }));
+    ASSERT_TRUE(Fight());
+    auto proxy = battles->ProxyOf(connection);
+    ASSERT_NE(proxy, nullptr);
+    EXPECT_EQ(proxy->Battle.lock().get(), Battle().get()) << "the connection's proxy is in the room's battle";
+    EXPECT_EQ(run->Proxy.get(), proxy.get());
+    EXPECT_EQ(ProxiesOfAccount(), 1);
+    // A melee strike finds the room's rat.
+    ASSERT_EQ(Enemies().size(), 1u);
+    const auto rat = Enemies().front();
+    Log::Capture log;
+    App::Client()->Send(UseSkillCommand_Skill(5, rat->ID));
+    ASSERT_TRUE(RunUntil([&] { return log.ContainsPart("MONO: "); }));
+    EXPECT_TRUE(log.Contains("MONO: " + rat->Name));
+    EXPECT_FALSE(log.ContainsPart("unit not found"));
+}
+
 TEST_F(HostRoomsTest, WavesDefeatAndHealthFollowTheRoomsRules) {
     ASSERT_TRUE(Enter(61));
     auto run = Run();
