@@ -282,6 +282,10 @@ TEST_F(ArenaWithRivalJourney, TheArenaShowsWhatTheServerHoldsAndPaysAStepOnce) {
     ASSERT_TRUE(WaitFor(Arena));
     EXPECT_EQ(asked, fmt::format(R"({{"typo":1,"eXcharID":[],"pwr":{},"pref":"","lastPerc":-1}})",
                                  Text(At(Arena, "CharacterPowerText"))));
+    // The stand-in's record of calls is shared with the journeys running
+    // beside this one, which reset it or roll it over: the places' request
+    // is looked for as it comes.
+    const bool ratingsAsked = WaitUntil([&] { return RatingsAskedForA() >= 1; }, "the places asked of the back end", 20);
 
     // What the window asked of the server on opening.
     ASSERT_TRUE(WaitUntil([&] { return !Logged("RequestBattlepassCommand").empty(); }, "the battle pass asked for", 20));
@@ -301,7 +305,7 @@ TEST_F(ArenaWithRivalJourney, TheArenaShowsWhatTheServerHoldsAndPaysAStepOnce) {
     EXPECT_TRUE(WaitText(At(Arena, "LeagueNumberText"), "8"));
     for (const char* place : {"Summary/Daily/DailyPlaceText", "Summary/Power/PowerPlaceText", "Summary/Rank/RankPlaceText"})
         EXPECT_TRUE(WaitUntil([&] { return !Text(At(Arena, place)).empty(); }, place, 20));
-    EXPECT_GE(RatingsAskedForA(), 1) << "the places come from the back end";
+    EXPECT_TRUE(ratingsAsked) << "the places come from the back end";
     // Level 8's glory exactly: the bar at its start.
     ASSERT_TRUE(WaitFor(At(Arena, "Summary/ProgressImage")));
     EXPECT_NEAR(UI::Driver::Find(At(Arena, "Summary/ProgressImage"))->GetComponent<UI::Image>()->fillAmount, 0.09f, 1e-4);
