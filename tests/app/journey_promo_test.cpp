@@ -106,7 +106,9 @@ TEST_F(PromoJourney, AnOfferStoredBeforeSelectionIsBoughtWithExactlyItsPriceOrLe
             return StoredNumber("SELECT crystal FROM character_character WHERE name = ?", name) == 0 &&
                    StoredItems(43) == items + 10;
         },
-        "0 crystals and the ten items stored", 30));
+        "0 crystals and the ten items stored", 30))
+        << StoredNumber("SELECT crystal FROM character_character WHERE name = ?", name) << " crystals, "
+        << StoredItems(43) - items << " items more";
     // The server's update marks the offer sold: its tab goes.
     EXPECT_TRUE(WaitGone(Tab, 30));
     EXPECT_TRUE(WaitText(Crystals, "0"));
