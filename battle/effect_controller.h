@@ -80,8 +80,6 @@ public:
         bool started = false;
         bool stopped = false;  // finished or cancelled: never called again
         std::weak_ptr<Unit> useActionSource;
-        // The unit whose hits it hears.
-        std::weak_ptr<Unit> hearing;
         SubscriptionId useAction = 0, dealDamage = 0, massDamage = 0, heal = 0;
         // Its place in the manager's running list.
         std::size_t slot = 0;

@@ -328,7 +328,6 @@ void Effects::Subscribe(const Behaviour& behaviour) {
     // Hit handlers hear their own unit's hits only; without a unit there is
     // nothing for them to hear.
     const auto autor = behaviour->Autor();
-    if (autor && (bits & (C::DealDamage | C::DealMassDamage))) run.hearing = autor;
     if (autor && (bits & C::DealDamage))
         run.dealDamage = combat->OnDealDamageOf.Add(
             autor, [b = behaviour](const UnitPtr& a, const UnitPtr& t, std::int32_t d, Combat::DamageSettings& s) {
@@ -352,12 +351,13 @@ void Effects::Unsubscribe(const Behaviour& behaviour) {
     if (run.useAction)
         if (auto source = run.useActionSource.lock()) source->OnUseAction.Remove(run.useAction);
     if (auto* combat = App::Manager<Managers::Combat>()) {
-        if (run.dealDamage) combat->OnDealDamageOf.Remove(run.hearing, run.dealDamage);
-        if (run.massDamage) combat->OnDealMassDamageOf.Remove(run.hearing, run.massDamage);
+        // Hit handlers were added under the model's author, set once at the start.
+        const std::weak_ptr<Entites::Unit> hearing = behaviour->Model ? behaviour->Model->Autor : std::weak_ptr<Entites::Unit>();
+        if (run.dealDamage) combat->OnDealDamageOf.Remove(hearing, run.dealDamage);
+        if (run.massDamage) combat->OnDealMassDamageOf.Remove(hearing, run.massDamage);
         if (run.heal) combat->OnHeal.Remove(run.heal);
     }
     run.useAction = run.dealDamage = run.massDamage = run.heal = 0;
-    run.hearing.reset();
 }
 
 }  // namespace Managers

@@ -38,20 +38,6 @@ using Code = ::Definitions::AttributeCode;
 
 namespace {
 
-// One member's four handles in the run.
-struct Slot {
-    std::weak_ptr<Entites::Unit>* unit;
-    PvE::AccountPtr* account;
-    Net::ConnectionPtr* connection;
-    std::shared_ptr<Entites::Proxy>* proxy;
-};
-
-Slot SlotOf(PvE::MapLevelProgress& run, int acc) {
-    if (run.Acc1 && run.Acc1->ID == acc) return {&run.Ally1, &run.Acc1, &run.Connection1, &run.Proxy1};
-    if (run.Acc2 && run.Acc2->ID == acc) return {&run.Ally2, &run.Acc2, &run.Connection2, &run.Proxy2};
-    return {&run.Avatar, &run.Owner, &run.Connection, &run.Proxy};
-}
-
 void Send(const Net::ConnectionPtr& to, const IEvent& event) {
     if (auto* server = App::Server(); server && to) server->Send(to, event);
 }
@@ -233,7 +219,7 @@ void PvE::FinishLevel(int acc, bool winner, bool leave, const Net::ConnectionPtr
     // An account in no run has nothing more to finish.
     if (!run) return;
     ClearRunEffects(*run);
-    const Slot slot = SlotOf(*run, acc);
+    const auto slot = run->SlotOf(acc);
     const auto account = *slot.account;
     const auto unit = slot.unit->lock();
     const auto proxy = *slot.proxy;

@@ -223,6 +223,12 @@ std::shared_ptr<Entites::Unit> Run::UnitOf(int accountId) const {
     return Avatar.lock();
 }
 
+Run::Slot Run::SlotOf(int accountId) {
+    if (Acc1 && Acc1->ID == accountId) return {&Ally1, &Acc1, &Connection1, &Proxy1};
+    if (Acc2 && Acc2->ID == accountId) return {&Ally2, &Acc2, &Connection2, &Proxy2};
+    return {&Avatar, &Owner, &Connection, &Proxy};
+}
+
 std::map<int, int> Run::RewardLevels(int accountId) const {
     std::map<int, int> levels;
     for (const auto& applied : AppliedEffects)

@@ -174,15 +174,11 @@ void PvE::TakeProxy(const std::shared_ptr<Entites::Proxy>& proxy) {
     auto run = GetProgressAny(acc);
     auto battle = proxy->Battle.lock();
     if (!run || !run->CurrentRoom || !battle || run->CurrentRoom->Battle.lock() != battle) return;
-    std::pair<Net::ConnectionPtr*, std::shared_ptr<Entites::Proxy>*> slot{&run->Connection, &run->Proxy};
-    if (run->Acc1 && run->Acc1->ID == acc) slot = {&run->Connection1, &run->Proxy1};
-    else if (run->Acc2 && run->Acc2->ID == acc) slot = {&run->Connection2, &run->Proxy2};
     // Only the run's own connection selecting again: a player back on a new
     // connection with a run left from before is not in its room, and the run
     // finishes on its old one.
-    if (*slot.first != proxy->Connection) return;
-    *slot.first = proxy->Connection;
-    *slot.second = proxy;
+    const auto slot = run->SlotOf(acc);
+    if (*slot.connection == proxy->Connection) *slot.proxy = proxy;
 }
 
 void PvE::RemoveHolder(int acc, int chr) {

@@ -306,6 +306,14 @@ public:
         bool Has(int accountId) const;
         // The run's unit of that account, or null.
         std::shared_ptr<Entites::Unit> UnitOf(int accountId) const;
+        // One member's four handles in the run: an ally's, else the owner's.
+        struct Slot {
+            std::weak_ptr<Entites::Unit>* unit;
+            AccountPtr* account;
+            Net::ConnectionPtr* connection;
+            std::shared_ptr<Entites::Proxy>* proxy;
+        };
+        Slot SlotOf(int accountId);
         // Effect ID -> level of the applied effects that account sees: its
         // own choices and the owner's.
         std::map<int, int> RewardLevels(int accountId) const;

@@ -157,10 +157,10 @@ void Routines::Sweep() {
     sweeping = true;
     do {
         sweepDeferred = false;
-        std::vector<std::unique_ptr<RoutineState>> kept, done;
-        kept.reserve(routines_.size());
-        for (auto& r : routines_) (r->finished ? done : kept).push_back(std::move(r));
-        routines_ = std::move(kept);
+        std::vector<std::unique_ptr<RoutineState>> done;
+        for (auto& r : routines_)
+            if (r->finished) done.push_back(std::move(r));
+        std::erase(routines_, nullptr);
         for (auto& r : done)
             if (r->root) r->root.destroy();
     } while (sweepDeferred);

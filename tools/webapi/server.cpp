@@ -375,7 +375,6 @@ bool Server::HandleControl(const httplib::Request& request, httplib::Response& r
             list.push_back(std::move(item));
         }
         answer["data"] = std::move(list);
-        answer["counts"] = Json(seenCounts_);
     } else if (what == "counts") {
         std::lock_guard lock(seenMutex_);
         answer["counts"] = Json(seenCounts_);
