@@ -281,6 +281,12 @@ void BM_ThousandBattles(benchmark::State& state) {
             cpuMs.push_back(threadCpu() - cpuStart);
         }
     }
+    // GAME_BENCH_FRAMES names a file for each frame's wall and CPU time, to
+    // see which part of the run the slow frames fall in.
+    if (const char* out = std::getenv("GAME_BENCH_FRAMES")) {
+        std::ofstream file(out);
+        for (std::size_t i = 0; i < ms.size(); ++i) file << i << ' ' << ms[i] << ' ' << cpuMs[i] << '\n';
+    }
     std::vector<double> sorted = ms;
     std::sort(sorted.begin(), sorted.end());
     auto at = [&](double q) { return sorted[std::min(sorted.size() - 1, static_cast<std::size_t>(q * sorted.size()))]; };
