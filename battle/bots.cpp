@@ -196,6 +196,9 @@ void Bots::AddBot(const UnitPtr& unit, bool) {
     auto bot = std::make_shared<Entites::Bot>();
     bot->Unit = unit;
     bot->UnitID = unit->ID;
+    // The counts lie just before a unit made by make_shared.
+    bot->Hints = {reinterpret_cast<const char*>(unit.get()) - 16, &unit->Battle, &unit->GlobalCooldownEndTime,
+                  &unit->IsDead, &unit->CurrentUsable()};
     bot->Skills = std::shared_ptr<Entites::Bot::Usables>(holder, &holder->skills);
     bot->Items = std::shared_ptr<Entites::Bot::Usables>(holder, &holder->consumables);
     bots.push_back(std::move(bot));
@@ -205,7 +208,10 @@ void Bots::AddBot(const UnitPtr& unit, bool) {
 void Bots::RemoveBot(int unitId) {
     auto found = std::find_if(bots.begin(), bots.end(), [&](const auto& b) { return b->UnitID == unitId; });
     if (found == bots.end()) return;
-    if (walking) leftDuringWalk.push_back(found->get());
+    if (walking) {
+        leftDuringWalk.push_back(found->get());
+        keptDuringWalk.push_back(*found);
+    }
     bots.erase(found);
 }
 
@@ -214,15 +220,22 @@ void Bots::Tick() {
     // over a snapshot and skips whoever left meanwhile.
     // Searching the whole list for each bot made the walk quadratic; only
     // the few that leave during it are remembered.
-    const auto snapshot = bots;
+    walk.clear();
+    for (const auto& bot : bots) walk.push_back(bot.get());
     walking = true;
     leftDuringWalk.clear();
-    for (const auto& bot : snapshot) {
-        if (std::find(leftDuringWalk.begin(), leftDuringWalk.end(), bot.get()) != leftDuringWalk.end()) continue;
+    constexpr std::size_t Ahead = 4;
+    const std::size_t count = walk.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        if (i + 2 * Ahead < count) __builtin_prefetch(walk[i + 2 * Ahead]);
+        if (i + Ahead < count) walk[i + Ahead]->Prefetch();
+        const auto* bot = walk[i];
+        if (std::find(leftDuringWalk.begin(), leftDuringWalk.end(), bot) != leftDuringWalk.end()) continue;
         Action(*bot);
     }
     walking = false;
     leftDuringWalk.clear();
+    keptDuringWalk.clear();
 }
 
 void Bots::Action(const Entites::Bot& bot) {

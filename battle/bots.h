@@ -14,6 +14,7 @@
 #include "platform/random/random.h"
 #include "platform/routine/task.h"
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -34,6 +35,14 @@ public:
     std::shared_ptr<Usables> Skills;
     std::shared_ptr<Usables> Items;
     std::int16_t UnitID = 0;
+    // What a frame's look at the bot reads first (the unit's counts and the
+    // fields it checks), fetched a few bots ahead: thousands of units, each
+    // in memory of its own. Stale once the unit is gone, which a prefetch
+    // does not mind.
+    std::array<const void*, 5> Hints{};
+    void Prefetch() const {
+        for (const void* at : Hints) __builtin_prefetch(at);
+    }
 };
 }  // namespace Entites
 
@@ -95,6 +104,10 @@ private:
     // Bots removed while Tick walks its snapshot.
     bool walking = false;
     std::vector<const Entites::Bot*> leftDuringWalk;
+    // The walk goes over plain pointers; a bot removed meanwhile is kept
+    // alive here until the walk is over.
+    std::vector<Entites::Bot*> walk;
+    std::vector<std::shared_ptr<Entites::Bot>> keptDuringWalk;
 
     REFLECT(Bots, "Managers.Bots", CONSTANT(Amount), PRIVATE(ready))
 };

@@ -9,7 +9,8 @@
 //
 // Needs a database: GAME_DB_ENV names the settings file scripts/db writes
 // (for instance build/test/mariadb/env); without it the bench is skipped.
-// GAME_BENCH_CPU pins the frame's thread to that core. Run each form in a
+// GAME_BENCH_CPU pins the frame's thread to that core; the heap is on huge
+// pages as the server runs (GAME_BENCH_SMALL_PAGES: 4 KiB). Run each form in a
 // process of its own (--benchmark_filter=players:0/battles:2000/, say):
 // the server graph is set up once per process.
 //
@@ -51,6 +52,8 @@
 #include <map>
 #include <memory>
 #include <sstream>
+#include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -390,4 +393,22 @@ BENCHMARK(BM_ShortBattlesOneAfterAnother)->Iterations(1)->Unit(benchmark::kMilli
 
 }  // namespace
 
-BENCHMARK_MAIN();
+// Runs with the heap on huge pages, as scripts/run-server starts the game:
+// the process starts itself again with the allocator's setting unless it
+// has it or GAME_BENCH_SMALL_PAGES is set.
+int main(int argc, char** argv) {
+    const char* tunables = std::getenv("GLIBC_TUNABLES");
+    const bool huge = tunables && std::string_view(tunables).find("glibc.malloc.hugetlb=1") != std::string_view::npos;
+    if (!huge && !std::getenv("GAME_BENCH_SMALL_PAGES")) {
+        const std::string value = std::string(tunables ? tunables : "") + (tunables ? ":" : "") + "glibc.malloc.hugetlb=1";
+        ::setenv("GLIBC_TUNABLES", value.c_str(), 1);
+        ::execv("/proc/self/exe", argv);
+        std::perror("bench_battles: cannot start again with huge pages");
+    }
+    std::fprintf(stderr, "bench_battles: heap on %s pages\n", huge ? "huge" : "4 KiB");
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -45,15 +45,113 @@ bool WriteAll(int fd, std::string_view text) {
     return true;
 }
 
+// Bytes held before the writer writes them out itself.
+constexpr std::size_t HoldLimit = 64 * 1024;
+
 }  // namespace
+
+// The open writer (a descriptor in append mode, -1 before the first line)
+// and what is held for it. A sink of the log only so that the log's
+// flushing thread, an error line anywhere and exit write it out.
+class Debugger::Writer : public Log::Sink {
+public:
+    ~Writer() override { Close(); }
+    void Write(Log::Level, std::string_view) override {}
+    void Flush() override {
+        std::lock_guard lock(mutex);
+        WriteOut();
+    }
+
+    bool Open() {
+        const fs::path folder = fs::path(Settings().DataFolder) / "laggy";
+        if (path.empty()) path = (folder / DayName()).string();
+        if (!Diagnostics::MakeOwnerFolder(folder)) return false;
+        fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
+        if (fd < 0) return false;
+        const off_t end = ::lseek(fd, 0, SEEK_END);
+        size = end > 0 ? static_cast<std::uint64_t>(end) : 0;
+        return true;
+    }
+    void Close() {
+        if (fd >= 0) ::close(fd);
+        fd = -1;
+    }
+    void Broken() {
+        broken = true;
+        held.clear();
+        Close();
+        std::fprintf(stdout, "The per-day log is off: %s cannot be written\n", Log::Escape(path).c_str());
+    }
+    void WriteOut() {
+        if (held.empty() || fd < 0) return;
+        if (!WriteAll(fd, held)) {
+            Broken();
+            return;
+        }
+        held.clear();
+    }
+    // Under the lock. True when the held lines were empty before: the log
+    // is then asked to write them out soon.
+    bool Add(std::string_view now, std::string_view prefix, std::string_view text) {
+        if (broken) return false;
+        const bool first = fd < 0 && path.empty();
+        if (fd < 0 && !Open()) {
+            Broken();
+            return false;
+        }
+        line.clear();
+        if (first) line.append(now).append(" RESTARTED\n");
+        line.append(now).append(" ").append(prefix).append(text).append("\n");
+        const auto& config = Settings();
+        const auto bound = static_cast<std::uint64_t>(std::max(config.LagLogMaxBytes, 1));
+        if (size > 0 && size + line.size() > bound) {
+            // What is held belongs to the file before the turn. The name
+            // stays the first day's; older pieces move to ".1", ".2"...
+            WriteOut();
+            if (broken) return false;
+            Close();
+            Log::RotateFiles(path, config.LagLogKeep);
+            std::error_code ec;
+            if (config.LagLogKeep <= 0) fs::remove(path, ec);
+            if (!Open()) {
+                Broken();
+                return false;
+            }
+        }
+        const bool wasEmpty = held.empty();
+        held.append(line);
+        size += line.size();
+        if (held.size() >= HoldLimit) WriteOut();
+        return wasEmpty && !held.empty();
+    }
+
+    std::mutex mutex;
+    int fd = -1;
+    std::string path;
+    std::uint64_t size = 0;
+    bool broken = false;
+    std::string held;
+    std::string line;
+};
 
 Debugger::~Debugger() {
     if (subscription_) Log::Unsubscribe(subscription_);
-    Close();
+    // Writes out what is held.
+    if (writer_) Log::RemoveSink(writer_);
+}
+
+std::string Debugger::Path() const {
+    if (!writer_) return {};
+    std::lock_guard lock(writer_->mutex);
+    return writer_->path;
 }
 
 void Debugger::OnEnable() {
     if (subscription_) return;
+    if (!writer_) {
+        writer_ = std::make_shared<Writer>();
+        Log::AddSink(writer_);
+    }
     subscription_ = Log::Subscribe(
         [this](std::string_view message, std::string_view trace, Log::Kind kind) { OnMessage(message, trace, kind); });
 }
@@ -62,59 +160,7 @@ void Debugger::OnDisable() {
     if (!subscription_) return;
     Log::Unsubscribe(subscription_);
     subscription_ = 0;
-}
-
-void Debugger::Close() {
-    if (sw_ >= 0) ::close(sw_);
-    sw_ = -1;
-}
-
-bool Debugger::Open() {
-    const fs::path folder = fs::path(Settings().DataFolder) / "laggy";
-    if (path_.empty()) path_ = (folder / DayName()).string();
-    if (!Diagnostics::MakeOwnerFolder(folder)) return false;
-    sw_ = ::open(path_.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
-    if (sw_ < 0) return false;
-    const off_t end = ::lseek(sw_, 0, SEEK_END);
-    size_ = end > 0 ? static_cast<std::uint64_t>(end) : 0;
-    return true;
-}
-
-void Debugger::WriteLine(std::string_view prefix, std::string_view text) {
-    if (broken_) return;
-    const bool first = sw_ < 0 && path_.empty();
-    if (sw_ < 0 && !Open()) {
-        broken_ = true;
-        std::fprintf(stdout, "The per-day log is off: %s cannot be written\n", Log::Escape(path_).c_str());
-        return;
-    }
-    // One buffer for every line: a line costs its one write and no
-    // allocation.
-    std::string& line = line_;
-    line.clear();
-    if (first) line.append(Now()).append(" RESTARTED\n");
-    line.append(Now()).append(" ").append(prefix).append(text).append("\n");
-    const auto& config = Settings();
-    const auto bound = static_cast<std::uint64_t>(std::max(config.LagLogMaxBytes, 1));
-    if (size_ > 0 && size_ + line.size() > bound) {
-        // The name stays the first day's; older pieces move to ".1", ".2"...
-        Close();
-        Log::RotateFiles(path_, config.LagLogKeep);
-        std::error_code ec;
-        if (config.LagLogKeep <= 0) fs::remove(path_, ec);
-        if (!Open()) {
-            broken_ = true;
-            std::fprintf(stdout, "The per-day log is off: %s cannot be written\n", Log::Escape(path_).c_str());
-            return;
-        }
-    }
-    if (!WriteAll(sw_, line)) {
-        broken_ = true;
-        Close();
-        std::fprintf(stdout, "The per-day log is off: %s cannot be written\n", Log::Escape(path_).c_str());
-        return;
-    }
-    size_ += line.size();
+    if (writer_) writer_->Flush();
 }
 
 // The time text changes once a second; every line of that second shares it.
@@ -128,9 +174,19 @@ const std::string& Debugger::Now() {
 }
 
 void Debugger::OnMessage(std::string_view message, std::string_view stackTrace, Log::Kind kind) {
-    if (!Tools::IsHeadless()) return;
-    std::lock_guard lock(mutex_);
-    WriteLine("LOG:", Log::Escape(Diagnostics::CutView(message, MaxCharacters)));
-    if (kind != Log::Kind::Log && !stackTrace.empty())
-        WriteLine("ERROR:", Log::Escape(Diagnostics::CutView(stackTrace, MaxCharacters)));
+    if (!Tools::IsHeadless() || !writer_) return;
+    bool soon = false;
+    {
+        std::lock_guard lock(writer_->mutex);
+        const std::string& now = Now();
+        soon = writer_->Add(now, "LOG:", Log::Escape(Diagnostics::CutView(message, MaxCharacters)));
+        if (kind != Log::Kind::Log && !stackTrace.empty())
+            soon = writer_->Add(now, "ERROR:", Log::Escape(Diagnostics::CutView(stackTrace, MaxCharacters))) || soon;
+        // What goes wrong is on disk before whatever comes of it.
+        if (kind != Log::Kind::Log && kind != Log::Kind::Warning) {
+            writer_->WriteOut();
+            soon = false;
+        }
+    }
+    if (soon) Log::FlushSoon();
 }

@@ -1,12 +1,14 @@
 #pragma once
 // The headless server's per-day log, "laggy/" in the data folder: a
 // "RESTARTED" line at each start, then "LOG:" and "ERROR:" lines of the
-// engine's log, each cut to 2000 characters. It rotates at a size.
+// engine's log, each cut to 2000 characters. It rotates at a size. Lines
+// are held and written out together, as the log's own files are.
 
 #include "platform/log/log.h"
 #include "platform/scene/component.h"
 
 #include <cstdint>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <string_view>
@@ -20,22 +22,16 @@ public:
     void OnDisable() override;
 
     // The file it writes, once the first line fixed it (empty before).
-    const std::string& Path() const { return path_; }
+    std::string Path() const;
 
 private:
+    class Writer;
     void OnMessage(std::string_view message, std::string_view stackTrace, Log::Kind kind);
-    bool Open();
-    void WriteLine(std::string_view prefix, std::string_view text);
-    void Close();
     const std::string& Now();
     std::uint64_t subscription_ = 0;
-    // The open writer (a descriptor in append mode), -1 before the first line.
-    int sw_ = -1;
-    std::string path_;
-    std::uint64_t size_ = 0;
-    bool broken_ = false;
-    std::string line_;
+    // The file and the lines held for it; the log's flushing thread writes
+    // them out within 50 ms, an error line at once.
+    std::shared_ptr<Writer> writer_;
     double nowSecond_ = -1;
     std::string nowText_;
-    std::mutex mutex_;
 };

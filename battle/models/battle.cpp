@@ -231,20 +231,29 @@ Task Battle::TrackerParams(std::weak_ptr<Battle> self, bool tour) {
         auto battle = self.lock();
         if (!battle) co_return;
         if (!(Now() < t0 + roundEnd && !battle->isStop)) break;
-        std::int64_t health1 = 0, health2 = 0, damage1 = 0, damage2 = 0;
         int living1 = 0, living2 = 0;
+        for (const auto& handle : battle->Units)
+            if (auto unit = handle.lock(); unit && !unit->IsDead) ++(SideOne(*unit) ? living1 : living2);
+        // Between the reports only a fallen side needs the sums: at
+        // thousands of battles they are most of this walk's cost.
+        const bool due = Now() > next;
+        if (!due && living1 > 0 && living2 > 0) {
+            battle.reset();
+            co_await NextFrame();
+            continue;
+        }
+        std::int64_t health1 = 0, health2 = 0, damage1 = 0, damage2 = 0;
         for (const auto& handle : battle->Units) {
             auto unit = handle.lock();
             if (!unit) continue;
             (SideOne(*unit) ? health1 : health2) += unit->Attribute(Code::Health);
             (SideOne(*unit) ? damage1 : damage2) += unit->CombatAttribute(Definitions::CombatAttributeCode::Damage);
-            if (!unit->IsDead) ++(SideOne(*unit) ? living1 : living2);
         }
         // A side wiped out is reported in the frame it falls: within the
         // second the award step hands a beaten entrant's seat to a bot, and
         // that entrant would never hear of its own defeat.
         const bool wiped = (health1 > 0 && living1 == 0) || (health2 > 0 && living2 == 0);
-        if (!(Now() > next) && !wiped) {
+        if (!due && !wiped) {
             battle.reset();
             co_await NextFrame();
             continue;

@@ -111,7 +111,8 @@ struct Subscriber {
 };
 struct Subscribers {
     std::mutex mutex;
-    std::vector<Subscriber> list;
+    // Replaced whole on a change, so a line takes the list without copying it.
+    std::shared_ptr<const std::vector<Subscriber>> list = std::make_shared<const std::vector<Subscriber>>();
     std::uint64_t next = 1;
 };
 // Never destroyed: components that subscribe may outlive static destruction.
@@ -124,20 +125,36 @@ Subscribers& GetSubscribers() {
 // reach it again.
 void Notify(std::string_view text, std::string_view stackTrace, Kind kind) {
     auto& subs = GetSubscribers();
-    std::vector<Subscriber> copy;
+    std::shared_ptr<const std::vector<Subscriber>> copy;
     {
         std::lock_guard lock(subs.mutex);
-        if (subs.list.empty()) return;
+        if (subs.list->empty()) return;
         copy = subs.list;
     }
     // The subscribers this thread is inside of now.
     thread_local std::vector<std::uint64_t> inside;
-    for (auto& s : copy) {
+    for (auto& s : *copy) {
         if (std::find(inside.begin(), inside.end(), s.id) != inside.end()) continue;
         inside.push_back(s.id);
         (*s.callback)(text, stackTrace, kind);
         std::erase(inside, s.id);
     }
+}
+
+// Under the state's lock: the flushing thread writes out within HoldTime.
+void MarkDirty(State& state) {
+    if (state.dirty) return;
+    state.dirty = true;
+    if (!state.flusher.joinable()) {
+        static const bool once = [] {
+            std::atexit(StopFlushing);
+            pthread_atfork(BeforeFork, AfterForkInParent, AfterForkInChild);
+            return true;
+        }();
+        (void)once;
+        state.flusher = std::thread(FlushLoop);
+    }
+    state.wake.notify_one();
 }
 
 // The console and the sinks; the callback subscribers come after.
@@ -157,19 +174,7 @@ void WriteSinks(Level level, std::string_view text) {
         }
         for (auto& sink : state.sinks) sink->Write(level, text);
         now = now || state.direct;
-        if (!now && !state.dirty) {
-            state.dirty = true;
-            if (!state.flusher.joinable()) {
-                static const bool once = [] {
-                    std::atexit(StopFlushing);
-                    pthread_atfork(BeforeFork, AfterForkInParent, AfterForkInChild);
-                    return true;
-                }();
-                (void)once;
-                state.flusher = std::thread(FlushLoop);
-            }
-            state.wake.notify_one();
-        }
+        if (!now) MarkDirty(state);
     }
     if (now) Flush();
 }
@@ -200,6 +205,17 @@ void RemoveSink(const std::shared_ptr<Sink>& sink) {
     if (sink) sink->Flush();
 }
 
+void FlushSoon() {
+    auto& state = GetState();
+    bool now = false;
+    {
+        std::lock_guard lock(state.mutex);
+        now = state.direct;
+        if (!now) MarkDirty(state);
+    }
+    if (now) Flush();
+}
+
 void SetConsole(bool enabled) {
     auto& state = GetState();
     std::lock_guard lock(state.mutex);
@@ -224,14 +240,18 @@ std::uint64_t Subscribe(MessageCallback callback) {
     auto& subs = GetSubscribers();
     std::lock_guard lock(subs.mutex);
     const std::uint64_t id = subs.next++;
-    subs.list.push_back({id, std::make_shared<MessageCallback>(std::move(callback))});
+    auto list = std::make_shared<std::vector<Subscriber>>(*subs.list);
+    list->push_back({id, std::make_shared<MessageCallback>(std::move(callback))});
+    subs.list = std::move(list);
     return id;
 }
 
 void Unsubscribe(std::uint64_t id) {
     auto& subs = GetSubscribers();
     std::lock_guard lock(subs.mutex);
-    std::erase_if(subs.list, [id](const Subscriber& s) { return s.id == id; });
+    auto list = std::make_shared<std::vector<Subscriber>>(*subs.list);
+    std::erase_if(*list, [id](const Subscriber& s) { return s.id == id; });
+    subs.list = std::move(list);
 }
 
 void WriteTraced(Kind kind, std::string_view text, std::string_view stackTrace) {

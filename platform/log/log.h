@@ -44,6 +44,10 @@ void Write(Level level, std::string_view text);
 // Writes out every line held back, in order, before it returns.
 void Flush();
 
+// Asks the flushing thread to call every sink's Flush within 50 ms, for a
+// sink that holds back what reached it by another way than Write.
+void FlushSoon();
+
 inline void Info(std::string_view text) { Write(Level::Info, text); }
 inline void Warning(std::string_view text) { Write(Level::Warning, text); }
 inline void Error(std::string_view text) { Write(Level::Error, text); }

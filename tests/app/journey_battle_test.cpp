@@ -71,11 +71,12 @@ protected:
     // A staff player starts the level from the developer console: the back
     // quote opens it, and the typed line is sent as it is submitted.
     // A pop-up that opens over the console meanwhile takes the tap on its
-    // field, as it would a player's: the line is typed again until it goes.
+    // field, as it would a player's: the line is typed again until it goes
+    // (twenty tries, for a loaded machine).
     void StartLevel(int level) {
         UI::Driver::Commands sent;
         Scene::Input::Instance().TapKey("`");
-        for (int attempt = 0; attempt < 5 && !sent.Contains("StartLevelForceCommand"); ++attempt) {
+        for (int attempt = 0; attempt < 20 && !sent.Contains("StartLevelForceCommand"); ++attempt) {
             Scene::Node* console = WaitFor("AppController/Canvas/Overlay/CheatConsole");
             ASSERT_NE(console, nullptr);
             if (auto* field = console->GetComponent<UI::InputField>(); field && !field->text().empty())

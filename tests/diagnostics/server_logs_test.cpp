@@ -16,11 +16,13 @@
 
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -62,7 +64,9 @@ protected:
         file = nullptr;
         day = nullptr;
     }
+    // What the log and the files still hold is written out first.
     static std::vector<std::string> Lines(const fs::path& path) {
+        Log::Flush();
         std::ifstream in(path, std::ios::binary);
         std::vector<std::string> lines;
         for (std::string line; std::getline(in, line);) lines.push_back(line);
@@ -144,6 +148,25 @@ TEST_F(ServerLogsTest, FoldersAreMadeOwnerOnlyTheDayLogRotatesAndOldApplicationL
     for (const auto& piece : {DayLog().string(), DayLog().string() + ".1", DayLog().string() + ".2"})
         EXPECT_LE(fs::file_size(piece), 400u) << piece;
     EXPECT_EQ(Lines(DayLog()).back(), "12/28/2024 14:05:09 LOG:line 39");
+}
+
+// The day log holds its lines back like the log's own files: a line is on
+// disk soon without another one after it, an error line at once.
+TEST_F(ServerLogsTest, TheDayLogWritesAHeldLineOutSoonAndAnErrorAtOnce) {
+    Start();
+    const auto onDisk = [&] {
+        std::ifstream in(DayLog(), std::ios::binary);
+        std::stringstream text;
+        text << in.rdbuf();
+        return text.str();
+    };
+    Log::Info("held");
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (onDisk().find("LOG:held\n") == std::string::npos && std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    EXPECT_NE(onDisk().find("LOG:held\n"), std::string::npos);
+    Log::Error("failed");
+    EXPECT_NE(onDisk().find("LOG:failed\n"), std::string::npos);
 }
 
 TEST_F(ServerLogsTest, TheDayLogKeepsItsFirstDayAcrossMidnight) {
