@@ -203,19 +203,25 @@ TEST_F(DuelJourney, TwoWonRoundsEndInTheResultsTheRatingChangeAndTheRatingsAtThe
                                  "SELECT id, player_id, 385, 1, -1, 0 FROM character_character WHERE name = ?",
                                  {me})
                         .Ok);
-        // A wins count above the whole board: five characters created
-        // earlier hold it too and stand before A, so one win puts A first,
-        // where the board pays a reward.
+        // A wins count above the whole board: five entries hold it too and
+        // stand before A, so one win puts A first, where the board pays a
+        // reward. They belong to no character (ids below every real one),
+        // so no server fighting beside this one posts wins over them.
         wins = static_cast<int>(
             Number("SELECT COALESCE(MAX(amount), 0) FROM webapi_rating WHERE rating = 'wins'", {}) + 1000);
         ASSERT_TRUE(sql->Execute("UPDATE character_character SET winsToday = ? WHERE name = ?",
                                  {Db::Value(std::int64_t{wins}), me})
                         .Ok);
         ASSERT_TRUE(sql->Execute("INSERT INTO webapi_rating (character_id, rating, amount) SELECT id, 'wins', ? FROM "
-                                 "character_character WHERE name = ? OR id BETWEEN 14300 AND 14304 "
+                                 "character_character WHERE name = ? "
                                  "ON DUPLICATE KEY UPDATE amount = VALUES(amount)",
                                  {Db::Value(std::int64_t{wins}), me})
                         .Ok);
+        for (int ahead = -14304; ahead <= -14300; ++ahead)
+            ASSERT_TRUE(sql->Execute("INSERT INTO webapi_rating (character_id, rating, amount) VALUES (?, 'wins', ?) "
+                                     "ON DUPLICATE KEY UPDATE amount = VALUES(amount)",
+                                     {Db::Value(std::int64_t{ahead}), Db::Value(std::int64_t{wins})})
+                            .Ok);
     });
     if (HasFatalFailure()) return;
     const std::int64_t before = Number("SELECT COUNT(*) + 1 FROM webapi_rating WHERE rating = 'wins' AND (amount > ? OR "
