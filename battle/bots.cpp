@@ -76,6 +76,7 @@ void Bots::Uninit() {
     AppController::Stop(load);
     Holder.clear();
     bots.clear();
+    botUnitIds.clear();
     ready = false;
 }
 
@@ -188,8 +189,8 @@ Bots::CharacterPtr Bots::GetNewbieBotCharacter(int sc, const std::vector<std::st
 
 void Bots::AddBot(const UnitPtr& unit, bool) {
     if (!unit) return;
-    for (const auto& bot : bots)
-        if (bot->Unit.lock() == unit) return;
+    for (std::size_t i = 0; i < botUnitIds.size(); ++i)
+        if (botUnitIds[i] == unit->ID && bots[i]->Unit.lock() == unit) return;
     auto* skills = App::Manager<Managers::Skills>();
     if (!skills) return;
     auto holder = skills->GetUsablesHolder(unit->ID);
@@ -202,17 +203,20 @@ void Bots::AddBot(const UnitPtr& unit, bool) {
     bot->Skills = std::shared_ptr<Entites::Bot::Usables>(holder, &holder->skills);
     bot->Items = std::shared_ptr<Entites::Bot::Usables>(holder, &holder->consumables);
     bots.push_back(std::move(bot));
+    botUnitIds.push_back(unit->ID);
     unit->GlobalCooldownEndTime = Now() + 1.0f + unit->Chance().Range(1.3f, 1.8f);
 }
 
 void Bots::RemoveBot(int unitId) {
-    auto found = std::find_if(bots.begin(), bots.end(), [&](const auto& b) { return b->UnitID == unitId; });
-    if (found == bots.end()) return;
+    const auto at = std::find(botUnitIds.begin(), botUnitIds.end(), unitId);
+    if (at == botUnitIds.end()) return;
+    const auto found = bots.begin() + (at - botUnitIds.begin());
     if (walking) {
         leftDuringWalk.push_back(found->get());
         keptDuringWalk.push_back(*found);
     }
     bots.erase(found);
+    botUnitIds.erase(at);
 }
 
 void Bots::Tick() {

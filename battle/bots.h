@@ -89,6 +89,9 @@ public:
 
     List Holder;
     std::vector<std::shared_ptr<Entites::Bot>> bots;
+    // Each bot's unit ID, in the same order: finding a bot by its unit scans
+    // these instead of thousands of bots in memory of their own.
+    std::vector<std::int16_t> botUnitIds;
     std::vector<Models::SkillTrigger> skillTriggers;
     std::vector<Models::TargetTrigger> targetTriggers;
 
