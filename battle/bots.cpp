@@ -212,8 +212,7 @@ void Bots::RemoveBot(int unitId) {
     if (at == botUnitIds.end()) return;
     const auto found = bots.begin() + (at - botUnitIds.begin());
     if (walking) {
-        leftDuringWalk.push_back(found->get());
-        keptDuringWalk.push_back(*found);
+        leftDuringWalk.push_back(*found);
     }
     bots.erase(found);
     botUnitIds.erase(at);
@@ -234,12 +233,12 @@ void Bots::Tick() {
         if (i + 2 * Ahead < count) __builtin_prefetch(walk[i + 2 * Ahead]);
         if (i + Ahead < count) walk[i + Ahead]->Prefetch();
         const auto* bot = walk[i];
-        if (std::find(leftDuringWalk.begin(), leftDuringWalk.end(), bot) != leftDuringWalk.end()) continue;
+        if (std::any_of(leftDuringWalk.begin(), leftDuringWalk.end(), [bot](const auto& left) { return left.get() == bot; }))
+            continue;
         Action(*bot);
     }
     walking = false;
     leftDuringWalk.clear();
-    keptDuringWalk.clear();
 }
 
 void Bots::Action(const Entites::Bot& bot) {

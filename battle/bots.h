@@ -106,11 +106,10 @@ private:
     RoutineHandle load;
     // Bots removed while Tick walks its snapshot.
     bool walking = false;
-    std::vector<const Entites::Bot*> leftDuringWalk;
     // The walk goes over plain pointers; a bot removed meanwhile is kept
-    // alive here until the walk is over.
+    // alive here until the walk is over, and skipped.
     std::vector<Entites::Bot*> walk;
-    std::vector<std::shared_ptr<Entites::Bot>> keptDuringWalk;
+    std::vector<std::shared_ptr<Entites::Bot>> leftDuringWalk;
 
     REFLECT(Bots, "Managers.Bots", CONSTANT(Amount), PRIVATE(ready))
 };

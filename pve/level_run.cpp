@@ -218,9 +218,8 @@ bool Run::Has(int accountId) const {
 }
 
 std::shared_ptr<Entites::Unit> Run::UnitOf(int accountId) const {
-    if (Acc1 && Acc1->ID == accountId) return Ally1.lock();
-    if (Acc2 && Acc2->ID == accountId) return Ally2.lock();
-    return Avatar.lock();
+    // The slot's choice; nothing is changed through it.
+    return const_cast<Run&>(*this).SlotOf(accountId).unit->lock();
 }
 
 Run::Slot Run::SlotOf(int accountId) {
