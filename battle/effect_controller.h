@@ -83,6 +83,10 @@ public:
         SubscriptionId useAction = 0, dealDamage = 0, massDamage = 0, heal = 0;
         // Its place in the manager's running list.
         std::size_t slot = 0;
+        // Where the effect manager lists it by target (0: the target was
+        // gone at the start); listed: whether it is.
+        std::uint64_t target = 0;
+        bool listed = false;
     } run;
 
     REFLECT(EffectController, "Controllers.EffectController")

@@ -29,13 +29,17 @@ bool Is(const std::weak_ptr<Entites::Unit>& handle, const std::shared_ptr<Entite
 // model of its own elsewhere in memory: those a few slots below are fetched
 // ahead, the behaviour first, its model's fields a tick reads next.
 void FetchAhead(const std::vector<Effects::Behaviour>& slots, std::size_t at) {
+    // Two lines of each: neither object starts on a line of its own.
     if (at >= 8)
-        if (const auto* later = slots[at - 8].get()) __builtin_prefetch(later);
+        if (const auto* later = slots[at - 8].get()) {
+            __builtin_prefetch(later);
+            __builtin_prefetch(reinterpret_cast<const char*>(later) + 48);
+        }
     if (at >= 4)
         if (const auto* soon = slots[at - 4].get())
             if (const auto* model = soon->Model.get()) {
-                __builtin_prefetch(&model->Duration);
-                __builtin_prefetch(&model->Passive);
+                __builtin_prefetch(model);
+                __builtin_prefetch(&model->Hidden);
             }
 }
 
@@ -57,7 +61,10 @@ void Effects::Running::Add(const Behaviour& behaviour) {
 bool Effects::Running::Take(const Behaviour& behaviour) {
     const std::size_t slot = behaviour->run.slot;
     if (slot >= slots_.size() || slots_[slot] != behaviour) return false;
-    slots_[slot].reset();
+    if (cursors_.empty())
+        slots_[slot].reset();
+    else
+        taken_.push_back(std::move(slots_[slot]));
     --live_;
     for (auto* cursor : cursors_)
         if (slot < cursor->at) --cursor->liveBefore;
@@ -94,11 +101,13 @@ void Effects::Uninit() {
         Unsubscribe(b);
     }
     byTarget.clear();
+    // A walk under way still ticks one of them.
+    if (walking > 0) retired.push_back(std::move(running));
 }
 
 const std::vector<Effects::Behaviour>* Effects::On(const UnitPtr& target) const {
     if (!target || !container) return nullptr;
-    auto it = byTarget.find(std::weak_ptr<Entites::Unit>(target));
+    auto it = byTarget.find(target->Serial);
     return it == byTarget.end() ? nullptr : &it->second;
 }
 
@@ -251,13 +260,21 @@ void Effects::Tick() {
         if (rank >= container->live_) continue;
         container->Seek(cursor, rank);
         FetchAhead(container->slots_, cursor.at);
-        const Behaviour b = container->slots_[cursor.at];  // kept alive through its own tick
-        EffectTickHandler(b);
+        TickOne(*container->slots_[cursor.at]);
     }
     --walking;
     if (mine()) {
         std::erase(container->cursors_, &cursor);
-        if (walking == 0) container->Compact();
+        if (walking == 0) {
+            container->Compact();
+            // Swapped out first: freeing one must not meet the list.
+            auto taken = std::move(container->taken_);
+            container->taken_.clear();
+        }
+    }
+    if (walking == 0) {
+        auto gone = std::move(retired);
+        retired.clear();
     }
 }
 
@@ -267,25 +284,41 @@ void Effects::EffectStartHandler(const Behaviour& behaviour) {
     behaviour->Start();
     if (!container) return;
     container->Add(behaviour);
-    if (behaviour->Model) byTarget[behaviour->Model->Target].push_back(behaviour);
+    if (behaviour->Model) {
+        const auto target = behaviour->Model->Target.lock();
+        behaviour->run.target = target ? target->Serial : 0;
+        behaviour->run.listed = true;
+        byTarget[behaviour->run.target].push_back(behaviour);
+    }
     Subscribe(behaviour);
 }
 
 void Effects::EffectTickHandler(const Behaviour& behaviour) {
-    if (!behaviour || behaviour->run.stopped || !behaviour->Model) return;
-    auto& model = *behaviour->Model;
+    if (!behaviour) return;
+    const Behaviour held = behaviour;  // the caller's handle may be its slot
+    TickOne(*held);
+}
+
+void Effects::TickOne(Controllers::EffectController& behaviour) {
+    if (behaviour.run.stopped || !behaviour.Model) return;
+    auto& model = *behaviour.Model;
     if (model.Passive && Paused(model.Autor.lock())) return;
     model.Duration -= Engine::Instance().DeltaTime();
-    behaviour->Tick();
-    if (behaviour->run.stopped) return;
-    if (model.Duration <= 0 || model.Autor.expired() || model.Target.expired()) EffectFinishHandler(behaviour);
+    behaviour.Tick();
+    if (behaviour.run.stopped || !container) return;
+    if (model.Duration <= 0 || model.Autor.expired() || model.Target.expired()) {
+        // A running one holds its slot; one never started has none to end.
+        const auto slot = behaviour.run.slot;
+        if (slot < container->slots_.size() && container->slots_[slot].get() == &behaviour)
+            EffectFinishHandler(container->slots_[slot]);
+    }
 }
 
 bool Effects::Remove(const Behaviour& behaviour) {
     if (!container || behaviour->run.stopped || !container->Take(behaviour)) return false;
     if (walking == 0) container->Compact();
-    if (behaviour->Model)
-        if (auto entry = byTarget.find(behaviour->Model->Target); entry != byTarget.end()) {
+    if (behaviour->run.listed)
+        if (auto entry = byTarget.find(behaviour->run.target); entry != byTarget.end()) {
             std::erase(entry->second, behaviour);
             if (entry->second.empty()) byTarget.erase(entry);
         }

@@ -10,10 +10,10 @@
 #include <cstddef>
 #include <cstdint>
 #include <iterator>
-#include <map>
 #include <memory>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace Entites {
@@ -91,6 +91,9 @@ public:
         void Compact(bool force = false);
 
         std::vector<Behaviour> slots_;
+        // Those stopped during a walk, held till it ends: the walk ticks
+        // by plain pointer, and one may stop itself inside its own tick.
+        std::vector<Behaviour> taken_;
         std::size_t live_ = 0;
         // The walks under way (a tick may start another).
         std::vector<Cursor*> cursors_;
@@ -142,6 +145,7 @@ private:
     bool Remove(const Behaviour& behaviour);
     void Subscribe(const Behaviour& behaviour);
     void Unsubscribe(const Behaviour& behaviour);
+    void TickOne(Controllers::EffectController& behaviour);
     // The first running behaviour on that target that matches, in start order.
     template <class P>
     Behaviour First(const UnitPtr& target, P match) const;
@@ -149,11 +153,13 @@ private:
     const std::vector<Behaviour>* On(const UnitPtr& target) const;
 
     // The same behaviours by target: lookups look only at their target's
-    // share instead of every battle's. Keyed by the control block, so a gone
+    // share instead of every battle's. Keyed by the unit's serial, so a gone
     // unit's entry is never mistaken for a new unit at the same address.
-    std::map<std::weak_ptr<Entites::Unit>, std::vector<Behaviour>, std::owner_less<>> byTarget;
+    std::unordered_map<std::uint64_t, std::vector<Behaviour>> byTarget;
     // Inside Tick: slots keep their places until the walk ends.
     int walking = 0;
+    // Dropped by an Uninit inside a walk; freed when the walk ends.
+    std::vector<Running> retired;
 };
 
 }  // namespace Managers

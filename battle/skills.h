@@ -6,7 +6,7 @@
 #include "core/manager.h"
 
 #include <cstdint>
-#include <map>
+#include <unordered_map>
 #include <memory>
 
 namespace Managers {
@@ -32,8 +32,8 @@ public:
     void Use(std::int32_t unitID, std::int32_t usableID, Entites::UsableType type, const UnitPtr& autor,
              const UnitPtr& target);
 
-    // Ordered by ID, so no walk depends on addresses.
-    std::map<std::int16_t, Holder> usablesHolders;
+    // Only ever looked up by ID, never walked.
+    std::unordered_map<std::int16_t, Holder> usablesHolders;
 
     REFLECT(Skills, "Managers.Skills")
 };

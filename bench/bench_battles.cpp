@@ -261,6 +261,8 @@ void BM_ThousandBattles(benchmark::State& state) {
     for (const auto& b : created) attached += b->Units.size();
 
     std::vector<double> ms, cpuMs;
+    std::vector<int> running;
+    std::vector<double> startedAt;
     ms.reserve(Frames);
     cpuMs.reserve(Frames);
     // The frame thread's own CPU time beside the wall time: on a machine
@@ -270,6 +272,10 @@ void BM_ThousandBattles(benchmark::State& state) {
         clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
         return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
     };
+    // GAME_BENCH_FRAMES names a file for each frame's wall and CPU time, the
+    // battles still on after it and its start on the monotonic clock (for
+    // perf record -k CLOCK_MONOTONIC), to see where the slow frames fall.
+    const char* framesOut = std::getenv("GAME_BENCH_FRAMES");
     for (auto _ : state) {
         for (int frame = 0; frame < Frames; ++frame) {
             // The countdowns start spread over the first 10 s.
@@ -282,13 +288,18 @@ void BM_ThousandBattles(benchmark::State& state) {
             Engine::Instance().Step(0.1f);
             ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
             cpuMs.push_back(threadCpu() - cpuStart);
+            if (framesOut) startedAt.push_back(std::chrono::duration<double>(start.time_since_epoch()).count());
+            if (framesOut)
+                running.push_back(static_cast<int>(std::count_if(created.begin(), created.end(), [](const auto& b) {
+                    return b->State() != Models::Battle::BattleState::Unactive;
+                })));
         }
     }
-    // GAME_BENCH_FRAMES names a file for each frame's wall and CPU time, to
-    // see which part of the run the slow frames fall in.
-    if (const char* out = std::getenv("GAME_BENCH_FRAMES")) {
-        std::ofstream file(out);
-        for (std::size_t i = 0; i < ms.size(); ++i) file << i << ' ' << ms[i] << ' ' << cpuMs[i] << '\n';
+    if (framesOut) {
+        std::ofstream file(framesOut);
+        for (std::size_t i = 0; i < ms.size(); ++i)
+            file << i << ' ' << ms[i] << ' ' << cpuMs[i] << ' ' << running[i] << ' ' << std::fixed
+                 << startedAt[i] << std::defaultfloat << '\n';
     }
     std::vector<double> sorted = ms;
     std::sort(sorted.begin(), sorted.end());

@@ -12,6 +12,7 @@
 #include "platform/event/multicast.h"
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <limits>
@@ -45,6 +46,10 @@ constexpr Animation Flight = 22;
 
 class Unit : public std::enable_shared_from_this<Unit> {
     struct Token {};
+    static std::uint64_t NextSerial() {
+        static std::atomic<std::uint64_t> next{0};
+        return ++next;
+    }
 
 public:
     using Ptr = std::shared_ptr<Unit>;
@@ -125,6 +130,9 @@ public:
     bool joystUse = false;
     bool IsBot = false;
     std::int16_t ID = 0;
+    // Never given to another unit, unlike an ID or an address: a gone
+    // unit's leftovers are never taken for a new unit's.
+    const std::uint64_t Serial = NextSerial();
     std::string Name;
     std::int32_t Gender = 0;
     // The room holds its units only weakly, and a unit its room likewise.

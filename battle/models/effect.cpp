@@ -20,19 +20,19 @@ Effect::Effect(const Definitions::Effect& definition, const std::shared_ptr<Enti
                Definitions::DamageCode damageCode, std::vector<Definitions::ElementCode> elements,
                Definitions::AttributeCode characteristic, float duration, bool passive)
     : Target(target),
+      Autor(autor),
+      Duration(duration),
+      Passive(passive),
+      Negative(definition.Negative),
       ID(definition.ID),
       UID(definition.UID),
       Name(definition.Name),
-      Duration(duration),
       FullDuration(duration),
       Value(value),
       SecondValue(secondValue),
       DamageCode(damageCode),
       Elements(std::move(elements)),
       Characteristic(characteristic),
-      Autor(autor),
-      Negative(definition.Negative),
-      Passive(passive),
       Definition(&definition) {
     Log::Info("{}  ID:{}", definition.Name, definition.ID);
 }
@@ -40,20 +40,20 @@ Effect::Effect(const Definitions::Effect& definition, const std::shared_ptr<Enti
 Effect::Effect(const Definitions::Effect& definition, const std::shared_ptr<Entites::Unit>& target,
                const std::shared_ptr<Entites::Unit>& autor, const Entites::IUsable& usable)
     : Target(target),
+      Autor(autor),
+      Duration(usable.Passive ? std::numeric_limits<float>::max() : std::max(MinUsableDuration, usable.Duration)),
+      Passive(usable.Passive),
+      Negative(definition.Negative),
       ID(definition.ID),
       UID(definition.UID),
       Name(definition.Name),
       CastTime(usable.CastTime),
-      Duration(usable.Passive ? std::numeric_limits<float>::max() : std::max(MinUsableDuration, usable.Duration)),
       FullDuration(usable.Duration),
       Value(usable.Value),
       SecondValue(usable.SecondValue),
       DamageCode(usable.DamageType),
       Elements(usable.Elements),
       Characteristic(usable.Characteristic),
-      Autor(autor),
-      Negative(definition.Negative),
-      Passive(usable.Passive),
       Definition(&definition) {}
 
 }  // namespace Models

@@ -28,23 +28,24 @@ public:
     Effect(const Definitions::Effect& definition, const std::shared_ptr<Entites::Unit>& target,
            const std::shared_ptr<Entites::Unit>& autor, const Entites::IUsable& usable);
 
-    // Units live in their registry; an expired handle means gone.
+    // Units live in their registry; an expired handle means gone. What
+    // every frame's countdown reads comes first, to share a cache line.
     std::weak_ptr<Entites::Unit> Target;
+    std::weak_ptr<Entites::Unit> Autor;
+    float Duration = 0;
+    bool Passive = false;
+    bool Negative = false;
+    bool Hidden = false;
     std::int32_t ID = 0;
     std::string UID;
     std::string Name;
-    bool Hidden = false;
     float CastTime = 0;
-    float Duration = 0;
     float FullDuration = 0;
     std::int32_t Value = 0;
     std::int32_t SecondValue = 0;
     Definitions::DamageCode DamageCode = Definitions::DamageCode::None;
     std::vector<Definitions::ElementCode> Elements;
     Definitions::AttributeCode Characteristic = Definitions::AttributeCode::None;
-    std::weak_ptr<Entites::Unit> Autor;
-    bool Negative = false;
-    bool Passive = false;
     // The game data outlives every battle.
     const Definitions::Effect* Definition = nullptr;
 };

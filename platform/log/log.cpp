@@ -453,7 +453,14 @@ std::size_t Sequence(std::string_view text, std::size_t i, std::uint32_t& code) 
 std::string Escape(std::string_view text) {
     std::string out;
     out.reserve(text.size());
+    const auto plain = [](unsigned char b) { return b >= 0x20 && b < 0x7f && b != '\\'; };
     for (std::size_t i = 0; i < text.size();) {
+        // Most lines are plain text: copied a stretch at a time.
+        std::size_t run = i;
+        while (run < text.size() && plain(static_cast<unsigned char>(text[run]))) ++run;
+        out.append(text.data() + i, run - i);
+        i = run;
+        if (i == text.size()) break;
         const auto b = static_cast<unsigned char>(text[i]);
         if (b < 0x80) {
             switch (b) {
@@ -461,11 +468,7 @@ std::string Escape(std::string_view text) {
                 case '\r': out += "\\r"; break;
                 case '\t': out += "\\t"; break;
                 case '\\': out += "\\\\"; break;
-                default:
-                    if (b < 0x20 || b == 0x7f)
-                        out += fmt::format("\\x{:02x}", b);
-                    else
-                        out += static_cast<char>(b);
+                default: out += fmt::format("\\x{:02x}", b);
             }
             ++i;
             continue;
