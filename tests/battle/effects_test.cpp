@@ -36,6 +36,10 @@ public:
         Note("tick");
         ticked.push_back(this);
         if (cancelOnTick) App::Manager<Managers::Effects>()->CancelEffect(cancelOnTick);
+        if (restartOnTick) {
+            App::Manager<Managers::Effects>()->Uninit();
+            App::Manager<Managers::Effects>()->Init();
+        }
     }
     void Finish() override { Note("finish"); }
     void Cancel() override {
@@ -53,6 +57,7 @@ public:
     }
 
     std::shared_ptr<Models::Effect> cancelOnTick, cancelOnDamage;
+    bool restartOnTick = false;
 
 private:
     void Note(const std::string& what) { journal.push_back(Model->Name + " " + what); }
@@ -309,6 +314,23 @@ TEST_F(EffectsTest, CancelsInsideATickWalkAsOverAListThatClosesUpAtOnce) {
     std::vector<const EffectController*> wanted;
     for (int i : list) wanted.push_back(probes[i]);
     EXPECT_EQ(left, wanted) << "the survivors in start order";
+}
+
+// The manager started over from inside a tick: the walk ends there, the
+// behaviour whose tick it is lives to its end, and all are freed after.
+TEST_F(EffectsTest, StartedOverInsideATickTheWalkEndsAndFreesEveryBehaviour) {
+    std::vector<std::weak_ptr<Models::Effect>> models;
+    for (int i = 0; i < 3; ++i) models.push_back(Probe(i % 2 ? target : author, 100));
+    dynamic_cast<ProbeEffect&>(*effects->GetEffects(target, "ProbeEffect").front()).restartOnTick = true;
+    journal.clear();
+    Step(1);
+    EXPECT_EQ(journal, (std::vector<std::string>{"ProbeEffect tick", "ProbeEffect tick"}))
+        << "the last, then the one that starts over; the first is never reached";
+    EXPECT_EQ(Running(), 0u);
+    for (const auto& model : models) EXPECT_TRUE(model.expired());
+    journal.clear();
+    Step(1);
+    EXPECT_TRUE(journal.empty());
 }
 
 TEST_F(EffectsTest, HandlersFollowTheirRun) {
