@@ -25,24 +25,6 @@ bool Is(const std::weak_ptr<Entites::Unit>& handle, const std::shared_ptr<Entite
     return unit && handle.lock() == unit;
 }
 
-// The walk goes down the slots, over every battle's behaviours, each with a
-// model of its own elsewhere in memory: those a few slots below are fetched
-// ahead, the behaviour first, its model's fields a tick reads next.
-void FetchAhead(const std::vector<Effects::Behaviour>& slots, std::size_t at) {
-    // Two lines of each: neither object starts on a line of its own.
-    if (at >= 8)
-        if (const auto* later = slots[at - 8].get()) {
-            __builtin_prefetch(later);
-            __builtin_prefetch(reinterpret_cast<const char*>(later) + 48);
-        }
-    if (at >= 4)
-        if (const auto* soon = slots[at - 4].get())
-            if (const auto* model = soon->Model.get()) {
-                __builtin_prefetch(model);
-                __builtin_prefetch(&model->Hidden);
-            }
-}
-
 }  // namespace
 
 const Effects::Behaviour& Effects::Running::back() const {
@@ -259,8 +241,24 @@ void Effects::Tick() {
         if (!mine()) break;
         if (rank >= container->live_) continue;
         container->Seek(cursor, rank);
-        FetchAhead(container->slots_, cursor.at);
-        TickOne(*container->slots_[cursor.at]);
+        // Each behaviour and its model lie elsewhere in memory: those a
+        // few slots below are fetched ahead, two lines of each (neither
+        // starts a line). Written out here: GCC drops a call to a function
+        // that only prefetches as one without effect.
+        const auto& slots = container->slots_;
+        const std::size_t at = cursor.at;
+        if (at >= 8)
+            if (const auto* later = slots[at - 8].get()) {
+                __builtin_prefetch(later);
+                __builtin_prefetch(reinterpret_cast<const char*>(later) + 48);
+            }
+        if (at >= 4)
+            if (const auto* soon = slots[at - 4].get())
+                if (const auto* model = soon->Model.get()) {
+                    __builtin_prefetch(model);
+                    __builtin_prefetch(&model->Hidden);
+                }
+        TickOne(*slots[at]);
     }
     --walking;
     if (mine()) {
