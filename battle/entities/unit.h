@@ -71,61 +71,6 @@ public:
     Unit(const Unit&) = delete;
     Unit& operator=(const Unit&) = delete;
 
-    // ---- notifications, in their fixed order ----
-    Multicast<Unit&, float, float> OnTeleportChanged;
-    Multicast<Unit&, float, float, float, bool, std::int32_t> OnMovePositionChanged;
-    // [projectile code, item type ID], start, target ID, author ID, flight time, orientation
-    Multicast<std::array<std::int32_t, 2>, float, float, std::int16_t, std::int16_t, float, std::int16_t>
-        OnShowProjectile;
-    // [projectile code, item type ID], start, end (x, y, 0), move time, second-phase time
-    Multicast<std::array<std::int32_t, 2>, float, float, float, float, float, float, float> OnShowProjectileOnGround;
-    Multicast<std::uint8_t, float, float, float, bool, std::int16_t> OnShowAreaEffect;
-    Multicast<Unit&> OnFlipChanged;
-    Multicast<Unit&> BackToDefaultPosition;
-    Multicast<Unit&, UnitCodes::Animation, bool> OnAnimationChanged;
-    // unit, code, kind (0 unit, 1 floor), facing left, loop, lift, end, custom
-    Multicast<Unit&, std::uint8_t, std::uint8_t, bool, bool, float, bool, std::uint8_t> OnShowSpineEffect;
-    Multicast<Unit&, float, float> onShadowMove;
-    Multicast<Unit&, bool> OnShowAsGhost;
-    Multicast<Unit&, std::uint8_t, bool, std::uint8_t> OnShowParticleEffect;
-    // unit, animation, stunned, in-use state
-    Multicast<Unit&, UnitCodes::Animation, bool, bool> OnInterrupted;
-    Multicast<Unit&, std::int16_t, std::int32_t> OnUnitInterrupted;
-    Multicast<Unit&> OnDeath;
-    Multicast<Unit&, std::int16_t, float, float, float, float, bool> OnDmgArea;
-    // unit, signed amount (negative for damage), author or null, kind
-    Multicast<Unit&, std::int32_t, Unit*, UnitCodes::Billboard> OnHealthChanged;
-    Multicast<Unit&, float> OnShowCastBar;
-    Multicast<const Usable&> OnUseAction;
-    Multicast<std::int32_t> OnUseRoomSkill;
-    Multicast<std::int32_t> OnDialogueFinished;
-    Multicast<> OnGlobalCooldown;
-    Multicast<Unit&, bool> OnImmortal;
-    Multicast<std::int16_t, float> OnMarkSkill;
-    Multicast<std::int16_t> OnSkillRecharge;
-    Multicast<Unit&, bool, float> OnFreeze;
-    Multicast<Unit&, Unit&, std::int32_t, float, bool> OnShowChain;
-    Multicast<Unit&, Unit&> OnHideChain;
-    Multicast<Unit&, Unit&, float> OnShowConnection;
-    Multicast<Unit&> OnShakeScreen;
-    Multicast<Unit&, const std::string&, const std::string&, bool> OnChangeSkin;
-    Multicast<Unit&, const std::string&> OnChangeSpineSkin;
-    Multicast<Unit&, float> OnBecameTransparent;
-    Multicast<Unit&, std::uint8_t> OnShowTier;
-    Multicast<Unit&> OnSkinTransform;
-    Multicast<Unit&, const std::string&> OnChangeName;
-    Multicast<Unit&> OnPhoenixDeath;
-    Multicast<Unit&> OnFreeCage;
-    Multicast<Unit&> OnSecondLife;
-    // unit, slot, usable kind, highlight mode
-    Multicast<Unit&, std::int16_t, std::int16_t, std::int16_t> OnSkillHighlight;
-    // unit, state, enemies, PvE
-    Multicast<Unit&, std::int16_t, std::int16_t, bool> OnBattleStateChange;
-    Multicast<> OnBattleStart;
-    Multicast<std::int32_t> OnTimerSend;
-    Multicast<Unit&, float, float, std::int16_t> OnFakeMove;
-    Multicast<Unit&, bool> OnActivateShield;
-
     // ---- data ----
     bool joystUse = false;
     bool IsBot = false;
@@ -138,6 +83,7 @@ public:
     // The room holds its units only weakly, and a unit its room likewise.
     std::weak_ptr<Models::Battle> Battle;
     std::uint8_t Team = 0;
+    bool IsDead = false;
     bool Flip = false;  // true: faces left
     bool isDebug = false;
     float PosX = 0, PosY = 0;
@@ -165,7 +111,6 @@ public:
     bool InUsingState = false;
     std::pair<float, float> targetPos{0.0f, 0.0f};
     std::weak_ptr<Unit> NextTarget;
-    bool IsDead = false;
     bool IsIgnored = false;
     bool DeadlyHitsReceived = false;
     bool isCaged = false;
@@ -313,6 +258,63 @@ private:
     std::int32_t interruptCount = 0;
     bool immobilized = false;
     bool immortal = false;
+
+public:
+    // Last in memory: the frame's walks read the data above, rarely these.
+    // ---- notifications, in their fixed order ----
+    Multicast<Unit&, float, float> OnTeleportChanged;
+    Multicast<Unit&, float, float, float, bool, std::int32_t> OnMovePositionChanged;
+    // [projectile code, item type ID], start, target ID, author ID, flight time, orientation
+    Multicast<std::array<std::int32_t, 2>, float, float, std::int16_t, std::int16_t, float, std::int16_t>
+        OnShowProjectile;
+    // [projectile code, item type ID], start, end (x, y, 0), move time, second-phase time
+    Multicast<std::array<std::int32_t, 2>, float, float, float, float, float, float, float> OnShowProjectileOnGround;
+    Multicast<std::uint8_t, float, float, float, bool, std::int16_t> OnShowAreaEffect;
+    Multicast<Unit&> OnFlipChanged;
+    Multicast<Unit&> BackToDefaultPosition;
+    Multicast<Unit&, UnitCodes::Animation, bool> OnAnimationChanged;
+    // unit, code, kind (0 unit, 1 floor), facing left, loop, lift, end, custom
+    Multicast<Unit&, std::uint8_t, std::uint8_t, bool, bool, float, bool, std::uint8_t> OnShowSpineEffect;
+    Multicast<Unit&, float, float> onShadowMove;
+    Multicast<Unit&, bool> OnShowAsGhost;
+    Multicast<Unit&, std::uint8_t, bool, std::uint8_t> OnShowParticleEffect;
+    // unit, animation, stunned, in-use state
+    Multicast<Unit&, UnitCodes::Animation, bool, bool> OnInterrupted;
+    Multicast<Unit&, std::int16_t, std::int32_t> OnUnitInterrupted;
+    Multicast<Unit&> OnDeath;
+    Multicast<Unit&, std::int16_t, float, float, float, float, bool> OnDmgArea;
+    // unit, signed amount (negative for damage), author or null, kind
+    Multicast<Unit&, std::int32_t, Unit*, UnitCodes::Billboard> OnHealthChanged;
+    Multicast<Unit&, float> OnShowCastBar;
+    Multicast<const Usable&> OnUseAction;
+    Multicast<std::int32_t> OnUseRoomSkill;
+    Multicast<std::int32_t> OnDialogueFinished;
+    Multicast<> OnGlobalCooldown;
+    Multicast<Unit&, bool> OnImmortal;
+    Multicast<std::int16_t, float> OnMarkSkill;
+    Multicast<std::int16_t> OnSkillRecharge;
+    Multicast<Unit&, bool, float> OnFreeze;
+    Multicast<Unit&, Unit&, std::int32_t, float, bool> OnShowChain;
+    Multicast<Unit&, Unit&> OnHideChain;
+    Multicast<Unit&, Unit&, float> OnShowConnection;
+    Multicast<Unit&> OnShakeScreen;
+    Multicast<Unit&, const std::string&, const std::string&, bool> OnChangeSkin;
+    Multicast<Unit&, const std::string&> OnChangeSpineSkin;
+    Multicast<Unit&, float> OnBecameTransparent;
+    Multicast<Unit&, std::uint8_t> OnShowTier;
+    Multicast<Unit&> OnSkinTransform;
+    Multicast<Unit&, const std::string&> OnChangeName;
+    Multicast<Unit&> OnPhoenixDeath;
+    Multicast<Unit&> OnFreeCage;
+    Multicast<Unit&> OnSecondLife;
+    // unit, slot, usable kind, highlight mode
+    Multicast<Unit&, std::int16_t, std::int16_t, std::int16_t> OnSkillHighlight;
+    // unit, state, enemies, PvE
+    Multicast<Unit&, std::int16_t, std::int16_t, bool> OnBattleStateChange;
+    Multicast<> OnBattleStart;
+    Multicast<std::int32_t> OnTimerSend;
+    Multicast<Unit&, float, float, std::int16_t> OnFakeMove;
+    Multicast<Unit&, bool> OnActivateShield;
 };
 
 }  // namespace Entites
