@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 namespace Server {
 namespace {
@@ -205,7 +206,8 @@ void ComebackAction::OnExecute() {
     if (auto holder = skills ? skills->GetUsablesHolderCor(unit->ID) : nullptr) {
         for (const auto& skill : holder->Skills()) {
             const float untilReady = skill->CooldownEndTime - now;
-            trace += fmt::format("{} {} {} TIME {} --- ", skill->ID, skill->Range, skill->Cooldown, untilReady);
+            fmt::format_to(std::back_inserter(trace), "{} {} {} TIME {} --- ", skill->ID, skill->Range,
+                           skill->Cooldown, untilReady);
             if (skill->Range > 3.0f) continue;
             if (skill->CooldownEndTime < now) {
                 state = 1;
