@@ -211,9 +211,7 @@ void Bots::RemoveBot(int unitId) {
     const auto at = std::find(botUnitIds.begin(), botUnitIds.end(), unitId);
     if (at == botUnitIds.end()) return;
     const auto found = bots.begin() + (at - botUnitIds.begin());
-    if (walking) {
-        leftDuringWalk.push_back(*found);
-    }
+    if (walking) leftDuringWalk.push_back(*found);
     bots.erase(found);
     botUnitIds.erase(at);
 }

@@ -263,14 +263,13 @@ void Effects::Tick() {
     --walking;
     if (mine()) {
         std::erase(container->cursors_, &cursor);
-        if (walking == 0) {
-            container->Compact();
-            // Swapped out first: freeing one must not meet the list.
-            auto taken = std::move(container->taken_);
-            container->taken_.clear();
-        }
+        if (walking == 0) container->Compact();
     }
     if (walking == 0) {
+        // What the walk held is freed now, moved out first: freeing one
+        // must not meet the lists.
+        std::vector<Behaviour> taken;
+        if (container) taken.swap(container->taken_);
         auto gone = std::move(retired);
         retired.clear();
     }

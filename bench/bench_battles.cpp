@@ -288,11 +288,12 @@ void BM_ThousandBattles(benchmark::State& state) {
             Engine::Instance().Step(0.1f);
             ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
             cpuMs.push_back(threadCpu() - cpuStart);
-            if (framesOut) startedAt.push_back(std::chrono::duration<double>(start.time_since_epoch()).count());
-            if (framesOut)
+            if (framesOut) {
+                startedAt.push_back(std::chrono::duration<double>(start.time_since_epoch()).count());
                 running.push_back(static_cast<int>(std::count_if(created.begin(), created.end(), [](const auto& b) {
                     return b->State() != Models::Battle::BattleState::Unactive;
                 })));
+            }
         }
     }
     if (framesOut) {
