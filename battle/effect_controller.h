@@ -83,10 +83,9 @@ public:
         SubscriptionId useAction = 0, dealDamage = 0, massDamage = 0, heal = 0;
         // Its place in the manager's running list.
         std::size_t slot = 0;
-        // Where the effect manager lists it by target (0: the target was
-        // gone at the start); listed: whether it is.
+        // Where the effect manager lists it by target, when it has a model
+        // (0: the target was gone at the start).
         std::uint64_t target = 0;
-        bool listed = false;
     } run;
 
     REFLECT(EffectController, "Controllers.EffectController")

@@ -284,7 +284,6 @@ void Effects::EffectStartHandler(const Behaviour& behaviour) {
     if (behaviour->Model) {
         const auto target = behaviour->Model->Target.lock();
         behaviour->run.target = target ? target->Serial : 0;
-        behaviour->run.listed = true;
         byTarget[behaviour->run.target].push_back(behaviour);
     }
     Subscribe(behaviour);
@@ -314,7 +313,7 @@ void Effects::TickOne(Controllers::EffectController& behaviour) {
 bool Effects::Remove(const Behaviour& behaviour) {
     if (!container || behaviour->run.stopped || !container->Take(behaviour)) return false;
     if (walking == 0) container->Compact();
-    if (behaviour->run.listed)
+    if (behaviour->Model)
         if (auto entry = byTarget.find(behaviour->run.target); entry != byTarget.end()) {
             std::erase(entry->second, behaviour);
             if (entry->second.empty()) byTarget.erase(entry);
