@@ -380,7 +380,12 @@ TEST_F(ItemsJourney, TheForgeLandsOnTheServersAnswerAndShowsWhatItStored) {
         << gold - StoredGold(name) << " charged";
     ASSERT_TRUE(WaitUntil([this] { return StripStopped(); }, "the strip stopped", 20));
     EXPECT_EQ(LandedLabel(), fmt::format("{:+}", change));
-    EXPECT_TRUE(WaitText(card + "ShankText", fmt::format("+{}", shank), 10));
+    // A level of 0 shows no suffix at all.
+    if (shank > 0)
+        EXPECT_TRUE(WaitText(card + "ShankText", fmt::format("+{}", shank), 10));
+    else
+        EXPECT_TRUE(WaitUntil([&] { return Text(card + "ShankText").empty(); }, "no enchant shown", 10))
+            << Text(card + "ShankText");
     EXPECT_NE(Shows(UI::Driver::Find(card + "ShankText")).find(change > 0 ? "color=(0.45,0.93,0.17,1.00)" : "color=(1.00,0.00,0.00,1.00)"),
               std::string::npos)
         << Shows(UI::Driver::Find(card + "ShankText"));
