@@ -15,6 +15,7 @@
 #include "core/players.h"
 #include "core/tools.h"
 #include "economy/statistics.h"
+#include "platform/http/http.h"
 #include "platform/loop/engine.h"
 #include "platform/loop/wall_clock.h"
 #include "platform/ui/driver.h"
@@ -221,7 +222,16 @@ TEST_F(HostCharacterCardTest, TheRatingStripFollowsTheBoardAndAsksAgainOnlyOnceT
     SeedRating({{"seconds", {{"wins", 0}}}});
     auto secondsUntil = [&](int requests) {
         const double from = Engine::Instance().RealTime();
-        for (int i = 0; i < 150 && webapi->Requests("ratings/get/") < requests; ++i) Run(0.1);
+        auto& http = Http::Client::Shared();
+        for (int i = 0; i < 150 && webapi->Requests("ratings/get/") < requests; ++i) {
+            // An answer in flight holds the frame clock, so the back end's
+            // latency on a loaded machine is no frame time.
+            for (int wait = 0; wait < 10000 && http.InFlight() > 0; ++wait) {
+                http.PollNow();
+                if (http.InFlight() > 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
+            Run(0.1);
+        }
         return Engine::Instance().RealTime() - from;
     };
     const double first = secondsUntil(ratings + 2);

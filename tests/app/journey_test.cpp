@@ -117,6 +117,12 @@ protected:
         className = Text(At(Creation, "ClassName"));
         ASSERT_TRUE(Tap(At(Creation, "Options/Option3/Next")));
         ASSERT_TRUE(WaitFor(Figure));
+        // The figure's dump lists only what differs from its first pose, so
+        // a draw of the first face, hair and colours lists nothing: the
+        // hair is stepped once more, as a player might.
+        if (Look().empty()) {
+            ASSERT_TRUE(Tap(At(Creation, "Options/Option3/Next")));
+        }
         look = Look();
         EXPECT_NE(look, "") << "the figure shows a face and hair";
         ASSERT_TRUE(Type(At(Creation, "InputField"), name));
