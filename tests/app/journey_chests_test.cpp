@@ -179,8 +179,10 @@ TEST_F(ChestsJourney, ABoughtChestAddsItsCardAndARewardSoldFromItsCardTurnsIntoT
             if (sells) sold = card;
         }
         if (sold.empty()) {
+            // The window keeps the last chest's rewards until the next
+            // chest's arrive, and hides its buttons while they are revealed.
             ASSERT_TRUE(Tap(At(Reward, "Footer/OneMore")));
-            Run(1);
+            ASSERT_TRUE(WaitGone(At(Reward, "Footer/ButtonOk"), 30)) << "the next chest's rewards";
         }
     }
     ASSERT_FALSE(sold.empty()) << "no reward to sell in twelve chests";
