@@ -27,10 +27,15 @@ void Frame() {
     std::this_thread::sleep_for(std::chrono::milliseconds(2));
 }
 
+// Frames of `seconds` on the device's clock. With `wall` the wait also
+// lasts that long on the wall clock: the server, the database and the back
+// end keep real time, and on a loaded machine the frames may pass in a
+// fraction of it.
 template <class P>
-bool FramesUntil(P done, double seconds) {
+bool FramesUntil(P done, double seconds, bool wall = false) {
     const int frames = static_cast<int>(seconds / FrameStep);
-    for (int i = 0; i < frames && !done(); ++i) Frame();
+    const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(wall ? seconds : 0);
+    for (int i = 0; (i < frames || std::chrono::steady_clock::now() < until) && !done(); ++i) Frame();
     return done();
 }
 
@@ -113,7 +118,7 @@ bool Journey::WaitText(std::string_view path, std::string_view part, double seco
 }
 
 bool Journey::WaitUntil(const std::function<bool()>& done, std::string_view what, double seconds) {
-    if (FramesUntil(done, seconds)) return true;
+    if (FramesUntil(done, seconds, true)) return true;
     ADD_FAILURE() << "never: " << what << "\n" << State();
     return false;
 }

@@ -49,7 +49,9 @@ protected:
     bool WaitGone(std::string_view path, double seconds = 60);
     // Frames until the text at path holds part.
     bool WaitText(std::string_view path, std::string_view part, double seconds = 60);
-    // Frames until done holds; a failure naming what, with the scene, when not.
+    // Frames until done holds, for at least as long on the wall clock, as
+    // what is stored keeps real time; a failure naming what, with the
+    // scene, when not.
     bool WaitUntil(const std::function<bool()>& done, std::string_view what, double seconds = 60);
     // Waits for the node and taps it.
     bool Tap(std::string_view path, double seconds = 60);
