@@ -15,11 +15,11 @@
 #include "core/players.h"
 #include "core/tools.h"
 #include "economy/statistics.h"
-#include "platform/http/http.h"
 #include "platform/loop/engine.h"
 #include "platform/loop/wall_clock.h"
 #include "platform/ui/driver.h"
 #include "tests/support/signed_in_host.h"
+#include "tests/support/web_calls.h"
 
 #include <httplib.h>
 #include <nlohmann/json.hpp>
@@ -222,14 +222,8 @@ TEST_F(HostCharacterCardTest, TheRatingStripFollowsTheBoardAndAsksAgainOnlyOnceT
     SeedRating({{"seconds", {{"wins", 0}}}});
     auto secondsUntil = [&](int requests) {
         const double from = Engine::Instance().RealTime();
-        auto& http = Http::Client::Shared();
         for (int i = 0; i < 150 && webapi->Requests("ratings/get/") < requests; ++i) {
-            // An answer in flight holds the frame clock, so the back end's
-            // latency on a loaded machine is no frame time.
-            for (int wait = 0; wait < 10000 && http.InFlight() > 0; ++wait) {
-                http.PollNow();
-                if (http.InFlight() > 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-            }
+            FinishWebCalls(std::chrono::seconds(10));
             Run(0.1);
         }
         return Engine::Instance().RealTime() - from;

@@ -10,6 +10,7 @@
 #include "platform/loop/wall_clock.h"
 #include "core/models/character.h"
 #include "persistence/definitions/definitions_holder.h"
+#include "tests/support/web_calls.h"
 
 #include <cstdlib>
 #include <fstream>
@@ -82,10 +83,7 @@ void BattleFixture::Step(int frames, float dt) {
     for (int i = 0; i < frames; ++i) {
         // Web calls under way finish before the frame, so each answer lands
         // in the same frame whatever the stand-in's latency.
-        for (int tries = 0; tries < 5000 && Http::Client::Shared().InFlight() > 0; ++tries) {
-            Http::Client::Shared().PollNow();
-            if (Http::Client::Shared().InFlight() > 0) std::this_thread::sleep_for(std::chrono::microseconds(200));
-        }
+        FinishWebCalls(std::chrono::seconds(1));
         ++clock;
         WallClock::Advance(dt);
         Frames(1, dt);

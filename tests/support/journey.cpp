@@ -34,8 +34,8 @@ void Frame() {
 template <class P>
 bool FramesUntil(P done, double seconds, bool wall = false) {
     const int frames = static_cast<int>(seconds / FrameStep);
-    const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(wall ? seconds : 0);
-    for (int i = 0; (i < frames || std::chrono::steady_clock::now() < until) && !done(); ++i) Frame();
+    const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    for (int i = 0; (i < frames || (wall && std::chrono::steady_clock::now() < until)) && !done(); ++i) Frame();
     return done();
 }
 

@@ -9,6 +9,7 @@
 #include "tests/support/database_fixture.h"
 #include "tests/support/test_folder.h"
 #include "tests/support/webapi_stand_in.h"
+#include "tests/support/web_calls.h"
 #include "tests/support/widget_data.h"
 
 #include <httplib.h>
@@ -64,12 +65,8 @@ protected:
     // Client frames for about `seconds`. An answer in flight holds the frame
     // clock, so the back end's latency on a loaded machine is no frame time.
     static void Run(double seconds) {
-        auto& http = Http::Client::Shared();
         for (int i = 0; i < static_cast<int>(seconds / Frame + 0.5); ++i) {
-            for (int wait = 0; wait < 10000 && http.InFlight() > 0; ++wait) {
-                http.PollNow();
-                if (http.InFlight() > 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-            }
+            FinishWebCalls(std::chrono::seconds(10));
             ClientFrames(1);
         }
     }
