@@ -114,6 +114,7 @@ void RoomWalk::Start() {
     if (!author) return;
     const auto* object = ObjectOf(*author);
     if (!object || (build_ && (object->Enabled || Built(*author)))) {
+        if (!build_) author->InUsingState = false;
         EndAction();
         completed = true;
         return;
@@ -124,8 +125,12 @@ void RoomWalk::Start() {
     if (!build_) Face(*author, *object);
 }
 
+// The interaction holds its author in use until the object's skill is
+// used; a walk broken off lets go at once, or the author could never act
+// again in this battle.
 void RoomWalk::Stop(Unit& author) {
     author.usingObj = false;
+    if (!build_) author.InUsingState = false;
     EndAction();
     completed = true;
     author.SetAction(nullptr, nullptr);
@@ -199,6 +204,8 @@ void RoomWalk::Finish() {
     auto author = Autor();
     if (!author) return;
     author->usingObj = false;
+    // Cancelled or out of time before it arrived.
+    if (!build_ && !completed) author->InUsingState = false;
     if (Now() < move.endMoveTime)
         author->OnMovePositionChanged.Invoke(*author, move.currentPosition[0], move.currentPosition[1], 0.0f, true, 0);
 }

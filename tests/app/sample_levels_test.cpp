@@ -296,13 +296,13 @@ protected:
                                unit->MonsterPrototype ? unit->MonsterPrototype->ID : 0, health - damage, health,
                                unit->IsDead ? " dead" : "", unit->IsImmortal() ? " immortal" : "",
                                unit->isCaged ? " caged" : "");
-            if (std::getenv("SAMPLE_TRACE"))
-                out += fmt::format(" at ({:.1f},{:.1f}) home ({:.1f},{:.1f}){}{}{} using {} target {}", unit->PosX,
-                                   unit->PosY, unit->DefaultPosX, unit->DefaultPosY,
-                                   unit->Interrupted() ? " interrupted" : "", unit->Immobilized() ? " immobile" : "",
-                                   unit->IsIgnored ? " ignored" : "",
-                                   unit->CurrentUsable() ? unit->CurrentUsable()->ID : -1,
-                                   unit->CurrentTarget() ? unit->CurrentTarget()->ID : -1);
+            // Where each stands and what holds it: what a stuck level is read by.
+            out += fmt::format(" at ({:.1f},{:.1f}) home ({:.1f},{:.1f}){}{}{}{} using {} target {}", unit->PosX,
+                               unit->PosY, unit->DefaultPosX, unit->DefaultPosY,
+                               unit->Interrupted() ? " interrupted" : "", unit->Immobilized() ? " immobile" : "",
+                               unit->IsIgnored ? " ignored" : "", unit->InUsingState ? " in use" : "",
+                               unit->CurrentUsable() ? unit->CurrentUsable()->ID : -1,
+                               unit->CurrentTarget() ? unit->CurrentTarget()->ID : -1);
         }
         return out;
     }

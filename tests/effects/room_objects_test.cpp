@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -65,6 +66,50 @@ TEST_F(RoomObjectsTest, AStunnedWalkerStopsWhereItStands) {
     EXPECT_FALSE(author->usingObj);
     ASSERT_EQ(Seen("move").size(), 2u);
     EXPECT_NE(Seen("move").back().find(" 0 0"), std::string::npos) << "the stop, in no time";
+}
+
+// The interaction puts its author in use, and a unit in use takes no
+// skill: however the walk ends, the author is free again, at once when the
+// walk is broken off, a second after the object's skill when it arrives.
+TEST_F(RoomObjectsTest, EveryEndOfTheInteractionWalkLetsItsAuthorActAgain) {
+    struct Case {
+        const char* name;
+        std::function<void(RoomObjectsTest&, const UnitPtr&)> end;
+    };
+    const std::vector<Case> cases = {
+        {"frozen on the way", [](RoomObjectsTest&, const UnitPtr& u) { u->Immobilized(true); }},
+        {"stunned on the way", [](RoomObjectsTest&, const UnitPtr& u) { u->InterruptCount(1); }},
+        {"the object gone", [](RoomObjectsTest& t, const UnitPtr&) { t.battle->InteractableObject = nullptr; }},
+        {"cancelled", [](RoomObjectsTest& t, const UnitPtr& u) { t.effects->CancelEffectsAll(u); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        battle->InteractableObject = &object;
+        auto author = Fighter(1, -4);
+        author->Speed = 6.0f;
+        author->InUsingState = true;
+        Apply("InteractWithObjectEffect", author, author, 1, 0, 6.0f);
+        Tick(4);
+        ASSERT_TRUE(author->usingObj);
+        c.end(*this, author);
+        Tick(2);
+        EXPECT_EQ(Running(author, "InteractWithObjectEffect"), nullptr);
+        EXPECT_FALSE(author->InUsingState);
+        author->Immobilized(false);
+        author->InterruptCount(0);
+    }
+
+    battle->InteractableObject = &object;
+    auto author = Fighter(1, -4);
+    author->PosY = 0.0f;
+    author->Speed = 6.0f;
+    author->InUsingState = true;
+    Apply("InteractWithObjectEffect", author, author, 1, 0, 6.0f);
+    ASSERT_NE(RunOut(author, "InteractWithObjectEffect"), -1);
+    EXPECT_EQ(author->PosX, 2.0f);
+    EXPECT_TRUE(author->InUsingState) << "held while the object's skill is used";
+    Tick(11);
+    EXPECT_FALSE(author->InUsingState);
 }
 
 TEST_F(RoomObjectsTest, NoTurretIsBuiltOnAnEnabledObject) {
