@@ -218,7 +218,7 @@ TEST_F(ChatJourney, TwoPlayersMeetInTheChatWhereNotesAreClaimedAndAFriendIsMade)
     EXPECT_FALSE(Active(badge)) << "nothing new since the town opened";
     BSays("hello from B");
     // The counter asks every 3 s, so the badge follows within about that.
-    ASSERT_TRUE(WaitFor(badge, 4));
+    ASSERT_TRUE(WaitFor(badge, 4, Until::ClientTimer));
     EXPECT_EQ(Text(At(Counter, "Badge/NewMessages")), "1");
 
     // The badge opens the chat on its general tab with the latest page.
@@ -256,7 +256,7 @@ TEST_F(ChatJourney, TwoPlayersMeetInTheChatWhereNotesAreClaimedAndAFriendIsMade)
     EXPECT_TRUE(Active(disabled));
     Run(4);
     EXPECT_TRUE(Active(disabled)) << "the cool-down lasts 5 s";
-    EXPECT_TRUE(WaitGone(disabled, 2));
+    EXPECT_TRUE(WaitGone(disabled, 2, Until::ClientTimer));
     ASSERT_TRUE(WaitUntil([&] { return BHeard(said); }, "B gets the text verbatim", 30));
     ASSERT_TRUE(WaitUntil([&] { return Item(said) != nullptr; }, "A's own message in the panel", 30));
     EXPECT_TRUE(WaitText(At(Strip, "Line2"), StripPrefix + name + "</color>:  " + said, 30)) << "and in the strip";

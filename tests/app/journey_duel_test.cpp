@@ -268,7 +268,7 @@ TEST_F(DuelJourney, TwoWonRoundsEndInTheResultsTheRatingChangeAndTheRatingsAtThe
     FightTheRound(1);
     if (HasFatalFailure()) return;
     EXPECT_TRUE(Active(At(Banner, "Win"))) << State();
-    EXPECT_TRUE(WaitGone(Banner, 10)) << "the banner closes after 2 s";
+    EXPECT_TRUE(WaitGone(Banner, 10, Until::ClientTimer)) << "the banner closes after 2 s";
     ASSERT_TRUE(PvpFight::PlayUntil([] { return Active(Duel); }, 60)) << State();
     ASSERT_TRUE(WaitText(At(Duel, "Round"), "Второй раунд", 10));
     EXPECT_TRUE(Active(At(Duel, "MyEffects/Effect0/sel"))) << "the round-1 bonus stays";

@@ -416,7 +416,7 @@ TEST_F(Journeys, TheLobbyAndTheCharacterScreenShowWhatTheServerHolds) {
     const std::string popup = popups + "/" + shown->Name();
     EXPECT_EQ(Text(popup + "/lvl"), "10");
     const std::string stored = StoredPower("Arthur");
-    EXPECT_TRUE(WaitText(popup + "/Name", stored, 1.5)) << "the count reaches the stored power";
+    EXPECT_TRUE(WaitText(popup + "/Name", stored, 1.5, Until::ClientTimer)) << "the count reaches the stored power";
     EXPECT_TRUE(WaitText(base + "PowerText", stored));
     // The answers: strength up by ten, ten points fewer, ten distributed.
     EXPECT_TRUE(WaitText(base + "StrengthText", std::to_string(std::stoi(strength) + 10)));

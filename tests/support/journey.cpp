@@ -95,24 +95,25 @@ void Journey::StopClient() {
     Tools::Platform() = {};
 }
 
-Scene::Node* Journey::WaitFor(std::string_view path, double seconds) {
+Scene::Node* Journey::WaitFor(std::string_view path, double seconds, Until until) {
     auto active = [&] {
         auto* node = UI::Driver::Find(path);
         return node && node->ActiveInHierarchy();
     };
-    if (FramesUntil(active, seconds)) return UI::Driver::Find(path);
+    if (FramesUntil(active, seconds, until == Until::Answer)) return UI::Driver::Find(path);
     ADD_FAILURE() << "no active " << path << "\n" << State();
     return nullptr;
 }
 
-bool Journey::WaitGone(std::string_view path, double seconds) {
-    if (FramesUntil([&] { return !Active(path); }, seconds)) return true;
+bool Journey::WaitGone(std::string_view path, double seconds, Until until) {
+    if (FramesUntil([&] { return !Active(path); }, seconds, until == Until::Answer)) return true;
     ADD_FAILURE() << "still active: " << path << "\n" << State();
     return false;
 }
 
-bool Journey::WaitText(std::string_view path, std::string_view part, double seconds) {
-    if (FramesUntil([&] { return Active(path) && Text(path).find(part) != std::string::npos; }, seconds)) return true;
+bool Journey::WaitText(std::string_view path, std::string_view part, double seconds, Until until) {
+    const auto shows = [&] { return Active(path) && Text(path).find(part) != std::string::npos; };
+    if (FramesUntil(shows, seconds, until == Until::Answer)) return true;
     ADD_FAILURE() << path << " does not show \"" << part << "\" but \"" << Text(path) << "\"\n" << State();
     return false;
 }

@@ -42,13 +42,19 @@ protected:
     // The client's process ends; its data folder stays.
     void StopClient();
 
+    // What a wait's seconds bound. Mostly an answer of the server, the
+    // database or the back end, which keep real time: the frames of that
+    // long, and as long on the wall clock, since on a loaded machine the
+    // frames may pass in a fraction of it. Or a timer of the client's own,
+    // on the device's clock: the frames only.
+    enum class Until { Answer, ClientTimer };
     // Frames until the node at path is active; null (and a failure with the
     // scene) when it is not within the time.
-    Scene::Node* WaitFor(std::string_view path, double seconds = 60);
+    Scene::Node* WaitFor(std::string_view path, double seconds = 60, Until until = Until::Answer);
     // Frames until the node at path is missing or inactive.
-    bool WaitGone(std::string_view path, double seconds = 60);
+    bool WaitGone(std::string_view path, double seconds = 60, Until until = Until::Answer);
     // Frames until the text at path holds part.
-    bool WaitText(std::string_view path, std::string_view part, double seconds = 60);
+    bool WaitText(std::string_view path, std::string_view part, double seconds = 60, Until until = Until::Answer);
     // Frames until done holds, for at least as long on the wall clock, as
     // what is stored keeps real time; a failure naming what, with the
     // scene, when not.
