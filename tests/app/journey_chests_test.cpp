@@ -168,8 +168,7 @@ TEST_F(ChestsJourney, ABoughtChestAddsItsCardAndARewardSoldFromItsCardTurnsIntoT
     ASSERT_TRUE(TapChestsPart(bought + "/Image/Image"));
     std::string sold;
     for (int opened = 1; sold.empty() && opened <= 12; ++opened) {
-        // The rewards come with the server's answer, in real time.
-        ASSERT_TRUE(WaitUntil([] { return Active(At(Reward, "Footer/ButtonOk")); }, fmt::format("chest {}", opened), 30));
+        ASSERT_TRUE(WaitFor(At(Reward, "Footer/ButtonOk"), 30)) << "chest " << opened;
         for (int i = 0; i < 20 && sold.empty(); ++i) {
             const std::string card = At(Reward, fmt::format("Content/Rewards/Reward{}/Image/", i));
             if (!Active(card + "Property")) continue;
@@ -183,7 +182,7 @@ TEST_F(ChestsJourney, ABoughtChestAddsItsCardAndARewardSoldFromItsCardTurnsIntoT
             // The window keeps the last chest's rewards until the next
             // chest's arrive, and hides its buttons while they are revealed.
             ASSERT_TRUE(Tap(At(Reward, "Footer/OneMore")));
-            ASSERT_TRUE(WaitUntil([] { return !Active(At(Reward, "Footer/ButtonOk")); }, "the next chest's rewards", 30));
+            ASSERT_TRUE(WaitGone(At(Reward, "Footer/ButtonOk"), 30)) << "the next chest's rewards";
         }
     }
     ASSERT_FALSE(sold.empty()) << "no reward to sell in twelve chests";
